@@ -1,0 +1,4 @@
+# Warnings for every target of the project.
+function(yelk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the project with GCC at -O2
+# and runs the whole suite, builds the core again with Clang at -O0 and runs the
+# core suite there too (the same golden traces must hold bit for bit), then
+# runs each fuzz target for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/setup.sh"
+
+jobs=$(nproc)
+fuzz_seconds=${YELK_FUZZ_SECONDS:-45}
+
+echo "== GCC -O2: full build and tests"
+"$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
+
+echo "== Clang -O0: core build and tests"
+"$root/scripts/build.sh" build/clang-debug -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
+ctest --test-dir build/clang-debug -j "$jobs" --output-on-failure
+
+echo "== Fuzz targets (${fuzz_seconds}s each)"
+"$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_BUILD_TESTS=OFF -DYELK_BUILD_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+shopt -s nullglob
+fuzz_failed=0
+for target in build/fuzz/cpp/fuzz_*; do
+  name=$(basename "$target"); name=${name#fuzz_}
+  corpus="$root/cpp/fuzz/corpus/$name"
+  work=$(mktemp -d)
+  seeds=()
+  [ -d "$corpus" ] && seeds=("$corpus")
+  echo "-- $name"
+  if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+        -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
+    tail -n 40 "$work/log"
+    fuzz_failed=1
+  fi
+done
+if ((fuzz_failed)); then echo "a fuzz target found a fault"; exit 1; fi
+echo "all tests passed"
