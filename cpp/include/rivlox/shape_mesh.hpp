@@ -1,0 +1,114 @@
+#pragma once
+// Collision triangle meshes of the new physics and the registry of named
+// meshes.
+//
+// A `ShapeMesh` is a named mesh of a custom scene (registered from the
+// scene's "meshes" object) or, through its `ShapeGeometry` alone, one of the
+// built-in element shapes. Besides the raw arrays it carries search
+// structures that are built on first use: an x/z grid, a 3D cell index with
+// the open edges marked, a per-triangle wall mask and a cell index of the
+// wall triangles.
+//
+// The mesh registry maps a name to its mesh. Each World holds the registry
+// its scene load filled, through a shared pointer that World copies share, and
+// the registry that the lookups see is the one of the World that steps: a
+// second World's scene load (a reference replay run beside a live race)
+// cannot change the meshes a live race's rewinds see.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rivlox/vec3.hpp"
+
+namespace rivlox {
+
+// A 3D cell index of a mesh: cubes of 64 units from `origin`; the cell
+// (x, y, z) is `cells[(z * ny + y) * nx + x]`, the triangles whose box grown
+// by 96 units reaches into it, ascending.
+struct ShapeIndex {
+    Vec3 origin{};
+    std::int32_t nx = 0;
+    std::int32_t ny = 0;
+    std::int32_t nz = 0;
+    std::vector<std::vector<std::int32_t>> cells;
+    // One byte per triangle: bit 0 edge first-second vertex open, bit 1
+    // second-third, bit 2 third-first. Open: exactly one indexed triangle has it.
+    std::vector<std::uint8_t> edgeFlags;
+};
+
+// The view of a mesh that the collision code reads, with its search structures.
+struct ShapeGeometry {
+    const double* vertices = nullptr;
+    const std::int32_t* indices = nullptr;
+    const double* normals = nullptr;
+    const std::int32_t* surfaces = nullptr;  // null unless one per triangle
+    const std::int32_t* flags = nullptr;     // null unless one per triangle; bit 0 leaves the 3D index and wall mask, bits 0 and 1 the x/z grid
+    std::int32_t vertexCount = 0;
+    std::int32_t triangleCount = 0;
+    std::int32_t q = 0;  // kind; 3 for meshes that element queries accept
+    std::int32_t o = 0;  // ground flag
+    std::int32_t w = 0;  // walls flag: non-zero asks for the wall mask
+    std::int32_t c = 0;  // minimum collision level
+    double gridOriginX = 0.0;
+    double gridOriginZ = 0.0;
+    std::int32_t gridNx = 0;
+    std::int32_t gridNz = 0;
+    std::vector<std::vector<std::int32_t>> gridCells;
+    bool gridBuilt = false;
+    ShapeIndex index3d;
+    bool index3dBuilt = false;
+    std::vector<std::uint8_t> wallMask;
+    bool wallMaskBuilt = false;
+    ShapeIndex wallIndex;
+    bool wallIndexBuilt = false;
+};
+
+// A mesh with its own arrays; the geometry's pointers point into them. A mesh
+// is never copied, only moved (moving keeps the pointers valid).
+struct ShapeMesh {
+    std::vector<double> v;        // vertex coordinates, three per vertex, classic units
+    std::vector<double> n;        // corner normals, nine per triangle
+    std::vector<std::int32_t> t;  // vertex indices, three per triangle
+    std::vector<std::int32_t> s;  // surface ids, one per triangle when present
+    std::vector<std::int32_t> f;  // triangle flags, one per triangle when present
+    ShapeGeometry geometry;
+
+    ShapeMesh() = default;
+    ShapeMesh(const ShapeMesh&) = delete;
+    ShapeMesh& operator=(const ShapeMesh&) = delete;
+    ShapeMesh(ShapeMesh&&) noexcept = default;
+    ShapeMesh& operator=(ShapeMesh&&) noexcept = default;
+    ~ShapeMesh() = default;
+
+    // Points the geometry at the mesh's own arrays and sets its counts; the
+    // surface ids and flags only when there is one per triangle.
+    void finish_geometry();
+};
+
+using MeshRegistry = std::map<std::string, ShapeMesh, std::less<>>;
+
+// The registry of the World that is stepping (empty before any). Lookups by
+// name go through it.
+MeshRegistry& mesh_registry();
+// Makes `registry` the one that lookups see; switching to another registry
+// empties the element-mesh cache, whose entries point into the old one.
+void use_mesh_registry(const std::shared_ptr<MeshRegistry>& registry);
+// The registry's mesh of that name, inserted empty first when missing.
+ShapeMesh& mesh_registry_entry(MeshRegistry& registry, std::string_view name);
+
+// Builds a 3D index over the triangles the selection admits: a triangle is
+// admitted unless its flag has bit 0 set or `mask` is not empty and its byte
+// is non-zero. With `allVertices` set the bounds come from every vertex,
+// otherwise from the admitted triangles.
+void build_mesh_cell_index(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& mask, bool allVertices,
+                           ShapeIndex& out);
+// The same over the triangles whose wall-mask byte is 1.
+void build_mesh_cell_index_2(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& wallMask,
+                             bool allVertices, ShapeIndex& out);
+
+}  // namespace rivlox
