@@ -1,0 +1,128 @@
+#pragma once
+// The core's own deterministic math.
+//
+// Replays compare memory-image hashes frame by frame, so every function here
+// gives the same bits on every machine, compiler and optimisation level: IEEE
+// doubles with round-to-nearest-even, each operation in the order written in
+// its source, no fused multiply-add, no platform trigonometry, power or
+// rounding. Only floor, sqrt, copysign and scalbn (exact operations) come from
+// the C library.
+//
+// Two families:
+//  - quick_*: a one-step reduction by pi/2 and fdlibm's kernel polynomials;
+//    meant for angles of a few turns (the error grows with |x|).
+//  - det_*: full-range routines after fdlibm (tan, asin, atan, atan2, pow and
+//    one variant of sin/cos) and after the IBM Accurate Mathematical Library
+//    as shipped in the GNU C Library 2.28 and later (the other sin/cos
+//    variant, selected by trig_mode == 1).
+//
+// The "standard NaN" returned where no input NaN is propagated is the
+// positive quiet NaN 0x7FF8000000000000.
+
+#include <cstdint>
+
+namespace rivlox {
+
+// ---------------------------------------------------------------------------
+// Process-wide state (plain variables: the core steps one World at a time).
+
+// 1 selects the table variant of det_sin/det_cos, every other value the
+// fdlibm variant. Read at every call; the world and opponent steps set it from
+// the physics configuration key "trig".
+extern std::int32_t trig_mode;
+
+// Raised by one each time an fdlibm-variant argument lies beyond the medium
+// reduction range (|x| > 2^20 * pi/2). Such arguments are reduced by the
+// core's own large-argument reduction, so the result is still reproducible;
+// the counter only records that the case happened. Nothing in the core reads it.
+extern std::int32_t trig_fallback_count;
+
+// ---------------------------------------------------------------------------
+// Rounding and the three double-to-integer rules. Never cast a double that may
+// be NaN or out of range to an integer type directly: that is undefined
+// behaviour.
+
+// ECMAScript Math.round: ties go up, x - floor(x) compared exactly (so
+// 0.49999999999999994 gives 0), a negative input rounding to zero gives -0,
+// NaN, infinities and |x| >= 2^52 are returned unchanged.
+double js_round(double x);
+
+// ECMAScript ToUint32: NaN and infinities give 0; otherwise trunc(v) modulo 2^32.
+std::uint32_t js_to_uint32(double v);
+
+// ECMAScript ToInt32: the ToUint32 bits read as a signed 32-bit integer.
+std::int32_t js_to_int32(double v);
+
+// Truncation toward zero; NaN and every value whose truncation lies outside
+// [-2147483648, 2147483647] give -2147483648.
+std::int32_t trunc_to_int32(double v);
+
+// ---------------------------------------------------------------------------
+// The quick family.
+
+double quick_sin(double x);
+double quick_cos(double x);
+// The cosine polynomial both quick functions share, for a reduced r.
+double quick_cos_poly(double r);
+// atan2 with a 1e17 cut-off to pi/2; a NaN or (inf, inf) gives a NaN.
+double quick_atan2(double y, double x);
+// y == 1 gives x, y == 0 gives 1, integral y in 1..64 multiplies, y == 1/d
+// (d in 2..64, x > 0) takes d-th roots by 60 Newton steps, the rest det_pow.
+double quick_pow(double x, double y);
+
+// ---------------------------------------------------------------------------
+// The det family.
+
+// Dispatch on trig_mode: 1 gives the table variant, otherwise fdlibm.
+double det_sin(double x);
+double det_cos(double x);
+
+// Table variant (IBM Accurate Mathematical Library: do_sin, do_cos,
+// reduce_sincos, branred with the table sincostab). Correctly rounded in
+// practice; bit-identical to the GNU C Library's generic sin/cos.
+double det_sin_table(double x);
+double det_cos_table(double x);
+
+// fdlibm variant.
+double det_sin_fdlibm(double x);
+double det_cos_fdlibm(double x);
+
+double det_tan(double x);
+double det_asin(double x);
+double det_atan(double x);
+double det_atan2(double y, double x);
+// fdlibm __ieee754_pow, with the final rational step grouped as
+// (z * t1) / ((t1 - 2) - (w + z * w)).
+double det_pow(double x, double y);
+// Length of (a, b, c): compensated sum of squares scaled by the largest
+// magnitude; an infinite component gives +inf before any NaN.
+double det_hypot3(double a, double b, double c);
+
+// ---------------------------------------------------------------------------
+// Inner routines, exposed for tests and for callers that hold a reduced
+// argument already.
+
+// Table variant kernels: sin and cos of x + dx for |x| below about 0.855.
+double table_do_sin(double x, double dx);
+double table_do_cos(double x, double dx);
+// Reduction of |x| >= 105414350 by pi/2 (branred): x = n * pi/2 + a + da;
+// returns n modulo 4.
+int table_reduce_large(double x, double& a, double& da);
+
+// fdlibm reduction: x = n * pi/2 + y0 + y1 with |y0 + y1| <= pi/4. Returns n
+// (negative for negative x in the medium range; callers use n & 3). Beyond
+// 2^20 * pi/2 it raises trig_fallback_count and uses fdlibm_rem_pio2_large.
+int fdlibm_rem_pio2(double x, double& y0, double& y1);
+// fdlibm's large-argument reduction (__kernel_rem_pio2 with 53-bit output in
+// two doubles) for finite |x| > 2^20 * pi/2; returns n modulo 8 with the sign
+// of x applied as fdlibm's __ieee754_rem_pio2 does.
+int fdlibm_rem_pio2_large(double x, double& y0, double& y1);
+// fdlibm __kernel_cos(x, y) and __kernel_tan(x, y, iy) for |x + y| <= pi/4.
+double fdlibm_kernel_cos(double x, double y);
+double fdlibm_kernel_tan(double x, double y, int iy);
+
+// The 440 values of the table variant: for k = 0..109 the group
+// sin(k/128), its remainder, cos(k/128), its remainder.
+extern const double kSinCosTable[440];
+
+}  // namespace rivlox
