@@ -34,7 +34,9 @@ struct Json {
     // An object's members; iteration runs in bytewise key order.
     std::map<std::string, Json, std::less<>> members;
 
-    Json() = default;
+    // User-provided, so that value-initialised elements are built from the
+    // member initialisers instead of being zero-filled first.
+    Json() noexcept {}
     Json(Json&&) noexcept = default;
     Json& operator=(Json&&) noexcept = default;
     Json(const Json&) = default;

@@ -1,35 +1,24 @@
-// Number text of the JSON reader: short integers exactly through a 64-bit
-// accumulator, everything else through the correctly rounded std::from_chars.
+// Number text of the JSON reader. Short integers and plain decimals are
+// converted by exact double arithmetic; everything else goes through the
+// correctly rounded std::from_chars. Either way the result is the double
+// nearest to the decimal value (ties to even).
 #include "json_number.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <system_error>
 
 namespace rivlox {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// At most 16 bytes of digits with one optional leading '-': the value fits a
-// 64-bit integer, whose conversion to double rounds to nearest.
-bool read_short_integer(std::string_view text, double& out) {
-    if (text.size() > 16) return false;
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) i = 1;
-    if (i == text.size()) return false;  // empty or the lone '-'
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (!is_digit(text[i])) return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    const double magnitude = double(value);
-    // The negation of +0.0 keeps "-0" as negative zero.
-    out = negative ? -magnitude : magnitude;
-    return true;
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // std::from_chars reports an out-of-range result both for overflow and for a
 // nonzero value that rounds to zero. The decimal exponent of the leading
@@ -70,14 +59,11 @@ bool is_underflow(std::string_view text) {
     return leadExponent + exponent < 0;
 }
 
-}  // namespace
-
-bool json_number_from_text(std::string_view text, double& out) {
-    if (read_short_integer(text, out)) return true;
+// The general conversion: optional '-', digits, fraction, exponent; no '+', no hex.
+bool convert_general(std::string_view text, double& out) {
     const char* first = text.data();
     const char* last = first + text.size();
     double value = 0.0;
-    // General format: optional '-', digits, fraction, exponent; no '+', no hex.
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ptr != last) return false;
     if (result.ec == std::errc::result_out_of_range) {
@@ -88,6 +74,54 @@ bool json_number_from_text(std::string_view text, double& out) {
     if (result.ec != std::errc()) return false;
     out = value;
     return true;
+}
+
+}  // namespace
+
+const char* json_read_number_text(const char* p, const char* end, double& out, bool& valid) {
+    const char* start = p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    // While scanning, accumulate a plain form: digits with at most one point.
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool plain = true;
+    for (; p != end; ++p) {
+        const char c = *p;
+        const unsigned digit = unsigned(c) - unsigned('0');
+        if (digit < 10) {
+            // 18 digits keep the accumulator below 2^63.
+            if (++digits > 18) plain = false;
+            else mantissa = mantissa * 10 + digit;
+            if (point) ++fractionDigits;
+        } else if (c == '.') {
+            if (point) plain = false;
+            point = true;
+        } else if (c == '+' || c == '-' || c == 'e' || c == 'E') {
+            plain = false;
+        } else {
+            break;
+        }
+    }
+    valid = false;
+    if (p == start) return p;
+    if (plain && digits > 0) {
+        // An integer below 2^63 converts to the nearest double; an integer of at
+        // most 2^53 and a power of ten up to 1e22 are exact doubles, so their
+        // IEEE quotient is the correctly rounded value of the decimal.
+        if (!point || (mantissa <= (std::uint64_t(1) << 53) && fractionDigits <= 22)) {
+            double magnitude = double(std::int64_t(mantissa));
+            if (point) magnitude /= kExactPowersOfTen[fractionDigits];
+            // The negation of +0.0 keeps "-0" as negative zero.
+            out = negative ? -magnitude : magnitude;
+            valid = true;
+            return p;
+        }
+    }
+    valid = convert_general(std::string_view(start, std::size_t(p - start)), out);
+    return p;
 }
 
 }  // namespace rivlox

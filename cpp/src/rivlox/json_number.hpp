@@ -1,13 +1,13 @@
 #pragma once
 // Number text of the JSON reader (internal to the core).
-#include <string_view>
 
 namespace rivlox {
 
-// Converts the text of one JSON number (as the reader collected it: an
-// optional '-' and a run of digits, signs, points and exponent letters) to the
-// nearest double. Returns false when the text is no number or too large for a
-// double; a value too small for a double gives zero of its sign.
-bool json_number_from_text(std::string_view text, double& out);
+// Reads one JSON number at `p`: an optional '-', then the longest run of
+// digits, '+', '-', '.', 'E' and 'e'. Returns the end of what it consumed,
+// which is `p` itself when it consumed nothing. `valid` tells whether the
+// consumed text is a number; `out` is then the double nearest to it (a value
+// too small for a double gives zero of its sign, one too large is invalid).
+const char* json_read_number_text(const char* p, const char* end, double& out, bool& valid);
 
 }  // namespace rivlox

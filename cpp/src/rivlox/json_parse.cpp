@@ -1,7 +1,10 @@
 // The core's JSON reader: a recursive descent over the bytes of one text.
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "json_number.hpp"
 #include "json_reasons.hpp"
@@ -16,10 +19,6 @@ namespace {
 }
 
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool is_number_byte(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -46,6 +45,20 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// High bit set in each byte of `word` that equals `c`, exactly (no borrow
+// between bytes, unlike the shorter zero-byte test).
+constexpr std::uint64_t bytes_equal(std::uint64_t word, char c) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+    return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
+// The number of bytes marked by bytes_equal: their high bits summed by one
+// multiplication into the top byte.
+constexpr std::size_t count_marked(std::uint64_t marks) {
+    return std::size_t(((marks >> 7) * 0x0101010101010101ull) >> 56);
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -60,6 +73,8 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
+    std::vector<Json> scratch_;         // elements of the arrays being read, innermost last
+    std::vector<std::string> names_;    // member names of the objects being read, innermost last
 
     void skip_whitespace() {
         while (p_ != end_ && is_whitespace(*p_)) ++p_;
@@ -111,6 +126,9 @@ private:
             --depth_;
             return;
         }
+        // New names gather on the reader's name stack and move into `keys`
+        // once, at the exact size, when the object ends.
+        const std::size_t firstName = names_.size();
         std::string name;
         for (;;) {
             skip_whitespace();
@@ -122,23 +140,17 @@ private:
             // The last occurrence of a name wins; its first position in `keys` stays.
             auto it = out.members.lower_bound(name);
             if (it == out.members.end() || it->first != name) {
-                out.keys.push_back(name);
                 it = out.members.emplace_hint(it, name, Json());
+                names_.push_back(std::move(name));
             } else {
                 it->second = Json();
             }
             read_value(it->second);
-            skip_whitespace();
-            if (p_ != end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (p_ != end_ && *p_ == '}') {
-                ++p_;
-                break;
-            }
-            fail(json_reason::kExpectedCommaOrBrace);
+            if (next_element(json_reason::kExpectedCommaOrBrace, '}')) break;
         }
+        out.keys.assign(std::make_move_iterator(names_.begin() + std::ptrdiff_t(firstName)),
+                        std::make_move_iterator(names_.end()));
+        names_.resize(firstName);
         --depth_;
     }
 
@@ -152,30 +164,99 @@ private:
             --depth_;
             return;
         }
-        for (;;) {
-            read_value(out.elements.emplace_back());
-            skip_whitespace();
-            if (p_ != end_ && *p_ == ',') {
-                ++p_;
-                continue;
+        std::size_t count = 0;
+        if (count_scalar_elements(count)) {
+            // No element can touch this array while it is read, so each is
+            // built in place in storage reserved once.
+            out.elements.reserve(count);
+            for (;;) {
+                read_value(out.elements.emplace_back());
+                if (next_element(json_reason::kExpectedCommaOrBracket, ']')) break;
             }
-            if (p_ != end_ && *p_ == ']') {
-                ++p_;
-                break;
+        } else {
+            // Elements are read onto the reader's scratch stack and moved into
+            // an array of the exact size at the end, instead of regrowing each
+            // array. A container is read into a local first: its own arrays
+            // grow the scratch stack, which would move an element being filled.
+            const std::size_t first = scratch_.size();
+            for (;;) {
+                skip_whitespace();
+                if (p_ != end_ && (*p_ == '[' || *p_ == '{')) {
+                    Json element;
+                    read_value(element);
+                    scratch_.push_back(std::move(element));
+                } else {
+                    read_value(scratch_.emplace_back());
+                }
+                if (next_element(json_reason::kExpectedCommaOrBracket, ']')) break;
             }
-            fail(json_reason::kExpectedCommaOrBracket);
+            out.elements.assign(std::make_move_iterator(scratch_.begin() + std::ptrdiff_t(first)),
+                                std::make_move_iterator(scratch_.end()));
+            scratch_.resize(first);
         }
         --depth_;
     }
 
+    // After an element: skips whitespace, then a comma continues (false) and
+    // `close` ends the container (true); anything else fails with `reason`.
+    bool next_element(const char* reason, char close) {
+        skip_whitespace();
+        if (p_ != end_ && *p_ == ',') {
+            ++p_;
+            return false;
+        }
+        if (p_ != end_ && *p_ == close) {
+            ++p_;
+            return true;
+        }
+        fail(reason);
+    }
+
+    // Counts the elements of an array of scalars from the reader on, as a
+    // reservation: commas outside strings up to the closing bracket, plus one.
+    // Stops (false) at a nested container or the end of the text, so every
+    // byte is scanned at most once ahead of the reader. Eight bytes at a time
+    // while none of them needs a closer look.
+    bool count_scalar_elements(std::size_t& count) const {
+        std::size_t commas = 0;
+        const char* q = p_;
+        for (;;) {
+            if (end_ - q >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, q, 8);
+                const std::uint64_t stops = bytes_equal(word, ']') | bytes_equal(word, '[') |
+                                            bytes_equal(word, '{') | bytes_equal(word, '"');
+                if (stops == 0) {
+                    commas += count_marked(bytes_equal(word, ','));
+                    q += 8;
+                    continue;
+                }
+            }
+            if (q == end_) return false;
+            // Byte by byte through the next eight bytes (a string may carry q further).
+            for (const char* stop = end_ - q > 8 ? q + 8 : end_; q < stop; ++q) {
+                switch (*q) {
+                    case ',': ++commas; break;
+                    case ']': count = commas + 1; return true;
+                    case '[': case '{': return false;
+                    case '"':
+                        for (++q; q != end_ && *q != '"'; ++q)
+                            if (*q == '\\' && ++q == end_) return false;
+                        if (q == end_) return false;
+                        break;
+                    default: break;
+                }
+            }
+        }
+    }
+
     void read_number(Json& out) {
-        const char* start = p_;
-        if (p_ != end_ && *p_ == '-') ++p_;
-        while (p_ != end_ && is_number_byte(*p_)) ++p_;
-        if (p_ == start) fail(json_reason::kInvalidValue);
         double value = 0.0;
-        if (!json_number_from_text(std::string_view(start, std::size_t(p_ - start)), value))
-            fail(json_reason::kInvalidNumber);
+        bool valid = false;
+        const char* after = json_read_number_text(p_, end_, value, valid);
+        if (after == p_) fail(json_reason::kInvalidValue);
+        if (!valid) fail(json_reason::kInvalidNumber);
+        p_ = after;
         out.kind = Json::Number;
         out.number = value;
     }

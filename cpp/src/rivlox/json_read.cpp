@@ -1,6 +1,6 @@
 // Field readers of the settings texts: a present key of the right kind sets
 // the field, anything else leaves it.
-#include "json_int.hpp"
+#include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
 #include "rivlox/phys_config.hpp"
 
@@ -13,7 +13,7 @@ void json_read_number(const Json& object, std::string_view key, double& field) {
 
 void json_read_int(const Json& object, std::string_view key, std::int32_t& field) {
     const Json& v = object.get(key);
-    if (v.is_number()) field = json_int32(v.number);
+    if (v.is_number()) field = trunc_to_int32(v.number);
 }
 
 void json_read_flag(const Json& object, std::string_view key, bool& field) {

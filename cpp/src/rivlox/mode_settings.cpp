@@ -1,7 +1,7 @@
 // The race-mode settings record: defaults and the sub-step count.
 #include <cmath>
 
-#include "json_int.hpp"
+#include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
 
 namespace rivlox {
@@ -43,7 +43,7 @@ int default_phys_active() { return 212; }
 int ModeSettings::substeps_per_frame() const {
     const double h = hz == 0.0 ? 200.0 : hz;
     // NaN, negative and out-of-range rates truncate to -2147483648 and give 1.
-    const std::int32_t n = json_int32(std::floor(h / 20.0 + 0.5));
+    const std::int32_t n = trunc_to_int32(std::floor(h / 20.0 + 0.5));
     return n >= 2 ? n : 1;
 }
 

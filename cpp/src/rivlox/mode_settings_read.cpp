@@ -1,5 +1,5 @@
 // Reading the settings text over a base record.
-#include "json_int.hpp"
+#include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
 
 namespace rivlox {
@@ -8,7 +8,7 @@ namespace {
 
 // An element number of an array: a bool counts 0 or 1, anything else 0.
 std::int32_t element_int(const Json& array, std::size_t index) {
-    return json_int32(array.at(index).number_or(0));
+    return trunc_to_int32(array.at(index).number_or(0));
 }
 
 // Elements of an array; any other kind has none.
@@ -24,7 +24,7 @@ ExtraCar read_extra_car(const Json& e) {
     // A difficulty of 0 (or none) means the standard difficulty 3.
     if (e.has("diff")) {
         const double diff = e.get("diff").number_or(0);
-        if (diff != 0.0) car.diff = json_int32(diff);
+        if (diff != 0.0) car.diff = trunc_to_int32(diff);
     }
     return car;
 }
@@ -66,8 +66,8 @@ void read_bike(ModeSettings& out, const Json& root) {
         const Json& ph = root.get("bikePh");
         out.bikePhPresent = ph.is_object();
         if (ph.is_object()) {
-            out.bikeMode = json_int32(ph.get("mode").number_or(0));
-            out.bikeFlags = json_int32(ph.get("flags").number_or(0));
+            out.bikeMode = trunc_to_int32(ph.get("mode").number_or(0));
+            out.bikeFlags = trunc_to_int32(ph.get("flags").number_or(0));
         }
     }
     if (root.has("bikeRec")) {
@@ -85,9 +85,9 @@ void read_damage(ModeSettings& out, const Json& root) {
     if (!root.has("dmg")) return;
     const Json& dmg = root.get("dmg");
     if (dmg.is_object()) {
-        out.dmgMode = json_int32(dmg.get("mode").number_or(0));
-        out.dmgRepair = json_int32(dmg.get("repair").number_or(0));
-        out.dmgVer = dmg.has("ver") ? json_int32(dmg.get("ver").number_or(0)) : 1;
+        out.dmgMode = trunc_to_int32(dmg.get("mode").number_or(0));
+        out.dmgRepair = trunc_to_int32(dmg.get("repair").number_or(0));
+        out.dmgVer = dmg.has("ver") ? trunc_to_int32(dmg.get("ver").number_or(0)) : 1;
     } else {
         out.dmgMode = 0;
         out.dmgRepair = 0;
@@ -132,7 +132,7 @@ ModeSettings& read_mode_settings(ModeSettings& out, const Json& root, const Mode
     if (root.has("planY0")) {
         const Json& v = root.get("planY0");
         out.planY0Present = v.is_number();
-        out.planY0 = v.is_number() ? json_int32(v.number) : 0;
+        out.planY0 = v.is_number() ? trunc_to_int32(v.number) : 0;
     }
 
     read_sub_map(out, root);
@@ -181,7 +181,7 @@ ModeSettings& read_mode_settings(ModeSettings& out, const Json& root, const Mode
 
     // The low 32 bits of the integer part; NaN and infinities give 0.
     const Json& chash = root.get("chash");
-    if (chash.is_number()) out.chash = json_uint32_bits(chash.number);
+    if (chash.is_number()) out.chash = js_to_uint32(chash.number);
 
     read_damage(out, root);
     return out;

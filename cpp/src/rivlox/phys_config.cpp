@@ -1,5 +1,5 @@
 // Reading the physics configuration from the compact physics text.
-#include "json_int.hpp"
+#include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
 #include "rivlox/phys_config.hpp"
 
@@ -9,7 +9,7 @@ namespace {
 
 // When present: number_or(0) truncated, so a bool counts 0 or 1 and every other kind 0.
 void read_integer(const Json& root, std::string_view key, std::int32_t& field) {
-    if (root.has(key)) field = json_int32(root.get(key).number_or(0));
+    if (root.has(key)) field = trunc_to_int32(root.get(key).number_or(0));
 }
 
 void read_tuning(SimTuning& t, const Json& simP) {
