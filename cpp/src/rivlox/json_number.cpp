@@ -78,36 +78,31 @@ bool convert_general(std::string_view text, double& out) {
 
 }  // namespace
 
+// Whether `c` belongs to the run that makes up a number's text.
+bool is_number_byte(char c) {
+    return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
 const char* json_read_number_text(const char* p, const char* end, double& out, bool& valid) {
     const char* start = p;
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
-    // While scanning, accumulate a plain form: digits with at most one point.
+    // The plain form first: digits, then at most one point and more digits.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = 0;
+    const char* digitsStart = p;
+    for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+    const char* fractionStart = p;
     bool point = false;
-    bool plain = true;
-    for (; p != end; ++p) {
-        const char c = *p;
-        const unsigned digit = unsigned(c) - unsigned('0');
-        if (digit < 10) {
-            // 18 digits keep the accumulator below 2^63.
-            if (++digits > 18) plain = false;
-            else mantissa = mantissa * 10 + digit;
-            if (point) ++fractionDigits;
-        } else if (c == '.') {
-            if (point) plain = false;
-            point = true;
-        } else if (c == '+' || c == '-' || c == 'e' || c == 'E') {
-            plain = false;
-        } else {
-            break;
-        }
+    if (p != end && *p == '.') {
+        point = true;
+        fractionStart = ++p;
+        for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + std::uint64_t(*p - '0');
     }
-    valid = false;
-    if (p == start) return p;
-    if (plain && digits > 0) {
+    const std::ptrdiff_t digits = (fractionStart - digitsStart) - (point ? 1 : 0) + (p - fractionStart);
+    const std::ptrdiff_t fractionDigits = point ? p - fractionStart : 0;
+    // 18 digits keep the accumulator below 2^63 (it is unsigned, so more
+    // digits only wrap, and then the plain form is not used).
+    if ((p == end || !is_number_byte(*p)) && digits > 0 && digits <= 18) {
         // An integer below 2^63 converts to the nearest double; an integer of at
         // most 2^53 and a power of ten up to 1e22 are exact doubles, so their
         // IEEE quotient is the correctly rounded value of the decimal.
@@ -120,6 +115,10 @@ const char* json_read_number_text(const char* p, const char* end, double& out, b
             return p;
         }
     }
+    // Anything else: the rest of the run, then the general conversion.
+    while (p != end && is_number_byte(*p)) ++p;
+    valid = false;
+    if (p == start) return p;
     valid = convert_general(std::string_view(start, std::size_t(p - start)), out);
     return p;
 }

@@ -1,9 +1,13 @@
 // Values the reader builds: literals, numbers, strings, arrays and objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "json_test_util.hpp"
 #include "rivlox/json.hpp"
@@ -29,6 +33,40 @@ TEST(JsonValues, ContainersAndLiterals) {
     EXPECT_EQ(a.at(3).text, "s");
     EXPECT_EQ(a.at(4).at(0).number, 1.0);
     EXPECT_EQ(a.at(5).get("k").number, 2.0);
+}
+
+TEST(JsonValues, ArraysWithTrickyElements) {
+    // Commas, brackets and escaped quotes inside strings are no separators.
+    const Json strings = parse_json("[\"a,b\",\"c]\",\"d\\\"],[\", 1 , \"\\\\\"]");
+    ASSERT_EQ(strings.size(), 5u);
+    EXPECT_EQ(strings.at(0).text, "a,b");
+    EXPECT_EQ(strings.at(1).text, "c]");
+    EXPECT_EQ(strings.at(2).text, "d\"],[");
+    EXPECT_EQ(strings.at(3).number, 1.0);
+    EXPECT_EQ(strings.at(4).text, "\\");
+
+    // Scalars and containers mixed, nested a few levels.
+    const Json mixed = parse_json("[1,2,[3,[4,5],6],7,{\"a\":[8,{\"b\":[9]}]},[],{},10]");
+    ASSERT_EQ(mixed.size(), 8u);
+    EXPECT_EQ(mixed.at(2).at(1).at(1).number, 5.0);
+    EXPECT_EQ(mixed.at(2).at(2).number, 6.0);
+    EXPECT_EQ(mixed.at(4).get("a").at(1).get("b").at(0).number, 9.0);
+    EXPECT_EQ(mixed.at(5).size(), 0u);
+    EXPECT_TRUE(mixed.at(6).is_object());
+    EXPECT_EQ(mixed.at(7).number, 10.0);
+
+    // Long arrays of every scalar kind keep their order.
+    std::string text = "[";
+    for (int i = 0; i < 1000; ++i) text += (i ? "," : "") + std::to_string(i) + ",\"s" + std::to_string(i) + "\",true,null";
+    text += "]";
+    const Json many = parse_json(text);
+    ASSERT_EQ(many.size(), 4000u);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(many.at(std::size_t(4 * i)).number, double(i));
+        ASSERT_EQ(many.at(std::size_t(4 * i + 1)).text, "s" + std::to_string(i));
+        ASSERT_TRUE(many.at(std::size_t(4 * i + 2)).boolean);
+        ASSERT_TRUE(many.at(std::size_t(4 * i + 3)).is_null());
+    }
 }
 
 TEST(JsonValues, DuplicateMemberLastWinsFirstPositionStays) {
@@ -72,6 +110,16 @@ TEST(JsonValues, Numbers) {
         {"-2.5e-3", -2.5e-3},
         {".5", 0.5},
         {"1.", 1.0},
+        {"-.5", -0.5},
+        {"00.25", 0.25},
+        {"1.5e3", 1500.0},
+        {"123456789012345678", 123456789012345678.0},   // 18 digits
+        {"1234567890123456789", 1234567890123456789.0}, // 19 digits
+        {"900719925474099.35", 900719925474099.35},      // mantissa above 2^53
+        {"0.0000000000000000000001", 1e-22},              // 22 fraction digits
+        {"0.00000000000000000000001", 1e-23},             // 23
+        {"12345.678", 12345.678},
+        {"-99999.999", -99999.999},
         {"1.7976931348623157e308", 1.7976931348623157e308},
         {"4.9406564584124654e-324", 4.9406564584124654e-324},  // smallest subnormal
         {"0.1000000000000000055511151231257827", 0.1},
@@ -181,6 +229,37 @@ TEST(JsonValues, DefaultValueIsEmptyNull) {
     EXPECT_FALSE(v.boolean);
     EXPECT_EQ(v.number, 0.0);
     EXPECT_TRUE(v.text.empty() && v.elements.empty() && v.keys.empty() && v.members.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The exact fast paths give the same double as the general conversion, over
+// pseudo-random plain decimals of every length the fast paths take and beyond.
+TEST(JsonValues, PlainDecimalsMatchTheGeneralConversion) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = (next() & 1) ? "-" : "";
+        const int intDigits = int(next() % 12);
+        const int fracDigits = int(next() % 25);
+        for (int i = 0; i < intDigits; ++i) text += char('0' + next() % 10);
+        if (fracDigits > 0 || intDigits == 0) {
+            text += '.';
+            for (int i = 0; i < std::max(fracDigits, 1); ++i) text += char('0' + next() % 10);
+        }
+        double expected = 0.0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << text;
+        const double got = parse_json(text).number;
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
 }
 
 }  // namespace
