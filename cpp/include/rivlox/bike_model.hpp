@@ -31,10 +31,10 @@ struct BikeHit {
     Vec3 point{};              // metres
     Vec3 normal{0.0, 1.0, 0.0};
     std::int32_t surface = 1;
-    bool wall = false;         // a wall or solid contact found
-    bool wallTwoSided = false;
-    Vec3 wallPoint{};          // metres
-    Vec3 wallNormal{};
+    bool obstacleHit = false;       // a wall or solid contact found
+    bool obstacleTwoSided = false;
+    Vec3 obstaclePoint{};           // metres
+    Vec3 obstacleNormal{};
 };
 
 using BikeContactFn = std::function<bool(const Vec3& point, const Vec3& up, BikeHit& hit)>;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rivlox/json.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -90,6 +91,9 @@ struct ShapeMesh {
     void finish_geometry();
 };
 
+// Largest 3D index that is built; a larger span gives an empty index.
+inline constexpr std::uint64_t kMaxIndexCells = std::uint64_t(1) << 24;
+
 using MeshRegistry = std::map<std::string, ShapeMesh, std::less<>>;
 
 // The registry of the World that is stepping (empty before any). Lookups by
@@ -101,10 +105,22 @@ void use_mesh_registry(const std::shared_ptr<MeshRegistry>& registry);
 // The registry's mesh of that name, inserted empty first when missing.
 ShapeMesh& mesh_registry_entry(MeshRegistry& registry, std::string_view name);
 
+// Registers, replaces or removes (a null value, or one whose "v" is not an
+// array) the mesh of that name in the registry that lookups see, reading the
+// one-letter keys "v", "t", "n", "s", "f", "q", "o", "w" and "c"; empties the
+// element-mesh cache.
+void register_custom_mesh(const std::string& name, const Json& value);
+// Empties the registry that lookups see and the element-mesh cache.
+void clear_custom_meshes();
+// Empties the element-mesh cache; its entries are rebuilt on demand.
+void clear_element_mesh_cache();
+
 // Builds a 3D index over the triangles the selection admits: a triangle is
 // admitted unless its flag has bit 0 set or `mask` is not empty and its byte
 // is non-zero. With `allVertices` set the bounds come from every vertex,
-// otherwise from the admitted triangles.
+// otherwise from the admitted triangles. A triangle naming a vertex outside
+// the mesh is never admitted, and a grid of more than kMaxIndexCells cells is
+// built empty, so no input can make the index read or write out of bounds.
 void build_mesh_cell_index(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& mask, bool allVertices,
                            ShapeIndex& out);
 // The same over the triangles whose wall-mask byte is 1.

@@ -1,0 +1,51 @@
+#pragma once
+// The built-in car specification table, the driver's mass, and the custom
+// vehicle body and vehicle description of a car.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "rivlox/car_state.hpp"
+#include "rivlox/phys_config.hpp"
+#include "rivlox/vehicle_def.hpp"
+#include "rivlox/vehicle_desc.hpp"
+
+namespace rivlox {
+
+struct World;
+
+// A row of the built-in car specification table.
+struct CarSpec {
+    std::string_view id;          // four characters
+    double downforce = 0.0;       // 0, 2 or 3
+    double frontShare = 0.45;     // front load share
+    double mass = 1300.0;         // kg
+    double driverOffset = 0.37;   // driver's lateral offset, m
+    double driverShare = 0.5;     // driver's longitudinal share
+    std::array<double, 2> further{};
+    std::int64_t allWheelDrive = 0;
+};
+
+// The row whose id has the same length and bytes, or none.
+std::optional<CarSpec> car_spec_find(std::string_view carId);
+
+// Mass properties of the car with its driver:
+// [0] mass with driver (kg), [1] front load share, [2] lateral centre-of-mass
+// offset (m), [3] factor on the classic engine's acceleration.
+std::array<double, 4> car_mass_with_driver(const CarState& car, const PhysConfig& phys);
+
+// The custom vehicle body of the car's id in the World's custom-body map, or null.
+const VehicleDef* custom_body_of(const World& world, const CarState& car);
+// Copies the custom body's wheel count and slots into the car.
+void apply_custom_body(World& world, CarState& car);
+
+// Resets `out` to its defaults and fills it from the car, the simulation
+// block at DS:simBlock and the scene data (`body` or none).
+void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBlock, const VehicleDef* body);
+// Sets the chassis body from the car's angles, position and speed and sets
+// the car's chassis-active flag.
+void init_chassis_from_car(World& world, CarState& car, const VehicleDesc& desc, bool wasActive);
+
+}  // namespace rivlox
