@@ -1,8 +1,8 @@
 // The core's JSON reader: a recursive descent over the bytes of one text.
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
