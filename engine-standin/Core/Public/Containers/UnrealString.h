@@ -107,7 +107,9 @@ public:
 	FString& operator=(FString&&) noexcept = default;
 	FString& operator=(const TCHAR* Text)
 	{
-		Data = Text ? Text : u"";
+		// Through a temporary: GCC 12 warns falsely (-Wrestrict) on assigning a literal in place.
+		std::u16string Copy(Text ? Text : u"");
+		Data.swap(Copy);
 		return *this;
 	}
 

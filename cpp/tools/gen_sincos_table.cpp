@@ -1,0 +1,149 @@
+// One-off generator of cpp/src/rivlox/sincos_table.cpp.
+//
+// The table variant of det_sin/det_cos needs the 440 doubles of the sincostab
+// table of the GNU C Library's IBM Accurate Mathematical Library: for
+// k = 0..109 the group sin(k/128), its remainder, cos(k/128), its remainder.
+// A recomputation by correct rounding differs from the published table in the
+// last bit of some remainders, so the table is taken from the C library that
+// is loaded into this process: the tool scans the mapped segments of
+// libm.so.6 for the known first two groups, checks the table's structure and
+// writes it out as C++ source.
+//
+// Usage: gen_sincos_table <output.cpp>
+// Not part of the build; run by hand when the table has to be regenerated.
+
+#include <gnu/libc-version.h>
+#include <link.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTableSize = 440;
+
+// Groups 0 and 1 of the table, the search key.
+constexpr double kKey[8] = {0.0, 0.0, 1.0, 0.0,
+                            0.0078124205273828315, -4.102755709382617e-19, 0.9999694825770951,
+                            5.427791428371788e-17};
+
+struct Segment {
+    const unsigned char* begin;
+    std::size_t size;
+    std::string object;
+};
+
+int collect_segment(dl_phdr_info* info, std::size_t, void* data) {
+    auto* segments = static_cast<std::vector<Segment>*>(data);
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("libm.so") == std::string::npos) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_R)) continue;
+        const auto* begin = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
+        segments->push_back(Segment{begin, static_cast<std::size_t>(ph.p_filesz), name});
+    }
+    return 0;
+}
+
+double read_double(const unsigned char* p) {
+    double d;
+    std::memcpy(&d, p, sizeof d);
+    return d;
+}
+
+// The table's own shape: every group is (sin, small remainder, cos, small
+// remainder) with sin and cos within a few ulps of the true values.
+bool plausible(const double* t) {
+    for (int k = 0; k < kTableSize / 4; ++k) {
+        const long double x = static_cast<long double>(k) / 128.0L;
+        const long double s = sinl(x), c = cosl(x);
+        const double sn = t[4 * k], ssn = t[4 * k + 1], cs = t[4 * k + 2], ccs = t[4 * k + 3];
+        if (std::fabs(static_cast<long double>(sn) - s) > 4e-16L) return false;
+        if (std::fabs(static_cast<long double>(cs) - c) > 4e-16L) return false;
+        if (std::fabs(ssn) > std::ldexp(std::fabs(sn), -52) + 1e-300) return false;
+        if (std::fabs(ccs) > std::ldexp(std::fabs(cs), -52)) return false;
+        // The pair carries more precision than long double checks; it must
+        // at least not move the value away from the truth.
+        if (std::fabs(static_cast<long double>(sn) + ssn - s) > 1e-18L) return false;
+        if (std::fabs(static_cast<long double>(cs) + ccs - c) > 1e-18L) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
+        return 2;
+    }
+    // Make sure libm is loaded and mapped into this process.
+    volatile double probe = 0.5;
+    if (!(std::sin(probe) > 0.0)) return 1;
+
+    std::vector<Segment> segments;
+    dl_iterate_phdr(collect_segment, &segments);
+    if (segments.empty()) {
+        std::fprintf(stderr, "libm.so is not loaded in this process\n");
+        return 1;
+    }
+
+    unsigned char key[sizeof kKey];
+    std::memcpy(key, kKey, sizeof kKey);
+    const double* found = nullptr;
+    std::string object;
+    for (const Segment& seg : segments) {
+        const std::size_t need = kTableSize * sizeof(double);
+        if (seg.size < need) continue;
+        for (std::size_t off = 0; off + need <= seg.size; off += 8) {
+            if (std::memcmp(seg.begin + off, key, sizeof key) != 0) continue;
+            std::vector<double> candidate(kTableSize);
+            for (int i = 0; i < kTableSize; ++i) candidate[i] = read_double(seg.begin + off + 8 * i);
+            if (!plausible(candidate.data())) continue;
+            if (found) {
+                std::fprintf(stderr, "more than one candidate table in %s\n", seg.object.c_str());
+                return 1;
+            }
+            found = reinterpret_cast<const double*>(seg.begin + off);
+            object = seg.object;
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "the sin/cos table was not found in the loaded libm\n");
+        return 1;
+    }
+
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::fprintf(out,
+                 "// Generated by cpp/tools/gen_sincos_table.cpp; do not edit.\n"
+                 "//\n"
+                 "// The sincostab table of the IBM Accurate Mathematical Library as shipped in\n"
+                 "// the GNU C Library (LGPL-2.1-or-later), read from the loaded %s\n"
+                 "// of glibc %s. For k = 0..109: sin(k/128) rounded to double, the\n"
+                 "// remainder of sin(k/128), cos(k/128) rounded to double, its remainder.\n"
+                 "// Values written as hexadecimal floating-point literals (exact).\n\n"
+                 "#include \"rivlox/det_math.hpp\"\n\n"
+                 "namespace rivlox {\n\n"
+                 "const double kSinCosTable[440] = {\n",
+                 object.c_str(), gnu_get_libc_version());
+    for (int k = 0; k < kTableSize / 4; ++k) {
+        std::fprintf(out, "    %a, %a, %a, %a,  // k = %d\n", found[4 * k], found[4 * k + 1],
+                     found[4 * k + 2], found[4 * k + 3], k);
+    }
+    std::fprintf(out, "};\n\n}  // namespace rivlox\n");
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "error writing %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("wrote %s from %s\n", argv[1], object.c_str());
+    return 0;
+}

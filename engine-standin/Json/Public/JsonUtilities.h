@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Dom/JsonObject.h"
+#include "Serialization/JsonSerializer.h"
