@@ -7,12 +7,12 @@
 //   - collision_world_at gives the collider a custom piece's tile already has
 //     in the World's piece-collider cache and builds none, so without a cached
 //     collider every wheel takes the classic surface query;
-//   - track_contacts finds no contact; make_cylinder makes the cylinder shape;
 //   - custom_piece_surface leaves the surface query's defaults;
 //   - element_collision_meshes does nothing (the classic element surfaces
 //     stand as they are);
-//   - custom_body_of is complete.
+//   - custom_body_of (declared with the car specification) is complete.
 
+#include "rivlox/car_spec.hpp"
 #include "rivlox/classic_geometry.hpp"
 #include "rivlox/vec3.hpp"
 
@@ -28,10 +28,6 @@ struct VehicleDef;
 // "<column + row * 30>:<word DS:0xA662 + 2 column>,<word DS:0x750E + 2 row>".
 const Mesh* collision_world_at(World& world, double x, double z);
 
-// Contacts of a shape with a track collider (declared with the collider) and
-// the wheel cylinder maker (declared with the shapes) have their least forms
-// in the source of this header.
-
 // The classic surface query on the custom piece of the given index for the
 // point P; the tile centre words DS:0x9270 / DS:0x9286 hold the tile's centre.
 void custom_piece_surface(World& world, int piece, const ClassicPoint& p);
@@ -39,8 +35,5 @@ void custom_piece_surface(World& world, int piece, const ClassicPoint& p);
 // The exact collision of the track element under a car point (coarse units),
 // run after the classic surface query when PhysConfig "exactOn" is set.
 void element_collision_meshes(World& world, int elementId, const Vec3& p);
-
-// The custom vehicle body of the car's id in the World's custom-body map, or null.
-const VehicleDef* custom_body_of(const World& world, const CarState& car);
 
 }  // namespace rivlox

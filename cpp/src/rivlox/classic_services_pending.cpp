@@ -2,13 +2,11 @@
 // classic car logic calls (see classic_services_pending.hpp).
 #include "rivlox/classic_services_pending.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "rivlox/det_math.hpp"
 #include "rivlox/mesh.hpp"
-#include "rivlox/shape.hpp"
 #include "rivlox/world.hpp"
 
 namespace rivlox {
@@ -23,26 +21,6 @@ const Mesh* collision_world_at(World& world, double x, double z) {
                             std::to_string(ds_sword(world.memory, 0x750E + 2u * std::uint32_t(row)));
     const auto it = world.pieceColliders.find(key);
     return it == world.pieceColliders.end() ? nullptr : &it->second;
-}
-
-std::vector<TrackContact> track_contacts(const Mesh& mesh, const Shape& shape, double tolerance) {
-    (void)mesh;
-    (void)shape;
-    (void)tolerance;
-    return {};
-}
-
-Shape make_cylinder(const Vec3& centre, const Vec3& axis, double radius, double length, double margin) {
-    Shape s;
-    s.kind = 4;
-    s.centre = centre;
-    s.margin = margin;
-    const double coreRadius = std::max(0.0, radius - margin);
-    const double coreHalf = std::max(0.0, length / 2 - margin);
-    s.sizes = {coreRadius, coreHalf, 0.0};
-    s.axes[1] = axis;
-    s.radius = std::sqrt(coreRadius * coreRadius + coreHalf * coreHalf) + margin;
-    return s;
 }
 
 void custom_piece_surface(World& world, int piece, const ClassicPoint& p) {
