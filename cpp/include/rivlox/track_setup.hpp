@@ -1,0 +1,90 @@
+#pragma once
+// The classic start from the track and resource files.
+//
+// `track_setup` takes a start snapshot (the base memory image, at least
+// 0x110000 bytes) and the raw classic files - the track `.TRK`, the player
+// car's `CAR<id>.RES` and, with an opponent, `OPP<n>.RES` and the opponent
+// car's resource - and writes them into a copy of the image where the classic
+// game keeps them: the race set-up block, the track buffers, the cars'
+// simulation blocks, names and tables. It then checks the track, computes the
+// opponent's route and initialises the game state. The result is the start
+// image of a session.
+//
+// The race set-up block (26 bytes at DS:0x9234) becomes the header of a
+// classic replay. Its track name field is bytes 13 to 21: `track_setup`
+// writes at most 8 name bytes (13 to 20) and always a zero at 21, so the
+// name in an image is a zero-terminated text that fits the replay header's
+// 9-byte field with its terminator; a replay reader that accepts 9 name bytes
+// reads the same name back.
+//
+// Every far pointer and table index of the base image that the set-up uses is
+// checked against the image size before anything is written: a damaged or
+// hostile image is rejected with -1 and a message, and never makes the set-up
+// read or write outside the image. The work happens on a copy; `out` is
+// replaced only on success, so any failure leaves it as it was.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rivlox/image.hpp"
+
+namespace rivlox {
+
+struct TrackSetupInput {
+    std::vector<std::uint8_t> track;      // the .TRK bytes (at least 1802; further bytes ignored)
+    std::string track_name = "CUSTOM";    // the first 8 bytes go into the set-up block
+    std::vector<std::uint8_t> car_res;    // the player car's .RES
+    std::string car_id;                   // exactly 4 characters
+    bool manual = false;                  // the player drives with a manual gearbox
+    int opponent = 0;                     // 1 to 6: an opponent; anything else: none
+    std::vector<std::uint8_t> opp_res;    // OPP<n>.RES
+    std::vector<std::uint8_t> opp_car_res;  // the opponent car's .RES
+    std::string opp_car_id;               // exactly 4 characters with an opponent
+    int opp_value = 0;                    // passed through into set-up byte 11
+    bool opp_manual = false;              // the opponent drives with a manual gearbox
+};
+
+namespace setup_ds {
+inline constexpr std::uint32_t kRaceSetup = 0x9234;       // 26 bytes
+inline constexpr std::uint32_t kRaceSetupSize = 26;
+inline constexpr std::uint32_t kRaceSetupCopy = 0x9DC0;   // 26 bytes
+inline constexpr std::uint32_t kTrackName = 13;           // set-up bytes 13 .. 21
+inline constexpr std::uint32_t kTrackNameBytes = 8;       // written by the set-up (byte 21 stays 0)
+inline constexpr std::uint32_t kTrackBufferA = 0x95D2;    // far pointer: the .TRK bytes
+inline constexpr std::uint32_t kTrackBufferB = 0x8C86;    // far pointer: a copy and two 81-byte blocks
+inline constexpr std::uint32_t kPlayerSpeedTable = 0x95CE;  // far pointer: 64 words
+inline constexpr std::uint32_t kOpponentSpeedTable = 0x95DA;
+inline constexpr std::uint32_t kClassicFps = 0x95DE;      // word: frames per second of the classic game
+inline constexpr std::uint32_t kCarName = 0x8C14;         // 40 bytes
+inline constexpr std::uint32_t kOpponentCarName = 0x81F7;
+inline constexpr std::uint32_t kDriverName = 0xACF4;
+inline constexpr std::uint32_t kDriverTagLetter = 0xACEE; // byte: first character of the driver-name tag
+inline constexpr std::uint32_t kNameArea = 40;            // names are cut to 39 bytes and a zero
+inline constexpr std::uint32_t kBlockA = 0x009C;          // 81 bytes copied behind buffer B's track
+inline constexpr std::uint32_t kBlockB = 0x00EE;          // 81 bytes
+}  // namespace setup_ds
+
+inline constexpr std::size_t kTrackFileSize = 1802;
+inline constexpr std::size_t kSimBlockSize = 776;
+inline constexpr std::size_t kSpeedItemSize = 16;
+// The opponent route table holds the route's path indices and the two
+// closing words: at most 900 indices + 3 words.
+inline constexpr std::size_t kRouteTableWords = 903;
+
+// Builds the start image. Returns 0 on success (message emptied); -1 for a
+// rejected input (message says why); the track check's status (1 .. 11) when
+// the track fails it (message "track_setup: " + its text); 2 when the memory
+// manager or the game-state initialisation fails (message: the `Fatal` text).
+// `out` may be `start` itself. `message` may be null.
+int track_setup(const Image& start, const TrackSetupInput& input, Image& out, std::string* message);
+
+// Copies the opponent's target speeds (16 bytes of the "sped" item at
+// `spedOffset` of `oppRes`) to DS:0x95E0 and computes the opponent's route
+// over the path the track check built: the cheapest route from the start
+// back to the start, each piece costing 1 + the byte of "sped" at its element
+// code; the first of equally cheap routes wins. The route is written to the
+// far pointer DS:0x81D2 as words, followed by 0, 0, 1.
+void setup_opponent_data(Image& mem, const std::vector<std::uint8_t>& oppRes, int spedOffset);
+
+}  // namespace rivlox
