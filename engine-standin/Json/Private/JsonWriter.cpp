@@ -116,7 +116,7 @@ void FYelkJsonWriterBase::WriteObjectEnd()
 	{
 		NewLine();
 	}
-	Out->AppendChar('}');
+	Out->AppendChar(Level.bObject ? '}' : ']');
 }
 
 void FYelkJsonWriterBase::WriteArrayStart()
