@@ -1,7 +1,8 @@
 // Cryptographic primitives of the online client.
 //
 // Every operation is a free, stateless function over byte ranges; nothing is
-// cached between calls and nothing here allocates except the text results.
+// cached between calls. Ed25519 builds one constant table of multiples of the
+// base point on first use (public values, thread-safe initialisation).
 // Sizes are in bytes. Arrays in parameter lists document the exact size the
 // function reads or writes through that pointer.
 //
@@ -96,7 +97,8 @@ namespace YelkCrypto
 	// The symbols are the first 80 bits of SHA-256(PublicKey), most significant first.
 	FString KeyFingerprint(const uint8 PublicKey[KeySize]);
 
-	// Lower-case hexadecimal text, two characters per byte.
+	// Lower-case hexadecimal text, two characters per byte; empty for a null or
+	// non-positive range.
 	FString HexEncode(const uint8* Data, int32 Length);
 	FString HexEncode(const TArray<uint8>& Bytes);
 

@@ -1,6 +1,7 @@
 // X25519 Diffie-Hellman (RFC 7748): the Montgomery ladder on Curve25519.
 #include "YelkCrypto.h"
 #include "YelkCryptoField25519.h"
+#include "YelkCryptoPrivate.h"
 
 namespace YelkCrypto
 {
@@ -84,6 +85,7 @@ namespace YelkCrypto
 		SecureWipe(&D, sizeof(D));
 		SecureWipe(&DA, sizeof(DA));
 		SecureWipe(&CB, sizeof(CB));
+		BurnStack();
 
 		return Any != 0;
 	}

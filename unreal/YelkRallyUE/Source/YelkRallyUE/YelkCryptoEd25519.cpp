@@ -61,6 +61,7 @@ namespace YelkCrypto
 		ExpandSeed(Seed, Expanded);
 		BaseMult(OutPublicKey, Expanded.Scalar);
 		SecureWipe(&Expanded, sizeof(Expanded));
+		BurnStack();
 	}
 
 	bool Ed25519Sign(const uint8 Seed[KeySize], const uint8 PublicKey[KeySize],
@@ -81,6 +82,7 @@ namespace YelkCrypto
 		if (Difference != 0)
 		{
 			SecureWipe(&Expanded, sizeof(Expanded));
+			BurnStack();
 			for (int I = 0; I < SignatureSize; ++I)
 			{
 				OutSignature[I] = 0;
@@ -107,6 +109,7 @@ namespace YelkCrypto
 		}
 		SecureWipe(&Expanded, sizeof(Expanded));
 		SecureWipe(R, sizeof(R));
+		BurnStack();
 		return true;
 	}
 

@@ -47,5 +47,6 @@ namespace YelkCrypto
 		SecureWipe(KeyBlock, sizeof(KeyBlock));
 		SecureWipe(Pad, sizeof(Pad));
 		SecureWipe(InnerDigest, sizeof(InnerDigest));
+		Private::BurnStack();
 	}
 }

@@ -110,3 +110,11 @@ namespace YelkCrypto::Private
 	// on any other failure zeroes the buffer and returns false.
 	bool FillRandomFrom(FRandomRead Read, uint8* Buffer, uint64 Length);
 }
+
+namespace YelkCrypto::Private
+{
+	// Overwrites the stack below the caller's frame, where the field and point
+	// helpers of a finished secret-key operation left intermediate values.
+	// Called last by the operations on secret keys.
+	void BurnStack();
+}

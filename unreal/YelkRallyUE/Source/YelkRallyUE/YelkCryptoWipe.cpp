@@ -1,5 +1,6 @@
 // Wiping secrets from memory.
 #include "YelkCrypto.h"
+#include "YelkCryptoPrivate.h"
 
 namespace YelkCrypto
 {
@@ -15,5 +16,19 @@ namespace YelkCrypto
 #if defined(__GNUC__) || defined(__clang__)
 		__asm__ __volatile__("" : : "r"(Memory) : "memory");
 #endif
+	}
+
+	namespace Private
+	{
+#if defined(__GNUC__) || defined(__clang__)
+		__attribute__((noinline))
+#endif
+		void BurnStack()
+		{
+			// Deeper than any call chain of the primitives (a few hundred bytes per
+			// level, a handful of levels), so one frame of this size covers them.
+			uint64 Scratch[1024];
+			SecureWipe(Scratch, sizeof(Scratch));
+		}
 	}
 }

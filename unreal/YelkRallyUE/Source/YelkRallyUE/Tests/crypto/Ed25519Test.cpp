@@ -182,3 +182,43 @@ TEST(YelkCryptoEd25519, LongMessagesSignAndVerify)
 	Message[4999] ^= 1;
 	EXPECT_FALSE(YelkCrypto::Ed25519Verify(PublicKey.data(), Message.data(), Message.size(), Signature));
 }
+
+// The table-driven base multiplication agrees with the generic ladder, also for
+// scalars whose signed digits reach the ends of [-8, 8].
+TEST(YelkCryptoEd25519, BaseMultiplicationMatchesGenericMultiplication)
+{
+	std::vector<FBytes> Scalars = {
+		FBytes(32, 0),
+		FromHex("0100000000000000000000000000000000000000000000000000000000000000"),
+		FromHex("0800000000000000000000000000000000000000000000000000000000000000"),
+		FromHex("8888888888888888888888888888888888888888888888888888888888888808"),
+		FromHex("7777777777777777777777777777777777777777777777777777777777777777"),
+		FromHex("ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+		FromHex("ecd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010"),
+	};
+	uint8 Value = 1;
+	for (int Round = 0; Round < 20; ++Round)
+	{
+		FBytes Scalar(32);
+		for (uint8& Byte : Scalar)
+		{
+			Value = uint8(Value * 73 + 41);
+			Byte = Value;
+		}
+		Scalar[31] &= 0x7f;
+		Scalars.push_back(Scalar);
+	}
+
+	YelkCrypto::Private::FEdwardsPoint Base;
+	YelkCrypto::Private::EdBasePoint(Base);
+	for (const FBytes& Scalar : Scalars)
+	{
+		YelkCrypto::Private::FEdwardsPoint FromTable, Generic;
+		YelkCrypto::Private::EdBaseMult(FromTable, Scalar.data());
+		YelkCrypto::Private::EdScalarMult(Generic, Base, Scalar.data());
+		uint8 A[32], B[32];
+		YelkCrypto::Private::EdEncode(A, FromTable);
+		YelkCrypto::Private::EdEncode(B, Generic);
+		EXPECT_EQ(ToHex(A, 32), ToHex(B, 32)) << ToHex(Scalar);
+	}
+}

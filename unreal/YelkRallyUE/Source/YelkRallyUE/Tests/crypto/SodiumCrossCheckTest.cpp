@@ -13,6 +13,19 @@ using namespace YelkCryptoTest;
 
 namespace
 {
+	// libsodium declares its pointers non-null even for empty ranges.
+	const uint8* NonNull(const FBytes& Bytes)
+	{
+		static const uint8 Nothing = 0;
+		return Bytes.empty() ? &Nothing : Bytes.data();
+	}
+
+	uint8* NonNull(FBytes& Bytes)
+	{
+		static uint8 Nothing = 0;
+		return Bytes.empty() ? &Nothing : Bytes.data();
+	}
+
 	class SodiumCrossCheck : public ::testing::Test
 	{
 	protected:
@@ -61,9 +74,9 @@ TEST_F(SodiumCrossCheck, Sha256AndSha512)
 		const FBytes Message = RandomBytes(Length);
 		uint8 Ours256[32], Theirs256[32], Ours512[64], Theirs512[64];
 		YelkCrypto::Sha256(Message.data(), Message.size(), Ours256);
-		crypto_hash_sha256(Theirs256, Message.data(), Message.size());
+		crypto_hash_sha256(Theirs256, NonNull(Message), Message.size());
 		YelkCrypto::Sha512(Message.data(), Message.size(), Ours512);
-		crypto_hash_sha512(Theirs512, Message.data(), Message.size());
+		crypto_hash_sha512(Theirs512, NonNull(Message), Message.size());
 		ASSERT_EQ(ToHex(Ours256, 32), ToHex(Theirs256, 32)) << Length;
 		ASSERT_EQ(ToHex(Ours512, 64), ToHex(Theirs512, 64)) << Length;
 	}
@@ -78,14 +91,14 @@ TEST_F(SodiumCrossCheck, HmacSha256)
 		uint8 Ours[32], Theirs[32];
 		YelkCrypto::HmacSha256(Key.data(), Key.size(), Message.data(), Message.size(), Ours);
 		crypto_auth_hmacsha256_state State;
-		crypto_auth_hmacsha256_init(&State, Key.data(), Key.size());
-		crypto_auth_hmacsha256_update(&State, Message.data(), Message.size());
+		crypto_auth_hmacsha256_init(&State, NonNull(Key), Key.size());
+		crypto_auth_hmacsha256_update(&State, NonNull(Message), Message.size());
 		crypto_auth_hmacsha256_final(&State, Theirs);
 		ASSERT_EQ(ToHex(Ours, 32), ToHex(Theirs, 32)) << "key " << Key.size() << " message " << Message.size();
 
 		if (Key.size() == 32)
 		{
-			crypto_auth_hmacsha256(Theirs, Message.data(), Message.size(), Key.data());
+			crypto_auth_hmacsha256(Theirs, NonNull(Message), Message.size(), NonNull(Key));
 			ASSERT_EQ(ToHex(Ours, 32), ToHex(Theirs, 32));
 		}
 	}
@@ -105,14 +118,14 @@ TEST_F(SodiumCrossCheck, ChaCha20WithAnyCounter)
 			: uint32(Generator() % (0xffffffffull - Blocks));
 		FBytes Ours(Plain.size()), Theirs(Plain.size());
 		YelkCrypto::ChaCha20Xor(Key.data(), Counter, Nonce.data(), Plain.data(), Ours.data(), Ours.size());
-		crypto_stream_chacha20_ietf_xor_ic(Theirs.data(), Plain.data(), Plain.size(), Nonce.data(), Counter, Key.data());
+		crypto_stream_chacha20_ietf_xor_ic(NonNull(Theirs), NonNull(Plain), Plain.size(), Nonce.data(), Counter, NonNull(Key));
 		ASSERT_EQ(Ours, Theirs) << "length " << Plain.size() << " counter " << Counter;
 
 		uint8 Block[64];
 		uint8 Zeros[64] = {};
 		uint8 TheirBlock[64];
 		YelkCrypto::ChaCha20Block(Key.data(), Counter, Nonce.data(), Block);
-		crypto_stream_chacha20_ietf_xor_ic(TheirBlock, Zeros, 64, Nonce.data(), Counter, Key.data());
+		crypto_stream_chacha20_ietf_xor_ic(TheirBlock, Zeros, 64, Nonce.data(), Counter, NonNull(Key));
 		ASSERT_EQ(ToHex(Block, 64), ToHex(TheirBlock, 64));
 	}
 }
@@ -127,7 +140,7 @@ TEST_F(SodiumCrossCheck, Poly1305AndAeadTag)
 		YelkCrypto::Private::FPoly1305 Mac(Key.data());
 		Mac.Update(Message.data(), Message.size());
 		Mac.Finish(Ours);
-		crypto_onetimeauth_poly1305(Theirs, Message.data(), Message.size(), Key.data());
+		crypto_onetimeauth_poly1305(Theirs, NonNull(Message), Message.size(), NonNull(Key));
 		ASSERT_EQ(ToHex(Ours, 16), ToHex(Theirs, 16)) << Message.size();
 
 		// The transport's packet: a 13-byte header as associated data, cipher
@@ -141,8 +154,8 @@ TEST_F(SodiumCrossCheck, Poly1305AndAeadTag)
 
 		FBytes TheirCipher(Plain.size());
 		unsigned long long TagLength = 0;
-		crypto_aead_chacha20poly1305_ietf_encrypt_detached(TheirCipher.data(), Theirs, &TagLength, Plain.data(), Plain.size(),
-			Aad.data(), Aad.size(), nullptr, Nonce.data(), Key.data());
+		crypto_aead_chacha20poly1305_ietf_encrypt_detached(NonNull(TheirCipher), Theirs, &TagLength, NonNull(Plain), Plain.size(),
+			NonNull(Aad), Aad.size(), nullptr, Nonce.data(), Key.data());
 		ASSERT_EQ(Cipher, TheirCipher);
 		ASSERT_EQ(ToHex(Ours, 16), ToHex(Theirs, 16)) << "aad " << Aad.size() << " text " << Plain.size();
 		ASSERT_TRUE(YelkCrypto::TagsEqual(Ours, Theirs));
@@ -183,17 +196,17 @@ TEST_F(SodiumCrossCheck, Ed25519SignAndVerify)
 
 		uint8 OurSignature[64], TheirSignature[64];
 		ASSERT_TRUE(YelkCrypto::Ed25519Sign(Seed.data(), OurPublic, Message.data(), Message.size(), OurSignature));
-		crypto_sign_detached(TheirSignature, nullptr, Message.data(), Message.size(), TheirSecret);
+		crypto_sign_detached(TheirSignature, nullptr, NonNull(Message), Message.size(), TheirSecret);
 		ASSERT_EQ(ToHex(OurSignature, 64), ToHex(TheirSignature, 64)) << Message.size();
 
 		EXPECT_TRUE(YelkCrypto::Ed25519Verify(OurPublic, Message.data(), Message.size(), TheirSignature));
-		ASSERT_EQ(crypto_sign_verify_detached(OurSignature, Message.data(), Message.size(), TheirPublic), 0);
+		ASSERT_EQ(crypto_sign_verify_detached(OurSignature, NonNull(Message), Message.size(), TheirPublic), 0);
 
 		// A damaged signature, message or key is refused by both.
 		FBytes Damaged(OurSignature, OurSignature + 64);
 		Damaged[Generator() % 64] ^= uint8(1 << (Generator() % 8));
 		EXPECT_FALSE(YelkCrypto::Ed25519Verify(OurPublic, Message.data(), Message.size(), Damaged.data()));
-		EXPECT_NE(crypto_sign_verify_detached(Damaged.data(), Message.data(), Message.size(), TheirPublic), 0);
+		EXPECT_NE(crypto_sign_verify_detached(NonNull(Damaged), NonNull(Message), Message.size(), TheirPublic), 0);
 		if (!Message.empty())
 		{
 			FBytes Changed = Message;
@@ -203,7 +216,7 @@ TEST_F(SodiumCrossCheck, Ed25519SignAndVerify)
 		FBytes OtherKey(OurPublic, OurPublic + 32);
 		OtherKey[Generator() % 31] ^= 0x04;
 		EXPECT_FALSE(YelkCrypto::Ed25519Verify(OtherKey.data(), Message.data(), Message.size(), OurSignature));
-		EXPECT_NE(crypto_sign_verify_detached(OurSignature, Message.data(), Message.size(), OtherKey.data()), 0);
+		EXPECT_NE(crypto_sign_verify_detached(OurSignature, NonNull(Message), Message.size(), OtherKey.data()), 0);
 	}
 }
 
@@ -226,7 +239,7 @@ TEST_F(SodiumCrossCheck, ScalarReduction)
 		uint8 Ours[32], Theirs[32];
 		YelkCrypto::Private::ScalarReduce(Ours, Input.data());
 		FBytes Copy = Input;
-		crypto_core_ed25519_scalar_reduce(Theirs, Copy.data());
+		crypto_core_ed25519_scalar_reduce(Theirs, NonNull(Copy));
 		ASSERT_EQ(ToHex(Ours, 32), ToHex(Theirs, 32)) << ToHex(Input);
 	}
 }
