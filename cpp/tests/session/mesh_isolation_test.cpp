@@ -1,0 +1,61 @@
+// A second session's scene load must not change the meshes that a live
+// race, and the rewinds of that race, see.
+#include <gtest/gtest.h>
+
+#include "rivlox/shape_queries.hpp"
+#include "session_fixture.hpp"
+
+namespace rivlox {
+namespace {
+
+using test::start_zero;
+using test::step_frames;
+
+const char* const kLiveLayer = R"({"meshes":{"bank":{"v":[0,0,0,64,0,0,0,0,64],"t":[0,1,2],"q":3}}})";
+const char* const kReplayLayer =
+    R"({"meshes":{"bank":{"v":[0,0,0,64,0,0,0,0,64,64,0,64],"t":[0,1,2,1,3,2],"q":3},"extra":{"v":[0,0,0],"t":[]}}})";
+
+int vertices_of(const char* name) {
+    const ShapeGeometry* g = find_shape_mesh(name);
+    return g ? g->vertexCount : -1;
+}
+
+TEST(MeshIsolation, EachRaceSeesTheMeshesOfItsOwnScene) {
+    Session live;
+    start_zero(live, kLiveLayer);
+    step_frames(live, 30);
+    EXPECT_EQ(vertices_of("bank"), 3);
+
+    Session reference;  // a reference replay run beside the live race
+    start_zero(reference, kReplayLayer);
+    step_frames(reference, 5);
+    EXPECT_EQ(vertices_of("bank"), 4);
+    EXPECT_EQ(vertices_of("extra"), 1);
+
+    live.step_frame(0, 10);
+    EXPECT_EQ(vertices_of("bank"), 3);
+    EXPECT_EQ(vertices_of("extra"), -1);
+    live.rewind(15);
+    EXPECT_EQ(vertices_of("bank"), 3) << "keyframes carry the registry of their World";
+
+    Session plain;  // a scene without meshes has none, whatever was loaded before
+    start_zero(plain);
+    plain.step_frame(0, 10);
+    EXPECT_EQ(vertices_of("bank"), -1);
+
+    reference.step_frame(0, 10);
+    EXPECT_EQ(vertices_of("bank"), 4);
+}
+
+TEST(MeshIsolation, ARestartReloadsTheMeshes) {
+    Session s;
+    start_zero(s, kLiveLayer);
+    const std::shared_ptr<MeshRegistry> first = s.world->meshRegistry;
+    s.build_world();
+    EXPECT_NE(s.world->meshRegistry, first);
+    s.step_frame(0, 10);
+    EXPECT_EQ(vertices_of("bank"), 3);
+}
+
+}  // namespace
+}  // namespace rivlox
