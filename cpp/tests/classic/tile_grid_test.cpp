@@ -29,7 +29,7 @@ const Mesh* collider(const World& world, int column, int row) {
 
 TEST(TileCollidersInBox, TilesUnderTheBoxRowsByZThenX) {
     auto world = test::track_world();
-    for (const auto [c, r] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {29, 29}}) add_piece_collider(*world, c, r);
+    for (const auto& [c, r] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {29, 29}}) add_piece_collider(*world, c, r);
     std::vector<const Mesh*> out{nullptr};
     const double box[6] = {1000, 0, 1000, 1100, 0, 1100};
     tile_colliders_in_box(*world, box, out);
