@@ -147,7 +147,10 @@ TEST(SessionSettings, AppliedSettingsSurviveARestart) {
 
 class SessionFiles : public ::testing::Test {
 protected:
-    std::string dir = std::string(YELK_BINARY_DIR) + "/session_files_";
+    // CTest runs each test in its own process, possibly at the same time, so
+    // every test gets files of its own.
+    std::string dir = std::string(YELK_BINARY_DIR) + "/session_files_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
     std::string image = dir + "start.mem";
     std::string layer = dir + "start.layer.json";
 
