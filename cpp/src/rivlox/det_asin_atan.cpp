@@ -110,7 +110,10 @@ double det_atan(double x) {
 }
 
 double det_atan2(double y, double x) {
-    if (std::isnan(x) || std::isnan(y)) return y + x;
+    // y + x, with the NaN it returns made explicit: IEEE 754 leaves open which
+    // of two NaN operands propagates, and compilers may swap the operands.
+    if (std::isnan(y)) return y + y;
+    if (std::isnan(x)) return x + x;
     if (x == 1.0) return det_atan(y);
     // m = 2 * sign(x) + sign(y)
     const int m = (std::signbit(x) ? 2 : 0) + (std::signbit(y) ? 1 : 0);

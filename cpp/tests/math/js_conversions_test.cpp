@@ -1,0 +1,117 @@
+// ECMAScript Math.round and the three double-to-integer rules.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "math_test_util.hpp"
+#include "rivlox/det_math.hpp"
+
+namespace rivlox {
+namespace {
+
+using mathtest::kInf;
+using mathtest::kNaN;
+using mathtest::bits;
+using mathtest::from_bits;
+
+TEST(JsRound, RoundsHalvesUpAndKeepsNegativeZero) {
+    struct Case {
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.5, 1.0},
+        {-0.5, -0.0},
+        {-0.4, -0.0},
+        {2.5, 3.0},
+        {-2.5, -2.0},
+        {0.49999999999999994, 0.0},  // floor(x + 0.5) would give 1
+        {-0.49999999999999994, -0.0},
+        {4503599627370497.0, 4503599627370497.0},  // above 2^52: unchanged
+        {4503599627370495.5, 4503599627370496.0},
+        {-0.0, -0.0},
+        {0.0, 0.0},
+        {1.5, 2.0},
+        {-1.5, -1.0},
+        {-1.7, -2.0},
+        {kInf, kInf},
+        {-kInf, -kInf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bits(js_round(c.x)), bits(c.expected)) << c.x;
+    }
+}
+
+TEST(JsRound, ReturnsNaNUnchanged) {
+    const double payload = from_bits(0xFFF4000000000123u);  // a signalling NaN with payload
+    EXPECT_EQ(bits(js_round(payload)), bits(payload));
+    EXPECT_EQ(bits(js_round(std::numeric_limits<double>::quiet_NaN())),
+              bits(std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(JsToUint32, WrapsModulo2To32AndMapsNonFiniteToZero) {
+    struct Case {
+        double v;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {-1.0, 4294967295u},
+        {4294967296.5, 0u},
+        {kNaN, 0u},
+        {kInf, 0u},
+        {-kInf, 0u},
+        {-0.0, 0u},
+        {-0.9, 0u},
+        {2147483647.9, 2147483647u},
+        {2147483648.0, 2147483648u},
+        {-2147483648.9, 2147483648u},
+        {-2147483649.0, 2147483647u},
+        {4294967295.0, 4294967295u},
+        {-4294967297.0, 4294967295u},
+        {9007199254740993.0, 0u},  // 2^53 after rounding of the literal
+        {1e300, 0u},
+        {-1e300, 0u},
+        {123456789012.0, 3197704724u},  // 123456789012 mod 2^32
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(js_to_uint32(c.v), c.expected) << c.v;
+    }
+}
+
+TEST(JsToInt32, ReadsTheUint32BitsAsSigned) {
+    EXPECT_EQ(js_to_int32(2147483648.0), INT32_MIN);
+    EXPECT_EQ(js_to_int32(4294967295.0), -1);
+    EXPECT_EQ(js_to_int32(-1.5), -1);
+    EXPECT_EQ(js_to_int32(kNaN), 0);
+    EXPECT_EQ(js_to_int32(-kInf), 0);
+    EXPECT_EQ(js_to_int32(6442450943.0), 2147483647);  // 1.5 * 2^32 - 1
+}
+
+TEST(TruncToInt32, GivesInt32MinForNaNAndOutOfRange) {
+    struct Case {
+        double v;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {kNaN, INT32_MIN},
+        {kInf, INT32_MIN},
+        {-kInf, INT32_MIN},
+        {2147483648.0, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MIN},
+        {2147483647.9, 2147483647},
+        {-2147483648.9, INT32_MIN},
+        {-0.9, 0},
+        {-7.9, -7},
+        {7.9, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trunc_to_int32(c.v), c.expected) << c.v;
+    }
+}
+
+}  // namespace
+}  // namespace rivlox
