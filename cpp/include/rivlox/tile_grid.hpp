@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rivlox/shape.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -68,6 +69,11 @@ struct WheelTrackContext {
 // The landing test of wheel i of the car being moved: hard-landing bits, an
 // impact event or a crash by the wheel's vertical speed, which is then cleared.
 void landing_impact(World& world, int record, CarState& car, int i);
+
+// The cylinder of wheel i at its current point: radius, width and margin of
+// the custom body's wheel (8, 6 and 0.9 without one), axle along the car's x
+// axis turned by a quarter of the steering angle for a steered wheel.
+Shape make_wheel_cylinder(const WheelTrackContext& ctx, int i);
 
 // The contact of wheel i with the track collider under it; false when the
 // tile has no collider (the classic logic then handles the wheel itself).

@@ -157,11 +157,29 @@ void landing_impact(World& world, int record, CarState& car, int i) {
     car.wheelWord76[i] = 0;
 }
 
+Shape make_wheel_cylinder(const WheelTrackContext& ctx, int i) {
+    const CarState& car = ctx.car;
+    const Vec3& P = ctx.points[i];
+    const double* R = ctx.R;
+    const Vec3& U = ctx.up;
+    const VehicleWheel* wheel = body_wheel(ctx.body, i);
+    // The wheel's axle, turned by the steering for a steered wheel.
+    const bool steered = ctx.body ? (wheel && wheel->steer != 0) : i < 2;
+    const double h = steered ? (car.car_steeringAngle * -0.25) * kClassicAngleToRad : 0;
+    const Vec3 axle{quick_cos(h) * R[0] + quick_sin(h) * R[6], quick_cos(h) * R[1] + quick_sin(h) * R[7],
+                    quick_cos(h) * R[2] + quick_sin(h) * R[8]};
+    // Size: the custom body's wheel, else the classic wheel.
+    const double r = wheel ? wheel->R : 8.0;
+    const double w = wheel ? wheel->w : 6.0;
+    const double m = wheel ? wheel->r : 0.9;
+    return make_cylinder(Vec3{(r * U.x) + (P.x * 0.015625), (r * U.y) + (P.y * 0.015625), (r * U.z) + (P.z * 0.015625)},
+                         axle, r, w, m);
+}
+
 bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
     World& world = ctx.world;
     CarState& car = ctx.car;
     Vec3& P = ctx.points[i];
-    const double* R = ctx.R;
     const Vec3& U = ctx.up;
     const VehicleWheel* wheel = body_wheel(ctx.body, i);
 
@@ -171,20 +189,9 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
         car.wheelContact[i] = 1.0;
         return false;
     }
-    // 2. The wheel's axle, turned by the steering for a steered wheel.
-    const bool steered = ctx.body ? (wheel && wheel->steer != 0) : i < 2;
-    const double h = steered ? (car.car_steeringAngle * -0.25) * kClassicAngleToRad : 0;
-    const Vec3 axle{quick_cos(h) * R[0] + quick_sin(h) * R[6], quick_cos(h) * R[1] + quick_sin(h) * R[7],
-                    quick_cos(h) * R[2] + quick_sin(h) * R[8]};
-    // 3. Size.
-    const double r = wheel ? wheel->R : 8.0;
-    const double w = wheel ? wheel->w : 6.0;
-    const double m = wheel ? wheel->r : 0.9;
-    // 4. - 5. The wheel cylinder and its contacts.
-    const auto cylinder = [&] {
-        return make_cylinder(Vec3{(r * U.x) + (P.x * 0.015625), (r * U.y) + (P.y * 0.015625), (r * U.z) + (P.z * 0.015625)},
-                             axle, r, w, m);
-    };
+    // 2. - 4. The wheel cylinder at the wheel's current point.
+    const auto cylinder = [&] { return make_wheel_cylinder(ctx, i); };
+    // 5. Its contacts.
     std::vector<TrackContact> contacts = track_contacts(*C, cylinder(), 12.0);
     // 6. Ground choice.
     GroundChoice g = choose_ground(contacts);
