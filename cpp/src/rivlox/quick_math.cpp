@@ -2,6 +2,7 @@
 // the arguments of a few turns that the car models and the contact geometry use.
 
 #include <cmath>
+#include <cstdint>
 
 #include "det_bits.hpp"
 #include "rivlox/det_math.hpp"
@@ -38,13 +39,12 @@ int quick_reduce(double x, double& r) {
     const double a = x * det::kInvPiO2;
     double f = std::floor(a);
     if (a - f >= 0.5) f = f + 1.0;
-    // f is integral, so fmod is exact and q equals the two lowest bits of f's
-    // two's-complement value; unlike a 64-bit truncation it is defined for
-    // every finite f.
-    double m = std::fmod(f, 4.0);
-    if (m < 0.0) m = m + 4.0;
     r = (x - f * det::kPiO2_1) - f * det::kPiO2_1t;
-    return static_cast<int>(m);
+    // q = the two lowest bits of f as a two's-complement integer (-1 gives 3).
+    // A 64-bit conversion is defined only below 2^63; every double of 2^54 and
+    // above is a multiple of 4, so its quadrant is 0.
+    if (!(std::fabs(f) < 0x1p62)) return 0;
+    return static_cast<int>(static_cast<std::int64_t>(f) & 3);
 }
 
 }  // namespace
