@@ -299,5 +299,34 @@ TEST(CarCollisions, ClosingAtTheThresholdPushesTheCarsApart) {
     EXPECT_EQ(second.recordByte200, 0);
 }
 
+TEST(MoveCar, SuspensionExtendsInTheAirAndCompressesWhenSunk) {
+    // Wheels 300 coarse units above the road: the travel grows by at most
+    // 192 x share per sub-step, up to 384, and lifts the wheel points by the
+    // old travel + 384.
+    auto world = road_world();
+    CarState car = car_at(centre(kRoadColumn), kCarY + 300 * kFine, centre(5), 0);
+    const double expected[3] = {192, 384, 384};
+    for (const double travel : expected) {
+        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(car.wheelWord84[i], travel) << i;
+    }
+    // With share 0.5 the extension is at most 96.
+    CarState half = car_at(centre(kRoadColumn), kCarY + 300 * kFine, centre(5), 0);
+    move_car(*world, kPlayerRecord, half, kPlayerSimBlock, 0.5, 20);
+    EXPECT_EQ(half.wheelWord84[0], 96);
+
+    // Wheels 300 below the road with zero travel compress by three quarters
+    // of the gap; 600 below they stop at -384. (The immune level keeps the
+    // sunk body corners from ending the run.)
+    PhysConfig immune;
+    immune.crash = 1;
+    for (const auto& [depth, travel] : {std::pair{300.0, -225.0}, {600.0, -384.0}}) {
+        auto sunk = road_world(immune);
+        CarState low = car_at(centre(kRoadColumn), kCarY - depth * kFine, centre(5), 0);
+        move_car(*sunk, kPlayerRecord, low, kPlayerSimBlock, 1.0, 20);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(low.wheelWord84[i], travel) << depth << " " << i;
+    }
+}
+
 }  // namespace
 }  // namespace rivlox
