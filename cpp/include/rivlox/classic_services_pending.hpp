@@ -10,7 +10,7 @@
 //   - custom_piece_surface leaves the surface query's defaults;
 //   - element_collision_meshes does nothing (the classic element surfaces
 //     stand as they are);
-//   - custom_body_of (declared with the car specification) is complete.
+//   - custom_body_of (declared in car_spec.hpp) is complete.
 
 #include "rivlox/car_spec.hpp"
 #include "rivlox/classic_geometry.hpp"
