@@ -73,6 +73,22 @@ TEST(DetAccuracy, FdlibmSinCosAndTanOverEveryRange) {
     expect_within_one_ulp("det_tan", xs, det_tan, tan_ref);
 }
 
+TEST(DetAccuracy, LargeArgumentsClosestToMultiplesOfPiOver2) {
+    // Arguments whose reduction cancels the most bits: the reduced value is
+    // tiny against x, so every digit of 2/pi taken must be right.
+    const double hard[] = {std::ldexp(6381956970095103.0, 797), 0x1.6ac5b262ca1ffp+849, 1e22,
+                           std::ldexp(5319372648326541.0, 211), 1.7976931348623157e308, 0x1.921fb54442d18p+1023};
+    for (double x : hard) {
+        for (double s : {x, -x}) {
+            EXPECT_LE(ulp_error(det_sin_fdlibm(s), std::sin(static_cast<long double>(s))), 1.0) << s;
+            EXPECT_LE(ulp_error(det_cos_fdlibm(s), std::cos(static_cast<long double>(s))), 1.0) << s;
+            EXPECT_LE(ulp_error(det_tan(s), std::tan(static_cast<long double>(s))), 1.0) << s;
+            EXPECT_EQ(mathtest::bits(det_sin_table(s)), mathtest::bits(det_sin_table(s)));
+            EXPECT_LE(ulp_error(det_sin_table(s), std::sin(static_cast<long double>(s))), 1.0) << s;
+        }
+    }
+}
+
 TEST(DetAccuracy, TableSinCos) {
     const std::vector<double> xs = all_exponents(102, 60);
     expect_within_one_ulp("det_sin_table", xs, det_sin_table, sin_ref);
