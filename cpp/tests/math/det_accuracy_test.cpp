@@ -142,7 +142,10 @@ TEST(DetAccuracy, Pow) {
         worst.note(ulp_error(got, r), x, y);
     };
     for (int i = 0; i < 200000; ++i) {
-        check(rng.unit() * 100.0, (rng.unit() - 0.5) * 100.0);
+        // Separate statements: the order of evaluation of call arguments is unspecified.
+        const double x = rng.unit() * 100.0;
+        const double y = (rng.unit() - 0.5) * 100.0;
+        check(x, y);
     }
     for (int i = 0; i < 100000; ++i) {
         // Any positive x; y so that the result mostly stays finite.
@@ -153,9 +156,15 @@ TEST(DetAccuracy, Pow) {
     }
     for (int i = 0; i < 50000; ++i) {
         // Negative x with integral y; x near 1 with huge y; subnormal results.
-        check(-rng.unit() * 10.0, std::floor((rng.unit() - 0.5) * 60.0));
-        check(1.0 + (rng.unit() - 0.5) * 1e-9, (rng.unit() - 0.5) * 1e12);
-        check(rng.unit() * 0.5 + 0.25, 1000.0 + rng.unit() * 600.0);
+        const double xn = -rng.unit() * 10.0;
+        const double yn = std::floor((rng.unit() - 0.5) * 60.0);
+        check(xn, yn);
+        const double x1 = 1.0 + (rng.unit() - 0.5) * 1e-9;
+        const double y1 = (rng.unit() - 0.5) * 1e12;
+        check(x1, y1);
+        const double xs = rng.unit() * 0.5 + 0.25;
+        const double ys = 1000.0 + rng.unit() * 600.0;
+        check(xs, ys);
     }
     EXPECT_LE(worst.error, 1.0) << std::hexfloat << worst.x << " ^ " << worst.y;
     std::printf("det_pow: worst error %.3f ulp over %d finite results\n", worst.error, checked);
