@@ -1,5 +1,6 @@
-// Least bodies of the car models until the vehicle dynamics are built: the
-// car keeps its state, and the tipping model spreads the load evenly.
+// Least bodies of the bike, chassis, roll-over and opponent-car models until
+// those models are built: the car keeps its state, and the tipping model
+// spreads the load evenly.
 #include "rivlox/car_models.hpp"
 
 #include "rivlox/car_state.hpp"
@@ -8,21 +9,13 @@
 
 namespace rivlox {
 
-void update_engine_and_gears(World&, CarState&, int, int, double, int, const SubStepInput*) {}
-
 void update_bike(World&, int, CarState&, int, double, int, int, const SubStepInput*) {}
 
 void update_car_chassis(World&, int, CarState&, int, double, int, double, int, const SubStepInput*) {}
-
-void update_load_transfer(World&, CarState&, int, double) {}
-
-void update_car_classic(World&, CarState&, int, double, bool) {}
 
 void update_body_tipping(World&, CarState&, const VehicleDef& body, double[2], double, bool, double* loads) {
     const int n = body.N < 1 ? 0 : (body.N > 8 ? 8 : body.N);
     for (int i = 0; i < n; ++i) loads[i] = 1.0 / n;
 }
-
-void update_opponent_car(World&, int, int, int) {}
 
 }  // namespace rivlox
