@@ -12,6 +12,7 @@
 #include "Internationalization/Text.h"
 #include "Logging/LogMacros.h"
 #include "Misc/CString.h"
+#include "Math/MathCore.h"
 #include "Misc/Char.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"

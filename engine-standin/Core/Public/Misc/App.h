@@ -1,0 +1,18 @@
+// FApp: facts about the running application that the engine keeps
+// process-wide: the project name and the volume multiplier applied to all
+// audio.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+
+struct FApp
+{
+	// The internal project name (set by the primary game module's registration).
+	static const TCHAR* GetProjectName();
+	static void SetProjectName(const TCHAR* InProjectName);
+
+	// The multiplier of every sound's volume; 1 at start.
+	static float GetVolumeMultiplier();
+	static void SetVolumeMultiplier(float InVolumeMultiplier);
+};
