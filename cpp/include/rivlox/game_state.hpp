@@ -33,8 +33,6 @@ inline constexpr std::uint32_t kTargetSpeed = 0x911D;     // byte: the opponent'
 inline constexpr std::uint32_t kOpponentRoute = 0x81D2;   // far pointer: words of path indices
 inline constexpr std::uint32_t kTargetSpeeds = 0x95E0;    // 16 bytes from the opponent file
 inline constexpr std::uint32_t kOpponentNumber = 0x923A;  // race set-up byte 6
-inline constexpr std::uint32_t kPathColumnsOpp = 0x9D7C;  // far pointer: path columns as the opponent reads them
-inline constexpr std::uint32_t kPathRowsOpp = 0x9F6A;     // far pointer: path rows as the opponent reads them
 }  // namespace game_state_ds
 
 inline constexpr const char* kNoFrameRateText = "init_game_state: framespersec 0";
@@ -60,6 +58,11 @@ void write_car_start_fields(Image& mem, std::uint32_t record, std::uint32_t bloc
 // DS:speed unless `speed` is 0. Returns true when b was the piece's last aim
 // point. This is the image routine behind `World::opponent_waypoint`; the
 // opponent driver calls it with its World's memory image.
+//
+// The column and row of a path index are read from the track check's path
+// tables (far pointers DS:0x9ECC and DS:0xA26A). DS:0x9F6A cannot hold them:
+// it lies inside the opponent's simulation block (DS:0x9ED0 .. 0xA1D7), which
+// the set-up fills from the car file.
 bool opponent_waypoint(Image& mem, int entry, std::uint32_t target, int step, std::uint32_t speed);
 
 }  // namespace rivlox

@@ -72,8 +72,8 @@ bool opponent_waypoint(Image& mem, int entry, std::uint32_t target, int step, st
     turn(orientation, a.x, a.z);
     turn(orientation, b.x, b.z);
 
-    const int col = std::int8_t(far_byte(mem, ds_farptr(mem, game_state_ds::kPathColumnsOpp), e));
-    const int row = std::int8_t(far_byte(mem, ds_farptr(mem, game_state_ds::kPathRowsOpp), e));
+    const int col = std::int8_t(far_byte(mem, ds_farptr(mem, kPathColumns), e));
+    const int row = std::int8_t(far_byte(mem, ds_farptr(mem, kPathRows), e));
     const FarPtr terrain = ds_farptr(mem, kTerrainGrid);
     const int t = far_byte(mem, terrain, std::uint32_t(ds_word(mem, kTerrainRows + 2 * row) + col));
     if (a.y != -1 && t == kRaisedGround) {

@@ -20,8 +20,6 @@ constexpr FarBuffer kBuffers[] = {
     {track_check_ds::kSuccessors, 2 * kMaxPathPieces},
     {track_check_ds::kAlternatives, 2 * kMaxPathPieces},
     {track_check_ds::kTileJumps, kMaxPathPieces},
-    {game_state_ds::kPathColumnsOpp, kMaxPathPieces},
-    {game_state_ds::kPathRowsOpp, kMaxPathPieces},
 };
 constexpr FarBuffer kOpponentBuffers[] = {
     {setup_ds::kOpponentSpeedTable, 128},

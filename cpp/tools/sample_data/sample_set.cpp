@@ -1,0 +1,13 @@
+#include "sample_parts.hpp"
+
+namespace sample {
+
+std::vector<SampleFile> build_sample_set() {
+    std::vector<SampleFile> files;
+    files.push_back({"data/start/DEFAULT.mem", build_base_image()});
+    for (SampleFile& f : build_tracks()) files.push_back(std::move(f));
+    for (SampleFile& f : build_car_files()) files.push_back(std::move(f));
+    return files;
+}
+
+}  // namespace sample

@@ -1,0 +1,352 @@
+// The sample piece set: element attributes, connection tables and geometry
+// lists in the data segment, the element records (surface planes) and wall
+// edges at far pointers, terrain edge codes and jump types.
+//
+// Element frame: x east, z north, y up, origin at the tile's centre (the
+// 2 x 2 block's centre for wide pieces). A piece's attributes give its
+// orientation, surface byte, flags and shape class (the shape class picks the
+// surface query's handler). A connection joins two sides: codes 1 N, 2 S,
+// 3 E, 4 W for a tile, 5 .. 12 for the outer sides of a 2 x 2 piece.
+//
+// A geometry list holds, for a connection driven from end 0 to end 1, its
+// aim segments across the road (12 bytes each: right end x, y, z, then left
+// end; y -1 for "no height"), and after them three points: the checkpoint,
+// the take-off point when leaving through end 1, and the take-off point when
+// leaving through end 0. The connection's geometry index is the number of
+// aim segments, so the checkpoint sits at 12 x index and the take-off points
+// at 12 x index + 6 and + 12, where the track check reads them.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "fixed_math.hpp"
+#include "piece_codes.hpp"
+#include "sample_parts.hpp"
+
+namespace sample {
+
+namespace {
+
+using namespace piece;
+
+constexpr std::uint32_t kAttributes = 0x2098;
+constexpr int kAttributeCount = 247;  // 0x2098 + 14 x 247 reaches the curve tables at 0x2E1A
+constexpr std::uint32_t kPieceTables = 0x3010;
+constexpr std::uint32_t kPieceTablesEnd = 0x3950;
+
+// Shape classes of the surface query.
+constexpr int kClassStartLine = 0;
+constexpr int kClassStraight = 1;
+constexpr int kClassCorner = 2;
+constexpr int kClassWideCorner = 3;
+constexpr int kClassStraightAndCorner = 7;
+constexpr int kClassCrossing = 12;
+constexpr int kClassInert = 13;
+constexpr int kClassRamp = 25;  // surface code 6 over the road's width
+
+// Opponent target-speed indices (into the 16 bytes of the opponent file).
+constexpr int kSpeedStraight = 0;
+constexpr int kSpeedCorner = 1;
+constexpr int kSpeedJump = 2;
+constexpr int kSpeedWideCorner = 3;
+
+struct Point {
+    int x, y, z;
+};
+struct Segment {
+    Point right, left;
+};
+
+struct Connection {
+    int side0, side1;
+    int level0 = 0, level1 = 0;
+    int rotation = 0;
+    int jumpCode = 0;
+    int speedIndex = kSpeedStraight;
+};
+
+struct Piece {
+    int code;
+    int orientation;
+    int flags;  // bit 0 two rows, bit 1 two columns
+    int shapeClass;
+    std::vector<Connection> connections;
+};
+
+// Rounds v x r / 16384 for r >= 0.
+int scaled(int r, int v) { return v >= 0 ? (r * v + 8192) >> 14 : -((r * -v + 8192) >> 14); }
+
+// Aim segments along an arc around (cx, cz) of radius r, travelled
+// counter-clockwise (a left turn) from angle `from` in `steps` equal parts,
+// classic angles (1024 a turn) measured from the +x axis; the right end lies
+// outside the arc.
+std::vector<Segment> arc_segments(int cx, int cz, int r, int width, int from, std::vector<int> angles) {
+    std::vector<Segment> out;
+    for (int a : angles) {
+        const int angle = from + a;
+        const int c = sine_table_value(256 - (angle & 255));
+        const int s = sine_table_value(angle & 255);
+        const Point outer{cx + scaled(r + width, c), -1, cz + scaled(r + width, s)};
+        const Point inner{cx + scaled(r - width, c), -1, cz + scaled(r - width, s)};
+        out.push_back(Segment{outer, inner});
+    }
+    return out;
+}
+
+class PieceTables {
+public:
+    explicit PieceTables(ImageWriter& w) : w_(w) {}
+
+    // Places a geometry list and returns its DS offset.
+    std::uint32_t list(const std::vector<Segment>& segments, Point checkpoint, Point exitEnd1, Point exitEnd0,
+                       const char* what) {
+        std::vector<int> words;
+        for (const Segment& s : segments)
+            for (const Point& p : {s.right, s.left}) words.insert(words.end(), {p.x, p.y, p.z});
+        for (const Point& p : {checkpoint, exitEnd1, exitEnd0}) words.insert(words.end(), {p.x, p.y, p.z});
+        return place(words, std::string("geometry list: ") + what);
+    }
+
+    void piece(Piece p, const std::vector<std::uint32_t>& lists, const std::vector<int>& segmentCounts) {
+        std::vector<std::uint8_t> table(14 * p.connections.size(), 0);
+        table[0] = std::uint8_t(p.connections.size());
+        for (std::size_t j = 0; j < p.connections.size(); ++j) {
+            const Connection& c = p.connections[j];
+            std::uint8_t* r = table.data() + 14 * j;
+            r[1] = std::uint8_t(c.side0);
+            r[2] = std::uint8_t(c.side1);
+            r[3] = std::uint8_t(c.level0);
+            r[4] = std::uint8_t(c.level1);
+            r[5] = std::uint8_t(segmentCounts[j]);
+            r[6] = std::uint8_t(c.rotation);
+            r[7] = std::uint8_t(c.rotation >> 8);
+            r[8] = std::uint8_t(lists[j]);
+            r[9] = std::uint8_t(lists[j] >> 8);
+            r[10] = 0;  // no separate list for end 1: the aim points run backwards
+            r[11] = 0;
+            r[12] = std::uint8_t(c.jumpCode);
+            r[13] = std::uint8_t(c.speedIndex);
+        }
+        char what[48];
+        std::snprintf(what, sizeof what, "connections of element 0x%02X", p.code);
+        const std::uint32_t at = place_bytes(table, what);
+
+        std::vector<std::uint8_t> attributes(14, 0);
+        attributes[0] = std::uint8_t(at);
+        attributes[1] = std::uint8_t(at >> 8);
+        attributes[2] = std::uint8_t(p.orientation);
+        attributes[3] = std::uint8_t(p.orientation >> 8);
+        // bytes 4, 5: no shape mesh; 8: no second element; 9: surface byte 0
+        // (ground kind 1, asphalt)
+        attributes[11] = std::uint8_t(p.flags);
+        attributes[12] = std::uint8_t(p.shapeClass);
+        set_attributes(p.code, attributes);
+    }
+
+    void set_attributes(int code, const std::vector<std::uint8_t>& bytes) {
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            rivlox::set_ds_byte(w_.image(), kAttributes + 14u * std::uint32_t(code) + std::uint32_t(k), bytes[k]);
+    }
+
+private:
+    std::uint32_t place(const std::vector<int>& words, const std::string& what) {
+        std::vector<std::uint8_t> bytes;
+        for (int v : words) {
+            bytes.push_back(std::uint8_t(v));
+            bytes.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+        }
+        return place_bytes(bytes, what);
+    }
+    std::uint32_t place_bytes(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+        const std::uint32_t at = next_;
+        if (at + bytes.size() > kPieceTablesEnd) {
+            std::fprintf(stderr, "make_sample_data: piece tables do not fit\n");
+            std::abort();
+        }
+        w_.ds_bytes(at, bytes, what);
+        next_ = std::uint32_t(at + bytes.size() + 1) & ~1u;
+        return at;
+    }
+
+    ImageWriter& w_;
+    std::uint32_t next_ = kPieceTables;
+};
+
+// --- element records ---------------------------------------------------------
+
+// A surface plane: the origin relative to the tile origin and an integer
+// normal (x, y, z), y > 0.
+struct Plane {
+    int originY;
+    int nx, ny, nz;
+};
+
+// The plane of a surface code in its element frame (orientation 0); codes
+// without a plane of their own are flat ground at the tile's height.
+Plane base_plane(int code) {
+    switch (code) {
+        case 3: return {225, 0, 1024, -450};    // hill slope, 0 to 450 from south to north
+        case 4: return {0, 450, 1024, -450};    // outer hill corner: rises to the north-west corner
+        case 5: return {450, 450, 1024, -450};  // inner hill corner: falls to the south-east corner
+        case 6: return {80, 0, 1024, -160};     // jump ramp, 0 to 160 from south to north
+        default: return {0, 0, 1024, 0};
+    }
+}
+
+// The plane turned from the element frame to the tile by an orientation.
+Plane turned(Plane p, int orientation) {
+    switch (orientation) {
+        case 256: return {p.originY, p.nz, p.ny, -p.nx};
+        case 512: return {p.originY, -p.nx, p.ny, -p.nz};
+        case 768: return {p.originY, -p.nz, p.ny, p.nx};
+        default: return p;
+    }
+}
+
+Fixed fmul(Fixed a, Fixed b) { return (a * b) >> kFixedBits; }
+Fixed fdiv(Fixed a, Fixed b) { return (a << kFixedBits) / b; }
+Fixed fsqrt(Fixed a) { return Fixed(isqrt((unsigned __int128)(a) << kFixedBits)); }
+
+// An angle atan(num / den) (den > 0, |num| <= den) in classic units.
+int classic_angle(Fixed num, Fixed den) {
+    const bool negative = num < 0;
+    const Fixed t = fdiv(negative ? -num : num, den);
+    const int a = int(round_ratio(fixed_atan(t), fixed_pi(), 512));
+    return negative ? -a : a;
+}
+
+// The 17 words of an element record: angles A = asin(n.x) and
+// B = atan2(-n.z, n.y), the origin, the unit normal x 8192 and the frame
+// (rows x 16384) whose middle row is the normal.
+std::vector<int> record_words(const Plane& p) {
+    const std::int64_t d = std::int64_t(p.nx) * p.nx + std::int64_t(p.ny) * p.ny + std::int64_t(p.nz) * p.nz;
+    // sqrt(d) x 2^30; a component v / sqrt(d) in fixed point is (v << 90) / root.
+    const Fixed root = Fixed(isqrt((unsigned __int128)(d) << 60));
+    auto unit = [&](int v) { return (Fixed(v) << 90) / root; };
+    const Fixed nx = unit(p.nx), ny = unit(p.ny), nz = unit(p.nz);
+    const Fixed sa = nx;
+    const Fixed ca = fsqrt(fmul(ny, ny) + fmul(nz, nz));
+    const Fixed cb = fdiv(ny, ca);
+    const Fixed sb = fdiv(-nz, ca);
+    auto q14 = [](Fixed v) { return int(round_scaled(v, 16384)); };
+    std::vector<int> words = {
+        classic_angle(sa, ca), classic_angle(sb, cb), 0, p.originY, 0,
+        int(round_scaled(nx, 8192)), int(round_scaled(ny, 8192)), int(round_scaled(nz, 8192)),
+        q14(ca), q14(fmul(-sa, cb)), q14(fmul(sb, sa)),
+        q14(sa), q14(fmul(cb, ca)), q14(fmul(-ca, sb)),
+        0, q14(sb), q14(cb),
+    };
+    return words;
+}
+
+void write_element_records(ImageWriter& w, std::uint32_t base) {
+    // Record id = surface code x 4 + variant; variants 0, 1, 2, 3 belong to
+    // the orientations 0, 768, 512, 256.
+    constexpr int kVariantOrientation[4] = {0, 768, 512, 256};
+    for (std::uint32_t id = 0; id < kElementRecordCount; ++id) {
+        const std::vector<int> words = record_words(turned(base_plane(int(id / 4)), kVariantOrientation[id & 3]));
+        for (std::size_t k = 0; k < words.size(); ++k)
+            rivlox::set_lin_word(w.image(), base + 34 * id + 2 * std::uint32_t(k), std::uint16_t(words[k]));
+    }
+}
+
+// Wall edges: angle word, then a point on the wall line in the element
+// frame. The side walls of the ramp pieces (shape class 25) at x = -120
+// (edge 100) and x = +120 (edge 101); both faces look onto the road.
+void write_edge_records(ImageWriter& w, std::uint32_t base) {
+    const int edges[][4] = {{100, 0, -120, 0}, {101, 0, 120, 0}};
+    for (const auto& e : edges)
+        for (int k = 0; k < 3; ++k)
+            rivlox::set_lin_word(w.image(), base + 6 * std::uint32_t(e[0]) + 2 * std::uint32_t(k), std::uint16_t(e[1 + k]));
+}
+
+// --- terrain -------------------------------------------------------------------
+
+// Terrain tiles by the heights of their corners (north-west, north-east,
+// south-west, south-east; 1 = the plateau's 450). Edge codes describe the
+// height along an edge, running north (west and east edges) or east (north
+// and south edges): 0 low, 1 high, 2 rising, 3 falling. Neighbours fit when
+// their shared edge has one code.
+void write_terrain_edges(ImageWriter& w) {
+    constexpr int kCorners[20][4] = {
+        {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},  // flat, water, shores
+        {1, 1, 1, 1},                                                                      // 6 plateau
+        {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 1, 1}, {0, 1, 0, 1},                            // 7 .. 10 slopes
+        {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 0},                            // 11 .. 14 outer corners
+        {1, 1, 1, 0}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 0, 1},                            // 15 .. 18 inner corners
+        {0, 0, 0, 0},
+    };
+    auto code = [](int from, int to) { return from == to ? from : (to > from ? 2 : 3); };
+    std::vector<std::uint8_t> west, east, north, south;
+    for (const auto& c : kCorners) {
+        const int nw = c[0], ne = c[1], sw = c[2], se = c[3];
+        west.push_back(std::uint8_t(code(sw, nw)));
+        east.push_back(std::uint8_t(code(se, ne)));
+        north.push_back(std::uint8_t(code(nw, ne)));
+        south.push_back(std::uint8_t(code(sw, se)));
+    }
+    w.ds_bytes(0x2FBA, west, "terrain west edges");
+    w.ds_bytes(0x2FCE, east, "terrain east edges");
+    w.ds_bytes(0x2FE2, north, "terrain north edges");
+    w.ds_bytes(0x2FF6, south, "terrain south edges");
+}
+
+}  // namespace
+
+void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint32_t edgeRecords) {
+    PieceTables t(w);
+    w.claim_ds(kAttributes, 14 * kAttributeCount, "element attributes");
+    // Every code without a piece of its own is inert: no connections, no shape.
+    for (int code = 0; code < kAttributeCount; ++code) {
+        std::vector<std::uint8_t> inert(14, 0);
+        inert[12] = kClassInert;
+        t.set_attributes(code, inert);
+    }
+
+    // A straight tile driven north; right ends on the east side.
+    const std::vector<Segment> straight = {{{100, -1, -256}, {-100, -1, -256}}, {{100, -1, 256}, {-100, -1, 256}}};
+    const std::uint32_t straightList = t.list(straight, {0, 0, 0}, {0, 0, 512}, {0, 0, -512}, "straight");
+    const std::uint32_t rampList = t.list(straight, {0, 80, 0}, {0, 160, 512}, {0, 0, -512}, "ramp");
+    const std::uint32_t landingList = t.list(straight, {0, 80, 0}, {0, 0, 512}, {0, 160, -512}, "landing");
+    // A corner from the south side turning left to the west: a quarter of
+    // the circle of radius 512 around the south-west corner.
+    const std::vector<Segment> corner = arc_segments(-512, -512, 512, 100, 0, {64, 128, 192});
+    const std::uint32_t cornerList = t.list(corner, {-150, 0, -150}, {-512, 0, 0}, {0, 0, -512}, "corner");
+    // A wide corner over 2 x 2 tiles: radius 1536 around the south-west corner.
+    const std::vector<Segment> wide = arc_segments(-1024, -1024, 1536, 100, 0, {43, 85, 128, 171, 213});
+    const std::uint32_t wideList = t.list(wide, {62, 0, 62}, {-1024, 0, 512}, {512, 0, -1024}, "wide corner");
+
+    auto one = [&](int code, int orientation, int flags, int shapeClass, Connection c, std::uint32_t list, int segments) {
+        t.piece(Piece{code, orientation, flags, shapeClass, {c}}, {list}, {segments});
+    };
+    one(kStart, 0, 0, kClassStartLine, {2, 1}, straightList, 2);
+    one(kStraightNS, 0, 0, kClassStraight, {2, 1}, straightList, 2);
+    one(kStraightEW, 256, 0, kClassStraight, {4, 3, 0, 0, 0x100}, straightList, 2);
+    one(kCornerSW, 0, 0, kClassCorner, {2, 4, 0, 0, 0x000, 0, kSpeedCorner}, cornerList, 3);
+    one(kCornerWN, 256, 0, kClassCorner, {4, 1, 0, 0, 0x100, 0, kSpeedCorner}, cornerList, 3);
+    one(kCornerNE, 512, 0, kClassCorner, {1, 3, 0, 0, 0x200, 0, kSpeedCorner}, cornerList, 3);
+    one(kCornerES, 768, 0, kClassCorner, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}, cornerList, 3);
+    t.piece(Piece{kCrossing, 0, 0, kClassCrossing, {{2, 1}, {4, 3, 0, 0, 0x100}}}, {straightList, straightList}, {2, 2});
+    t.piece(Piece{kFork, 0, 0, kClassStraightAndCorner, {{2, 1}, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}}},
+            {straightList, cornerList}, {2, 3});
+    // The ramp leaves airborne (level 1); the landing is entered airborne and
+    // lands with jump code 1. Both carry the plane of surface code 6, the
+    // landing turned round.
+    one(kRamp, 0, 0, kClassRamp, {2, 1, 0, 1, 0, 0, kSpeedJump}, rampList, 2);
+    one(kLanding, 512, 0, kClassRamp, {2, 1, 1, 0, 0, 1, kSpeedJump}, landingList, 2);
+    one(kWideSEtoW, 0, 3, kClassWideCorner, {12, 4, 0, 0, 0x000, 0, kSpeedWideCorner}, wideList, 5);
+    one(kWideWtoN, 256, 3, kClassWideCorner, {6, 5, 0, 0, 0x100, 0, kSpeedWideCorner}, wideList, 5);
+    one(kWideNtoE, 512, 3, kClassWideCorner, {1, 9, 0, 0, 0x200, 0, kSpeedWideCorner}, wideList, 5);
+    one(kWideEtoS, 768, 3, kClassWideCorner, {8, 11, 0, 0, 0x300, 0, kSpeedWideCorner}, wideList, 5);
+
+    // Jump types by jump code: code 1 (the landing) is type 1 whichever end
+    // it is entered through.
+    w.ds_bytes(0x2FAE, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 0");
+    w.ds_bytes(0x2FB4, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 1");
+    write_terrain_edges(w);
+
+    write_element_records(w, elementRecords);
+    write_edge_records(w, edgeRecords);
+}
+
+}  // namespace sample
