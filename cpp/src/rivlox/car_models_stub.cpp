@@ -1,4 +1,4 @@
-// Least bodies of the bike, chassis, roll-over and opponent-car models until
+// Least bodies of the bike, chassis and roll-over models until
 // those models are built: the car keeps its state, and the tipping model
 // spreads the load evenly.
 #include "rivlox/car_models.hpp"
