@@ -17,11 +17,13 @@
 // 9-byte field with its terminator; a replay reader that accepts 9 name bytes
 // reads the same name back.
 //
-// Every far pointer and table index of the base image that the set-up uses is
+// Every buffer of the base image that the set-up copies into or clears is
 // checked against the image size before anything is written: a damaged or
-// hostile image is rejected with -1 and a message, and never makes the set-up
-// read or write outside the image. The work happens on a copy; `out` is
-// replaced only on success, so any failure leaves it as it was.
+// hostile image is rejected with -1 and a message. (A single element at a far
+// pointer, addressed with a 16-bit index, always lies inside an image of at
+// least 0x110000 bytes.) All image accesses are bounds-checked, so no image
+// makes the set-up read or write outside it. The work happens on a copy; `out`
+// is replaced only on success, so any failure leaves it as it was.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Private to the classic start: the buffers of the base image that the set-up
-// fills or clears, and the check of the base image against its own size.
+// fills or clears, and the check of those buffers against the image size.
 
 #include <cstdint>
 #include <string>
@@ -29,10 +29,10 @@ inline constexpr FarBuffer kRegions[] = {
     {0xAC6C, 48},   // jump types
 };
 
-// Checks every far pointer and table index of the base image that the
-// set-up, the track check and the game-state initialisation use. Returns an
-// empty text when all of them address bytes inside the image, else the
-// message for the first that does not.
+// Checks every buffer of the base image that the set-up, the track check and
+// the game-state initialisation copy into or clear as a block. Returns an
+// empty text when all of them lie inside the image, else the message for the
+// first that does not.
 std::string check_base_image(const Image& mem, bool withOpponent);
 
 }  // namespace rivlox::setup_layout
