@@ -56,6 +56,7 @@ inline rivlox::TrackSetupInput request_with_opponent(const std::string& track, c
 
 // Element codes of the sample piece set.
 namespace piece {
+inline constexpr int kEmpty = 0x00;
 inline constexpr int kStart = 0x01;
 inline constexpr int kStraightNS = 0x04;
 inline constexpr int kStraightEW = 0x05;
