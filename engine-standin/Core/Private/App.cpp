@@ -1,0 +1,33 @@
+#include "Misc/App.h"
+
+namespace
+{
+	// Plain arrays and numbers: readable from static construction to exit.
+	TCHAR ProjectName[128] = { 0 };
+	float VolumeMultiplier = 1.0f;
+}
+
+const TCHAR* FApp::GetProjectName()
+{
+	return ProjectName;
+}
+
+void FApp::SetProjectName(const TCHAR* InProjectName)
+{
+	int32 Index = 0;
+	for (; InProjectName && InProjectName[Index] && Index < 127; ++Index)
+	{
+		ProjectName[Index] = InProjectName[Index];
+	}
+	ProjectName[Index] = 0;
+}
+
+float FApp::GetVolumeMultiplier()
+{
+	return VolumeMultiplier;
+}
+
+void FApp::SetVolumeMultiplier(float InVolumeMultiplier)
+{
+	VolumeMultiplier = InVolumeMultiplier;
+}
