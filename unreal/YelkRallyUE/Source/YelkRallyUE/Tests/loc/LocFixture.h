@@ -28,6 +28,9 @@ protected:
 		WriteText(Root / TEXT("repo/cpp/include/rivlox/session.hpp"), TEXT("// marker"));
 		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), *(Root / TEXT("repo")));
 		FCommandLine::Set(TEXT(""));
+		// The service initialises itself on first use; make that happen now,
+		// so each test's Reload is the only reading of its files.
+		FYelkLoc::Get();
 	}
 
 	void TearDown() override
