@@ -54,6 +54,8 @@ constexpr std::uint32_t kOvertakingSide = 0x9182;  // 0 none, 1 right, 2 left
 
 constexpr int kFinished = 3;
 constexpr int kNoHeight = -1;
+constexpr int kRaisedGround = 6;                  // terrain kind of raised ground
+constexpr std::uint32_t kRaisedHeight = 0x017A;   // word: its height
 // An aim point this close counts as reached.
 constexpr int kReachDistance = 200;
 // Target angles beyond this lie behind the car.
@@ -249,6 +251,27 @@ void unstuck(World& world, bool crashed, bool last, int& mode) {
     }
 }
 
+// Aim points of a path piece: a point list entry holds a segment across the
+// road, x, y, z of its first end and of its second end (y -1: no height).
+struct SegmentEnd {
+    int x, y, z;
+};
+
+SegmentEnd read_end(const Image& mem, std::uint32_t offset) {
+    return SegmentEnd{ds_sword(mem, offset), ds_sword(mem, offset + 2), ds_sword(mem, offset + 4)};
+}
+
+// The quarter turn of a path descriptor's orientation, as the element frames use it.
+void quarter_turn(int orientation, int& px, int& pz) {
+    const int x = px, z = pz;
+    switch (orientation) {
+        case 256: px = z; pz = -x; break;
+        case 512: px = -x; pz = -z; break;
+        case 768: px = -z; pz = x; break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 Fixed3 FixedRotation::apply(const Fixed3& v, const FixedMatrix& m) {
@@ -271,6 +294,73 @@ int substep_share(int amount, int i, int n) {
     const double upper = js_round(double(i + 1) * amount / n);
     const double lower = js_round(double(i) * amount / n);
     return std::int32_t(js_to_uint32(upper - lower));
+}
+
+bool opponent_waypoint(Image& mem, int entry, std::uint32_t target, int step, std::uint32_t speed) {
+    using namespace track_check_ds;
+    const std::uint32_t e = std::uint16_t(entry);
+    const int k = far_byte(mem, ds_farptr(mem, kPathElements), e);
+    const int variant = far_byte(mem, ds_farptr(mem, kPathConnections), e);
+    const std::uint32_t attributes = kElementAttributes + kAttributeSize * std::uint32_t(k);
+    const std::uint32_t d =
+        std::uint16_t(ds_word(mem, attributes) + connection::kSize * std::uint32_t(variant & 15));
+    const int count = ds_byte(mem, d + connection::kGeometryIndex);
+
+    if (speed != 0) {
+        const std::uint32_t index = ds_byte(mem, attributes + 9) + ds_byte(mem, d + connection::kSpeedIndex);
+        set_ds_byte(mem, speed, ds_byte(mem, game_state_ds::kTargetSpeeds + index));
+    }
+
+    // Entered through end 1 the points run backwards: from the second list,
+    // or from the first with the two ends of each segment swapped.
+    const bool reversed = (variant & 0x10) != 0;
+    const std::uint32_t j = std::uint32_t(reversed ? count - step - 1 : step);
+    const std::uint32_t first = ds_word(mem, d + connection::kGeometry);
+    const std::uint32_t second = ds_word(mem, d + connection::kGeometryAlt);
+    SegmentEnd a, b;
+    if (!reversed) {
+        a = read_end(mem, first + 12u * j);
+        b = read_end(mem, first + 12u * j + 6);
+    } else if (second != 0) {
+        a = read_end(mem, second + 12u * j);
+        b = read_end(mem, second + 12u * j + 6);
+    } else {
+        b = read_end(mem, first + 12u * j);
+        a = read_end(mem, first + 12u * j + 6);
+    }
+    const int orientation = ds_word(mem, d + connection::kRotation);
+    quarter_turn(orientation, a.x, a.z);
+    quarter_turn(orientation, b.x, b.z);
+
+    // The path tables of the track check give the piece's tile. (DS:0x9F6A
+    // cannot hold the rows: it lies inside the opponent's simulation block.)
+    const int col = std::int8_t(far_byte(mem, ds_farptr(mem, kPathColumns), e));
+    const int row = std::int8_t(far_byte(mem, ds_farptr(mem, kPathRows), e));
+    const FarPtr terrain = ds_farptr(mem, kTerrainGrid);
+    const int t = far_byte(mem, terrain, std::uint32_t(ds_word(mem, kTerrainRows + 2 * row) + col));
+    if (a.y != kNoHeight && t == kRaisedGround) {
+        a.y += ds_sword(mem, kRaisedHeight);
+        b.y += ds_sword(mem, kRaisedHeight);
+    }
+
+    const int flags = ds_byte(mem, attributes + 11);
+    const int x0 = ds_sword(mem, ((flags & 2) ? kColumnX2 : kColumnX) + 2 * col);
+    const int z0 = ds_sword(mem, ((flags & 1) ? kRowZ2 : kRowZ) + 2 * row);
+
+    // The midpoint is taken before the 16-bit cut, so points on the far side
+    // of the map (x or z above 16383) do not overflow.
+    const auto put = [&](std::uint32_t offset, int v) { set_ds_word(mem, target + offset, std::uint16_t(v)); };
+    put(0, ((a.x + x0) + (b.x + x0)) >> 1);
+    put(2, a.y == kNoHeight ? kNoHeight : (a.y + b.y) >> 1);
+    put(4, ((a.z + z0) + (b.z + z0)) >> 1);
+    put(6, a.x + x0);
+    put(8, a.y);
+    put(10, a.z + z0);
+    put(12, b.x + x0);
+    put(14, b.y);
+    put(16, b.z + z0);
+    set_ds_byte(mem, target + 18, second != 0 ? 1 : 0);
+    return count == step + 1;
 }
 
 bool opponent_waypoint(World& world, int entry, int target, int step, int speed) {
