@@ -9,7 +9,7 @@ using namespace YelkCryptoTest;
 
 namespace
 {
-	struct FVector
+	struct FRfc8032Vector
 	{
 		const char* Name;
 		const char* Seed;
@@ -18,7 +18,7 @@ namespace
 		const char* Signature;
 	};
 
-	std::vector<FVector> Rfc8032Vectors()
+	std::vector<FRfc8032Vector> Rfc8032Vectors()
 	{
 		uint8 AbcDigest[64];
 		const FBytes Abc = FromText("abc");
@@ -59,7 +59,7 @@ namespace
 
 TEST(YelkCryptoEd25519, MatchesRfc8032Vectors)
 {
-	for (const FVector& Vector : Rfc8032Vectors())
+	for (const FRfc8032Vector& Vector : Rfc8032Vectors())
 	{
 		const FBytes Seed = FromHex(Vector.Seed);
 		uint8 PublicKey[32];
@@ -77,7 +77,7 @@ TEST(YelkCryptoEd25519, MatchesRfc8032Vectors)
 
 TEST(YelkCryptoEd25519, VerifyRejectsAnyChange)
 {
-	const FVector Vector = Rfc8032Vectors()[2];
+	const FRfc8032Vector Vector = Rfc8032Vectors()[2];
 	const FBytes PublicKey = FromHex(Vector.PublicKey);
 	const FBytes Signature = FromHex(Vector.Signature);
 	for (size_t Byte = 0; Byte < 64; ++Byte)
@@ -100,7 +100,7 @@ TEST(YelkCryptoEd25519, VerifyRejectsAnyChange)
 TEST(YelkCryptoEd25519, VerifyRejectsNonCanonicalS)
 {
 	const FBytes Order = FromHex(OrderHex);
-	for (const FVector& Vector : Rfc8032Vectors())
+	for (const FRfc8032Vector& Vector : Rfc8032Vectors())
 	{
 		const FBytes PublicKey = FromHex(Vector.PublicKey);
 		FBytes Signature = FromHex(Vector.Signature);
@@ -124,7 +124,7 @@ TEST(YelkCryptoEd25519, VerifyRejectsNonCanonicalS)
 
 TEST(YelkCryptoEd25519, VerifyRejectsPublicKeysThatDoNotDecode)
 {
-	const FVector Vector = Rfc8032Vectors()[0];
+	const FRfc8032Vector Vector = Rfc8032Vectors()[0];
 	const FBytes Signature = FromHex(Vector.Signature);
 	const char* const BadKeys[] = {
 		// y = p: not below p
@@ -154,7 +154,7 @@ TEST(YelkCryptoEd25519, VerifyRejectsPublicKeysThatDoNotDecode)
 // signatures of one message give away the secret scalar: it is refused.
 TEST(YelkCryptoEd25519, SignRefusesAForeignPublicKey)
 {
-	const FVector Vector = Rfc8032Vectors()[1];
+	const FRfc8032Vector Vector = Rfc8032Vectors()[1];
 	const FBytes Seed = FromHex(Vector.Seed);
 	const FBytes ForeignKey = FromHex(Rfc8032Vectors()[0].PublicKey);
 	uint8 Signature[64];
@@ -168,7 +168,7 @@ TEST(YelkCryptoEd25519, SignRefusesAForeignPublicKey)
 
 TEST(YelkCryptoEd25519, LongMessagesSignAndVerify)
 {
-	const FVector Vector = Rfc8032Vectors()[0];
+	const FRfc8032Vector Vector = Rfc8032Vectors()[0];
 	const FBytes Seed = FromHex(Vector.Seed);
 	const FBytes PublicKey = FromHex(Vector.PublicKey);
 	FBytes Message(5000);
