@@ -20,19 +20,20 @@ constexpr double kMaxDriverKg = 200.0;
 
 // Rows in their fixed order: id, downforce, front share, mass (kg), driver
 // lateral offset (m), driver position, centre-of-gravity height, all-wheel
-// drive. The first two ids are the cars of the sample data set.
+// drive. Rows 2 and 3 are the two cars of the sample data set (ZUBR, the
+// heavy saloon, and SRNA, the light hatchback).
 const std::array<CarSpec, 11> kCarSpecs = {{
-    {"RS01", 0, 0.42, 1365, 0.37, 0.45, 0.85, 0},
-    {"RS02", 0, 0.6, 1298, 0.37, 0.62, 1.0, 1},
-    {"RS03", 0, 0.41, 1490, 0.36, 0.42, 0.8, 0},
-    {"RS04", 0, 0.46, 1306, 0.36, 0.44, 0.85, 0},
-    {"RS05", 2, 0.4, 880, 0.3, 0.4, 0.55, 0},
-    {"RS06", 0, 0.6, 1215, 0.37, 0.6, 1.0, 1},
-    {"RS07", 0, 0.5, 2700, 0.42, 0.55, 1.5, 1},
-    {"RS08", 2, 0.4, 850, 0.3, 0.4, 0.55, 0},
-    {"RS09", 0, 0.39, 1450, 0.37, 0.58, 0.9, 1},
-    {"RS10", 3, 0.42, 703, 0, 0.35, 0.45, 0},
-    {"RS11", 0, 0.5, 1572, 0.38, 0.62, 0.9, 0},
+    {"OREL", 0, 0.42, 1365, 0.37, 0.45, 0.85, 0},
+    {"JEZE", 0, 0.6, 1298, 0.37, 0.62, 1.0, 1},
+    {"ZUBR", 0, 0.41, 1490, 0.36, 0.42, 0.8, 0},
+    {"SRNA", 0, 0.46, 1306, 0.36, 0.44, 0.85, 0},
+    {"KOSE", 2, 0.4, 880, 0.3, 0.4, 0.55, 0},
+    {"LASI", 0, 0.6, 1215, 0.37, 0.6, 1.0, 1},
+    {"LOSA", 0, 0.5, 2700, 0.42, 0.55, 1.5, 1},
+    {"VYRA", 2, 0.4, 850, 0.3, 0.4, 0.55, 0},
+    {"RYSA", 0, 0.39, 1450, 0.37, 0.58, 0.9, 1},
+    {"DRAK", 3, 0.42, 703, 0, 0.35, 0.45, 0},
+    {"BOBR", 0, 0.5, 1572, 0.38, 0.62, 0.9, 0},
 }};
 
 std::optional<CarSpec> car_spec_find(std::string_view carId) {
