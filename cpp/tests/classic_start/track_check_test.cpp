@@ -49,6 +49,7 @@ struct Case {
     std::function<TrackGrid()> build;
     Status status;
     int endCol, endRow;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrackCheckStatuses : public ::testing::TestWithParam<Case> {};

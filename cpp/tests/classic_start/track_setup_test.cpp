@@ -21,6 +21,9 @@ struct DemoStart {
     const char* oppCar;  // empty: no opponent
     int pieces;
     int jumps;
+    friend void PrintTo(const DemoStart& d, std::ostream* os) {
+        *os << d.track << " " << d.car << (*d.oppCar ? " against " : "") << d.oppCar;
+    }
 };
 
 class DemoTracks : public ::testing::TestWithParam<DemoStart> {};

@@ -79,10 +79,51 @@ std::vector<int> table(int n, int (*f)(int)) {
     return v;
 }
 
+// Data-segment places that the track set-up, the track check, the race
+// start and the surface query write: claimed first, so that no table of the
+// sample set can lie under them.
+void claim_race_variables(ImageWriter& w) {
+    struct Place {
+        std::uint32_t offset, bytes;
+        const char* what;
+    };
+    const Place places[] = {
+        {0x9234, 26, "race set-up block"},      {0x9DC0, 26, "race set-up copy"},
+        {0x8E76, 208, "player car record"},     {0x8F46, 208, "opponent car record"},
+        {0xA6EA, 776, "player simulation block"}, {0x9ED0, 776, "opponent simulation block"},
+        {0x8C14, 40, "car name"},               {0x81F7, 40, "opponent car name"},
+        {0xACF4, 40, "driver name"},            {0x95E0, 16, "opponent target speeds"},
+        {0x9260, 2, "frame rate"},              {0x9278, 2, "steering table offset"},
+        {0xA290, 2, "race frames"},             {0x922C, 2, "frame time"},
+        {0xA2B4, 2, "race start word"},         {0x931A, 1, "race start byte"},
+        {0x9DBF, 1, "race start byte"},         {0x7592, 2, "race start word"},
+        {0x926A, 1, "race start byte"},         {0x81CC, 1, "race start byte"},
+        {0x965A, 2, "race start word"},         {0x9118, 3, "race start flags"},
+        {0x911B, 0x34, "race start flags and target speed"}, {0x90B2, 48, "race start flags"},
+        {0x8E44, 24, "camera"},                 {0x8E5C, 4, "race start words"},
+        {0x8E60, 22, "race start words and top speed"}, {0x9016, 12, "race start words"},
+        {0x917F, 4, "race start bytes"},        {0xA642, 1, "plane-crossing switch"},
+        {0xA1DA, 6, "random seed"},
+        {0xA660, 2, "path length"},             {0x9EC5, 1, "jump count"},
+        {0xA9FE, 1, "checkpoint count"},        {0x922A, 2, "start column and hill flag"},
+        {0x922E, 1, "start row"},               {0x9DA6, 2, "start heading"},
+        {0xA620, 1, "end column of the check"}, {0xA6A6, 1, "end row of the check"},
+        {0x9656, 2, "surface code"},            {0x95D6, 2, "element flag and ground kind"},
+        {0x8B1E, 2, "edge index"},              {0x931C, 2, "first limit"},
+        {0x9218, 2, "second limit"},            {0x81BC, 1, "edge enable"},
+        {0x927C, 2, "ground height"},           {0x9270, 2, "tile centre x"},
+        {0x9286, 2, "tile centre z"},           {0x95F4, 4, "surface record"},
+        {0xA626, 2, "edge angle"},              {0x75B0, 2, "edge point x"},
+        {0x75BC, 2, "edge point z"},
+    };
+    for (const Place& p : places) w.claim_ds(p.offset, p.bytes, p.what);
+}
+
 }  // namespace
 
 rivlox::Image build_base_image() {
     ImageWriter w(rivlox::kMinImageSize);
+    claim_race_variables(w);
     write_classic_tables(w);
 
     // --- buffers and their far pointers -----------------------------------
