@@ -1,0 +1,32 @@
+#pragma once
+// The race-mode settings of a runner race.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rivlox/mode_settings.hpp"
+
+namespace race {
+
+// The runner's physics rate: 1000 Hz, 50 sub-steps per 0.05 s frame.
+inline constexpr double kRunnerHz = 1000.0;
+
+struct RaceSettings {
+    rivlox::ModeSettings mode;
+    int physActive = 0;    // the mask kept beside the settings
+};
+
+// The core's default settings at the runner's rate, then every key of the
+// JSON text `json` over them (an empty text keeps the defaults). False with
+// `error` = "volby: <the reader's text>" when the text is no JSON.
+bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error);
+
+// The settings as a replay stores them: packed into the extension bytes
+// `rpx` and read back into `recorded`. A race driven on these is the race its
+// saved replay reproduces. False with `error` when the extension cannot hold
+// the settings.
+bool as_recorded(const RaceSettings& settings, RaceSettings& recorded, std::vector<std::uint8_t>& rpx,
+                 std::string& error);
+
+}  // namespace race

@@ -1,0 +1,27 @@
+# The race runner: yelk_race.cpp with its parts under race/. The parts are a
+# library of their own so that the reference-replay tests use the same start,
+# settings and reference reader as the runner.
+file(GLOB YELK_RACE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/race/*.cpp)
+add_library(yelk_race_parts STATIC ${YELK_RACE_SOURCES})
+target_include_directories(yelk_race_parts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(yelk_race_parts PUBLIC rivlox)
+yelk_warnings(yelk_race_parts)
+yelk_deterministic(yelk_race_parts)
+
+target_link_libraries(yelk_race PRIVATE yelk_race_parts)
+target_compile_definitions(yelk_race PRIVATE YELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The test area of the reference replays is defined after the tools; link it
+# to the parts once the folder is done. The runner and the tests race the
+# sample set, which the build writes into data/: both wait for it.
+function(yelk_race_link_reference_tests)
+  if(TARGET sample_data)
+    add_dependencies(yelk_race sample_data)
+  endif()
+  if(TARGET tests_reference)
+    target_link_libraries(tests_reference PRIVATE yelk_race_parts)
+    if(TARGET sample_data)
+      add_dependencies(tests_reference sample_data)
+    endif()
+  endif()
+endfunction()
+cmake_language(DEFER CALL yelk_race_link_reference_tests)
