@@ -106,9 +106,11 @@ std::vector<std::uint8_t> sim_block(const CarDesign& c) {
     put_u16(b, 0xC8, c.halfWidth);
     put_u16(b, 0xCA, c.height);
     put_u16(b, 0xCC, c.halfLength);
-    // Wheels: front left, front right, rear left, rear right (lateral x,
-    // 0, longitudinal z). The far pointer at 0x304 is set by the track set-up.
-    const int wheels[4][2] = {{-c.track, c.frontAxle}, {c.track, c.frontAxle}, {-c.track, c.rearAxle}, {c.track, c.rearAxle}};
+    // Wheels in the classic order: front left, front right, rear right, rear
+    // left, so that wheels 0 and 3 lie on one side and 1 and 2 on the other
+    // (lateral x, 0, longitudinal z). The far pointer at 0x304 is set by the
+    // track set-up.
+    const int wheels[4][2] = {{-c.track, c.frontAxle}, {c.track, c.frontAxle}, {c.track, c.rearAxle}, {-c.track, c.rearAxle}};
     for (int i = 0; i < 4; ++i) {
         put_u16(b, std::size_t(0xD2 + 6 * i), wheels[i][0]);
         put_u16(b, std::size_t(0xD6 + 6 * i), wheels[i][1]);
