@@ -56,8 +56,8 @@ void write_car_start_fields(Image& mem, std::uint32_t record, std::uint32_t bloc
 // written as a target record at DS:target (aim point, both ends of the aim
 // segment, the second-list flag), and the target speed into the byte at
 // DS:speed unless `speed` is 0. Returns true when b was the piece's last aim
-// point. This is the image routine behind `World::opponent_waypoint`; the
-// opponent driver calls it with its World's memory image.
+// point. The image routine behind `World::opponent_waypoint`, defined with
+// the opponent driver; the race start uses it for both cars' first targets.
 //
 // The column and row of a path index are read from the track check's path
 // tables (far pointers DS:0x9ECC and DS:0xA26A). DS:0x9F6A cannot hold them:
