@@ -68,7 +68,9 @@ struct CarDesign {
     int gripScale;
     int grips[10];      // by surface id: 0 none, 1 asphalt, 2 dirt, 3 ice, 4 grass, 5 water, 6 .. 9 others
     int halfWidth, height, halfLength;  // car box
-    int track, frontAxle, rearAxle;     // wheel positions
+    // Wheel positions. The classic movement puts the car at the centre of its
+    // four wheel points, so the axles lie symmetric about the car's origin.
+    int track, frontAxle, rearAxle;
 };
 
 // The torque curve by rpm / 128: flat at idle, rising to the peak, falling
@@ -122,13 +124,13 @@ std::vector<std::uint8_t> sim_block(const CarDesign& c) {
 constexpr CarDesign kZubr = {
     5, 140, 250, 900, 3000, 6200, 6800, {60, 85, 110, 135, 160}, 60, 150,
     150, 250, 4480, 190, 200, {0, 200, 150, 60, 120, 40, 150, 130, 100, 80},
-    15, 21, 37, 830, 1470, -1330,
+    15, 21, 37, 830, 1400, -1400,
 };
 // SRNA: a light hatchback that revs high: less power, more grip.
 constexpr CarDesign kSrna = {
     5, 120, 300, 800, 2800, 6800, 7400, {52, 74, 96, 118, 140}, 50, 100,
     100, 165, 5760, 140, 260, {0, 220, 170, 70, 140, 45, 170, 150, 115, 90},
-    14, 19, 33, 790, 1340, -1230,
+    14, 19, 33, 790, 1285, -1285,
 };
 
 std::vector<std::uint8_t> car_file(const CarDesign& c, const std::string& name, const std::string& shortName) {
