@@ -19,6 +19,8 @@ function(yelk_race_link_reference_tests)
   endif()
   if(TARGET tests_reference)
     target_link_libraries(tests_reference PRIVATE yelk_race_parts)
+    # The command-line tests run the tool itself.
+    add_dependencies(tests_reference yelk_race)
     if(TARGET sample_data)
       add_dependencies(tests_reference sample_data)
     endif()

@@ -16,8 +16,10 @@
 //       after the last frame any line names; with it, no line may name a
 //       frame at or past N.
 //
-// Frames that no line covers get no input. A gear change is a one-frame
-// "up" or "down": the gearbox shifts once per press.
+// Frames that no line covers get no input. The manual gearbox shifts while
+// "up" or "down" is held and no shift is under way: a one-frame press shifts
+// one gear, a press held past the lever's travel (some six frames) shifts
+// again.
 //
 // Example: full throttle for ten seconds, steering right in the middle of
 // it, then braking to a stop:

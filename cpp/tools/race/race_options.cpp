@@ -155,7 +155,8 @@ Start options:
                      (0: none, the default)
   --opp-car ID       the opponent's car (default SRNA)
   --settings FILE    race-mode settings JSON over the runner's defaults (the
-                     core's defaults at 1000 Hz, 50 sub-steps per frame)
+                     core's defaults at 1000 Hz, 50 sub-steps per frame, with
+                     the tyre model "tm" off: the classic car model)
   --trig N           trigonometry variant of the physics settings (default 0)
 
 Output options:

@@ -17,9 +17,11 @@ struct RaceSettings {
     int physActive = 0;    // the mask kept beside the settings
 };
 
-// The core's default settings at the runner's rate, then every key of the
-// JSON text `json` over them (an empty text keeps the defaults). False with
-// `error` = "volby: <the reader's text>" when the text is no JSON.
+// The runner's defaults: the core's default settings at the runner's rate
+// with the tyre model ("tm") off, so that the car runs on the classic model
+// in floating point; then every key of the JSON text `json` over them (an
+// empty text keeps the defaults). False with `error` = "volby: <the
+// reader's text>" when the text is no JSON.
 bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error);
 
 // The settings as a replay stores them: packed into the extension bytes
