@@ -61,7 +61,7 @@ EYelkRayTracingAtStart& RayTracingAtStart()
 	return State;
 }
 
-void SetConsoleVariable(const TCHAR* Name, double Value)
+void SetConsoleVariable(const TCHAR* Name, double Value, EConsoleVariableFlags SetBy)
 {
 	IConsoleVariable* Var = IConsoleManager::Get().FindConsoleVariable(Name);
 	if (!Var || std::isnan(Value))
@@ -70,7 +70,7 @@ void SetConsoleVariable(const TCHAR* Name, double Value)
 	}
 	const double Nearest = std::floor(Value + 0.5);
 	const FString Text = std::fabs(Value - Nearest) <= 1e-8 ? FString::Printf(TEXT("%.0f"), Nearest) : YelkNumberText(Value);
-	Var->Set(*Text, ECVF_SetByCode);
+	Var->Set(*Text, SetBy);
 }
 
 void FYelkSettings::ApplyPresetRows(int32 Quality)

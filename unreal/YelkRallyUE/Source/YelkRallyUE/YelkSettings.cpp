@@ -141,7 +141,9 @@ const FYelkOptionDef* FYelkSettings::FindOption(FName Key) const
 void FYelkSettings::SetValue(FName Key, double Value, UWorld* World)
 {
 	const FYelkOptionDef* Row = FindOption(Key);
-	if (!Row || !Row->bEnabled || !std::isfinite(Value))
+	// Action and Info rows hold no value; a value that is no finite number is no change.
+	if (!Row || !Row->bEnabled || Row->Kind == EYelkOptionKind::Action || Row->Kind == EYelkOptionKind::Info ||
+		!std::isfinite(Value))
 	{
 		return;
 	}
@@ -257,14 +259,14 @@ void FYelkSettings::RunAction(FName Key, UWorld* World)
 void FYelkSettings::ApplyGameCVars()
 {
 	bPushingCVars = true;
-	SetConsoleVariable(TEXT("yelk.Quality"), GetValue(KeyQuality));
-	SetConsoleVariable(TEXT("yelk.Vegetation"), GetValue(TEXT("vegetation")));
-	SetConsoleVariable(TEXT("yelk.Flowers"), GetValue(TEXT("flowers")));
-	SetConsoleVariable(TEXT("yelk.Clouds"), GetValue(TEXT("clouds")));
-	SetConsoleVariable(TEXT("yelk.Units"), GetValue(TEXT("units")));
-	SetConsoleVariable(TEXT("yelk.FovScale"), GetValue(TEXT("fov")) * 0.01);
-	SetConsoleVariable(TEXT("yelk.Rain"), GetValue(TEXT("rain")) * 0.01);
-	SetConsoleVariable(TEXT("yelk.Snow"), GetValue(TEXT("snow")) * 0.01);
+	SetConsoleVariable(TEXT("yelk.Quality"), GetValue(KeyQuality), ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Vegetation"), GetValue(TEXT("vegetation")), ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Flowers"), GetValue(TEXT("flowers")), ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Clouds"), GetValue(TEXT("clouds")), ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Units"), GetValue(TEXT("units")), ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.FovScale"), GetValue(TEXT("fov")) * 0.01, ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Rain"), GetValue(TEXT("rain")) * 0.01, ECVF_SetByConsole);
+	SetConsoleVariable(TEXT("yelk.Snow"), GetValue(TEXT("snow")) * 0.01, ECVF_SetByConsole);
 	bPushingCVars = false;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "HAL/IConsoleManager.h"
 
 class UWorld;
 
@@ -101,6 +102,9 @@ public:
 
 	// Console variables
 
+	// Writes the options mirrored in yelk.* variables. The store owns these
+	// variables and writes them with the console's priority: a value typed in
+	// the console would otherwise refuse every later write from the options.
 	void ApplyGameCVars();
 	void OnQualityCVarChanged();
 	void OnWeatherCVarChanged();
@@ -148,11 +152,9 @@ public:
 private:
 	FYelkSettings();
 	~FYelkSettings() = default;
-	friend struct FYelkSettingsAccess;
 
-	// The item index as an int32 and the option as a truncated integer.
+	// The value truncated toward zero (0 when absent).
 	int32 IntValue(FName Key) const;
-	void StoreRaw(FName Key, double Value) { Values.Add(Key, Value); }
 	void RunAction(FName Key, UWorld* World);
 	void ApplyPresetRows(int32 Quality);
 	void LoadFileText(const FString& Text);
@@ -168,10 +170,10 @@ FString GetOptionTabName(int32 Index);
 // Full path of <Saved>/Config/YelkSettings.ini.
 FString GetSettingsFilePath();
 
-// Sets an engine console variable by name with the "set by code" priority: a
-// value within 1e-8 of an integer is written as that integer, any other with
-// at least one decimal digit. A missing variable is skipped.
-void SetConsoleVariable(const TCHAR* Name, double Value);
+// Sets a console variable by name, by default with the "set by code"
+// priority: a value within 1e-8 of an integer is written as that integer, any
+// other with at least one decimal digit. A missing variable is skipped.
+void SetConsoleVariable(const TCHAR* Name, double Value, EConsoleVariableFlags SetBy = ECVF_SetByCode);
 
 // The shortest "%f" text with trailing zeros removed down to one decimal
 // digit (1 -> "1.0", 0.05 -> "0.05", -5 -> "-5.0"): numbers in the settings
