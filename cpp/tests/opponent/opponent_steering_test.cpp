@@ -1,0 +1,198 @@
+// How the opponent aims and steers: the steering rate per frame and per
+// sub-step, retargeting at a wide angle, and swerving round the player's car.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "opponent_fixture.hpp"
+#include "rivlox/classic_trig.hpp"
+#include "rivlox/game_state.hpp"
+#include "rivlox/opponent_driver.hpp"
+#include "rivlox/world.hpp"
+
+namespace rivlox::opponent_test {
+namespace {
+
+// Cars never crash, never touch each other, and nothing swerves.
+constexpr const char* kCalm = R"({"crash":1,"noCars":true})";
+
+// A point `distance` units from the opponent at a classic angle from its heading
+// (the opponent faces +z at heading 0; angles grow towards +x).
+Point ahead_of(const Image& m, int angle, int distance) {
+    const Point o = car_position(m, kOpp);
+    return Point{o.x + distance * classic_sin(m, angle) / 16384, -1, o.z + distance * classic_cos(m, angle) / 16384};
+}
+
+struct SteeringRace {
+    Session s;
+    Image& mem() { return s.world->memory; }
+
+    // The opponent faces +z on the start line; its aim point lies `angle`
+    // to the side and far away; its steering starts at `steering`.
+    void start(int angle, int steering, bool subSteps = true) {
+        start_race(s, "OKRUH", kCalm);
+        s.oppSubSteps = subSteps;
+        ASSERT_EQ(opp_word(mem(), opp::kHeading) & 0x3FF, 0);
+        write_point(mem(), kOpp + opp::kAim, ahead_of(mem(), angle, 2000));
+        set_opp_word(mem(), opp::kSteering, steering);
+    }
+    std::vector<int> pose_steering() const {
+        std::vector<int> out;
+        for (const SubStepPose& p : s.world->opponentPoses) out.push_back(int(p.steering));
+        return out;
+    }
+};
+
+// The aim point that the next advance writes: point `step` of the piece at
+// the opponent's route position.
+Point next_aim(const Image& m) {
+    Image scratch = m;
+    opponent_waypoint(scratch, route_word(m, opp_word(m, opp::kRoutePosition)), game_state_ds::kOpponentTarget,
+                      opp_byte(m, opp::kAimStep), 0);
+    return read_point(scratch, kOpp + opp::kAim);
+}
+
+TEST(OpponentSteering, TenSubStepsShareTheFrameRate) {
+    SteeringRace r;
+    r.start(50, -40);
+    r.s.step_frame(0, 50);
+    // 50 sub-steps give the opponent 10; at 20 frames per second the
+    // steering moves by 1, 1, 0, 1, 1, 1, 1, 0, 1, 1 of them.
+    EXPECT_EQ(r.pose_steering(), (std::vector<int>{-39, -38, -38, -37, -36, -35, -34, -34, -33, -32}));
+    EXPECT_EQ(opp_word(r.mem(), opp::kSteering), -32);
+}
+
+TEST(OpponentSteering, WithoutSubSteppingOneStepPerFrame) {
+    struct Case {
+        bool subSteps;
+        int count;
+        int fps;
+        std::size_t poses;
+        int steering;
+    };
+    const Case cases[] = {
+        {false, 50, 20, 10, -32},  // one decision, ten car sub-steps with it
+        {true, 1, 20, 1, -32},     // a single sub-step is not sub-stepped
+        {false, 10, 10, 10, -24},  // 10 frames per second steer twice as fast
+    };
+    for (const Case& c : cases) {
+        SteeringRace r;
+        r.start(50, -40, c.subSteps);
+        set_ds_word(r.mem(), game_state_ds::kFramesPerSecond, std::uint16_t(c.fps));
+        r.s.step_frame(0, c.count);
+        EXPECT_EQ(r.s.world->opponentPoses.size(), c.poses) << c.count;
+        EXPECT_EQ(r.pose_steering(), std::vector<int>(c.poses, c.steering)) << c.count;
+    }
+}
+
+TEST(OpponentSteering, SteeringSettlesOnTheTargetAngle) {
+    SteeringRace r;
+    r.start(30, 26, false);
+    r.s.step_frame(0, 1);
+    EXPECT_NEAR(opp_word(r.mem(), opp::kSteering), 30, 1);
+}
+
+TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
+    struct Case {
+        int first, second;  // angles of the aim point and of the next one
+        int steering;       // at the frame start
+        bool advanced;
+        int expected;       // steering after the frame, +-1 where it follows an angle
+    };
+    const Case cases[] = {
+        {70, 30, 28, true, 30},
+        {70, 120, 60, true, 65},  // the second wide angle is clamped, not retargeted
+        {-70, -120, -60, true, -65},
+        {60, 120, 58, false, 60},
+    };
+    for (const Case& c : cases) {
+        SteeringRace r;
+        r.start(0, c.steering, false);
+        Image& m = r.mem();
+        // Place the car so that the next aim point lies at the second angle,
+        // and its current one at the first.
+        const Point next = next_aim(m);
+        const Point o = car_position(m, kOpp);
+        place_car(m, kOpp,
+                  Point{next.x - 1000 * classic_sin(m, c.second) / 16384, o.y,
+                        next.z - 1000 * classic_cos(m, c.second) / 16384});
+        const Point aim = ahead_of(m, c.first, 1000);
+        write_point(m, kOpp + opp::kAim, aim);
+
+        r.s.step_frame(0, 1);
+        EXPECT_EQ(read_point(m, kOpp + opp::kAim), c.advanced ? next : aim) << c.first << " " << c.second;
+        if (c.expected == 65 || c.expected == -65) {
+            EXPECT_EQ(opp_word(m, opp::kSteering), c.expected);
+        } else {
+            EXPECT_NEAR(opp_word(m, opp::kSteering), c.expected, 1) << c.first << " " << c.second;
+        }
+    }
+}
+
+TEST(OpponentSteering, WithoutFrontWheelsOnTheGroundTheSteeringReturns) {
+    SteeringRace r;
+    r.start(50, 40, false);
+    set_opp_byte(r.mem(), opp::kFrontSurface, 0);
+    r.s.step_frame(0, 1);
+    EXPECT_EQ(opp_word(r.mem(), opp::kSteering), 32);
+}
+
+TEST(OpponentSteering, AnAimPointBehindIsPassedUnlessSliding) {
+    for (int sliding : {0, 1}) {
+        SteeringRace r;
+        r.start(0, 0, false);
+        Image& m = r.mem();
+        const Point behind = ahead_of(m, 400, 1000);
+        write_point(m, kOpp + opp::kAim, behind);
+        const Point next = next_aim(m);
+        set_opp_byte(m, opp::kSliding, sliding);
+        // A spinning car does not retarget, so only the pass advances.
+        set_opp_word(m, opp::kWheelAngle, 100);
+        r.s.step_frame(0, 1);
+        EXPECT_EQ(read_point(m, kOpp + opp::kAim), sliding ? behind : next) << sliding;
+    }
+}
+
+TEST(OpponentSteering, SwervesRoundThePlayersCarCloseAhead) {
+    struct Case {
+        const char* what;
+        int dx, dz;          // the player's car from the opponent's
+        bool playerCrashed;
+        bool noCars;
+        int steering;        // after one frame, from 0
+        int side;            // DS:0x9182
+    };
+    const Case cases[] = {
+        {"ahead on the right: towards the first end", 50, 300, false, false, 8, 1},
+        {"ahead on the left: towards the second end", -50, 300, false, false, -8, 2},
+        {"just behind: swerves, no overtaking side", 50, -100, false, false, 8, 0},
+        {"ahead but crashed: swerves, no overtaking side", 50, 300, true, false, 8, 0},
+        {"behind", 50, -300, false, false, 0, 0},
+        {"too far ahead", 50, 700, false, false, 0, 0},
+        {"beside, too far out", 200, 300, false, false, 0, 0},
+        {"without car contacts", 50, 300, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        start_race(s, "OKRUH", c.noCars ? R"({"crash":1,"noCars":true})" : R"({"crash":1})");
+        s.oppSubSteps = false;
+        Image& m = s.world->memory;
+        const Point o = car_position(m, kOpp);
+        const Point aim = ahead_of(m, 0, 1000);
+        write_point(m, kOpp + opp::kAim, aim);
+        write_point(m, kOpp + opp::kFirstEnd, Point{aim.x + 300, -1, aim.z});
+        write_point(m, kOpp + opp::kSecondEnd, Point{aim.x - 300, -1, aim.z});
+        set_opp_word(m, opp::kSteering, 0);
+        place_car(m, kPlayerRecord, Point{o.x + c.dx, o.y, o.z + c.dz});
+        if (c.playerCrashed) set_ds_byte(m, kPlayerRecord + opp::kRaceState, 1);
+
+        s.step_frame(0, 1);
+        EXPECT_EQ(opp_word(m, opp::kSteering), c.steering) << c.what;
+        EXPECT_EQ(ds_byte(m, kOvertakingSide), c.side) << c.what;
+        // The swerve changes the aim of the sub-step only.
+        EXPECT_EQ(read_point(m, kOpp + opp::kAim), aim) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace rivlox::opponent_test
