@@ -34,7 +34,7 @@ void update_steering(World& world, CarState& car, int directionBits, double S, i
     const double rate = (fps == 10 ? 160 : 80) * S;
 
     // 1. Analog steering moves towards the stick at the steering rate.
-    if (analog && analog->steeringGiven) {
+    if (analog && analog->present && analog->steeringGiven) {
         const double limit = phys.ss ? speed_steer_limit(car) : kMaxAngle;
         const double target = js_max(-1, js_min(1, analog->steer)) * limit;
         car.car_steeringAngle += js_max(-rate, js_min(rate, target - car.car_steeringAngle));
