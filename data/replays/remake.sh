@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes the reference replays of this folder again from their scripts and
+# settings with the race runner, writing <name>.RPL, <name>.RPX and
+# <name>.ref.json:
+#
+#   data/replays/remake.sh [yelk_race]     (default: build/gcc-release/cpp/yelk_race)
+#
+# Only for a change that is meant to alter the race; its commit says why.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+runner=${1:-$root/build/gcc-release/cpp/yelk_race}
+
+make_reference() {
+  local name=$1 source=$2
+  shift 2
+  "$runner" --root "$root" --script "$here/$name.script" --settings "$here/$name.settings.json" "$@" \
+    --save "$here/$name" --write-ref "$here/$name.ref.json" --source "$source" >/dev/null
+  echo "made $name"
+}
+
+make_reference YKREF_OKRUH_ZUBR "yelk_race: a lap of OKRUH" --track OKRUH --car ZUBR
+make_reference YKREF_OKRUH_ZUBR_OPP1 "yelk_race: a lap of OKRUH against OPP1" --track OKRUH --car ZUBR \
+  --opponent 1 --opp-car SRNA
+make_reference YKREF_VELKA_SRNA "yelk_race: the VELKA jump, manual gearbox" --track VELKA --car SRNA --manual
+make_reference YKREF_VELKA_SRNA_OPP1 "yelk_race: OPP1 drives VELKA, the player parked" --track VELKA --car SRNA \
+  --opponent 1 --opp-car ZUBR
