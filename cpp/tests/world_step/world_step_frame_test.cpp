@@ -68,7 +68,7 @@ TEST(BodySteps, RatesAreHeldToZeroAndTenThousand) {
 }
 
 // The car on the grass east of the VELKA ramp, heading west into its side
-// wall at 40 mph: it crashes in the sixth frame.
+// wall at 40 mph.
 Image crash_course() {
     Image m = sample_start("VELKA", "ZUBR");
     const std::int32_t at[3] = {5932 * 64, 8 * 64, 12800 * 64};
@@ -102,7 +102,8 @@ TEST(CrashStop, TheCrashSubStepEndsTheCarsFrameButNotTheBodies) {
             continue;
         }
         // The crash sub-step is the last one with a pose.
-        ASSERT_LT(poses, 10);
+        // This course hits the wall in sub-step 3 of 10.
+        ASSERT_EQ(poses, 3);
         const SubStepPose& last = w.subStepPoses.back();
         EXPECT_EQ(last.position.x, w.player.carPosition[0]);
         EXPECT_EQ(ds_byte(w.memory, kPlayerRecord + 201), 1) << "written back after the stop";
