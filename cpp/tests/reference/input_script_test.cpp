@@ -57,7 +57,8 @@ TEST(InputScript, MalformedScriptsNameTheLineAndTheReason) {
     };
     const Case cases[] = {
         {"0-9 thrust\n", "line 1: unknown input \"thrust\" (throttle, brake, left, right, up, down, handbrake, none)"},
-        {"0-9 Throttle\n", "line 1: unknown input \"Throttle\" (throttle, brake, left, right, up, down, handbrake, none)"},
+        {"0-9 Throttle\n",
+         "line 1: unknown input \"Throttle\" (throttle, brake, left, right, up, down, handbrake, none)"},
         {"# c\n9-3 left\n", "line 2: range 9-3 ends before it begins"},
         {"x left\n", "line 1: \"x\" is not a frame or a range F-L of frames"},
         {"-5 left\n", "line 1: \"-5\" is not a frame or a range F-L of frames"},

@@ -78,8 +78,8 @@ TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
 
     const Result check = run("--check " + path("YKREF_T.ref.json"));
     EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("YKREF_T (yelk_race --script short.script, start jádra OKRUH / SRNA): SHODA – 40 snímků"),
-              std::string::npos)
+    const std::string line = "YKREF_T (yelk_race --script short.script, start jádra OKRUH / SRNA): SHODA – 40 snímků";
+    EXPECT_NE(check.out.find(line), std::string::npos)
         << check.out;
 
     // The same replay against a reference whose first hash differs.
@@ -144,7 +144,8 @@ TEST_F(RunnerCli, BadInputGivesOneLineOnStandardError) {
         {"--replay " + path("none"), "cannot read " + path("none") + ".RPL"},
         {"--check " + path("YKREF_D.ref.json"), "YKREF_D: chybný .ref.json (JSON: "},
         {"--check " + path("YKREF_M.ref.json"), "YKREF_M: chybí .ref.json"},
-        {"--root " + path("empty") + " --demo", "cannot read " + path("empty") + "/data/replays/YKREF_OKRUH_ZUBR.ref.json"},
+        {"--root " + path("empty") + " --demo",
+         "cannot read " + path("empty") + "/data/replays/YKREF_OKRUH_ZUBR.ref.json"},
         {"--root " + path("empty") + " --check-all", "no YKREF_*.ref.json in " + path("empty") + "/data/replays"},
     };
     for (const Case& c : cases) {

@@ -178,9 +178,10 @@ int script_race(const Options& o, const std::string& root) {
     if (const int status = check_against_race(race, race.rpl, race.rpx, o.trig)) return status;
     if (!o.save.empty())
         if (const int status = save_replay(o.save, race)) return status;
-    if (!o.writeRef.empty())
-        return save_reference(o.writeRef, request, o.trig, o.source.value_or("yelk_race --script " + file_name(o.script)),
-                              race);
+    if (!o.writeRef.empty()) {
+        const std::string source = o.source.value_or("yelk_race --script " + file_name(o.script));
+        return save_reference(o.writeRef, request, o.trig, source, race);
+    }
     return kExitMatch;
 }
 
@@ -207,15 +208,16 @@ int replay_race(const Options& o, const std::string& root) {
         return status;
     // The replay as read, not as written again: the check plays the file.
     if (const int status = check_against_race(race, rpl, rpx, o.trig)) return status;
-    if (!o.writeRef.empty())
-        return save_reference(o.writeRef, request, o.trig, o.source.value_or("yelk_race --replay " + file_name(base)), race);
+    if (!o.writeRef.empty()) {
+        const std::string source = o.source.value_or("yelk_race --replay " + file_name(base));
+        return save_reference(o.writeRef, request, o.trig, source, race);
+    }
     return kExitMatch;
 }
 
 // One reference: its line, and whether it matched.
 struct CheckOutcome {
-    bool loaded = false;       // the reference was read and its race started
-    bool counted = false;      // the replay was run
+    bool counted = false;      // the reference was read, its race started and its replay run
     bool matched = false;
     bool coreStart = false;
     std::int32_t frames = 0;
@@ -267,7 +269,6 @@ CheckOutcome check_reference(const std::string& root, const std::string& refPath
         label = "snímek " + ref.track;
     }
 
-    outcome.loaded = true;
     ReplayCheck check;
     run_timed_replay(session, rpl, rpx, ref.trig, check);
     const Comparison c = compare_with_reference(ref, check.run);
@@ -286,7 +287,7 @@ int check_references(const std::string& root, const std::vector<std::string>& pa
     for (const std::string& path : paths) {
         const CheckOutcome o = check_reference(root, path);
         all = all && o.matched;
-        loaded = loaded && o.loaded;
+        loaded = loaded && o.counted;
         replays += o.counted ? 1 : 0;
         coreStarts += o.counted && o.coreStart ? 1 : 0;
         frames += o.frames;

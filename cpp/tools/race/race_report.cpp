@@ -47,8 +47,10 @@ std::string frame_line(rivlox::Session& session, std::int32_t frame, std::uint8_
                               race_time(frame + 1).c_str(), input_names(input).c_str(), p.x, p.y, p.z, t.speedMph,
                               t.gear, t.rpm, t.crash != 0 ? "  crash" : "", hex_hash(hash).c_str());
     const rivlox::OpponentInfo o = session.opponent_info();
-    if (o.present)
-        line += format("  opp %s %.1f mph %s", opponent_state(o).c_str(), o.speedMph, o.playerAhead ? "behind" : "ahead");
+    if (o.present) {
+        const char* place = o.playerAhead ? "behind" : "ahead";
+        line += format("  opp %s %.1f mph %s", opponent_state(o).c_str(), o.speedMph, place);
+    }
     return line;
 }
 
