@@ -1,6 +1,7 @@
 // The classic opponent driver: one frame in up to 10 sub-steps, each one
 // aiming, swerving, steering, choosing the throttle, backing out of a crash,
-// moving the car and testing the finish line.
+// moving the car and testing the finish line; and the aim points of the path
+// pieces it follows.
 #include "rivlox/opponent_driver.hpp"
 
 #include <algorithm>
