@@ -94,8 +94,9 @@ public:
 
 	double GetValue(FName Key) const; // 0 when absent
 	const FYelkOptionDef* FindOption(FName Key) const;
-	// Sets one option (snapped and clamped), applies and saves. Keys without a
-	// row and disabled rows are ignored.
+	// Sets one option (a Number snapped to its step, then clamped), applies and
+	// saves. Keys without a row, disabled rows, Action and Info rows and values
+	// that are no finite number are ignored.
 	void SetValue(FName Key, double Value, UWorld* World);
 	// The menu's left/right step or click on a row (Actions run here).
 	void StepValue(FName Key, int32 Delta, bool bWrap, UWorld* World);
@@ -111,7 +112,16 @@ public:
 
 	// The settings file (YelkSettingsFile.cpp)
 
+	// Reads YelkSettings.ini (a file that cannot be read keeps the table
+	// defaults; a line that holds no number leaves its option alone; values
+	// are clamped to their rows), then the command-line overrides: automation
+	// switches turn saving off, YelkRain= / YelkSnow= / YelkQuality= force
+	// weather and quality, YelkSet=key:value,... sets options as the menu
+	// would, YelkSaveTest writes the file once.
 	void Load();
+	// Rewrites the whole file (unless saving is off) through a temporary file
+	// that replaces it; a failed write is logged. Also prepares the exit-time
+	// Engine.ini text from the ray-tracing option.
 	void Save();
 
 	// Graphics presets, display and engine settings (YelkPresets.cpp)
