@@ -1,6 +1,7 @@
 // Reading the settings text over a base record.
 #include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
+#include "tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -154,20 +155,7 @@ ModeSettings& read_mode_settings(ModeSettings& out, const Json& root, const Mode
     json_read_flag(root, "ss", out.ss);
     json_read_flag(root, "ch6", out.ch6);
     json_read_int(root, "ch6v", out.ch6v);
-    json_read_number(root, "gb", out.gb);
-    json_read_number(root, "bb", out.bb);
-    json_read_number(root, "arb", out.arb);
-    json_read_number(root, "rh", out.rh);
-    json_read_number(root, "esp", out.esp);
-    json_read_number(root, "abs", out.abs);
-    json_read_number(root, "lsd", out.lsd);
-    json_read_number(root, "dff", out.dff);
-    json_read_number(root, "dfr", out.dfr);
-    json_read_number(root, "susp", out.susp);
-    json_read_number(root, "cmb", out.cmb);
-    json_read_number(root, "toe", out.toe);
-    json_read_number(root, "fd", out.fd);
-    json_read_number(root, "arc", out.arc);
+    read_tuning_fields(root, out);
     json_read_number(root, "trl", out.trl);
     json_read_int(root, "coll", out.coll);
     json_read_flag(root, "sim", out.sim);

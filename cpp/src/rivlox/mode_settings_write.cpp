@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rivlox/mode_settings.hpp"
+#include "tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -156,20 +157,7 @@ std::string write_mode_settings(const ModeSettings& s) {
     json_write_number_field(text, "drvKg", s.drvKg);
     json_write_bool(text, "ab", s.ab);
     json_write_bool(text, "ss", s.ss);
-    json_write_number_field(text, "gb", s.gb);
-    json_write_number_field(text, "bb", s.bb);
-    json_write_number_field(text, "arb", s.arb);
-    json_write_number_field(text, "rh", s.rh);
-    json_write_number_field(text, "esp", s.esp);
-    json_write_number_field(text, "abs", s.abs);
-    json_write_number_field(text, "lsd", s.lsd);
-    json_write_number_field(text, "dff", s.dff);
-    json_write_number_field(text, "dfr", s.dfr);
-    json_write_number_field(text, "susp", s.susp);
-    json_write_number_field(text, "cmb", s.cmb);
-    json_write_number_field(text, "toe", s.toe);
-    json_write_number_field(text, "fd", s.fd);
-    json_write_number_field(text, "arc", s.arc);
+    write_tuning_fields(text, s);
     json_write_number_field(text, "trl", s.trl);
     append_damage(text, s);
     json_write_number_field(text, "coll", s.coll);

@@ -2,6 +2,7 @@
 #include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
 #include "rivlox/phys_config.hpp"
+#include "tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -67,20 +68,7 @@ PhysConfig& read_phys_config(PhysConfig& out, const Json& root) {
         out.tyres = v.is_string() ? v.text : std::string();
     }
 
-    json_read_number(root, "gb", out.gb);
-    json_read_number(root, "bb", out.bb);
-    json_read_number(root, "arb", out.arb);
-    json_read_number(root, "rh", out.rh);
-    json_read_number(root, "esp", out.esp);
-    json_read_number(root, "abs", out.abs);
-    json_read_number(root, "lsd", out.lsd);
-    json_read_number(root, "dff", out.dff);
-    json_read_number(root, "dfr", out.dfr);
-    json_read_number(root, "susp", out.susp);
-    json_read_number(root, "cmb", out.cmb);
-    json_read_number(root, "toe", out.toe);
-    json_read_number(root, "fd", out.fd);
-    json_read_number(root, "arc", out.arc);
+    read_tuning_fields(root, out);
 
     read_integer(root, "crash", out.crash);
 

@@ -1,5 +1,6 @@
 // The compact physics text: the settings as the physics configuration reads them.
 #include "rivlox/mode_settings.hpp"
+#include "tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -51,20 +52,7 @@ std::string physics_settings_json(const ModeSettings& s, int physActive, int tri
     json_write_number_field(text, "grav", s.grav > 0.0 ? s.grav : 0.0);
     json_write_bool(text, "gphys", s.gphys);
     json_write_bool(text, "trl6", s.trl6);
-    json_write_number_field(text, "gb", s.gb);
-    json_write_number_field(text, "bb", s.bb);
-    json_write_number_field(text, "arb", s.arb);
-    json_write_number_field(text, "rh", s.rh);
-    json_write_number_field(text, "esp", s.esp);
-    json_write_number_field(text, "abs", s.abs);
-    json_write_number_field(text, "lsd", s.lsd);
-    json_write_number_field(text, "dff", s.dff);
-    json_write_number_field(text, "dfr", s.dfr);
-    json_write_number_field(text, "susp", s.susp);
-    json_write_number_field(text, "cmb", s.cmb);
-    json_write_number_field(text, "toe", s.toe);
-    json_write_number_field(text, "fd", s.fd);
-    json_write_number_field(text, "arc", s.arc);
+    write_tuning_fields(text, s);
     text += '}';
     return text;
 }
