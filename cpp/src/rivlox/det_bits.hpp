@@ -46,4 +46,22 @@ extern const double kTwoOverPiDigits[75];
 // result is for a non-negative original argument.
 double atan_kernel(double t, int breakpoint);
 
+// The minimax coefficients of fdlibm's sine and cosine kernels on |x| <= pi/4,
+// shared by the det and quick families (each evaluates them in its own order).
+namespace kernel_coefficients {
+inline constexpr double S1 = -0.16666666666666632;
+inline constexpr double S2 = 0.00833333333332249;
+inline constexpr double S3 = -0.0001984126982985795;
+inline constexpr double S4 = 2.7557313707070068e-06;
+inline constexpr double S5 = -2.5050760253406863e-08;
+inline constexpr double S6 = 1.58969099521155e-10;
+
+inline constexpr double C1 = 0.0416666666666666;
+inline constexpr double C2 = -0.001388888888887411;
+inline constexpr double C3 = 2.480158728947673e-05;
+inline constexpr double C4 = -2.7557314351390663e-07;
+inline constexpr double C5 = 2.087572321298175e-09;
+inline constexpr double C6 = -1.1359647557788195e-11;
+}  // namespace kernel_coefficients
+
 }  // namespace rivlox::det

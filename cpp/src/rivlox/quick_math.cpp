@@ -13,19 +13,7 @@ namespace {
 
 using det::kStandardNaN;
 
-constexpr double S1 = -0.16666666666666632;
-constexpr double S2 = 0.00833333333332249;
-constexpr double S3 = -0.0001984126982985795;
-constexpr double S4 = 2.7557313707070068e-06;
-constexpr double S5 = -2.5050760253406863e-08;
-constexpr double S6 = 1.58969099521155e-10;
-
-constexpr double C1 = 0.0416666666666666;
-constexpr double C2 = -0.001388888888887411;
-constexpr double C3 = 2.480158728947673e-05;
-constexpr double C4 = -2.7557314351390663e-07;
-constexpr double C5 = 2.087572321298175e-09;
-constexpr double C6 = -1.1359647557788195e-11;
+using namespace det::kernel_coefficients;
 
 double sin_poly(double r) {
     const double z = r * r;
