@@ -1,5 +1,5 @@
 #pragma once
-// The built-in car specification table, the driver's mass, and the custom
+// The built-in table of car data, the driver's mass, and the custom
 // vehicle body and vehicle description of a car.
 
 #include <array>
@@ -16,7 +16,7 @@ namespace rivlox {
 
 struct World;
 
-// A row of the built-in car specification table (11 rows, fixed order).
+// A row of the built-in table of car data (11 rows, fixed order).
 struct CarSpec {
     std::string_view id;          // four characters
     double downforce = 0.0;       // 0, 2 or 3

@@ -120,7 +120,7 @@ struct CarState {
     OptDouble latAccel;           // yaw rate x forward speed
     OptDouble yawRate;            // rad/s
     OptDouble forwardSpeed;       // m/s
-    OptDouble downforceLevel;     // set flag: the spec-initialised flag
+    OptDouble downforceLevel;     // set flag: set once the car data initialised it
     OptDouble slideFactor;
 
     std::int32_t handbrake = -1;

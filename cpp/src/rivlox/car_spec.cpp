@@ -1,4 +1,4 @@
-// The built-in car specification table and the mass of a car with its driver.
+// The built-in table of car data and the mass of a car with its driver.
 #include "rivlox/car_spec.hpp"
 
 #include "rivlox/vec_math.hpp"

@@ -133,7 +133,7 @@ TEST(SessionStep, AnalogChangesAreRecordedWhereTheyChange) {
     EXPECT_FALSE(Session::substep_input({}, 7, 0, in));
 }
 
-// A player car that is a JSON-defined bike with its spec-initialised flag set.
+// A player car that is a JSON-defined bike whose car data initialised its state.
 void make_player_a_bike(Session& s) {
     const char id[4] = {'B', 'K', '\0', '1'};
     for (std::uint32_t i = 0; i < 4; ++i) set_ds_byte(s.world->memory, 0x9234 + i, std::uint8_t(id[i]));

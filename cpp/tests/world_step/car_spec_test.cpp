@@ -1,4 +1,4 @@
-// The car specification table, the mass with the driver, the vehicle
+// The built-in table of car data, the mass with the driver, the vehicle
 // description and the chassis placement.
 #include <cmath>
 #include <string>
