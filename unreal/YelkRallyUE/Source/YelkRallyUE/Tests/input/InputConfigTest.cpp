@@ -1,15 +1,8 @@
 #include "YelkInputConfig.h"
 #include "YelkLoc.h"
+#include "../Common/YelkTestProject.h"
 
-#include "HAL/PlatformMisc.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Paths.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 #include <string>
 
@@ -84,52 +77,26 @@ namespace
 	}
 }
 
-class InputTest : public ::testing::Test
+class InputTest : public FYelkTestProject
 {
 protected:
 	void SetUp() override
 	{
-		char Pattern[] = "/tmp/yelk_input_XXXXXX";
-		const char* Made = mkdtemp(Pattern);
-		ASSERT_NE(Made, nullptr);
-		Root = FString(Made);
-		FPaths::SetProjectDir(Root / TEXT("proj"));
-		Write(Root / TEXT("repo/cpp/include/rivlox/session.hpp"), "// marker");
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), *(Root / TEXT("repo")));
-		FCommandLine::Set(TEXT(""));
+		SetUpProject("input");
 		FYelkLoc::Get().Init();
-		Sink = FYelkLog::AddSink([this](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
-			if (Verbosity <= ELogVerbosity::Warning)
-			{
-				Warnings.Add(Message);
-			}
-		});
+		CaptureWarnings();
 	}
 
 	void TearDown() override
 	{
-		FYelkLog::RemoveSink(Sink);
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
-		FPaths::SetProjectDir(FString());
+		TearDownProject();
 		FYelkLoc::Get().Init();
-		std::filesystem::remove_all(Root.ToUtf8());
 	}
 
-	static void Write(const FString& Path, const std::string& Bytes)
-	{
-		std::filesystem::create_directories(std::filesystem::path(Path.ToUtf8()).parent_path());
-		std::ofstream(Path.ToUtf8(), std::ios::binary) << Bytes;
-	}
-	static std::string Read(const FString& Path)
-	{
-		std::ifstream In(Path.ToUtf8(), std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-	}
+	static void Write(const FString& Path, const std::string& Bytes) { WriteFile(Path, Bytes); }
+	static std::string Read(const FString& Path) { return ReadFile(Path); }
 	FString IniFile() const { return Root / TEXT("proj/Saved/Config/YelkInput.ini"); }
 
-	FString Root;
-	TArray<FString> Warnings;
-	int32 Sink = 0;
 };
 
 TEST_F(InputTest, DefaultBindingsAndTheirFile)

@@ -8,6 +8,7 @@
 #include "YelkModule.h"
 #include "YelkPresets.h"
 #include "YelkSettings.h"
+#include "../../Common/YelkTestProject.h"
 
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
@@ -26,19 +27,12 @@
 #include <iterator>
 #include <string>
 
-class SettingsTest : public ::testing::Test
+class SettingsTest : public FYelkTestProject
 {
 protected:
 	void SetUp() override
 	{
-		char Pattern[] = "/tmp/yelk_settings_XXXXXX";
-		const char* Made = mkdtemp(Pattern);
-		ASSERT_NE(Made, nullptr);
-		Root = FString(Made);
-		FPaths::SetProjectDir(Root / TEXT("proj"));
-		WriteText(Root / TEXT("repo/cpp/include/rivlox/session.hpp"), "// marker");
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), *(Root / TEXT("repo")));
-		FCommandLine::Set(TEXT(""));
+		SetUpProject("settings");
 		FYelkSettings::DestroyInstanceForTests();
 		FYelkLoc::Get().Init();
 		UGameUserSettings::ResetStandin();
@@ -49,25 +43,16 @@ protected:
 		SetVar(TEXT("r.RayTracing"), TEXT("0"));
 		YelkConsoleLog::ResetPriorities();
 		YelkConsoleLog::Clear();
-		LogSink = FYelkLog::AddSink([this](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
-			if (Verbosity <= ELogVerbosity::Warning)
-			{
-				Warnings.Add(Message);
-			}
-		});
+		CaptureWarnings();
 	}
 
 	void TearDown() override
 	{
-		FYelkLog::RemoveSink(LogSink);
 		FYelkSettings::DestroyInstanceForTests();
 		GetEngineIniBuffer() = FYelkEngineIniBuffer();
 		YelkConsoleLog::ResetPriorities();
-		FCommandLine::Set(TEXT(""));
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
-		FPaths::SetProjectDir(FString());
+		TearDownProject();
 		FYelkLoc::Get().Init();
-		std::filesystem::remove_all(Root.ToUtf8());
 	}
 
 	FYelkSettings& Make()
@@ -75,18 +60,8 @@ protected:
 		return FYelkSettings::Get();
 	}
 
-	static void WriteText(const FString& Path, const std::string& Bytes)
-	{
-		std::filesystem::create_directories(std::filesystem::path(Path.ToUtf8()).parent_path());
-		std::ofstream Out(Path.ToUtf8(), std::ios::binary);
-		Out << Bytes;
-	}
-	static std::string ReadBytes(const FString& Path)
-	{
-		std::ifstream In(Path.ToUtf8(), std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-	}
-	static bool Exists(const FString& Path) { return std::filesystem::exists(Path.ToUtf8()); }
+	static void WriteText(const FString& Path, const std::string& Bytes) { WriteFile(Path, Bytes); }
+	static std::string ReadBytes(const FString& Path) { return ReadFile(Path); }
 
 	FString SettingsFile() const { return Root / TEXT("proj/Saved/Config/YelkSettings.ini"); }
 	FString EngineIni() const { return Root / TEXT("proj/Saved/Config/Windows/Engine.ini"); }
@@ -123,7 +98,4 @@ protected:
 		return FString::Join(Lines, TEXT(" ")).ToUtf8();
 	}
 
-	FString Root;
-	TArray<FString> Warnings;
-	int32 LogSink = 0;
 };
