@@ -130,14 +130,15 @@ TEST(WriteCarStartFields, FieldsFromTheSimulationBlock) {
 TEST(OpponentWaypoint, AimPointsOfAPiece) {
     Image mem = started();
     // Path index 2 of the ring is the corner at (13, 13), entered from the
-    // south through its end 1: its three aim points run backwards.
+    // south through its end 1: its seven aim points (from one side of the
+    // tile to the other in sixths of the quarter turn) run backwards.
     const FarPtr conns = ds_farptr(mem, track_check_ds::kPathConnections);
     ASSERT_EQ(far_byte(mem, conns, 2), 0x10);
     const std::uint32_t target = 0x8F1A;
     EXPECT_FALSE(opponent_waypoint(mem, 2, target, 0, 0));
     const int first[3] = {ds_sword(mem, target), ds_sword(mem, target + 2), ds_sword(mem, target + 4)};
-    EXPECT_FALSE(opponent_waypoint(mem, 2, target, 1, 0));
-    EXPECT_TRUE(opponent_waypoint(mem, 2, target, 2, 0));
+    for (int step = 1; step < 6; ++step) EXPECT_FALSE(opponent_waypoint(mem, 2, target, step, 0)) << step;
+    EXPECT_TRUE(opponent_waypoint(mem, 2, target, 6, 0));
     // The first aim point lies in the tile's south half, the last in its east
     // half (the corner joins the east and south sides).
     const int cx = 13 * 1024 + 512, cz = (29 - 13) * 1024 + 512;

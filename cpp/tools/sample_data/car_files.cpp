@@ -83,6 +83,19 @@ int torque_at(const CarDesign& c, int index) {
     return c.limitTorque + (40 - c.limitTorque) * (index - limit) / (103 - limit);
 }
 
+// The shape's reach: the radius round the car's origin that holds the whole
+// box (half width, height above the origin, half length), rounded up, in the
+// box's coarse units. The car-against-car test drops a pair at once when any
+// axis gap or their distance (both in coarse units, the position / 64) is
+// more than the two reaches together, so a reach short of the box would hide
+// real contacts; 0 would let the cars touch only at the same point.
+int shape_reach(const CarDesign& c) {
+    const int squared = c.halfWidth * c.halfWidth + c.height * c.height + c.halfLength * c.halfLength;
+    int r = 0;
+    while (r * r < squared) ++r;
+    return r;
+}
+
 std::vector<std::uint8_t> sim_block(const CarDesign& c) {
     std::vector<std::uint8_t> b(776, 0);
     b[0x00] = std::uint8_t(c.topGear);
@@ -108,6 +121,7 @@ std::vector<std::uint8_t> sim_block(const CarDesign& c) {
     put_u16(b, 0xC8, c.halfWidth);
     put_u16(b, 0xCA, c.height);
     put_u16(b, 0xCC, c.halfLength);
+    put_u16(b, 0xCE, shape_reach(c));  // ZUBR 46, SRNA 41
     // Wheels in the classic order: front left, front right, rear right, rear
     // left, so that wheels 0 and 3 lie on one side and 1 and 2 on the other
     // (lateral x, 0, longitudinal z). The far pointer at 0x304 is set by the

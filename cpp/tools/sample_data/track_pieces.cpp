@@ -15,6 +15,13 @@
 // leaving through end 0. The connection's geometry index is the number of
 // aim segments, so the checkpoint sits at 12 x index and the take-off points
 // at 12 x index + 6 and + 12, where the track check reads them.
+//
+// Right and left are the driver's in the classic frame: a car heading along
+// +z has -x on its right (heading 0 looks along +z, and a positive heading
+// turns the nose towards -x). The opponent swerves round the player's car
+// towards the segment end on the other side of it, taking the right end when
+// the car lies on the +x side of its aim; with the ends the other way round
+// it steered into the car it meant to pass.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -76,10 +83,10 @@ struct Piece {
 // Rounds v x r / 16384 for r >= 0.
 int scaled(int r, int v) { return v >= 0 ? (r * v + 8192) >> 14 : -((r * -v + 8192) >> 14); }
 
-// Aim segments along an arc around (cx, cz) of radius r, travelled
-// counter-clockwise (a left turn) from angle `from` in `steps` equal parts,
-// classic angles (1024 a turn) measured from the +x axis; the right end lies
-// outside the arc.
+// Aim segments along an arc around (cx, cz) of radius r, travelled from
+// the +x axis towards the +z axis, at the given classic angles (1024 a turn)
+// past `from`; driven that way the road bends to the driver's right, so the
+// right end lies inside the arc.
 std::vector<Segment> arc_segments(int cx, int cz, int r, int width, int from, std::vector<int> angles) {
     std::vector<Segment> out;
     for (int a : angles) {
@@ -88,7 +95,7 @@ std::vector<Segment> arc_segments(int cx, int cz, int r, int width, int from, st
         const int s = sine_table_value(angle & 255);
         const Point outer{cx + scaled(r + width, c), -1, cz + scaled(r + width, s)};
         const Point inner{cx + scaled(r - width, c), -1, cz + scaled(r - width, s)};
-        out.push_back(Segment{outer, inner});
+        out.push_back(Segment{inner, outer});
     }
     return out;
 }
@@ -303,18 +310,36 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
         t.set_attributes(code, inert);
     }
 
-    // A straight tile driven north; right ends on the east side.
-    const std::vector<Segment> straight = {{{100, -1, -256}, {-100, -1, -256}}, {{100, -1, 256}, {-100, -1, 256}}};
+    // A straight tile driven north (+z); right ends on the west (-x) side.
+    const std::vector<Segment> straight = {{{-100, -1, -256}, {100, -1, -256}}, {{-100, -1, 256}, {100, -1, 256}}};
     const std::uint32_t straightList = t.list(straight, {0, 0, 0}, {0, 0, 512}, {0, 0, -512}, "straight");
     const std::uint32_t rampList = t.list(straight, {0, 80, 0}, {0, 160, 512}, {0, 0, -512}, "ramp");
     const std::uint32_t landingList = t.list(straight, {0, 80, 0}, {0, 0, 512}, {0, 160, -512}, "landing");
-    // A corner from the south side turning left to the west: a quarter of
-    // the circle of radius 512 around the south-west corner.
-    const std::vector<Segment> corner = arc_segments(-512, -512, 512, 100, 0, {64, 128, 192});
+    // A corner from the south side turning right to the west: a quarter of
+    // the circle of radius 512 around the south-west corner. The aim points
+    // run from the entry side (angle 0) to the exit side (255, a hair short
+    // of the quarter turn: arc_segments takes angles & 255, so 256 would come
+    // out as 0), in sixths of the quarter turn. The opponent aims at the next
+    // point once it is within 200 of the current one and retargets past any
+    // point more than 65 off its heading, once in every sub-step; with the
+    // last point at 192 (67.5 degrees round) the next piece's first point
+    // lay 87 off, and the driver skipped point after point round the whole
+    // route. Ending each arc on its exit side keeps the next straight's first
+    // point ahead. Quarters of the turn were not enough: the points lay as
+    // far apart as the 200 that counts as reached, the car cut the corner
+    // and left it still turned away from the road, and swerving round a car
+    // parked beyond the corner then took the next point past the limit.
+    const std::vector<Segment> corner = arc_segments(-512, -512, 512, 100, 0, {0, 43, 85, 128, 171, 213, 255});
     const std::uint32_t cornerList = t.list(corner, {-150, 0, -150}, {-512, 0, 0}, {0, 0, -512}, "corner");
-    // A wide corner over 2 x 2 tiles: radius 1536 around the south-west corner.
-    const std::vector<Segment> wide = arc_segments(-1024, -1024, 1536, 100, 0, {43, 85, 128, 171, 213});
+    // A wide corner over 2 x 2 tiles: radius 1536 around the south-west
+    // corner, its aim points from the entry side to the exit side in sixths
+    // of the quarter turn, for the same reason.
+    const std::vector<Segment> wide = arc_segments(-1024, -1024, 1536, 100, 0, {0, 43, 85, 128, 171, 213, 255});
     const std::uint32_t wideList = t.list(wide, {62, 0, 62}, {-1024, 0, 512}, {512, 0, -1024}, "wide corner");
+
+    // The connections' point counts (their geometry index) match the lists.
+    const int cornerPoints = int(corner.size());
+    const int widePoints = int(wide.size());
 
     auto one = [&](int code, int orientation, int flags, int shapeClass, Connection c, std::uint32_t list, int segments) {
         t.piece(Piece{code, orientation, flags, shapeClass, {c}}, {list}, {segments});
@@ -322,22 +347,22 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
     one(kStart, 0, 0, kClassStartLine, {2, 1}, straightList, 2);
     one(kStraightNS, 0, 0, kClassStraight, {2, 1}, straightList, 2);
     one(kStraightEW, 256, 0, kClassStraight, {4, 3, 0, 0, 0x100}, straightList, 2);
-    one(kCornerSW, 0, 0, kClassCorner, {2, 4, 0, 0, 0x000, 0, kSpeedCorner}, cornerList, 3);
-    one(kCornerWN, 256, 0, kClassCorner, {4, 1, 0, 0, 0x100, 0, kSpeedCorner}, cornerList, 3);
-    one(kCornerNE, 512, 0, kClassCorner, {1, 3, 0, 0, 0x200, 0, kSpeedCorner}, cornerList, 3);
-    one(kCornerES, 768, 0, kClassCorner, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}, cornerList, 3);
+    one(kCornerSW, 0, 0, kClassCorner, {2, 4, 0, 0, 0x000, 0, kSpeedCorner}, cornerList, cornerPoints);
+    one(kCornerWN, 256, 0, kClassCorner, {4, 1, 0, 0, 0x100, 0, kSpeedCorner}, cornerList, cornerPoints);
+    one(kCornerNE, 512, 0, kClassCorner, {1, 3, 0, 0, 0x200, 0, kSpeedCorner}, cornerList, cornerPoints);
+    one(kCornerES, 768, 0, kClassCorner, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}, cornerList, cornerPoints);
     t.piece(Piece{kCrossing, 0, 0, kClassCrossing, {{2, 1}, {4, 3, 0, 0, 0x100}}}, {straightList, straightList}, {2, 2});
     t.piece(Piece{kFork, 0, 0, kClassStraightAndCorner, {{2, 1}, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}}},
-            {straightList, cornerList}, {2, 3});
+            {straightList, cornerList}, {2, cornerPoints});
     // The ramp leaves airborne (level 1); the landing is entered airborne and
     // lands with jump code 1. Both carry the plane of surface code 6, the
     // landing turned round.
     one(kRamp, 0, 0, kClassRamp, {2, 1, 0, 1, 0, 0, kSpeedJump}, rampList, 2);
     one(kLanding, 512, 0, kClassRamp, {2, 1, 1, 0, 0, 1, kSpeedJump}, landingList, 2);
-    one(kWideSEtoW, 0, 3, kClassWideCorner, {12, 4, 0, 0, 0x000, 0, kSpeedWideCorner}, wideList, 5);
-    one(kWideWtoN, 256, 3, kClassWideCorner, {6, 5, 0, 0, 0x100, 0, kSpeedWideCorner}, wideList, 5);
-    one(kWideNtoE, 512, 3, kClassWideCorner, {1, 9, 0, 0, 0x200, 0, kSpeedWideCorner}, wideList, 5);
-    one(kWideEtoS, 768, 3, kClassWideCorner, {8, 11, 0, 0, 0x300, 0, kSpeedWideCorner}, wideList, 5);
+    one(kWideSEtoW, 0, 3, kClassWideCorner, {12, 4, 0, 0, 0x000, 0, kSpeedWideCorner}, wideList, widePoints);
+    one(kWideWtoN, 256, 3, kClassWideCorner, {6, 5, 0, 0, 0x100, 0, kSpeedWideCorner}, wideList, widePoints);
+    one(kWideNtoE, 512, 3, kClassWideCorner, {1, 9, 0, 0, 0x200, 0, kSpeedWideCorner}, wideList, widePoints);
+    one(kWideEtoS, 768, 3, kClassWideCorner, {8, 11, 0, 0, 0x300, 0, kSpeedWideCorner}, wideList, widePoints);
 
     // Jump types by jump code: code 1 (the landing) is type 1 whichever end
     // it is entered through.
