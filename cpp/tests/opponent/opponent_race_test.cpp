@@ -1,5 +1,6 @@
 // Whole races against the opponent on the demo tracks: the finish, the
 // winner, the gap between the cars, and rewinds that reproduce the race.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,11 +29,54 @@ int race_until_finished(Session& s, int subSteps = 10) {
 
 class DemoTrack : public ::testing::TestWithParam<const char*> {};
 
+// Frames the opponent may take to finish a demo track against a parked
+// player, in sub-steps or not (it takes some 670 on OKRUH, 1520 on VELKA).
+int finish_bound(const std::string& track) { return track == "OKRUH" ? 800 : 1700; }
+
+// Drives the opponent against the parked player until its race-state byte
+// leaves 0; every path point must be reached before it becomes 3, and the
+// points in their order.
+void expect_every_path_point_before_the_finish(Session& s, const std::string& track) {
+    const int bound = finish_bound(track);
+    const int n = s.opponent_info().pathLength;
+    ASSERT_GT(n, 0);
+    int frames = 0;
+    while (frames < bound && s.opponent_info().raceState == 0) {
+        s.step_frame(0, 10);
+        ++frames;
+    }
+    const OpponentInfo info = s.opponent_info();
+    ASSERT_EQ(info.raceState, 3) << "after " << frames << " frames the opponent has driven " << info.opponentTotal
+                                 << " of " << n << " path points";
+    EXPECT_GE(info.opponentTotal, n) << "finished before driving the whole course";
+    ASSERT_GT(s.opponentProgress.reachedAt.size(), std::size_t(n));
+    for (int k = 1; k <= n; ++k)
+        EXPECT_LE(s.opponentProgress.reachedAt[std::size_t(k - 1)], s.opponentProgress.reachedAt[std::size_t(k)]) << k;
+    EXPECT_LE(s.opponentProgress.reachedAt[std::size_t(n)], frames) << "the last point before the finish";
+    EXPECT_EQ(info.opponentFinishFrame, frames - 1);
+    EXPECT_EQ(info.playerFinishFrame, -1);
+    EXPECT_FALSE(info.playerAhead);
+}
+
+TEST_P(DemoTrack, TheOpponentDrivesEveryPathPointBeforeItFinishes) {
+    for (const bool subSteps : {true, false}) {
+        SCOPED_TRACE(subSteps ? "in sub-steps" : "once per frame");
+        Session s;
+        start_race(s, GetParam());
+        s.oppSubSteps = subSteps;
+        expect_every_path_point_before_the_finish(s, GetParam());
+    }
+    // The other car pairing: the SRNA parked, the ZUBR driving.
+    Session s;
+    start_race(s, GetParam(), "{}", "SRNA", "ZUBR");
+    expect_every_path_point_before_the_finish(s, GetParam());
+}
+
 TEST_P(DemoTrack, TheOpponentFinishesAndBeatsAParkedPlayer) {
     Session s;
     start_race(s, GetParam());
     const int frames = race_until_finished(s);
-    ASSERT_LT(frames, kFrameLimit) << "the opponent did not finish";
+    ASSERT_LT(frames, finish_bound(GetParam())) << "the opponent did not finish";
 
     const OpponentInfo info = s.opponent_info();
     EXPECT_TRUE(info.present);
@@ -61,12 +105,44 @@ TEST_P(DemoTrack, WithoutSubSteppingTheFinishFractionStaysZero) {
     start_race(s, GetParam());
     s.oppSubSteps = false;
     const int frames = race_until_finished(s);
-    ASSERT_LT(frames, kFrameLimit) << "the opponent did not finish";
+    ASSERT_LT(frames, finish_bound(GetParam())) << "the opponent did not finish";
     EXPECT_EQ(s.opponent_info().opponentFinishFrame, frames - 1);
     EXPECT_EQ(s.world->opponentFinish, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DemoTrack, ::testing::Values("OKRUH", "VELKA"));
+
+// The player's car parked just ahead of the opponent in its lane, too close
+// to swerve round: with car contacts the opponent runs into it and pushes it
+// up the road, never getting past; without them it drives through.
+TEST(CarContact, TheOpponentRunsIntoACarParkedInItsPath) {
+    for (const bool contacts : {true, false}) {
+        SCOPED_TRACE(contacts ? "with car contacts" : "noCars");
+        Session s;
+        start_race(s, "OKRUH", contacts ? "{}" : R"({"noCars":true})");
+        const Point o = car_position(s.world->memory, kOpp);
+        place_car(s.world->memory, kPlayerRecord, Point{o.x, o.y, o.z + 80});
+        const int parkedAt = car_position(s.world->memory, kPlayerRecord).z;
+        double pushedSpeed = 0.0;
+        bool passed = false;
+        for (int f = 0; f < 150; ++f) {
+            s.step_frame(0, 10);
+            pushedSpeed = std::max(pushedSpeed, s.telemetry().speedMph);
+            passed = passed || car_position(s.world->memory, kOpp).z > car_position(s.world->memory, kPlayerRecord).z;
+        }
+        if (contacts) {
+            EXPECT_FALSE(passed) << "the opponent drove through the player's car";
+            EXPECT_GT(car_position(s.world->memory, kPlayerRecord).z, parkedAt + 200) << "the parked car was not pushed";
+            EXPECT_GT(pushedSpeed, 5.0);
+        } else {
+            EXPECT_TRUE(passed);
+            EXPECT_EQ(car_position(s.world->memory, kPlayerRecord).z, parkedAt);
+            EXPECT_EQ(pushedSpeed, 0.0);
+        }
+        EXPECT_EQ(s.telemetry().crash, 0) << "a push at walking pace is no crash";
+        EXPECT_EQ(s.opponent_info().raceState, 0);
+    }
+}
 
 // Moves the player's car onto path point k (the centre of its tile).
 void put_player_on_path_point(Session& s, int k) {
