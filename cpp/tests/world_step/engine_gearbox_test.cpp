@@ -247,7 +247,9 @@ TEST(PedalSpeedChange, TractionCapSkidBits) {
         const double dv = pedal_speed_change(ctx, 1, 0);
         EXPECT_EQ(w->stepEventBits, c.expectedBits) << c.what;
         EXPECT_EQ(car.field_CF, double(c.expectedBits)) << c.what;
-        if (c.expectedBits != 0) EXPECT_EQ(dv, ((1.0 * 0.5 * (c.surface == 1 ? 1 : 0.75)) * 1.5) * 281.6) << c.what;
+        if (c.expectedBits != 0) {
+            EXPECT_EQ(dv, ((1.0 * 0.5 * (c.surface == 1 ? 1 : 0.75)) * 1.5) * 281.6) << c.what;
+        }
     }
 }
 
