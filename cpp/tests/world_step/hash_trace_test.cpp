@@ -47,18 +47,7 @@ std::uint8_t script(int frame) {
     return key::kThrottle;
 }
 
-Image race_start() {
-    TrackSetupInput in;
-    in.track = sample_file("tracks/VELKA.TRK");
-    in.track_name = "VELKA";
-    in.car_res = sample_file("cars/CARZUBR.RES");
-    in.car_id = "ZUBR";
-    in.manual = true;
-    Image image;
-    std::string message;
-    EXPECT_EQ(track_setup(sample_file("start/DEFAULT.mem"), in, image, &message), 0) << message;
-    return image;
-}
+Image race_start() { return world_step_test::sample_start("VELKA", "ZUBR", true); }
 
 std::uint32_t frame_hash(const Session& s) { return state_hash(*s.world, 0, kFrameHashEnd); }
 

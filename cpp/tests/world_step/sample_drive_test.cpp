@@ -17,6 +17,7 @@ using namespace rivlox;
 namespace key = world_step_test::input;
 using world_step_test::kClassicSettings;
 using world_step_test::sample_file;
+using world_step_test::place_player;
 using world_step_test::sample_start;
 using world_step_test::start_sample;
 
@@ -67,17 +68,9 @@ TEST(SampleDrive, ThrottleRaisesSpeedAndRpmAndTheGearboxShifts) {
 }
 
 TEST(SampleDrive, ManualGearboxFollowsTheShiftBits) {
-    rivlox::TrackSetupInput in;
-    in.track = sample_file("tracks/VELKA.TRK");
-    in.track_name = "VELKA";
-    in.car_res = sample_file("cars/CARZUBR.RES");
-    in.car_id = "ZUBR";
-    in.manual = true;
-    Image image;
     std::string message;
-    ASSERT_EQ(track_setup(sample_file("start/DEFAULT.mem"), in, image, &message), 0) << message;
     Session s;
-    ASSERT_TRUE(s.start(image, "", kClassicSettings, &message)) << message;
+    ASSERT_TRUE(s.start(sample_start("VELKA", "ZUBR", true), "", kClassicSettings, &message)) << message;
 
     Sample now{};
     for (int f = 0; f < 60; ++f) now = drive(s, key::kThrottle);
@@ -160,19 +153,7 @@ TEST(SampleDrive, ClimbsTheRampJumpsAndLands) {
 // at `speed` (mph x 256), its wheel points on the car like a start.
 Image beside_the_ramp(double speed) {
     Image m = sample_start("VELKA", "ZUBR");
-    const std::int32_t at[3] = {5932 * 64, 8 * 64, 12800 * 64};
-    for (int i = 0; i < 3; ++i) {
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 4 * i), std::uint16_t(at[i] & 0xFFFF));
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 4 * i + 2), std::uint16_t(std::uint32_t(at[i]) >> 16));
-    }
-    set_ds_word(m, kPlayerRecord + 24, 256);
-    for (int k = 0; k < 8; ++k) {
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 116 + 6 * k), 5932);
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 118 + 6 * k), 8);
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 120 + 6 * k), 12800);
-    }
-    set_ds_word(m, kPlayerRecord + 42, std::uint16_t(speed));
-    set_ds_word(m, kPlayerRecord + 44, std::uint16_t(speed));
+    place_player(m, 5932, 8, 12800, 256, int(speed));
     return m;
 }
 

@@ -47,17 +47,37 @@ inline std::vector<std::uint8_t> sample_file(const std::string& relative) {
 }
 
 // The start image of a sample track and car, without opponent.
-inline Image sample_start(const std::string& track, const std::string& car) {
+inline Image sample_start(const std::string& track, const std::string& car, bool manual = false) {
     rivlox::TrackSetupInput in;
     in.track = sample_file("tracks/" + track + ".TRK");
     in.track_name = track;
     in.car_res = sample_file("cars/CAR" + car + ".RES");
     in.car_id = car;
+    in.manual = manual;
     Image out;
     std::string message;
     const int status = rivlox::track_setup(sample_file("start/DEFAULT.mem"), in, out, &message);
     EXPECT_EQ(status, 0) << message;
     return out;
+}
+
+// Puts the player's car at (x, y, z) in game units with `heading` and both
+// speed words at `speed` (mph x 256), its wheel points on the car like a start.
+inline void place_player(Image& m, std::int32_t x, std::int32_t y, std::int32_t z, int heading, int speed) {
+    const std::int32_t at[3] = {x * 64, y * 64, z * 64};
+    for (int i = 0; i < 3; ++i) {
+        rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 4 * i), std::uint16_t(at[i] & 0xFFFF));
+        rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 4 * i + 2), std::uint16_t(std::uint32_t(at[i]) >> 16));
+    }
+    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 24, std::uint16_t(heading));
+    const std::int32_t point[3] = {x, y, z};
+    for (int k = 0; k < 8; ++k) {
+        for (int i = 0; i < 3; ++i) {
+            rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 116 + 6 * k + 2 * i), std::uint16_t(point[i]));
+        }
+    }
+    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 42, std::uint16_t(speed));
+    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 44, std::uint16_t(speed));
 }
 
 // The settings of the classic model: the new physics off.

@@ -21,6 +21,7 @@ namespace {
 using namespace rivlox;
 namespace key = world_step_test::input;
 using world_step_test::kClassicSettings;
+using world_step_test::place_player;
 using world_step_test::sample_start;
 using world_step_test::start_sample;
 using world_step_test::zero_world;
@@ -71,19 +72,7 @@ TEST(BodySteps, RatesAreHeldToZeroAndTenThousand) {
 // wall at 40 mph.
 Image crash_course() {
     Image m = sample_start("VELKA", "ZUBR");
-    const std::int32_t at[3] = {5932 * 64, 8 * 64, 12800 * 64};
-    for (int i = 0; i < 3; ++i) {
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 4 * i), std::uint16_t(at[i] & 0xFFFF));
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 4 * i + 2), std::uint16_t(std::uint32_t(at[i]) >> 16));
-    }
-    set_ds_word(m, kPlayerRecord + 24, 256);
-    for (int k = 0; k < 8; ++k) {
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 116 + 6 * k), 5932);
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 118 + 6 * k), 8);
-        set_ds_word(m, std::uint32_t(kPlayerRecord + 120 + 6 * k), 12800);
-    }
-    set_ds_word(m, kPlayerRecord + 42, 40 * 256);
-    set_ds_word(m, kPlayerRecord + 44, 40 * 256);
+    place_player(m, 5932, 8, 12800, 256, 40 * 256);
     return m;
 }
 
