@@ -12,6 +12,7 @@
 
 #include "rivlox/image.hpp"
 #include "rivlox/track_setup.hpp"
+#include "../../tools/sample_data/piece_codes.hpp"
 
 namespace classic_start_test {
 
@@ -55,20 +56,6 @@ inline rivlox::TrackSetupInput request_with_opponent(const std::string& track, c
 }
 
 // Element codes of the sample piece set.
-namespace piece {
-inline constexpr int kEmpty = 0x00;
-inline constexpr int kStart = 0x01;
-inline constexpr int kStraightNS = 0x04;
-inline constexpr int kStraightEW = 0x05;
-inline constexpr int kCornerSW = 0x06;
-inline constexpr int kCornerWN = 0x07;
-inline constexpr int kCornerNE = 0x08;
-inline constexpr int kCornerES = 0x09;
-inline constexpr int kCrossing = 0x0A;
-inline constexpr int kFork = 0x0B;
-inline constexpr int kRamp = 0x0C;
-inline constexpr int kLanding = 0x0D;
-inline constexpr int kFillerSE = 0xFD;
-}  // namespace piece
+namespace piece = sample::piece;
 
 }  // namespace classic_start_test

@@ -8,6 +8,7 @@
 
 #include "piece_codes.hpp"
 #include "sample_parts.hpp"
+#include "track_grid.hpp"
 
 namespace sample {
 
@@ -15,45 +16,6 @@ namespace {
 
 using namespace piece;
 using namespace terrain;
-
-class TrackGrid {
-public:
-    TrackGrid() : bytes_(1802, 0) {}
-
-    void element(int col, int row, int code) { bytes_[std::size_t(30 * row + col)] = std::uint8_t(code); }
-    void ground(int col, int row, int code) { bytes_[std::size_t(901 + 30 * (29 - row) + col)] = std::uint8_t(code); }
-    // A run of one piece from (col, row), `n` tiles in the step (dc, dr).
-    void run(int col, int row, int dc, int dr, int n, int code) {
-        for (int i = 0; i < n; ++i) element(col + i * dc, row + i * dr, code);
-    }
-    // A 2 x 2 piece with its code on the north-west tile.
-    void wide(int col, int row, int code) {
-        element(col, row, code);
-        element(col + 1, row, kFillerE);
-        element(col, row + 1, kFillerS);
-        element(col + 1, row + 1, kFillerSE);
-    }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
-
-// A clockwise ring of 12 pieces on columns 13 .. 16, rows 13 .. 16, started
-// northwards at (13, 15).
-TrackGrid ring() {
-    TrackGrid t;
-    t.element(13, 15, kStart);
-    t.element(13, 14, kStraightNS);
-    t.element(13, 13, kCornerES);
-    t.run(14, 13, 1, 0, 2, kStraightEW);
-    t.element(16, 13, kCornerSW);
-    t.run(16, 14, 0, 1, 2, kStraightNS);
-    t.element(16, 16, kCornerWN);
-    t.run(15, 16, -1, 0, 2, kStraightEW);
-    t.element(13, 16, kCornerNE);
-    return t;
-}
 
 // OKRUH: the short closed loop.
 TrackGrid short_loop() { return ring(); }
