@@ -5,6 +5,7 @@
 
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
+#include "world/world.hpp"
 
 namespace {
 

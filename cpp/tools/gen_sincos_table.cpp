@@ -1,4 +1,4 @@
-// One-off generator of cpp/src/rivlox/sincos_table.cpp.
+// One-off generator of cpp/src/rivlox/math/sincos_table.cpp.
 //
 // The table variant of det_sin/det_cos needs the 440 doubles of the sincostab
 // table of the GNU C Library's IBM Accurate Mathematical Library: for

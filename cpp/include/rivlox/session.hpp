@@ -14,6 +14,8 @@
 // time. Public operations report failures with a flag and a message; only
 // `build_world` throws.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,9 +25,12 @@
 #include "rivlox/mode_settings.hpp"
 #include "rivlox/sub_step_input.hpp"
 #include "rivlox/track_progress.hpp"
-#include "rivlox/world.hpp"
 
 namespace rivlox {
+
+// The whole simulated state of one race; internal to the core. Code that reads
+// its records includes "world/world.hpp" from the core's internal headers.
+struct World;
 
 // Start images of this many bytes or fewer are refused.
 inline constexpr std::size_t kMaxRefusedImageSize = 0x10FFFF;

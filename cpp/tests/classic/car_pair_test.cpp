@@ -1,4 +1,4 @@
-#include "rivlox/car_pair.hpp"
+#include "classic/car_pair.hpp"
 
 #include <gtest/gtest.h>
 

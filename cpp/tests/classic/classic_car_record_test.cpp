@@ -1,4 +1,4 @@
-#include "rivlox/classic_car.hpp"
+#include "classic/classic_car.hpp"
 
 #include <cmath>
 #include <limits>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "rivlox/car_mirror.hpp"
-#include "rivlox/car_pair.hpp"
+#include "world/car_mirror.hpp"
+#include "classic/car_pair.hpp"
 
 namespace rivlox {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "rivlox/classic_trig.hpp"
+#include "classic/classic_trig.hpp"
 #include "rivlox/image.hpp"
 
 namespace rivlox::test {

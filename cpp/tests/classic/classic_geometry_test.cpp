@@ -1,4 +1,4 @@
-#include "rivlox/classic_geometry.hpp"
+#include "classic/classic_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "classic_fixture.hpp"
-#include "rivlox/classic_surface.hpp"
-#include "rivlox/world.hpp"
+#include "classic/classic_surface.hpp"
+#include "world/world.hpp"
 
 namespace rivlox::test {
 

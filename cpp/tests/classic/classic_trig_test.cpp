@@ -1,4 +1,4 @@
-#include "rivlox/classic_trig.hpp"
+#include "classic/classic_trig.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "rivlox/classic_move.hpp"
+#include "classic/classic_move.hpp"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "rivlox/car_mirror.hpp"
-#include "rivlox/car_pair.hpp"
-#include "rivlox/car_state.hpp"
+#include "world/car_mirror.hpp"
+#include "classic/car_pair.hpp"
+#include "world/car_state.hpp"
 
 namespace rivlox {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "rivlox/car_pair.hpp"
-#include "rivlox/classic_surface.hpp"
+#include "classic/car_pair.hpp"
+#include "classic/classic_surface.hpp"
 
 namespace rivlox {
 namespace {

@@ -1,9 +1,9 @@
-#include "rivlox/classic_surface.hpp"
+#include "classic/classic_surface.hpp"
 
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "rivlox/custom_scene.hpp"
+#include "scene/custom_scene.hpp"
 
 namespace rivlox {
 namespace {

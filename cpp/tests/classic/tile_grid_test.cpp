@@ -1,13 +1,13 @@
-#include "rivlox/tile_grid.hpp"
+#include "classic/tile_grid.hpp"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "rivlox/custom_scene.hpp"
-#include "rivlox/mesh.hpp"
-#include "rivlox/vec_math.hpp"
+#include "scene/custom_scene.hpp"
+#include "collision/mesh.hpp"
+#include "math/vec_math.hpp"
 
 namespace rivlox {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "math_test_util.hpp"
 #include "rivlox/det_math.hpp"
-#include "rivlox/vec_math.hpp"
+#include "math/vec_math.hpp"
 
 namespace rivlox {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "opponent_fixture.hpp"
-#include "rivlox/car_models.hpp"
-#include "rivlox/world.hpp"
+#include "models/car_models.hpp"
+#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "opponent_fixture.hpp"
-#include "rivlox/game_state.hpp"
-#include "rivlox/opponent_driver.hpp"
+#include "start/game_state.hpp"
+#include "opponent/opponent_driver.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_check.hpp"
-#include "rivlox/world.hpp"
-#include "rivlox/world_step.hpp"
+#include "world/world.hpp"
+#include "world/world_step.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

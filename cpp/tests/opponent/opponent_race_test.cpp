@@ -9,7 +9,7 @@
 
 #include "opponent_fixture.hpp"
 #include "rivlox/state_hash.hpp"
-#include "rivlox/world.hpp"
+#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

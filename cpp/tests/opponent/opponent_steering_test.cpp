@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "opponent_fixture.hpp"
-#include "rivlox/classic_trig.hpp"
-#include "rivlox/game_state.hpp"
-#include "rivlox/opponent_driver.hpp"
-#include "rivlox/world.hpp"
+#include "classic/classic_trig.hpp"
+#include "start/game_state.hpp"
+#include "opponent/opponent_driver.hpp"
+#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

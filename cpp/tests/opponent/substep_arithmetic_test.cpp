@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/opponent_driver.hpp"
+#include "opponent/opponent_driver.hpp"
 
 namespace rivlox {
 namespace {

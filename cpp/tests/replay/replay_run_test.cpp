@@ -12,6 +12,7 @@
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
+#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

@@ -2,8 +2,9 @@
 // race, and the rewinds of that race, see.
 #include <gtest/gtest.h>
 
-#include "rivlox/shape_queries.hpp"
+#include "collision/shape_queries.hpp"
 #include "session_fixture.hpp"
+#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

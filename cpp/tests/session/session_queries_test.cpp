@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "rivlox/car_pose.hpp"
+#include "session/car_pose_build.hpp"
 #include "rivlox/image.hpp"
 #include "session_fixture.hpp"
+#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

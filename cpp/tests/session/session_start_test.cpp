@@ -6,6 +6,7 @@
 
 #include "rivlox/image.hpp"
 #include "session_fixture.hpp"
+#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

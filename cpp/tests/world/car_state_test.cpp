@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/car_mirror.hpp"
-#include "rivlox/car_state.hpp"
-#include "rivlox/vehicle_desc.hpp"
+#include "world/car_mirror.hpp"
+#include "world/car_state.hpp"
+#include "models/vehicle_desc.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {

@@ -7,7 +7,7 @@
 
 #include "rivlox/image.hpp"
 #include "rivlox/phys_config.hpp"
-#include "rivlox/world.hpp"
+#include "world/world.hpp"
 
 namespace rivlox::test {
 

@@ -1,9 +1,9 @@
 // Construction, copying and the per-run resets of a World.
 #include <gtest/gtest.h>
 
-#include "rivlox/world.hpp"
-#include "rivlox/world_callbacks.hpp"
-#include "rivlox/world_services.hpp"
+#include "world/world.hpp"
+#include "world/world_callbacks.hpp"
+#include "world/world_services.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {

@@ -1,0 +1,39 @@
+#pragma once
+// Services that the classic car logic calls and whose full forms belong to
+// the track-physics and custom-scene code: the track collider of a tile, the
+// classic surface query on a custom piece, the exact element collision of
+// the shape meshes, and the custom vehicle body of a car. Until that code
+// exists these are their least working forms:
+//   - collision_world_at gives the collider a custom piece's tile already has
+//     in the World's piece-collider cache and builds none, so without a cached
+//     collider every wheel takes the classic surface query;
+//   - custom_piece_surface leaves the surface query's defaults;
+//   - element_collision_meshes does nothing (the classic element surfaces
+//     stand as they are);
+//   - custom_body_of (declared in car_spec.hpp) is complete.
+
+#include "models/car_spec.hpp"
+#include "classic/classic_geometry.hpp"
+#include "rivlox/vec3.hpp"
+
+namespace rivlox {
+
+struct World;
+struct CarState;
+struct Mesh;
+struct VehicleDef;
+
+// The track collider under (x, z) in game units, or null: none off the 30 x 30
+// grid; on a custom piece's tile the cached collider under the key
+// "<column + row * 30>:<word DS:0xA662 + 2 column>,<word DS:0x750E + 2 row>".
+const Mesh* collision_world_at(World& world, double x, double z);
+
+// The classic surface query on the custom piece of the given index for the
+// point P; the tile centre words DS:0x9270 / DS:0x9286 hold the tile's centre.
+void custom_piece_surface(World& world, int piece, const ClassicPoint& p);
+
+// The exact collision of the track element under a car point (coarse units),
+// run after the classic surface query when PhysConfig "exactOn" is set.
+void element_collision_meshes(World& world, int elementId, const Vec3& p);
+
+}  // namespace rivlox

@@ -1,0 +1,108 @@
+// The classic surface query for a floating-point point, leaving the classic
+// memory as it found it.
+//
+// The classic query writes its results into data-segment variables, the
+// scratch element record and (with exact element collision) the element
+// record under the point; the car logic of the step relies on their values,
+// so everything the query may touch is saved first and restored at the end.
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "classic/classic_services_pending.hpp"
+#include "classic/classic_surface.hpp"
+#include "rivlox/det_math.hpp"
+#include "rivlox/image.hpp"
+#include "world/world.hpp"
+#include "collision/world_queries.hpp"
+
+namespace rivlox {
+
+namespace {
+
+// The fourteen data-segment fields the classic query overwrites: offset, bytes.
+struct SavedField {
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+constexpr std::array<SavedField, 14> kQueryFields = {{
+    {0x81BC, 1}, {0x95D6, 1}, {0x95D7, 1}, {0x95F4, 4}, {0x9218, 2}, {0x9270, 2}, {0x9286, 2},
+    {0x9656, 2}, {0x927C, 2}, {0x931C, 2}, {0xA626, 2}, {0x75B0, 2}, {0x75BC, 2}, {0x8B1E, 2},
+}};
+
+// The scratch element record area, image bytes 0x5DE .. 0x5FF.
+constexpr std::uint64_t kScratchStart = 0x5DE;
+constexpr std::size_t kScratchLength = 0x600 - 0x5DE;
+constexpr std::size_t kRecordLength = 34;
+
+constexpr double kPlaneUnit = 0.0001220703125;  // 2^-13
+
+struct SavedMemory {
+    std::array<std::array<std::uint8_t, 4>, 14> fields{};
+    std::int64_t record = 0;
+    std::array<std::uint8_t, kRecordLength> recordBytes{};
+    std::array<std::uint8_t, kScratchLength> scratch{};
+};
+
+void save_fields(const Image& mem, SavedMemory& s) {
+    for (std::size_t i = 0; i < kQueryFields.size(); ++i)
+        for (std::uint32_t b = 0; b < kQueryFields[i].length; ++b)
+            s.fields[i][b] = ds_byte(mem, kQueryFields[i].offset + b);
+}
+
+void restore(Image& mem, const SavedMemory& s) {
+    for (std::size_t i = 0; i < kQueryFields.size(); ++i)
+        for (std::uint32_t b = 0; b < kQueryFields[i].length; ++b)
+            set_ds_byte(mem, kQueryFields[i].offset + b, s.fields[i][b]);
+    // A record address outside the image was neither read nor can be written.
+    if (s.record >= 0) lin_write(mem, std::uint64_t(s.record), s.recordBytes.data(), kRecordLength);
+    lin_write(mem, kScratchStart, s.scratch.data(), kScratchLength);
+}
+
+std::int32_t classic_coordinate(double v) { return std::int32_t(js_to_uint32(std::floor(v))); }
+
+}  // namespace
+
+bool surface_at_float_point(World& world, double x, double y, double z, double& height, int& surface) {
+    if (!(x >= 60 && x <= 30659 && z >= 60 && z <= 30659)) return false;
+    Image& mem = world.memory;
+
+    SavedMemory saved;
+    save_fields(mem, saved);
+
+    const ClassicPoint p{classic_coordinate(x), classic_coordinate(y), classic_coordinate(z)};
+    surface_at_point(world, p, ClassicPoint{0, 0, 0});
+
+    int e = ds_sword(mem, surface_ds::kSurfaceCode);
+    saved.record = element_record_address(world, e);
+    if (saved.record >= 0) lin_read(mem, std::uint64_t(saved.record), saved.recordBytes.data(), kRecordLength);
+    lin_read(mem, kScratchStart, saved.scratch.data(), kScratchLength);
+
+    if (world.phys.exactOn) element_collision_meshes(world, e, Vec3{x, y, z});
+    e = ds_sword(mem, surface_ds::kSurfaceCode);
+    const std::int64_t R = element_record_address(world, e);
+    auto rec = [&](int o) -> double { return R < 0 ? 0.0 : double(lin_sword(mem, std::uint64_t(R + o))); };
+
+    bool result = false;
+    double n = 1;
+    if (e >= 4) n = rec(0x0C) * kPlaneUnit;
+    if (!(e >= 4 && n <= 0.3)) {
+        const double dy = y - (rec(0x06) + ds_sword(mem, surface_ds::kGroundHeight));
+        double dist;
+        if (e >= 4) {
+            dist = ((x - (rec(0x04) + ds_sword(mem, surface_ds::kTileCentreX))) * rec(0x0A) + rec(0x0C) * dy +
+                    (z - (rec(0x08) + ds_sword(mem, surface_ds::kTileCentreZ))) * rec(0x0E)) *
+                   kPlaneUnit;
+        } else {
+            dist = dy;
+        }
+        height = y - dist / n;
+        surface = ds_byte(mem, surface_ds::kGroundKind);
+        result = true;
+    }
+
+    restore(mem, saved);
+    return result;
+}
+
+}  // namespace rivlox

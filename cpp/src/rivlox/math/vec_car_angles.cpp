@@ -1,0 +1,101 @@
+// Rotation matrices from classic car angles (1024 units per turn) and the
+// conversions between those angles and orientation quaternions. Every
+// product with a zero entry is evaluated on purpose: it turns an infinity
+// into NaN as the stored results expect.
+
+#include <cmath>
+
+#include "rivlox/det_math.hpp"
+#include "math/vec_math.hpp"
+
+namespace rivlox {
+
+namespace {
+
+constexpr double k = kClassicAngleToRad;
+
+}  // namespace
+
+void rot_y_matrix(double out[9], double a) {
+    const double t = a * k;
+    const double c = quick_cos(t), s = quick_sin(t);
+    const double m[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
+    for (int i = 0; i < 9; ++i) out[i] = m[i];
+}
+
+void rotation_from_car_angles(double out[9], double a, double b, double c, int order) {
+    const double ca = quick_cos(a * k), sa = quick_sin(a * k);
+    const double cb = quick_cos(b * k), sb = quick_sin(b * k);
+    const double cc = quick_cos(c * k), sc = quick_sin(c * k);
+    const double ra[9] = {ca, sa, 0.0, -sa, ca, 0.0, 0.0, 0.0, 1.0};  // about the forward axis
+    const double rb[9] = {1.0, 0.0, 0.0, 0.0, cb, sb, 0.0, -sb, cb};  // about the lateral axis
+    const double rc[9] = {cc, 0.0, -sc, 0.0, 1.0, 0.0, sc, 0.0, cc};  // about the vertical axis
+    double m[9];
+    if (order & 1) {
+        mat3_mul(m, rc, rb);
+        mat3_mul(out, m, ra);
+    } else {
+        mat3_mul(m, ra, rb);
+        mat3_mul(out, m, rc);
+    }
+}
+
+Quat quat_from_car_angles(double heading, double pitch, double roll) {
+    double m[9];
+    rotation_from_car_angles(m, -roll, -pitch, -heading, 0);
+    // Trace method; s = 2 sqrt(...) as the root added to itself.
+    const double tr = (m[4] + m[0]) + m[8];
+    double w, x, y, z;
+    if (tr > 0.0) {
+        const double r = std::sqrt(tr + 1.0);
+        const double s = r + r;
+        w = s * 0.25;
+        x = (m[5] - m[7]) / s;
+        y = (m[6] - m[2]) / s;
+        z = (m[1] - m[3]) / s;
+    } else if (m[0] > m[4] && m[0] > m[8]) {
+        const double r = std::sqrt(((m[0] + 1.0) - m[4]) - m[8]);
+        const double s = r + r;
+        w = (m[5] - m[7]) / s;
+        x = s * 0.25;
+        y = (m[3] + m[1]) / s;
+        z = (m[6] + m[2]) / s;
+    } else if (m[4] > m[8]) {
+        const double r = std::sqrt(((m[4] + 1.0) - m[0]) - m[8]);
+        const double s = r + r;
+        w = (m[6] - m[2]) / s;
+        x = (m[3] + m[1]) / s;
+        y = s * 0.25;
+        z = (m[7] + m[5]) / s;
+    } else {
+        const double r = std::sqrt(((m[8] + 1.0) - m[0]) - m[4]);
+        const double s = r + r;
+        w = (m[1] - m[3]) / s;
+        x = (m[6] + m[2]) / s;
+        y = (m[7] + m[5]) / s;
+        z = s * 0.25;
+    }
+    return quat_normalize(Quat{w, x, y, z});
+}
+
+ClassicAngles classic_angles_from_orientation(const Quat& q) {
+    const Vec3 f = quat_rotate(q, Vec3{0.0, 0.0, 1.0});
+    const Vec3 r = quat_rotate(q, Vec3{1.0, 0.0, 0.0});
+    ClassicAngles out;
+    out.heading = std::fmod(std::fmod(quick_atan2(-f.x, f.z) / k, 1024.0) + 1024.0, 1024.0);
+
+    const double h = out.heading * k;
+    const double sh = quick_sin(h), ch = quick_cos(h);
+    out.pitch = quick_atan2((f.y * 0.0 - sh * f.x) + ch * f.z, -((f.x * 0.0 + f.y) + f.z * 0.0)) / k - 256.0;
+
+    const double p = out.pitch * k;
+    const double a = (r.x * 0.0 + r.y) + r.z * 0.0;
+    const double b = (ch * r.x + r.y * 0.0) + sh * r.z;
+    const double c = (r.y * 0.0 - sh * r.x) + ch * r.z;
+    const double xx = (a * quick_cos(p) + b * 0.0) + (-quick_sin(p)) * c;
+    const double yy = (a * 0.0 + b) + c * 0.0;
+    out.roll = quick_atan2(yy, xx) / k - 256.0;
+    return out;
+}
+
+}  // namespace rivlox

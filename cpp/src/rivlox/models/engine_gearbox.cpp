@@ -1,0 +1,241 @@
+// The classic engine and gearbox of one sub-step: the shift decision and the
+// H-shifter knob, the road load, the pedal force, the speed with its coupling
+// to the wheels, the engine speed and the top-speed word.
+//
+// Numbers are the classic units of the mirrored car record: speeds mph x 256,
+// rpm, 16-bit gear ratios. Time constants count classic frames; the sub-step
+// covers the fraction f of a frame.
+#include <cmath>
+#include <cstdint>
+
+#include "models/car_models.hpp"
+#include "world/car_state.hpp"
+#include "rivlox/det_math.hpp"
+#include "rivlox/image.hpp"
+#include "math/vec_math.hpp"
+#include "models/vehicle_helpers.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+namespace {
+
+// Simulation-block fields (byte offsets from the block start).
+constexpr int kTopGear = 0x00;         // u8
+constexpr int kBrakeStrength = 0x04;   // u16
+constexpr int kIdleRpm = 0x06;         // u16
+constexpr int kDownshiftRpm = 0x08;    // u16
+constexpr int kUpshiftRpm = 0x0A;      // u16
+constexpr int kRevLimit = 0x0C;        // u16
+constexpr int kGearRatios = 0x0E;      // u16 per gear
+constexpr int kKnobPositions = 0x1C;   // s16 x, s16 y per gear; gear 0's y is the neutral line
+constexpr int kLowRpmTorque = 0x3A;    // u8
+constexpr int kRoadLoadTable = 0x304;  // far pointer (offset, segment)
+
+// The top-speed word, shared by both cars.
+constexpr std::uint32_t kTopSpeedWord = 0x8E72;
+// 245 mph.
+constexpr double kMaxSpeed = 62720;
+
+struct Block {
+    const Image& mem;
+    int block;
+    std::uint32_t at(int o) const { return std::uint32_t(block + o); }
+    double u8(int o) const { return ds_byte(mem, at(o)); }
+    double u16(int o) const { return ds_word(mem, at(o)); }
+    double s16(int o) const { return ds_sword(mem, at(o)); }
+};
+
+// Index arithmetic on a double that may be anything: the truncating rule,
+// then 16-bit wrapping where the index meets the image.
+std::int64_t index_of(double v) { return trunc_to_int32(v); }
+
+double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+// Moves c toward t by at most `step`.
+double toward(double c, double t, double step) {
+    if (std::fabs(t - c) <= step) return t;
+    return c + step * sign_of(t - c);
+}
+
+// The road-load table entry i: signed words at the table's far pointer, the
+// element offset wrapping in its segment. The interpolation reads entry 64
+// for the top speeds, one past the 64 entries; the accessor keeps that read
+// inside the image.
+double road_load_word(const Block& blk, std::int64_t i) {
+    const FarPtr table{ds_word(blk.mem, blk.at(kRoadLoadTable)), ds_word(blk.mem, blk.at(kRoadLoadTable + 2))};
+    return std::int16_t(far_word(blk.mem, table, std::uint32_t(2 * i)));
+}
+
+void shift(CarState& car, const Block& blk, int fps, bool up) {
+    const double gear = car.car_current_gear;
+    if (up) {
+        if (gear == blk.u8(kTopGear)) return;
+        car.car_current_gear = gear + 1;
+    } else {
+        // There is no downshift into neutral.
+        if (!(gear > 1)) return;
+        car.car_current_gear = gear - 1;
+    }
+    car.car_changing_gear = 1;
+    car.car_fpsmul2 = fps + (fps >> 1);
+    const std::uint32_t g = js_to_uint32(car.car_current_gear);
+    car.car_knob_x2 = ds_sword(blk.mem, blk.at(kKnobPositions) + 4 * g);
+    car.car_knob_y2 = ds_sword(blk.mem, blk.at(kKnobPositions + 2) + 4 * g);
+}
+
+// The knob runs like an H-shifter: back to the neutral line, across, then
+// into the slot; the old ratio drives the car until the knob arrives.
+void move_knob(CarState& car, const Block& blk, double step, double f) {
+    if (car.car_changing_gear == 0) {
+        if (car.car_fpsmul2 > 0) car.car_fpsmul2 = js_max(0, car.car_fpsmul2 - f);
+        return;
+    }
+    if (car.car_knob_x == car.car_knob_x2) {
+        if (car.car_knob_y == car.car_knob_y2) {
+            car.car_changing_gear = 0;
+            const std::uint32_t g = js_to_uint32(car.car_current_gear);
+            const std::uint16_t ratio = ds_word(blk.mem, blk.at(kGearRatios) + 2 * g);
+            car.car_gearratio = ratio;
+            car.car_gearratioshr8 = ratio >> 8;
+        } else {
+            car.car_knob_y = toward(car.car_knob_y, car.car_knob_y2, step);
+        }
+        return;
+    }
+    const double neutral = blk.s16(kKnobPositions + 2);
+    if (car.car_knob_y == neutral)
+        car.car_knob_x = toward(car.car_knob_x, car.car_knob_x2, step);
+    else
+        car.car_knob_y = toward(car.car_knob_y, neutral, step);
+}
+
+}  // namespace
+
+void update_engine_and_gears(World& world, CarState& car, int simBlock, int inputBits, double S, int fps,
+                             const SubStepInput* analog) {
+    const PhysConfig& phys = world.phys;
+    const Block blk{world.memory, simBlock};
+    const double f = S;
+    const double k = fps == 10 ? 2 : 1;
+    const PedalContext pedals{&world, &car, simBlock, fps, S, car.car_speed};
+
+    // 1. Flags and the pedal mode.
+    const bool lw = phys.lt && phys.wg;
+    int input = inputBits;
+    const bool airborneCut = (phys.physActive & 0x2) && car.car_sumSurfAllWheels == 0;
+    if (airborneCut) {
+        car.car_speed = car.car_speed2;
+        input &= ~3;
+    }
+    int pedal = input & 3;
+    if (car.handbrake == 1) pedal = 0;
+
+    // 2. The digital brake ramp falls by one unit per 20 Hz frame while released.
+    if (pedal != 2 && car.brakeRamp.set && !std::isnan(car.brakeRamp.value) && car.brakeRamp.value != 0)
+        car.brakeRamp.value = js_max(0, car.brakeRamp.value - k * f);
+
+    // 3. Limiter timer.
+    if (car.car_engineLimiterTimer > 0) car.car_engineLimiterTimer = js_max(0, car.car_engineLimiterTimer - f);
+
+    // 4. History.
+    car.speedChange = OptDouble{true, car.car_speed2 - car.car_lastspeed};
+    car.car_lastspeed = car.car_speed2;
+    car.car_lastrpm = car.car_currpm;
+
+    // 5. Shift decision.
+    if (car.car_changing_gear == 0) {
+        if (car.car_transmission == 0) {
+            if (input & 0x10)
+                shift(car, blk, fps, true);
+            else if (input & 0x20)
+                shift(car, blk, fps, false);
+        } else if (car.car_current_gear != 0 && car.car_sumSurfRearWheels != 0) {
+            if (car.car_currpm > blk.u16(kUpshiftRpm))
+                shift(car, blk, fps, true);
+            else if (car.car_currpm < blk.u16(kDownshiftRpm))
+                shift(car, blk, fps, false);
+        }
+    }
+
+    // 6. Knob travel: 6 knob units per frame.
+    move_knob(car, blk, (k * 6) * f, f);
+
+    // 7. Road load, interpolated in the table of one entry per 4 mph.
+    const double v = car.car_speed;
+    const double t = js_min(63.99, v / 1024);
+    const double i = std::floor(t);
+    const std::int64_t ii = index_of(i);
+    const double r = road_load_word(blk, ii + 1) * (t - i) + road_load_word(blk, ii) * (1 - (t - i));
+    double base = car.car_pseudoGravity - r;
+    if ((phys.physActive & 0x8) && car.car_sumSurfAllWheels != 0 && pedal != 1 && car.car_speed2 > 0 &&
+        car.car_speed2 < 1024)
+        base -= js_min(car.car_speed2, 24);
+
+    // 8. Force per frame.
+    double a;
+    if (car.car_currpm > blk.u16(kRevLimit)) {
+        // Above the rev limit the engine brakes like the brake pedal.
+        car.car_currpm = blk.u16(kRevLimit) - 1;
+        a = base - blk.u16(kBrakeStrength);
+    } else {
+        if (analog && analog->present && analog->pedalsGiven) {
+            double throttle = analog->throttle;
+            double brakeIn = analog->brake;
+            if (car.handbrake == 1 || airborneCut) throttle = brakeIn = 0;
+            a = pedal_speed_change(pedals, 0, base);
+            if (throttle > 0) a += (pedal_speed_change(pedals, 1, base) - a) * throttle;
+            if (brakeIn > 0) {
+                car.car_is_braking = 1;
+                car.car_engineLimiterTimer = 0;
+                a -= blk.u16(kBrakeStrength) * brakeIn;
+            }
+        } else {
+            a = pedal_speed_change(pedals, pedal, base);
+        }
+        if (car.handbrake == 1 && car.car_sumSurfRearWheels != 0) {
+            car.car_is_braking = 1;
+            a -= blk.u16(kBrakeStrength) * (lw ? 0.35 : 0.7);
+        }
+    }
+
+    // 9. Speed.
+    if (fps == 10) a = a * 2;
+    const double d = a * f;
+    double vNew;
+    if (d < 0)
+        vNew = -d > v ? 0 : v + d;
+    else
+        vNew = js_min(kMaxSpeed, v + d);
+
+    // 10. Coupling of the engine side to the wheels.
+    if (car.car_sumSurfRearWheels == 0) {
+        car.car_speed = vNew;  // the wheels spin freely
+    } else if (std::fabs(car.car_speed2 - vNew) > 5120) {
+        const double mean = (car.car_speed2 + car.car_speed) * 0.5;
+        car.car_speed = mean;
+        car.car_speed2 = mean;
+        car.car_engineLimiterTimer = 5;
+    } else {
+        car.car_speed = vNew;
+        car.car_speed2 = vNew;
+    }
+
+    // 11. Engine speed.
+    if (car.car_changing_gear == 0) {
+        const double m = (phys.tm && world.currentCar == 0) ? 1 + phys.fd * 0.02 : 1.0;
+        car.car_currpm = ((car.car_speed * car.car_gearratio) * 0.0000152587890625) * m;
+    }
+    if (car.car_currpm < blk.u16(kIdleRpm)) car.car_currpm = blk.u16(kIdleRpm);
+
+    // 12. Rev drop.
+    if (car.car_sumSurfAllWheels != 0 && car.car_lastrpm - car.car_currpm > 2000 * f &&
+        blk.u8(kLowRpmTorque) * car.car_gearratioshr8 > 12000)
+        car.car_engineLimiterTimer = 30;
+
+    // 13. Top-speed word.
+    if (car.car_speed2 > ds_word(world.memory, kTopSpeedWord))
+        set_ds_word(world.memory, kTopSpeedWord, std::uint16_t(js_to_uint32(js_round(car.car_speed2)) & 0xFFFF));
+}
+
+}  // namespace rivlox

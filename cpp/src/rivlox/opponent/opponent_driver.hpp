@@ -1,0 +1,65 @@
+#pragma once
+// The classic computer opponent's driver.
+//
+// After the player's world step of a frame the session runs `step_opponent`
+// (declared in world_step.hpp) with the same sub-step count. The driver works
+// on the opponent's classic car record at DS:0x8F46 in the memory image, in
+// classic 16-bit arithmetic: it follows the route that the race start laid
+// out (a list of path indices at the far pointer DS:0x81D2, ending with 0),
+// aims at the aim points of each path piece in turn, steers towards the
+// current aim point at a limited rate, swerves round the player's car when it
+// is close ahead, chooses a throttle mode from the target speed of the
+// stretch, backs out of a crash when the physics settings ask for it, and
+// detects the finish line once it has driven the whole route. The car itself
+// is then moved by `update_opponent_car` (car_models.hpp).
+//
+// Record bytes the driver keeps: 72 the heading to the aim point, 74 the
+// position on the route, 164 .. 182 the aim point with its aim segment,
+// 205 the laps completed (arms the finish test), 206 the aim point index
+// within the current piece, 207 set while the driver runs. The race-state
+// byte 201 reads 3 once the opponent has finished.
+//
+// World state of the driver: the unstuck manoeuvre's `recoveryCountdown`,
+// `recoveryDirection` and `reverseCountdown` (started by the classic car
+// logic), and `opponentFinish`, the fraction of the frame at which the
+// opponent finished (zero or negative).
+
+#include <array>
+#include <cstdint>
+
+#include "classic/classic_geometry.hpp"
+#include "world/world_step.hpp"
+
+namespace rivlox {
+
+struct World;
+
+// The opponent runs at most this many sub-steps per frame.
+inline constexpr int kMaxOpponentSubSteps = 10;
+
+// Three classic 16-bit values.
+using Fixed3 = std::array<std::int32_t, 3>;
+
+struct FixedRotation {
+    // out_j = sum over i of floor(v_i * M[i][j] / 16384), each product floored
+    // on its own, the sum wrapped to 16 bits; the inputs are taken as signed
+    // 16-bit values.
+    static Fixed3 apply(const Fixed3& v, const FixedMatrix& m);
+};
+
+// The share of sub-step i of n of a per-frame amount: the amount itself when
+// n is 0 (no sub-stepping), else round((i + 1) * a / n) - round(i * a / n)
+// by the ECMAScript rounding, so the n shares add up to the rounded amount.
+int substep_share(int amount, int i, int n);
+
+// Sub-step i of n of the opponent (n = 0: the whole frame at once); `count`
+// is the number of car sub-steps handed to the car model.
+void opponent_substep(World& world, int i, int n, int count);
+
+// Writes aim point `step` of the path piece at path index `entry` as a
+// target record at DS:target (the aim point, both ends of the aim segment,
+// the second-list flag) and the target speed of the stretch into the byte
+// DS:speed unless `speed` is 0. True when it was the piece's last aim point.
+bool opponent_waypoint(World& world, int entry, int target, int step, int speed);
+
+}  // namespace rivlox

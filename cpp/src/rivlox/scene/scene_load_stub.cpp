@@ -1,0 +1,26 @@
+// Least body of the custom-scene load until the scene loader is built: the
+// scene JSON, the terrain grid and the named meshes are read; bodies, cars,
+// chassis, bikes, vehicle bodies and pieces are not yet.
+#include <memory>
+
+#include "scene/scene_load.hpp"
+#include "collision/shape_mesh.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+void load_custom_scene(World& world, std::shared_ptr<const Json> scene) {
+    if (!scene) return;
+    world.sceneJson = std::move(scene);
+    const Json& root = *world.sceneJson;
+    read_terrain(world, root.get("terrain"));
+    // The meshes go into this World's own registry, never into one that a
+    // live race (or its keyframes) is using.
+    use_mesh_registry(world.meshRegistry);
+    if (root.has("meshes")) {
+        clear_custom_meshes();
+        for (const auto& [name, value] : root.get("meshes").members) register_custom_mesh(name, value);
+    }
+}
+
+}  // namespace rivlox

@@ -1,0 +1,134 @@
+// Session construction, the two starts, the world build and the in-place
+// change of physics settings.
+#include "rivlox/session.hpp"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "rivlox/image.hpp"
+#include "rivlox/json.hpp"
+#include "rivlox/phys_config.hpp"
+#include "scene/scene_load.hpp"
+#include "world/world.hpp"
+#include "world/world_services.hpp"
+
+namespace rivlox {
+
+namespace {
+
+// Image byte DS:0x9119 = 1 tells the world step that the floating-point world is on.
+constexpr std::uint32_t kFloatWorldByte = 0x9119;
+
+const char* const kShortImageMessage = "startovní snímek: paměť hry kratší než 110000h B";
+const char* const kUnreadablePrefix = "nelze číst ";
+
+// The physics configuration of a settings text: the defaults for an empty one.
+PhysConfig config_from_settings(const std::string& settings) {
+    PhysConfig config;
+    if (!settings.empty()) read_phys_config(config, parse_json(settings));
+    return config;
+}
+
+}  // namespace
+
+bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+Session::Session() = default;
+Session::~Session() = default;
+
+bool Session::start(const std::vector<std::uint8_t>& image, const std::string& layer, const std::string& settings,
+                    std::string* error) {
+    if (image.size() <= kMaxRefusedImageSize) {
+        if (error) *error = kShortImageMessage;
+        return false;
+    }
+    try {
+        if (&image != &startImage) startImage = image;
+        layerJson = layer;
+        settingsJson = settings;
+        build_world();
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        world.reset();
+        return false;
+    }
+}
+
+bool Session::start_from_files(const std::string& imagePath, const std::string& layerPath,
+                               const std::string& settings, std::string* error) {
+    std::vector<std::uint8_t> image;
+    if (!read_whole_file(imagePath, image)) {
+        if (error) *error = kUnreadablePrefix + imagePath;
+        return false;
+    }
+    std::vector<std::uint8_t> layerBytes;
+    if (!layerPath.empty() && !read_whole_file(layerPath, layerBytes)) {
+        if (error) *error = kUnreadablePrefix + layerPath;
+        return false;
+    }
+    const std::string layer(layerBytes.begin(), layerBytes.end());
+    return start(image, layer, settings, error);
+}
+
+void Session::build_world() {
+    // The new World is built aside and installed only when complete, so a
+    // failure never leaves a half-built World beside the old race record.
+    try {
+        const PhysConfig config = config_from_settings(settingsJson);
+        auto fresh = std::make_unique<World>(startImage.data(), startImage.size(), config);
+        if (!layerJson.empty()) {
+            auto scene = std::make_shared<const Json>(parse_json(layerJson));
+            load_custom_scene(*fresh, std::move(scene));
+        }
+        set_ds_byte(fresh->memory, kFloatWorldByte, 1);
+        reset_scene(*fresh);
+        world = std::move(fresh);
+    } catch (...) {
+        world.reset();
+        reset_race_record();
+        throw;
+    }
+    reset_race_record();
+}
+
+bool Session::apply_settings(const std::string& settings) {
+    try {
+        const PhysConfig config = config_from_settings(settings);
+        std::string text = settings;
+        settingsJson.swap(text);
+        if (world) world->phys = config;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Session::reset_race_record() {
+    frame = 0;
+    playerPose = CarPose{};
+    opponentPose = CarPose{};
+    opponentFinishFrame = -1;
+    playerProgress = TrackProgress{};
+    opponentProgress = TrackProgress{};
+    gapFrames = 0;
+    gapValid = false;
+    playerFinishFrame = -1;
+    inputs.clear();
+    analogChanges.clear();
+    lastAnalog = RawSubStepInput{};
+    keys.clear();
+    subSteps = 10;
+    bikeControlChanges.clear();
+    replayBikeControl = false;
+    replayBikeControls.clear();
+    savedBlock.clear();
+}
+
+}  // namespace rivlox

@@ -1,0 +1,23 @@
+// The state hash: 32-bit FNV-1a over memory-image bytes.
+#include "rivlox/state_hash.hpp"
+
+#include "world/world.hpp"
+
+namespace rivlox {
+
+std::uint32_t fnv1a(const std::uint8_t* data, std::size_t length, std::uint32_t hash) {
+    for (std::size_t i = 0; i < length; ++i) {
+        hash ^= data[i];
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+std::uint32_t state_hash(const World& world, std::uint64_t begin, std::uint64_t end) {
+    const std::uint64_t size = world.memory.size();
+    if (end > size) end = size;
+    if (begin >= end) return kFnvOffsetBasis;
+    return fnv1a(world.memory.data() + begin, std::size_t(end - begin));
+}
+
+}  // namespace rivlox

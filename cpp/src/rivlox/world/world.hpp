@@ -1,0 +1,185 @@
+#pragma once
+// The whole simulated state of one race.
+//
+// `World` holds everything of a race apart from what the session records on
+// top of it (inputs, keyframes, settings): the classic game's memory image,
+// the physics configuration, the floating-point states of the player's and
+// the opponent's cars, the custom scene, the rigid-body world, the caches of
+// track colliders and the per-step results that the session's queries read.
+// It has no behaviour beyond construction, copying and destruction: the world
+// step and the routines of the dynamics and collision code take it as their
+// first argument and read and write its members directly.
+//
+// Everything that must reproduce bit for bit after a rewind lives here, so a
+// copy carries every member by value. Only the constant scene JSON and the
+// mesh registry its load filled are shared between copies. The two callbacks
+// that refer to a World (the rigid world's ground query and the bike model's
+// ground contact) refer to the copy in a copy.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/bike_model.hpp"
+#include "rigid/body_desc.hpp"
+#include "world/car_mirror.hpp"
+#include "world/car_state.hpp"
+#include "scene/custom_scene.hpp"
+#include "world/deep_ptr.hpp"
+#include "rivlox/image.hpp"
+#include "rivlox/json.hpp"
+#include "collision/mesh.hpp"
+#include "rivlox/phys_config.hpp"
+#include "rigid/rigid_world.hpp"
+#include "collision/shape_mesh.hpp"
+#include "rivlox/step_records.hpp"
+#include "scene/terrain_grid.hpp"
+#include "world/tow_state.hpp"
+#include "world/world_services.hpp"
+#include "rivlox/vec3.hpp"
+#include "scene/vehicle_def.hpp"
+
+namespace rivlox {
+
+// Classic car records in the memory image (data-segment offsets).
+inline constexpr int kPlayerRecord = 0x8E76;
+inline constexpr int kOpponentRecord = 0x8F46;
+inline constexpr int kCarRecordSize = 208;
+// Simulation blocks of the two cars (data-segment offsets).
+inline constexpr int kPlayerSimBlock = 0xA6EA;
+inline constexpr int kOpponentSimBlock = 0x9ED0;
+
+// A collision box of a car in the car's frame, game units.
+struct CarBox {
+    Vec3 min{};
+    Vec3 max{};
+};
+
+// Working record of the bike's ground-contact callback.
+struct BikeContactState {
+    bool hit = false;
+    bool twoSided = false;
+    Vec3 obstaclePoint{};   // classic units
+    Vec3 obstacleNormal{};
+    bool positionKnown = false;
+    Vec3 bikePosition{};    // classic units
+};
+
+// The members of a World, in their order. `World` adds construction and the
+// copy that re-binds the callbacks.
+struct WorldRecord {
+    // The custom scene read from the layer JSON; set once by the scene load.
+    std::shared_ptr<const Json> sceneJson;
+    // The named meshes the scene load registered; shared by copies.
+    std::shared_ptr<MeshRegistry> meshRegistry = std::make_shared<MeshRegistry>();
+    std::vector<SubStepPose> subStepPoses;        // one per sub-step of the current frame
+    std::vector<StepEvent> stepEvents;            // events raised during the current step
+
+    // Contact block of the classic car logic.
+    bool contactValid = false;
+    std::array<Vec3, 4> wheelContacts{};
+    std::array<bool, 8> contactFlags{};
+    std::array<Vec3, 8> contactNormals{};
+    std::int32_t contactCount = 0;
+    std::array<Vec3, 8> contactPoints{};
+    std::array<bool, 8> publishedContactFlags{};
+    std::array<Vec3, 8> publishedContactNormals{};
+
+    // Trailer pose block.
+    bool trailerPoseValid = false;
+    double trailerAngle = 0.0;
+    std::array<Vec3, 3> trailerPose{};
+
+    std::map<std::string, VehicleDef> customBodies;   // scene "veh"
+    std::map<std::string, BikeParams> jsonBikes;      // scene "bikes"
+    DeepPtr<BikeModel> bikeModel;
+    std::string bikeModelCarId;
+    double bikeControl = 0.0;
+    double bikeVariant = 1.0;
+    double bikeOptionBits = 29.0;
+    bool bikeActive = false;
+    std::array<double, 88> bikeState{};
+
+    std::map<std::string, std::array<double, 4>> chassisParams;  // scene "chassis"
+    std::array<double, 260> chassisDiagnostics{};
+
+    RigidWorld rigidWorld;
+    bool rigidBuilt = false;
+    bool rigidActive = false;
+    std::vector<BodyDesc> sceneBodies;                // scene "objBodies"
+    DeepPtr<TerrainGrid> terrainGrid;                 // scene "terrain"
+    std::map<std::int32_t, Mesh> terrainColliders;    // key x + z * 1000
+    std::int32_t bodyStepAccumulator = 0;
+    std::map<std::string, std::vector<CarBox>> carBoxes;               // scene "cars" "boxes"
+    std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;    // scene "cars" "hulls"
+
+    Image memory;                                     // DS:x is byte 0x2D870 + x
+    PhysConfig phys;
+    CarState player;
+    bool playerLoaded = false;
+    std::vector<std::uint8_t> playerSnapshot;         // record bytes at the end of the last step
+    std::array<double, 8> probeValuesA{};
+    std::array<double, 8> probeValuesB{};             // clearances, 64 when nothing nearer
+    std::array<std::int32_t, 2> probeCounts{4, 4};
+    std::array<double, 2> impactHoldOff{};            // player, opponent
+    std::int32_t currentCar = 0;                      // 0 player, 1 opponent
+
+    // Opponent driver state.
+    CarState opponent;
+    bool opponentLoaded = false;
+    std::vector<std::uint8_t> opponentSnapshot;
+    bool opponentHalted = false;
+    bool opponentWritten = false;
+    double opponentCrashAtStart = 0.0;
+    std::int32_t recoveryCountdown = 0;
+    std::int32_t recoveryDirection = 0;
+    std::int32_t reverseCountdown = 0;
+    std::vector<SubStepPose> opponentPoses;
+    bool opponentContactValid = false;
+    std::array<Vec3, 4> opponentWheelContacts{};
+    double opponentFinish = 0.0;
+
+    double maxWheelSlip = 0.0;
+    bool wheelSlipValid = false;
+    std::int32_t eventFrame = 0;
+    std::int32_t stepEventBits = 0;
+    std::array<double, 8> wheelSlip{};
+    std::int32_t wheelSlipCount = 0;
+    std::int32_t elementContacts = 0;
+    std::int32_t impactsAtStepStart = 0;
+    std::int32_t stepEventsAtStepStart = 0;
+    std::vector<CoreEvent> eventHistory;              // the last 64 events
+    std::int32_t sceneProblemCount = 0;
+    std::string firstSceneProblem;
+    std::int32_t impactCount = 0;
+    DeepPtr<CustomScene> customScene;
+    std::map<std::string, Mesh> pieceColliders;       // key "tile:x,z"
+    double longitudinalG = 0.0;
+    double lateralG = 0.0;
+    std::array<double, 3> contactQueryParams{};
+    BikeContactState bikeContact;
+    std::array<std::vector<std::uint8_t>, 5> exactBuffers;
+    TowState tow;
+};
+
+struct World : WorldRecord {
+    // A World from a start image and a physics configuration. An image shorter
+    // than 0x110000 bytes is padded with zeros to exactly that size; a longer
+    // one keeps its length. Neither argument is validated.
+    World(const std::uint8_t* image, std::size_t length, const PhysConfig& config);
+    // Copies every member; the rigid world's ground query of the copy is
+    // bound to the copy. The bike model's contact callback is re-bound by clone.
+    World(const World& other);
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // A heap copy whose callbacks are bound to the copy. Keyframes take and
+    // restore Worlds only through it.
+    static std::unique_ptr<World> clone(const World& source);
+};
+
+}  // namespace rivlox

@@ -1,0 +1,16 @@
+// Binding the rigid world's ground query to its World.
+#include "world/world_callbacks.hpp"
+
+#include "classic/tile_grid.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+void bind_rigid_ground_query(World& world) {
+    World* owner = &world;
+    world.rigidWorld.groundQuery = [owner](const double* box, std::vector<const Mesh*>& out) {
+        tile_colliders_in_box(*owner, box, out);
+    };
+}
+
+}  // namespace rivlox

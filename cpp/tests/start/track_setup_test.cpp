@@ -1,0 +1,400 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "start/game_state.hpp"
+#include "rivlox/replay_file.hpp"
+#include "rivlox/session.hpp"
+#include "rivlox/track_check.hpp"
+#include "rivlox/track_setup.hpp"
+#include "sample_files.hpp"
+
+namespace {
+
+using namespace classic_start_test;
+using namespace rivlox;
+
+struct DemoStart {
+    const char* track;
+    const char* car;
+    const char* oppCar;  // empty: no opponent
+    int pieces;
+    int jumps;
+    friend void PrintTo(const DemoStart& d, std::ostream* os) {
+        *os << d.track << " " << d.car << (*d.oppCar ? " against " : "") << d.oppCar;
+    }
+};
+
+class DemoTracks : public ::testing::TestWithParam<DemoStart> {};
+
+TEST_P(DemoTracks, BuildAnImageThatStartsASession) {
+    const DemoStart& d = GetParam();
+    const TrackSetupInput in =
+        *d.oppCar ? request_with_opponent(d.track, d.car, d.oppCar) : request(d.track, d.car);
+    Image out;
+    std::string message = "not emptied";
+    ASSERT_EQ(track_setup(base_image(), in, out, &message), 0) << message;
+    EXPECT_EQ(message, "");
+    ASSERT_GE(out.size(), kMinImageSize);
+
+    EXPECT_EQ(ds_word(out, track_check_ds::kPathLength), d.pieces);
+    EXPECT_EQ(ds_byte(out, track_check_ds::kJumpCount), d.jumps);
+    EXPECT_EQ(ds_byte(out, track_check_ds::kCheckpointCount), std::min(d.pieces / 3, 64));
+    // The race set-up block: car id, automatic gearbox, name, frame rate.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[ds_address(setup_ds::kRaceSetup)]), 4), d.car);
+    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 5), 1);
+    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 22), 20);
+    EXPECT_EQ(ds_word(out, game_state_ds::kFramesPerSecond), 20);
+
+    Session session;
+    std::string error;
+    EXPECT_TRUE(session.start(out, "", "", &error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DemoTracks,
+                         ::testing::Values(DemoStart{"OKRUH", "ZUBR", "", 12, 0},
+                                           DemoStart{"OKRUH", "SRNA", "ZUBR", 12, 0},
+                                           DemoStart{"VELKA", "SRNA", "", 31, 1},
+                                           DemoStart{"VELKA", "ZUBR", "SRNA", 31, 1}));
+
+}  // namespace
+
+namespace {
+
+std::string ds_text(const Image& mem, std::uint32_t at) {
+    std::string s;
+    for (std::uint32_t k = 0; k < 64 && ds_byte(mem, at + k) != 0; ++k) s += char(ds_byte(mem, at + k));
+    return s;
+}
+
+Image setup_ok(const TrackSetupInput& in) {
+    Image out;
+    std::string message;
+    EXPECT_EQ(track_setup(base_image(), in, out, &message), 0) << message;
+    return out;
+}
+
+TEST(TrackSetup, WritesCarsNamesTablesAndTheOpponentRoute) {
+    const Image out = setup_ok(request_with_opponent("VELKA", "ZUBR", "SRNA"));
+    using namespace game_state_ds;
+    // The start tile is (5, 20), heading north: the player 36 units right of
+    // the tile's centre, the opponent 36 units left, both 210 units behind.
+    EXPECT_EQ(ds_byte(out, track_check_ds::kStartColumn), 5);
+    EXPECT_EQ(ds_byte(out, track_check_ds::kStartRow), 20);
+    const int centreX = 5 * 1024 + 512, centreZ = (29 - 20) * 1024 + 512;
+    auto dword = [&](std::uint32_t at) { return std::int32_t(ds_word(out, at) | (ds_word(out, at + 2) << 16)); };
+    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 0), (centreX + 36) * 64);
+    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 4), 512);
+    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 8), (centreZ - 210) * 64);
+    EXPECT_EQ(dword(game_state_ds::kOpponentRecord + 0), (centreX - 36) * 64);
+    EXPECT_EQ(dword(game_state_ds::kOpponentRecord + 8), (centreZ - 210) * 64);
+    // The player's first aim point: the middle of the start piece's first
+    // aim segment, 256 units into the tile; no height.
+    EXPECT_EQ(ds_sword(out, kPlayerTarget + 0), centreX);
+    EXPECT_EQ(ds_sword(out, kPlayerTarget + 2), -1);
+    EXPECT_EQ(ds_sword(out, kPlayerTarget + 4), centreZ - 256);
+    EXPECT_EQ(ds_byte(out, game_state_ds::kPlayerRecord + 206), 1);
+    EXPECT_EQ(ds_byte(out, game_state_ds::kOpponentRecord + 206), 1);
+    // Target speed of a straight for the opponent: 95 mph.
+    EXPECT_EQ(ds_byte(out, kTargetSpeed), 95);
+
+    EXPECT_EQ(ds_text(out, setup_ds::kCarName), "Zubr GT 3.0");
+    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), "Srna");
+    EXPECT_EQ(ds_text(out, setup_ds::kDriverName), "Bara Rychla");
+
+    // The simulation block's last four bytes point at the car's speed table,
+    // whose entries grow with the square of the index.
+    const FarPtr table = ds_farptr(out, setup_ds::kPlayerSpeedTable);
+    EXPECT_EQ(ds_word(out, kPlayerBlock + 772), table.offset);
+    EXPECT_EQ(ds_word(out, kPlayerBlock + 774), table.segment);
+    const int e = ds_sword(out, kPlayerBlock + 56);
+    EXPECT_GT(e, 0);
+    for (int i : {0, 1, 10, 63}) EXPECT_EQ(lin_word(out, table.linear() + 2u * i), std::uint16_t((e * i * i) >> 9)) << i;
+
+    // Buffer B: the track, then the two 81-byte blocks.
+    const std::uint32_t a = ds_farptr(out, setup_ds::kTrackBufferA).linear();
+    const std::uint32_t b = ds_farptr(out, setup_ds::kTrackBufferB).linear();
+    EXPECT_TRUE(std::equal(out.begin() + a, out.begin() + a + 1802, out.begin() + b));
+    for (std::uint32_t k = 0; k < 81; ++k) {
+        EXPECT_EQ(out[b + 1802 + k], ds_byte(out, setup_ds::kBlockA + k));
+        EXPECT_EQ(out[b + 1883 + k], ds_byte(out, setup_ds::kBlockB + k));
+    }
+    // The race set-up block is copied before its frame-rate byte is set.
+    for (std::uint32_t k = 0; k < 26; ++k)
+        EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetupCopy + k), k == 22 ? 0 : ds_byte(out, setup_ds::kRaceSetup + k)) << k;
+
+    // The route: every piece of the figure of eight once, then 0, 0, 1.
+    const FarPtr route = ds_farptr(out, kOpponentRoute);
+    const int n = ds_word(out, track_check_ds::kPathLength);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(far_word(out, route, 2u * i), i) << i;
+    EXPECT_EQ(far_word(out, route, 2u * n), 0);
+    EXPECT_EQ(far_word(out, route, 2u * n + 2), 0);
+    EXPECT_EQ(far_word(out, route, 2u * n + 4), 1);
+}
+
+TEST(TrackSetup, JumpAndCheckpointsOfTheFigureOfEight) {
+    const Image out = setup_ok(request("VELKA", "SRNA"));
+    // The jump takes off at the top of the ramp on (5, 17), 160 units up at
+    // its north edge, heading north, and lands with jump type 1.
+    const FarPtr points = ds_farptr(out, track_check_ds::kJumpPoints);
+    EXPECT_EQ(far_word(out, points, 0), 5 * 1024 + 512);
+    EXPECT_EQ(far_word(out, points, 2), 160);
+    EXPECT_EQ(far_word(out, points, 4), (29 - 17) * 1024 + 512 + 512);
+    EXPECT_EQ(far_word(out, ds_farptr(out, track_check_ds::kJumpHeadings), 0), 0);
+    EXPECT_EQ(far_byte(out, ds_farptr(out, track_check_ds::kJumpTypes), 0), 1);
+    const FarPtr byTile = ds_farptr(out, track_check_ds::kTileJumps);
+    EXPECT_EQ(far_byte(out, byTile, 17 * 30 + 5), 0);
+    EXPECT_EQ(far_byte(out, byTile, 17 * 30 + 4), 255);
+    // 31 pieces give 10 checkpoints; the first is the start piece's centre.
+    EXPECT_EQ(ds_byte(out, track_check_ds::kCheckpointCount), 10);
+    const FarPtr checkpoints = ds_farptr(out, track_check_ds::kCheckpointPoints);
+    EXPECT_EQ(far_word(out, checkpoints, 0), 5 * 1024 + 512);
+    EXPECT_EQ(far_word(out, checkpoints, 4), (29 - 20) * 1024 + 512);
+    // The crossing is on the path twice: northwards and westwards.
+    const FarPtr cols = ds_farptr(out, track_check_ds::kPathColumns);
+    const FarPtr rows = ds_farptr(out, track_check_ds::kPathRows);
+    int crossings = 0;
+    for (int i = 0; i < 31; ++i) crossings += far_byte(out, cols, i) == 5 && far_byte(out, rows, i) == 12;
+    EXPECT_EQ(crossings, 2);
+}
+
+TEST(TrackSetup, AFailingTrackGivesItsStatusAndLeavesTheOutImageAlone) {
+    Image out(16, 0xAB);
+    std::string message;
+    EXPECT_EQ(track_setup(base_image(), request("PORUCHA", "ZUBR"), out, &message), 7);
+    EXPECT_EQ(message, "track_setup: trasa neprojde do cíle");
+    EXPECT_EQ(message, std::string("track_setup: ") + track_status_text(7));
+    EXPECT_EQ(out, Image(16, 0xAB));
+}
+
+TEST(TrackSetup, TheOutImageMayBeTheStartImage) {
+    Image mem = base_image();
+    std::string message;
+    ASSERT_EQ(track_setup(mem, request("OKRUH", "ZUBR"), mem, &message), 0) << message;
+    EXPECT_EQ(mem, setup_ok(request("OKRUH", "ZUBR")));
+
+    Image failing = base_image();
+    EXPECT_EQ(track_setup(failing, request("PORUCHA", "ZUBR"), failing, &message), 7);
+    EXPECT_EQ(failing, base_image());
+}
+
+TEST(TrackSetup, RejectsBadInputsBeforeWritingAnything) {
+    struct Case {
+        const char* name;
+        void (*change)(TrackSetupInput&, Image&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short image, and every other input bad too",
+         [](TrackSetupInput& in, Image& mem) {
+             mem.resize(0x10FFFF);
+             in.track.resize(10);
+             in.car_id = "X";
+         },
+         "základní paměť kratší než 110000h B"},
+        {"track of 1801 bytes", [](TrackSetupInput& in, Image&) { in.track.resize(1801); }, ".TRK kratší než 1802 B"},
+        {"car id of 3 characters", [](TrackSetupInput& in, Image&) { in.car_id = "ZUB"; },
+         "jméno auta musí mít 4 znaky"},
+        {"car id of 5 characters", [](TrackSetupInput& in, Image&) { in.car_id = "ZUBRX"; },
+         "jméno auta musí mít 4 znaky"},
+        {"simd item shorter than 776 bytes", [](TrackSetupInput& in, Image&) { in.car_res.pop_back(); },
+         "zdroj auta bez simd / gnam"},
+        {"resource without items",
+         [](TrackSetupInput& in, Image&) { in.car_res[4] = in.car_res[5] = 0; }, "zdroj auta bez simd / gnam"},
+        {"tag table cut short", [](TrackSetupInput& in, Image&) { in.car_res.resize(20); },
+         "zdroj auta bez simd / gnam"},
+        {"opponent car id of 3 characters",
+         [](TrackSetupInput& in, Image&) {
+             in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+             in.opp_car_id = "SRN";
+         },
+         "jméno auta soupeře musí mít 4 znaky"},
+        {"opponent car without simd",
+         [](TrackSetupInput& in, Image&) {
+             in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+             in.opp_car_res.resize(700);
+         },
+         "zdroj auta soupeře bez simd / gsna"},
+        {"opponent file without sped",
+         [](TrackSetupInput& in, Image&) {
+             in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+             in.opp_res = in.car_res;
+         },
+         "zdroj soupeře (OPP<n>.RES) bez sped"},
+    };
+    for (const Case& c : cases) {
+        TrackSetupInput in = request("OKRUH", "ZUBR");
+        Image start = base_image();
+        c.change(in, start);
+        Image out(8, 0x5A);
+        std::string message;
+        EXPECT_EQ(track_setup(start, in, out, &message), -1) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(out, Image(8, 0x5A)) << c.name;
+    }
+}
+
+TEST(TrackSetup, UsesOnlyTheFirst1802TrackBytes) {
+    TrackSetupInput in = request("OKRUH", "ZUBR");
+    const Image reference = setup_ok(in);
+    in.track.resize(2000, 0x77);
+    EXPECT_EQ(setup_ok(in), reference);
+}
+
+TEST(TrackSetup, OpponentNumbersOutsideOneToSixMeanNoOpponent) {
+    for (int number : {0, 7, -1}) {
+        TrackSetupInput in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+        in.opponent = number;
+        in.opp_res.clear();  // not read
+        Image start = base_image();
+        for (std::uint32_t k = 7; k <= 12; ++k) set_ds_byte(start, setup_ds::kRaceSetup + k, std::uint8_t(0xC0 + k));
+        Image out;
+        std::string message;
+        ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
+        EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 6), 0) << number;
+        for (std::uint32_t k = 7; k <= 12; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), 0xC0 + k) << k;
+    }
+}
+
+TEST(TrackSetup, SetUpBlockOfAnOpponentRace) {
+    TrackSetupInput in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+    in.manual = true;
+    in.opponent = 6;
+    in.opp_value = 0x1234;
+    const Image out = setup_ok(in);
+    const std::uint8_t expected[13] = {'Z', 'U', 'B', 'R', ds_byte(base_image(), setup_ds::kRaceSetup + 4), 0, 6,
+                                       'S', 'R', 'N', 'A', 0x34, 1};
+    for (std::uint32_t k = 0; k < 13; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), expected[k]) << k;
+}
+
+// A 12-character track name keeps its first 8 characters and a zero; the
+// replay header (9 name bytes) reads those 8 back.
+TEST(TrackSetup, TrackNameIsCutToEightCharacters) {
+    TrackSetupInput in = request("OKRUH", "ZUBR");
+    in.track_name = "ABCDEFGHIJKL";
+    Image start = base_image();
+    for (std::uint32_t k = 13; k < 26; ++k) set_ds_byte(start, setup_ds::kRaceSetup + k, 0xEE);
+    Image out;
+    ASSERT_EQ(track_setup(start, in, out, nullptr), 0);
+    const std::vector<std::uint8_t> rpl = write_rpl(out, in.track, {});
+    Replay replay;
+    ASSERT_TRUE(parse_rpl(rpl.data(), rpl.size(), replay));
+    EXPECT_EQ(rpl_header_name(replay.header), "ABCDEFGH");
+    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 21), 0);
+
+    in.track_name = "AB";
+    ASSERT_EQ(track_setup(start, in, out, nullptr), 0);
+    for (std::uint32_t k = 15; k <= 21; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), 0) << k;
+}
+
+// Names run to their zero byte or the end of the resource, and are cut to
+// 39 bytes and a zero so that they stay inside their 40-byte areas.
+TEST(TrackSetup, NamesStayInsideTheirAreas) {
+    auto with_name = [](Bytes res, const std::string& tag, const std::string& name, bool terminated) {
+        // Append a new item with the tag and point the old tag's offset at it.
+        const std::size_t n = res[4] | (res[5] << 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::string(res.begin() + 6 + 4 * i, res.begin() + 10 + 4 * i) != tag) continue;
+            const std::uint32_t offset = std::uint32_t(res.size() - (6 + 8 * n));
+            for (int k = 0; k < 4; ++k) res[6 + 4 * n + 4 * i + k] = std::uint8_t(offset >> (8 * k));
+        }
+        res.insert(res.end(), name.begin(), name.end());
+        if (terminated) res.push_back(0);
+        return res;
+    };
+    const std::string longName(60, 'N');
+    TrackSetupInput in = request_with_opponent("OKRUH", "ZUBR", "SRNA");
+    in.car_res = with_name(in.car_res, "gnam", longName, false);
+    in.opp_car_res = with_name(in.opp_car_res, "gsna", longName, true);
+    in.opp_res = with_name(in.opp_res, "gnam", std::string(45, 'D'), false);
+    Image start = base_image();
+    for (std::uint32_t k = 0; k < 48; ++k) {
+        set_ds_byte(start, setup_ds::kOpponentCarName + k, 0x11);
+        set_ds_byte(start, setup_ds::kDriverName + k, 0x22);
+    }
+    Image out;
+    std::string message;
+    ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
+    EXPECT_EQ(ds_text(out, setup_ds::kCarName), std::string(39, 'N'));
+    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), std::string(39, 'N'));
+    EXPECT_EQ(ds_text(out, setup_ds::kDriverName), std::string(39, 'D'));
+    // The bytes after the opponent's name areas are left as they were.
+    EXPECT_EQ(ds_byte(out, setup_ds::kOpponentCarName + 40), 0x11);
+    EXPECT_EQ(ds_byte(out, setup_ds::kDriverName + 40), 0x22);
+    // A short name written without clearing first keeps the old bytes after its zero.
+    in.opp_car_res = with_name(in.opp_car_res, "gsna", "Ab", true);
+    ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
+    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), "Ab");
+    EXPECT_EQ(ds_byte(out, setup_ds::kOpponentCarName + 3), 0x11);
+}
+
+TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
+    struct Case {
+        const char* name;
+        void (*damage)(Image&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frame rate 0", [](Image& mem) { set_ds_word(mem, setup_ds::kClassicFps, 0); },
+         "init_game_state: framespersec 0"},
+        {"no free slot",
+         [](Image& mem) {
+             set_ds_word(mem, 0x4BA6, ds_word(mem, 0x4BA4));
+         },
+         "mmgr_alloc_pages: OUT OF MEMORY SLOTS"},
+        {"memory full",
+         [](Image& mem) {
+             // The table ends at the slot above the new one, which bounds the
+             // memory 10 paragraphs after the top block: too little for 57.
+             const std::uint16_t top = ds_word(mem, 0x4BA2);
+             const std::uint16_t last = std::uint16_t(ds_word(mem, 0x4BA4) + 18);
+             set_ds_word(mem, 0x4BA6, last);
+             set_ds_word(mem, last + 14, std::uint16_t(ds_word(mem, top + 14) + ds_word(mem, top + 12) + 10));
+         },
+         "mmgr_alloc_pages: OUT OF MEMORY"},
+    };
+    for (const Case& c : cases) {
+        Image start = base_image();
+        c.damage(start);
+        Image out(4, 1);
+        std::string message;
+        EXPECT_EQ(track_setup(start, request("OKRUH", "ZUBR"), out, &message), 2) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(out, Image(4, 1)) << c.name;
+    }
+}
+
+// A damaged or hostile base image whose buffers run past its end is rejected
+// before anything is written.
+TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
+    const std::uint32_t pointers[] = {0x95D2, 0x8C86, 0x95CE, 0x95DA, 0x81D2, 0x75B2, 0x8178, 0x9264, 0x9D66,
+                                      0x9ECC, 0xA26A, 0x9D60, 0x9D44, 0xA644, 0x926C, 0x72C0, 0xAC6C, 0xA6E6};
+    for (std::uint32_t p : pointers) {
+        Image start = base_image();
+        set_ds_farptr(start, p, FarPtr{0xFFF0, 0xFFFF});  // image byte 0x10FFE0: 32 bytes before the end
+        Image out(4, 9);
+        std::string message;
+        EXPECT_EQ(track_setup(start, request_with_opponent("VELKA", "ZUBR", "SRNA"), out, &message), -1)
+            << std::hex << p;
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(p));
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(out, Image(4, 9));
+    }
+}
+
+// Pointers that reach the top of the address space are still inside a start
+// image: the set-up runs and reads and writes only inside the image.
+TEST(TrackSetup, PointersAtTheTopOfMemoryStayInsideTheImage) {
+    Image start = base_image();
+    set_ds_farptr(start, 0x9D4C, FarPtr{0xFFFF, 0xFFFF});      // terrain grid
+    set_ds_word(start, 0x8C3C, 0xFFFF);                         // a terrain row offset
+    set_ds_farptr(start, 0xA2B0, FarPtr{0xFFF0, 0xFFFF});      // object records
+    Image out;
+    std::string message;
+    const int result = track_setup(start, request("OKRUH", "ZUBR"), out, &message);
+    EXPECT_TRUE(result == 0 || result == 11) << result << " " << message;
+}
+
+}  // namespace
