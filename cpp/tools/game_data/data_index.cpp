@@ -1,0 +1,37 @@
+#include "data_index.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "generated_files.hpp"
+
+namespace gamedata {
+
+std::string data_index_text(const std::filesystem::path& root) {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (const char* folder : {"data", "lang", "web", kGeneratedFolder}) {
+        std::error_code ec;
+        const std::filesystem::path top = root / folder;
+        if (!std::filesystem::is_directory(top, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!it->is_regular_file(ec) || name.find(".part") != std::string::npos || name[0] == '.') continue;
+            const std::string path = std::filesystem::relative(it->path(), root, ec).generic_string();
+            if (path.find("..") != std::string::npos || path.find(':') != std::string::npos ||
+                path.find('\\') != std::string::npos || path.find('\t') != std::string::npos) {
+                std::fprintf(stderr, "make_game_data: %s cannot be listed in the index\n", path.c_str());
+                std::exit(1);
+            }
+            files.emplace_back(path, it->file_size(ec));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::string text = std::string("YELKDATA 1 ") + kDataVersion + "\n";
+    for (const auto& [path, size] : files) text += std::to_string(size) + "\t" + path + "\n";
+    return text;
+}
+
+}  // namespace gamedata

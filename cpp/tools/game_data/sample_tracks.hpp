@@ -1,0 +1,36 @@
+#pragma once
+// The tracks of the data set: the sample tracks of the classic files, each
+// with the car its own start snapshot holds, its best times and, as the
+// test track TEST, a second name for the ring.
+
+#include <string>
+#include <vector>
+
+#include "classic_files.hpp"
+
+namespace gamedata {
+
+struct BestTime {
+    const char* name;
+    const char* car;  // nullptr: no "car" key
+    int frames;       // -1: no "t" key
+};
+
+struct TrackEntry {
+    std::string id;        // the id of the generated files, the catalogue and the start snapshot
+    std::string file;      // the classic track file data/tracks/<file>.TRK
+    std::string ownCar;    // the car of data/start/<id>.mem
+    bool original;         // a track of the classic track set
+    bool otherCars;        // also a data/start/<id>_<car>.mem for every other car
+    std::vector<BestTime> best;
+};
+
+const std::vector<TrackEntry>& track_entries();
+
+struct SampleTrack {
+    TrackEntry entry;
+    Bytes trk;
+    TrackGrid grid;
+};
+
+}  // namespace gamedata
