@@ -65,11 +65,13 @@ struct ProfilePoint {
 // width at the profile's lowest and highest point (linear between), the look
 // of its two sides and of each profile edge (edge i runs from point i to
 // point i + 1); an edge without a look is left open (it lies inside the body).
+// The block is centred on x = centreX.
 struct Block {
     std::vector<ProfilePoint> profile;
     double halfWidthLow, halfWidthHigh;
     TriangleLook sides;
     std::vector<const TriangleLook*> edges;
+    double centreX = 0;
 };
 
 void add_block(MeshSoup& m, const Block& b) {
@@ -85,7 +87,7 @@ void add_block(MeshSoup& m, const Block& b) {
     };
     auto point = [&](std::size_t i, double side) {
         const ProfilePoint& p = b.profile[i];
-        return V3{side * width(p.y), p.y, p.z};
+        return V3{b.centreX + side * width(p.y), p.y, p.z};
     };
     const std::size_t n = b.profile.size();
     for (const double side : {-1.0, 1.0})
@@ -101,17 +103,9 @@ void add_block(MeshSoup& m, const Block& b) {
 
 // An axis-aligned box.
 void add_box(MeshSoup& m, V3 lo, V3 hi, const TriangleLook& l) {
-    Block b{{{lo.z, lo.y}, {hi.z, lo.y}, {hi.z, hi.y}, {lo.z, hi.y}}, 0, 0, l, {&l, &l, &l, &l}};
-    b.halfWidthLow = b.halfWidthHigh = (hi.x - lo.x) / 2;
-    MeshSoup box;
-    add_block(box, b);
-    // Blocks are centred on x = 0; move the box to its place.
-    MeshSoup placed;
-    const double dx = (hi.x + lo.x) / 2;
-    for (std::size_t t = 0; t < box.triangle_count(); ++t)
-        placed.triangle(box.corner(t, 0) + V3{dx, 0, 0}, box.corner(t, 1) + V3{dx, 0, 0}, box.corner(t, 2) + V3{dx, 0, 0},
-                        box.look(t));
-    m.append(placed);
+    const double half = (hi.x - lo.x) / 2;
+    add_block(m, {{{lo.z, lo.y}, {hi.z, lo.y}, {hi.z, hi.y}, {lo.z, hi.y}}, half, half, l, {&l, &l, &l, &l},
+                  (hi.x + lo.x) / 2});
 }
 
 // A flat lamp or trim panel on a face looking along +z (sign 1) or -z.

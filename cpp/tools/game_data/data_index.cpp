@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "generated_files.hpp"
@@ -20,10 +19,12 @@ std::string data_index_text(const std::filesystem::path& root) {
             const std::string name = it->path().filename().string();
             if (!it->is_regular_file(ec) || name.find(".part") != std::string::npos || name[0] == '.') continue;
             const std::string path = std::filesystem::relative(it->path(), root, ec).generic_string();
+            // The index reader refuses the whole index for one such path.
             if (path.find("..") != std::string::npos || path.find(':') != std::string::npos ||
                 path.find('\\') != std::string::npos || path.find('\t') != std::string::npos) {
-                std::fprintf(stderr, "make_game_data: %s cannot be listed in the index\n", path.c_str());
-                std::exit(1);
+                std::fprintf(stderr, "make_game_data: %s is left out of the index (its name cannot be listed)\n",
+                             path.c_str());
+                continue;
             }
             files.emplace_back(path, it->file_size(ec));
         }

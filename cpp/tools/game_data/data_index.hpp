@@ -13,7 +13,8 @@ inline constexpr const char* kDataVersion = "0.1.0";
 
 // The index of every file below the data root's folders data/, lang/, web/
 // and the generated data folder, in bytewise order of the paths. Files still
-// being written (".part" in their name) and hidden files are left out.
+// being written (".part" in their name), hidden files and files whose path
+// the index cannot hold (with "..", ":", a backslash or a TAB) are left out.
 std::string data_index_text(const std::filesystem::path& root);
 
 }  // namespace gamedata

@@ -189,9 +189,10 @@ MeshSoup finish_piece() {
     return m;
 }
 
-MeshSoup corner_piece(double radius, int segments) {
+// A corner round the south-west corner of its tile (or of its 2 x 2 block),
+// from the middle of the south side to the middle of the west side.
+MeshSoup corner_piece(double centre, double radius, int segments) {
     MeshSoup m;
-    const double centre = radius == kCornerRadius ? -kTile / 2 : -kTile;
     const Path p = arc_path(centre, centre, radius, segments);
     sweep(m, p, road_section());
     edge_lines(m, p);
@@ -283,10 +284,10 @@ std::vector<LibraryMesh> build_piece_meshes() {
     std::vector<LibraryMesh> out;
     out.push_back({"G1:fini", finish_piece()});
     out.push_back({"G1:road", road_piece()});
-    out.push_back({"G1:bend", corner_piece(kCornerRadius, 12)});
+    out.push_back({"G1:bend", corner_piece(-kTile / 2, kCornerRadius, 12)});
     out.push_back({"G1:cros", crossing_piece()});
     out.push_back({"G1:ramp", ramp_piece()});
-    out.push_back({"G1:wide", corner_piece(kWideRadius, 24)});
+    out.push_back({"G1:wide", corner_piece(-kTile, kWideRadius, 24)});
     return out;
 }
 
