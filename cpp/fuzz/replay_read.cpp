@@ -32,7 +32,7 @@ void check_rpl(const std::uint8_t* data, std::size_t size) {
     check(kRplInputsOffset + replay.inputs.size() + replay.trailing.size() == size);
     check(message.empty() == (replay.inputs.size() == frames));
 
-    lin_write(image, ds_address(kRaceSetupBlock), replay.header.data(), kRplHeaderSize);
+    lin_write(image, ds_address(ds::kRaceSetup), replay.header.data(), kRplHeaderSize);
     std::string error;
     const std::vector<std::uint8_t> again = write_rpl(image, replay.track, replay.inputs, &error);
     check(error.empty());

@@ -2,10 +2,11 @@
 // Bounds-checked access to the classic game's real-mode memory image.
 //
 // Every classic routine reads and writes the image through these functions:
-// data-segment variables by 16-bit offset (which wraps before the segment base
-// is added), far pointers (segment * 16 + offset), single table elements at a
-// far pointer (element offset wraps modulo 65536 inside its segment), and
-// block copies and clears that run upward from a linear address.
+// far pointers (segment * 16 + offset), single table elements at a far
+// pointer (element offset wraps modulo 65536 inside its segment), and block
+// copies and clears that run upward from a linear address. Data-segment
+// variables (whose 16-bit offsets wrap before the segment base is added) go
+// through rivlox/memory_map.hpp.
 //
 // Outside the image, reads give zero and writes are dropped. That outcome is
 // defined and the same on every machine, so a damaged image can never make a
@@ -71,31 +72,10 @@ void lin_read(const Image& mem, std::uint64_t address, std::uint8_t* dst, std::s
 // Upward clear; bytes past the end are ignored.
 void lin_fill(Image& mem, std::uint64_t address, std::uint8_t value, std::size_t length);
 
-// --- data-segment variables (16-bit offset wrap) ---------------------------
+// --- data segment ------------------------------------------------------------
 
-inline std::uint8_t ds_byte(const Image& mem, std::uint32_t off) { return lin_byte(mem, ds_address(off)); }
-inline std::int8_t ds_sbyte(const Image& mem, std::uint32_t off) { return std::int8_t(ds_byte(mem, off)); }
-inline void set_ds_byte(Image& mem, std::uint32_t off, std::uint8_t v) { set_lin_byte(mem, ds_address(off), v); }
-
-// A word at DS:x; its second byte is at DS:(x + 1) with the offset wrapping.
-inline std::uint16_t ds_word(const Image& mem, std::uint32_t off) {
-    return std::uint16_t(ds_byte(mem, off) | (ds_byte(mem, off + 1) << 8));
-}
-inline std::int16_t ds_sword(const Image& mem, std::uint32_t off) { return std::int16_t(ds_word(mem, off)); }
-inline void set_ds_word(Image& mem, std::uint32_t off, std::uint16_t v) {
-    set_ds_byte(mem, off, std::uint8_t(v));
-    set_ds_byte(mem, off + 1, std::uint8_t(v >> 8));
-}
-
-// --- far pointers ----------------------------------------------------------
-
-inline FarPtr ds_farptr(const Image& mem, std::uint32_t off) {
-    return FarPtr{ds_word(mem, off), ds_word(mem, off + 2)};
-}
-inline void set_ds_farptr(Image& mem, std::uint32_t off, FarPtr p) {
-    set_ds_word(mem, off, p.offset);
-    set_ds_word(mem, off + 2, p.segment);
-}
+// Data-segment variables, tables and records are read and written through
+// their typed definitions in rivlox/memory_map.hpp.
 
 // Table element access at a far pointer: byte index i is at offset + i mod 65536.
 inline std::uint8_t far_byte(const Image& mem, FarPtr p, std::uint32_t byteIndex) {

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/mode_settings.hpp"
 
 namespace rivlox {
@@ -41,18 +41,17 @@ inline constexpr std::size_t kRplTrackSize = 1802;
 inline constexpr std::size_t kRplInputsOffset = kRplHeaderSize + kRplTrackSize;  // 1828
 // The header's frame count is 16 bits wide.
 inline constexpr std::size_t kRplMaxFrames = 0xFFFF;
-// The header is the race set-up block DS:0x9234 .. DS:0x924D of the image.
-inline constexpr std::uint32_t kRaceSetupBlock = 0x9234;
-
-// Header bytes (the race set-up block with bytes 22 to 25 overwritten).
-inline constexpr std::size_t kRplCarId = 0;          // 4 bytes, ends at a zero byte when shorter
-inline constexpr std::size_t kRplGearbox = 5;        // 0 manual, 1 automatic
-inline constexpr std::size_t kRplOpponent = 6;       // 0 none, 1 to 6 OPP<n>.RES
-inline constexpr std::size_t kRplOpponentCar = 7;    // 4 bytes
-inline constexpr std::size_t kRplOpponentGearbox = 12;
-inline constexpr std::size_t kRplTrackName = 13;     // 9 bytes, ends at a zero byte when shorter
-inline constexpr std::size_t kRplFramesPerSecond = 22;  // always 20 in a written file
-inline constexpr std::size_t kRplFrameCount = 24;    // unsigned 16-bit
+// Header bytes: the image's race set-up block ds::kRaceSetup, laid out as
+// `RaceSetup`, with bytes 22 to 25 overwritten.
+inline constexpr std::size_t kRplCarId = race_setup::kCarId.offset;           // 4 bytes, ends at a zero byte when shorter
+inline constexpr std::size_t kRplGearbox = race_setup::kGearbox.offset;       // 0 manual, 1 automatic
+inline constexpr std::size_t kRplOpponent = race_setup::kOpponent.offset;     // 0 none, 1 to 6 OPP<n>.RES
+inline constexpr std::size_t kRplOpponentCar = race_setup::kOpponentCarId.offset;  // 4 bytes
+inline constexpr std::size_t kRplOpponentGearbox = race_setup::kOpponentGearbox.offset;
+inline constexpr std::size_t kRplTrackName = race_setup::kTrackName.offset;   // 9 bytes, ends at a zero byte when shorter
+inline constexpr std::size_t kRplFramesPerSecond = race_setup::kFramesPerSecond.offset;  // always 20 in a written file
+inline constexpr std::size_t kRplFrameCount = race_setup::kFrameCount.offset;  // unsigned 16-bit
+static_assert(RaceSetup::kSize == kRplHeaderSize);
 
 // The parsed `.RPL`.
 struct Replay {

@@ -49,13 +49,13 @@ struct SessionTelemetry {
 };
 
 struct OpponentInfo {
-    bool present = false;                  // opponent number byte DS:0x923A is not 0
+    bool present = false;                  // the race set-up's opponent number is not 0
     std::int32_t number = 0;
-    double speedMph = 0.0;                 // unsigned word DS:0x8F72 / 256
-    std::int32_t raceState = 0;            // DS:0x900F: 1 or 2 crashed, 3 finished
-    std::int32_t recordWord74 = 0;         // unsigned word DS:0x8F90
+    double speedMph = 0.0;                 // the opponent record's car_speed2 / 256
+    std::int32_t raceState = 0;            // its car_crashBmpFlag: 1 or 2 crashed, 3 finished
+    std::int32_t recordWord74 = 0;         // its route position (record word 74)
     std::int32_t pathLength = 0;
-    std::int32_t stateByte9013 = 0;        // DS:0x9013
+    std::int32_t stateByte9013 = 0;        // its lap byte (record byte 205)
     bool finished = false;
     double finishFraction = 0.0;
     std::int32_t opponentFinishFrame = -1;
@@ -168,7 +168,7 @@ public:
     CarPose opponent_pose();
     SessionTelemetry telemetry() const;
     OpponentInfo opponent_info() const;
-    // The four bytes DS:0x9234 .. 0x9237 are a key of the World's JSON-bike map.
+    // The race set-up's four car-id bytes are a key of the World's JSON-bike map.
     bool player_car_is_bike() const;
     // The 88 bike state values, or null while the bike has not written them.
     const double* bike_state();

@@ -10,7 +10,7 @@
 // opponent's route and initialises the game state. The result is the start
 // image of a session.
 //
-// The race set-up block (26 bytes at DS:0x9234) becomes the header of a
+// The race set-up block (the 26 bytes of ds::kRaceSetup) becomes the header of a
 // classic replay. Its track name field is bytes 13 to 21: `track_setup`
 // writes at most 8 name bytes (13 to 20) and always a zero at 21, so the
 // name in an image is a zero-terminated text that fits the replay header's
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace rivlox {
 
@@ -47,28 +47,8 @@ struct TrackSetupInput {
     bool opp_manual = false;              // the opponent drives with a manual gearbox
 };
 
-namespace setup_ds {
-inline constexpr std::uint32_t kRaceSetup = 0x9234;       // 26 bytes
-inline constexpr std::uint32_t kRaceSetupSize = 26;
-inline constexpr std::uint32_t kRaceSetupCopy = 0x9DC0;   // 26 bytes
-inline constexpr std::uint32_t kTrackName = 13;           // set-up bytes 13 .. 21
-inline constexpr std::uint32_t kTrackNameBytes = 8;       // written by the set-up (byte 21 stays 0)
-inline constexpr std::uint32_t kTrackBufferA = 0x95D2;    // far pointer: the .TRK bytes
-inline constexpr std::uint32_t kTrackBufferB = 0x8C86;    // far pointer: a copy and two 81-byte blocks
-inline constexpr std::uint32_t kPlayerSpeedTable = 0x95CE;  // far pointer: 64 words
-inline constexpr std::uint32_t kOpponentSpeedTable = 0x95DA;
-inline constexpr std::uint32_t kClassicFps = 0x95DE;      // word: frames per second of the classic game
-inline constexpr std::uint32_t kCarName = 0x8C14;         // 40 bytes
-inline constexpr std::uint32_t kOpponentCarName = 0x81F7;
-inline constexpr std::uint32_t kDriverName = 0xACF4;
-inline constexpr std::uint32_t kDriverTagLetter = 0xACEE; // byte: first character of the driver-name tag
-inline constexpr std::uint32_t kNameArea = 40;            // names are cut to 39 bytes and a zero
-inline constexpr std::uint32_t kBlockA = 0x009C;          // 81 bytes copied behind buffer B's track
-inline constexpr std::uint32_t kBlockB = 0x00EE;          // 81 bytes
-}  // namespace setup_ds
-
 inline constexpr std::size_t kTrackFileSize = 1802;
-inline constexpr std::size_t kSimBlockSize = 776;
+inline constexpr std::size_t kSimBlockSize = SimBlock::kSize;
 inline constexpr std::size_t kSpeedItemSize = 16;
 // The opponent route table holds the route's path indices and the two
 // closing words: at most 900 indices + 3 words.
@@ -82,11 +62,11 @@ inline constexpr std::size_t kRouteTableWords = 903;
 int track_setup(const Image& start, const TrackSetupInput& input, Image& out, std::string* message);
 
 // Copies the opponent's target speeds (16 bytes of the "sped" item at
-// `spedOffset` of `oppRes`) to DS:0x95E0 and computes the opponent's route
+// `spedOffset` of `oppRes`) to ds::kTargetSpeeds and computes the opponent's route
 // over the path the track check built: the cheapest route from the start
 // back to the start, each piece costing 1 + the byte of "sped" at its element
 // code; the first of equally cheap routes wins. The route is written to the
-// far pointer DS:0x81D2 as words, followed by 0, 0, 1.
+// far pointer ds::kOpponentRoute as words, followed by 0, 0, 1.
 void setup_opponent_data(Image& mem, const std::vector<std::uint8_t>& oppRes, int spedOffset);
 
 }  // namespace rivlox

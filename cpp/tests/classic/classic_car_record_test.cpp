@@ -12,7 +12,7 @@
 namespace rivlox {
 namespace {
 
-using test::put_word;
+using test::put;
 
 TEST(CrashLevel, TableRowsAndLevelsWithoutARow) {
     EXPECT_EQ(crash_level(0), nullptr);
@@ -102,7 +102,7 @@ TEST(CrashAndReload, WritesTheCarRunsTheEventAndReloadsOnlyTheChangedFields) {
     // The event goes to the car the World is moving.
     world->currentCar = 1;
     crash_and_reload_car(*world, kOpponentRecord, car, kCarEventFall);
-    EXPECT_EQ(ds_byte(mem, kOpponentRecord + 201), 1);
+    EXPECT_EQ(ds_get(mem, ds::kOpponentRecord[car_record::kCrashBmpFlag]), 1);
     EXPECT_EQ(car.car_crashBmpFlag, 1);
     EXPECT_EQ(car.car_speed, 0);
     EXPECT_EQ(car.car_speed2, 0);
@@ -110,7 +110,7 @@ TEST(CrashAndReload, WritesTheCarRunsTheEventAndReloadsOnlyTheChangedFields) {
     EXPECT_EQ(car.carPosition[0], 1000.75);
     CarState player;
     crash_and_reload_player(*world, kPlayerRecord, player, kCarEventStop);
-    EXPECT_EQ(ds_byte(mem, kPlayerRecord + 201), 2);
+    EXPECT_EQ(ds_get(mem, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 2);
     EXPECT_EQ(player.car_crashBmpFlag, 2);
 }
 
@@ -125,17 +125,11 @@ struct ContactFixture {
         Image& mem = world->memory;
         const int sx[4] = {0, 1, 1, 0}, sz[4] = {0, 0, 1, 1};
         for (std::uint32_t c = 0; c < 4; ++c) {
-            put_word(mem, 0x0694 + 2 * c, sx[c]);
-            put_word(mem, 0x069C + 2 * c, sz[c]);
+            put(mem, ds::kCornerSignX[c], sx[c]);
+            put(mem, ds::kCornerSignZ[c], sz[c]);
         }
-        put_word(mem, kPlayerSimBlock + 200, hx);
-        put_word(mem, kPlayerSimBlock + 202, 30);
-        put_word(mem, kPlayerSimBlock + 204, hz);
-        put_word(mem, kPlayerSimBlock + 206, hx + hz);
-        put_word(mem, kElementPointShape, 4);
-        put_word(mem, kElementPointShape + 2, 100);
-        put_word(mem, kElementPointShape + 4, 4);
-        put_word(mem, kElementPointShape + 6, 8);
+        test::put_shape(mem, ds::kPlayerSimBlock[sim_block::kShape], hx, 30, hz, hx + hz);
+        test::put_shape(mem, ds::kElementPointShape, 4, 100, 4, 8);
         car.carPosition = {64000, 0, 64000};
         ctx.savedPosition = {63000, 0, 63000};
         ctx.savedAngles = {5, 0, 0};
@@ -146,7 +140,7 @@ struct ContactFixture {
 
 TEST(ResolveCarPairContact, CentredObstaclePushesAlongTheAxisOfTheLargerMargin) {
     ContactFixture f(4, 8, 20);
-    EXPECT_EQ(resolve_car_pair_contact(f.ctx, ClassicPoint{1000, 0, 1000}, kElementPointShape), 1);
+    EXPECT_EQ(resolve_car_pair_contact(f.ctx, ClassicPoint{1000, 0, 1000}, ds::kElementPointShape), 1);
     // The margin along z (20) is the larger: the push runs along x, away from +x.
     EXPECT_LT(f.car.carPosition[0], 64000);
     EXPECT_EQ(f.car.carPosition[2], 64000);
@@ -163,7 +157,7 @@ TEST(ResolveCarPairContact, CentredObstaclePushesAlongTheAxisOfTheLargerMargin) 
     EXPECT_EQ(stored.carPosition[0], std::floor(f.car.carPosition[0]));
 
     ContactFixture g(4, 20, 8);
-    EXPECT_EQ(resolve_car_pair_contact(g.ctx, ClassicPoint{1000, 0, 1000}, kElementPointShape), 1);
+    EXPECT_EQ(resolve_car_pair_contact(g.ctx, ClassicPoint{1000, 0, 1000}, ds::kElementPointShape), 1);
     EXPECT_EQ(g.car.carPosition[0], 64000);
     EXPECT_LT(g.car.carPosition[2], 64000);
 }
@@ -172,24 +166,24 @@ TEST(ResolveCarPairContact, CrashAboveTheLimitAndBounceBelowIt) {
     // Level 6: closing speeds above 8 crash.
     ContactFixture crash(6, 8, 20);
     crash.car.car_speed2 = 9 * 256;
-    EXPECT_EQ(resolve_car_pair_contact(crash.ctx, ClassicPoint{1000, 0, 1015}, kElementPointShape), 0);
-    EXPECT_EQ(ds_byte(crash.world->memory, kPlayerRecord + 201), 1);
+    EXPECT_EQ(resolve_car_pair_contact(crash.ctx, ClassicPoint{1000, 0, 1015}, ds::kElementPointShape), 0);
+    EXPECT_EQ(ds_get(crash.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1);
     EXPECT_EQ(crash.car.carPosition[0], 63000);  // back to the start of the sub-step
     EXPECT_EQ(crash.car.carAngles[0], 5);
     EXPECT_EQ(crash.car.car_36MwhlAngle, -512);
 
     ContactFixture bounce(6, 8, 20);
     bounce.car.car_speed2 = 8 * 256;
-    EXPECT_EQ(resolve_car_pair_contact(bounce.ctx, ClassicPoint{1000, 0, 1015}, kElementPointShape), 1);
-    EXPECT_EQ(ds_byte(bounce.world->memory, kPlayerRecord + 201), 0);
+    EXPECT_EQ(resolve_car_pair_contact(bounce.ctx, ClassicPoint{1000, 0, 1015}, ds::kElementPointShape), 1);
+    EXPECT_EQ(ds_get(bounce.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
     EXPECT_EQ(bounce.car.car_speed, 0);  // 8 mph into the post and 0.55 of it back: no forward speed
     EXPECT_LT(bounce.car.carPosition[2], 64000);
 
     // Level 1 never crashes.
     ContactFixture immune(1, 8, 20);
     immune.car.car_speed2 = 200 * 256;
-    EXPECT_EQ(resolve_car_pair_contact(immune.ctx, ClassicPoint{1000, 0, 1015}, kElementPointShape), 1);
-    EXPECT_EQ(ds_byte(immune.world->memory, kPlayerRecord + 201), 0);
+    EXPECT_EQ(resolve_car_pair_contact(immune.ctx, ClassicPoint{1000, 0, 1015}, ds::kElementPointShape), 1);
+    EXPECT_EQ(ds_get(immune.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
 }
 
 TEST(ResolveCarPairContact, OpponentStartsItsRecoveryAndNoFreePlaceRestoresTheCar) {
@@ -197,7 +191,7 @@ TEST(ResolveCarPairContact, OpponentStartsItsRecoveryAndNoFreePlaceRestoresTheCa
     f.world->currentCar = 1;
     f.ctx.record = kOpponentRecord;
     f.ctx.simBlock = kPlayerSimBlock;
-    EXPECT_EQ(resolve_car_pair_contact(f.ctx, ClassicPoint{1000, 0, 1000}, kElementPointShape), 1);
+    EXPECT_EQ(resolve_car_pair_contact(f.ctx, ClassicPoint{1000, 0, 1000}, ds::kElementPointShape), 1);
     EXPECT_EQ(f.world->recoveryCountdown, 24);
     EXPECT_EQ(f.world->recoveryDirection, 1);
     EXPECT_EQ(f.world->reverseCountdown, 0);
@@ -205,7 +199,7 @@ TEST(ResolveCarPairContact, OpponentStartsItsRecoveryAndNoFreePlaceRestoresTheCa
     // A box of 60 x 100 cannot get free of a centred post within 25 tries.
     ContactFixture stuck(4, 60, 100);
     stuck.car.wheelVec116[0] = Vec3{9, 9, 9};
-    EXPECT_EQ(resolve_car_pair_contact(stuck.ctx, ClassicPoint{1000, 0, 1000}, kElementPointShape), 2);
+    EXPECT_EQ(resolve_car_pair_contact(stuck.ctx, ClassicPoint{1000, 0, 1000}, ds::kElementPointShape), 2);
     EXPECT_EQ(stuck.car.carPosition[0], 63000);
     EXPECT_EQ(stuck.car.carPosition[2], 63000);
     EXPECT_EQ(stuck.car.carAngles[0], 5);

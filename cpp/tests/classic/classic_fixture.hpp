@@ -1,12 +1,13 @@
 #pragma once
 // Small hand-made memory images for the classic routines: the sine and arc
-// tangent tables and helpers to poke words and bytes of the data segment.
+// tangent tables; support/ds_put.hpp writes the data segment's places.
 
 #include <cmath>
 #include <cstdint>
 
 #include "classic/classic_trig.hpp"
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
+#include "support/ds_put.hpp"
 
 namespace rivlox::test {
 
@@ -16,9 +17,9 @@ inline void write_trig_tables(Image& mem) {
     const double pi = 3.14159265358979323846;
     for (int i = 0; i <= 256; ++i) {
         const int s = int(std::lround(std::sin(double(i) / 256.0 * pi / 2.0) * 16384.0));
-        set_ds_word(mem, kClassicSineTable + 2u * std::uint32_t(i), std::uint16_t(s));
+        ds_set(mem, ds::kSineTable[i], std::uint16_t(s));
         const int a = int(std::lround(std::atan(double(i) / 256.0) * 1024.0 / (2.0 * pi)));
-        set_ds_byte(mem, kClassicAtanTable + std::uint32_t(i), std::uint8_t(a));
+        ds_set(mem, ds::kAtanTable[i], std::uint8_t(a));
     }
 }
 
@@ -28,7 +29,5 @@ inline Image trig_image() {
     return mem;
 }
 
-inline void put_word(Image& mem, std::uint32_t ds, int v) { set_ds_word(mem, ds, std::uint16_t(v)); }
-inline void put_byte(Image& mem, std::uint32_t ds, int v) { set_ds_byte(mem, ds, std::uint8_t(v)); }
 
 }  // namespace rivlox::test

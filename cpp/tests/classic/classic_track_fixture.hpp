@@ -21,17 +21,16 @@ inline constexpr std::uint32_t kEdgeRecordsLinear = 0x70000;
 // Tables of an empty 30 x 30 track: element map stored by row, terrain map by zt.
 inline void write_track_tables(Image& mem) {
     write_trig_tables(mem);
-    set_ds_farptr(mem, track_ds::kElementMap, FarPtr{0, kElementMapLinear >> 4});
-    set_ds_farptr(mem, track_ds::kTerrainMap, FarPtr{0, kTerrainMapLinear >> 4});
-    set_ds_farptr(mem, track_ds::kElementRecords, FarPtr{0, kElementRecordsLinear >> 4});
-    set_ds_farptr(mem, track_ds::kEdgeRecords, FarPtr{0, kEdgeRecordsLinear >> 4});
+    ds_set(mem, ds::kElementGrid, FarPtr{0, kElementMapLinear >> 4});
+    ds_set(mem, ds::kTerrainGrid, FarPtr{0, kTerrainMapLinear >> 4});
+    ds_set(mem, ds::kElementRecords, FarPtr{0, kElementRecordsLinear >> 4});
+    ds_set(mem, ds::kEdgeRecords, FarPtr{0, kEdgeRecordsLinear >> 4});
     for (int i = 0; i < 30; ++i) {
-        const std::uint32_t u = std::uint32_t(i);
-        put_word(mem, track_ds::kRowsByRow + 2 * u, 30 * i);
-        put_word(mem, track_ds::kRowsByZ + 2 * u, 30 * (29 - i));
-        put_word(mem, track_ds::kTileCentreX + 2 * u, 1024 * i + 512);
-        put_word(mem, track_ds::kTileCentreZ + 2 * u, 1024 * i + 512);
-        put_word(mem, track_ds::kRowCentreZ + 2 * u, 1024 * (29 - i) + 512);
+        put(mem, ds::kGridRowsByRow[i], 30 * i);
+        put(mem, ds::kGridRowsByZ[i], 30 * (29 - i));
+        put(mem, ds::kColumnX[i], 1024 * i + 512);
+        put(mem, ds::kTileZ[i], 1024 * i + 512);
+        put(mem, ds::kRowZ[i], 1024 * (29 - i) + 512);
     }
 }
 
@@ -44,11 +43,12 @@ inline void set_terrain(Image& mem, int column, int zt, int kind) {
 
 // The 14-byte attribute record of an element.
 inline void set_attributes(Image& mem, int element, int orientation, int surfaceByte, int flags, int shapeClass) {
-    const std::uint32_t a = track_ds::kElementAttributes + 14u * std::uint32_t(element);
-    put_word(mem, a + 2, orientation);
-    put_byte(mem, a + 9, surfaceByte);
-    put_byte(mem, a + 11, flags);
-    put_byte(mem, a + 12, shapeClass);
+    using namespace element_attributes;
+    const DsRecord<ElementAttributes> a = ds::kElementAttributes[element];
+    put(mem, a[kOrientation], orientation);
+    put(mem, a[kSurface], surfaceByte);
+    put(mem, a[kFlags], flags);
+    put(mem, a[kShapeClass], shapeClass);
 }
 
 // Word `byte` of the 34-byte element record of id (no custom scene).
@@ -84,12 +84,14 @@ struct SurfaceResult {
     int centreX, centreZ, edgeAngle, edgeX, edgeZ;
 };
 inline SurfaceResult surface_result(const Image& mem) {
-    using namespace surface_ds;
-    return SurfaceResult{ds_word(mem, kSurfaceCode),      ds_byte(mem, kGroundKind),   ds_byte(mem, kElementFlag),
-                         ds_sword(mem, kEdgeIndex),       ds_sword(mem, kFirstLimit),  ds_sword(mem, kSecondLimit),
-                         ds_byte(mem, kEdgeEnable),       ds_sword(mem, kGroundHeight), ds_sword(mem, kTileCentreX),
-                         ds_sword(mem, kTileCentreZ),     ds_word(mem, kEdgeAngle),    ds_sword(mem, kEdgePointX),
-                         ds_sword(mem, kEdgePointZ)};
+    using namespace ds;
+    return SurfaceResult{std::uint16_t(ds_get(mem, kSurfaceCode)), ds_get(mem, kGroundKind),
+                         ds_get(mem, kElementFlag),               std::int16_t(ds_get(mem, kEdgeIndex)),
+                         ds_get(mem, kFirstLimit),                ds_get(mem, kSecondLimit),
+                         ds_get(mem, kEdgeEnable),                ds_get(mem, kGroundHeight),
+                         ds_get(mem, kTileCentreX),               ds_get(mem, kTileCentreZ),
+                         std::uint16_t(ds_get(mem, kEdgeAngle)),  ds_get(mem, kEdgePointX),
+                         ds_get(mem, kEdgePointZ)};
 }
 
 }  // namespace rivlox::test

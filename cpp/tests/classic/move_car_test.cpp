@@ -12,8 +12,7 @@
 namespace rivlox {
 namespace {
 
-using test::put_byte;
-using test::put_word;
+using test::put;
 
 constexpr int kRoadColumn = 5;
 constexpr double kFine = 64;
@@ -32,25 +31,22 @@ std::unique_ptr<World> road_world(PhysConfig config = PhysConfig{}) {
     test::set_attributes(mem, 1, 0, 0, 0, 1);
     for (int zt = 0; zt < 30; ++zt) test::set_element(mem, kRoadColumn, zt, 1);
     test::set_flat_record(mem, 0, 0);
-    for (std::uint32_t k = 0; k < 4; ++k) put_word(mem, 0x0602 + 2 * k, 18);
+    for (std::uint32_t k = 0; k < 4; ++k) put(mem, ds::kGravityWords[k], 18);
     const int sx[4] = {0, 1, 1, 0}, sz[4] = {0, 0, 1, 1};
     for (std::uint32_t c = 0; c < 4; ++c) {
-        put_word(mem, 0x0694 + 2 * c, sx[c]);
-        put_word(mem, 0x069C + 2 * c, sz[c]);
+        put(mem, ds::kCornerSignX[c], sx[c]);
+        put(mem, ds::kCornerSignZ[c], sz[c]);
     }
-    const std::uint32_t sim = kPlayerSimBlock;
-    put_word(mem, sim + 0xC8, 50);
-    put_word(mem, sim + 0xCA, 20);
-    put_word(mem, sim + 0xCC, 90);
-    put_word(mem, sim + 0xCE, 110);
+    const DsRecord<SimBlock> sim = ds::kPlayerSimBlock;
+    test::put_shape(mem, sim[sim_block::kShape], 50, 20, 90, 110);
     const int wx[4] = {-3000, 3000, 3000, -3000}, wz[4] = {5000, 5000, -5000, -5000};
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        put_word(mem, sim + 0xD2 + 6 * i, wx[i]);
-        put_word(mem, sim + 0xD6 + 6 * i, wz[i]);
+    for (int i = 0; i < 4; ++i) {
+        put(mem, sim[sim_block::kWheels[i]][point3::kX], wx[i]);
+        put(mem, sim[sim_block::kWheels[i]][point3::kZ], wz[i]);
     }
-    set_ds_farptr(mem, 0xA6E6, FarPtr{0, 0x5200});
+    ds_set(mem, ds::kTileJumps, FarPtr{0, 0x5200});
     lin_fill(mem, 0x52000, 0xFF, 900);
-    put_word(mem, 0x9260, 20);
+    put(mem, ds::kFramesPerSecond, 20);
     return world;
 }
 
@@ -141,7 +137,7 @@ void add_wall(World& world) {
     test::set_attributes(mem, 2, 0, 0, 0, 65);
     test::set_element(mem, kRoadColumn, 6, 2);
     test::set_terrain(mem, kRoadColumn, 6, 1);
-    put_word(mem, track_ds::kTileCentreZ + 2 * 6, kWallCentreZ);
+    put(mem, ds::kTileZ[6], kWallCentreZ);
     test::set_edge(mem, 161, 256, 0, -150);
 }
 
@@ -180,7 +176,7 @@ TEST(MoveCar, WallResponsesOfTheCrashLevels) {
         CarState car = car_at(centre(kRoadColumn), kCarY, z, 40 * 256);
         move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
         EXPECT_EQ(car.car_crashBmpFlag, 1);
-        EXPECT_EQ(ds_byte(world->memory, kPlayerRecord + 201), 1);
+        EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1);
     }
     // Level 0 has no row: below the threshold the speeds stay, and no impact event.
     {
@@ -214,20 +210,20 @@ TEST(MoveCar, AllWheelsOnSurfaceFiveStopTheCar) {
     CarState car = car_at(centre(8), kCarY, centre(8), 0);
     move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
     EXPECT_EQ(car.car_crashBmpFlag, 2);
-    EXPECT_EQ(ds_byte(mem, kPlayerRecord + 201), 2);
+    EXPECT_EQ(ds_get(mem, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 2);
 }
 
 TEST(MoveCar, NoTrackQueriesTakeThePoseWithoutWritingTheRecord) {
     auto world = road_world();
     Image& mem = world->memory;
-    put_byte(mem, track_ds::kQuerySwitch, 2);
-    put_word(mem, kPlayerRecord + 8, 0x1234);
+    put(mem, ds::kFloatWorld, 2);
+    put(mem, ds::kPlayerRecord[car_record::kPosition[2]], 0x1234);
     CarState car = car_at(centre(kRoadColumn), 384, centre(5), 60 * 256);
     move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
     // The flat ground is at height 0 in this mode.
     EXPECT_NEAR(car.carPosition[1], 384, 1e-6);
     EXPECT_NEAR(car.carPosition[2], centre(5) + 1408, 1e-6);
-    EXPECT_EQ(ds_word(mem, kPlayerRecord + 8), 0x1234);
+    EXPECT_EQ(std::uint16_t(ds_get(mem, ds::kPlayerRecord[car_record::kPosition[2]])), 0x1234);
     EXPECT_EQ(car.wheelSurface[0], 1);
 }
 
@@ -237,12 +233,13 @@ TEST(MoveCar, NoTrackQueriesTakeThePoseWithoutWritingTheRecord) {
 std::unique_ptr<World> two_car_world(double playerZ, double step, double gap, PhysConfig config = PhysConfig{}) {
     auto world = road_world(config);
     Image& mem = world->memory;
-    put_byte(mem, 0x923A, 1);
-    for (std::uint32_t o = 0xC8; o < 0xD2 + 24; o += 2) {
-        put_word(mem, kOpponentSimBlock + o, ds_word(mem, kPlayerSimBlock + o));
-    }
-    put_word(mem, kOpponentSimBlock + 2, 1000);
-    put_word(mem, kPlayerSimBlock + 2, 1000);
+    put(mem, ds::kRaceSetup[race_setup::kOpponent], 1);
+    // The opponent takes the player's shape and wheels.
+    const auto from = ds_bytes_of(ds::kPlayerSimBlock), to = ds_bytes_of(ds::kOpponentSimBlock);
+    for (std::uint32_t o = sim_block::kShape.offset; o < sim_block::kWheels[4].offset; ++o)
+        ds_set(mem, to[o], ds_get(mem, from[o]));
+    put(mem, ds::kOpponentSimBlock[sim_block::kWeight], 1000);
+    put(mem, ds::kPlayerSimBlock[sim_block::kWeight], 1000);
     CarState other = car_at(centre(kRoadColumn), kCarY, playerZ + step + gap * kFine, 0);
     store_car_state(*world, kOpponentRecord, other);
     return world;
@@ -258,8 +255,8 @@ TEST(CarCollisions, HardHitCrashesBothCarsAfterTheTwoImpactEvents) {
     EXPECT_NEAR(world->stepEvents[0].value, 60.0 / 50, 1e-12);
     EXPECT_EQ(world->stepEvents[0].n, 0);
     EXPECT_EQ(world->stepEvents[1].n, 2);
-    EXPECT_EQ(ds_byte(world->memory, kPlayerRecord + 201), 1);
-    EXPECT_EQ(ds_byte(world->memory, kOpponentRecord + 201), 1);
+    EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1);
+    EXPECT_EQ(ds_get(world->memory, ds::kOpponentRecord[car_record::kCrashBmpFlag]), 1);
     EXPECT_EQ(car.car_crashBmpFlag, 1);
     EXPECT_EQ(car.carPosition[2], z);  // back to the pose before the move
 }
@@ -270,13 +267,13 @@ TEST(CarCollisions, ClosingAtTheThresholdPushesTheCarsApart) {
     auto world = two_car_world(z, step, 170);
     CarState car = car_at(centre(kRoadColumn), kCarY, z, 40 * 256);
     move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
-    EXPECT_EQ(ds_byte(world->memory, kPlayerRecord + 201), 0);
-    EXPECT_EQ(ds_byte(world->memory, kOpponentRecord + 201), 0);
+    EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
+    EXPECT_EQ(ds_get(world->memory, ds::kOpponentRecord[car_record::kCrashBmpFlag]), 0);
     ASSERT_EQ(world->stepEvents.size(), 2u);
     EXPECT_NEAR(world->stepEvents[0].value, 40.0 / 50, 1e-12);
     // The hit marks the other car and hands it speed; this car slows down.
-    EXPECT_EQ(ds_byte(world->memory, kOpponentRecord + 0xC8), 1);
-    EXPECT_GT(ds_word(world->memory, kOpponentRecord + 0x2C), 0);
+    EXPECT_EQ(ds_get(world->memory, ds::kOpponentRecord[car_record::kHitMarker]), 1);
+    EXPECT_GT(ds_get(world->memory, ds::kOpponentRecord[car_record::kSpeed2]), 0);
     EXPECT_LT(car.car_speed2, 40 * 256);
     // Pushed back until the boxes no longer touch (180 coarse apart along z).
     CarState other;

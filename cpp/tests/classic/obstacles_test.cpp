@@ -7,18 +7,15 @@
 namespace rivlox {
 namespace {
 
-using test::put_byte;
-using test::put_word;
+using test::put;
 
 TEST(ElementObstaclePoints, EightPostsTurnedByTheOrientationAndRaisedOnHighGround) {
     auto world = test::track_world();
     Image& mem = world->memory;
     test::set_element(mem, 4, 7, 90);  // row 22
-    put_word(mem, 0x2ED6, 100);
-    put_word(mem, 0x2ED8, 50);
-    put_word(mem, 0x2EDA, -30);
+    test::put_point(mem, ds::kObstaclePoints18[0], 100, 50, -30);
     test::set_terrain(mem, 4, 7, 6);
-    put_word(mem, track_ds::kRaisedGround, 96);
+    put(mem, ds::kGroundHeights[1], 96);
     const int x = 4 * 1024 + 512, z = 7 * 1024 + 512;
     struct Case {
         int orientation;
@@ -56,11 +53,11 @@ TEST(ElementObstaclePoints, EightPostsTurnedByTheOrientationAndRaisedOnHighGroun
 TEST(ElementObstacleBoxes, OnlyAtTheStartTile) {
     auto world = test::track_world();
     Image& mem = world->memory;
-    put_byte(mem, 0x922A, 3);
-    put_byte(mem, 0x922B, 0);
-    put_byte(mem, 0x922E, 20);
-    put_word(mem, 0x9DA6, 0);
-    put_word(mem, 0x0178, 8);
+    put(mem, ds::kStartColumn, 3);
+    put(mem, ds::kStartOnHill, 0);
+    put(mem, ds::kStartRow, 20);
+    put(mem, ds::kStartHeading, 0);
+    put(mem, ds::kGroundHeights[0], 8);
     EXPECT_FALSE(element_obstacle_boxes(*world, 4, 20).has_value());
     EXPECT_FALSE(element_obstacle_boxes(*world, 3, 21).has_value());
     const auto boxes = element_obstacle_boxes(*world, 3, 20);
@@ -70,18 +67,13 @@ TEST(ElementObstacleBoxes, OnlyAtTheStartTile) {
     EXPECT_EQ((*boxes)[0], (std::vector<std::int32_t>{x + 126, 8, z}));
     EXPECT_EQ((*boxes)[1], (std::vector<std::int32_t>{x - 126, 8, z}));
 
-    // A car touching the first post: post shape at DS:0x5F2, car shape at DS:0x1000.
-    put_word(mem, kElementPostShape, 10);
-    put_word(mem, kElementPostShape + 2, 100);
-    put_word(mem, kElementPostShape + 4, 10);
-    put_word(mem, kElementPostShape + 6, 20);
-    put_word(mem, 0x1000, 40);
-    put_word(mem, 0x1002, 30);
-    put_word(mem, 0x1004, 80);
-    put_word(mem, 0x1006, 100);
-    EXPECT_TRUE(car_hits_element_obstacle(*world, 3, 20, 0x1000, ClassicPlacement{x + 126, 8, z + 50}));
-    EXPECT_FALSE(car_hits_element_obstacle(*world, 3, 20, 0x1000, ClassicPlacement{x, 8, z + 300}));
-    EXPECT_FALSE(car_hits_element_obstacle(*world, 4, 20, 0x1000, ClassicPlacement{x + 126, 8, z + 50}));
+    // A car touching the first post: the post shape and a car shape.
+    test::put_shape(mem, ds::kElementPostShape, 10, 100, 10, 20);
+    const DsRecord<ShapeDesc> car = test::kScratchShapeA;
+    test::put_shape(mem, car, 40, 30, 80, 100);
+    EXPECT_TRUE(car_hits_element_obstacle(*world, 3, 20, car, ClassicPlacement{x + 126, 8, z + 50}));
+    EXPECT_FALSE(car_hits_element_obstacle(*world, 3, 20, car, ClassicPlacement{x, 8, z + 300}));
+    EXPECT_FALSE(car_hits_element_obstacle(*world, 4, 20, car, ClassicPlacement{x + 126, 8, z + 50}));
 }
 
 }  // namespace

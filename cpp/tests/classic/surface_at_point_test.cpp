@@ -8,7 +8,7 @@
 namespace rivlox {
 namespace {
 
-using test::put_word;
+using test::put;
 using test::set_attributes;
 using test::set_element;
 using test::set_terrain;
@@ -36,8 +36,8 @@ TEST(SurfaceAtPoint, MapEdgesAndTheDefaultsOffTheMap) {
     EXPECT_EQ(test::surface_result(mem).centreX, tile_centre(29));
     // Off the map only the defaults and the finish step apply.
     for (const ClassicPoint p : {ClassicPoint{30720, 5, 512}, ClassicPoint{-1, 5, 512}, ClassicPoint{512, 5, 30720}}) {
-        put_word(mem, surface_ds::kTileCentreX, 0x1234);
-        put_word(mem, surface_ds::kEdgeIndex, 77);
+        put(mem, ds::kTileCentreX, 0x1234);
+        put(mem, ds::kEdgeIndex, 77);
         surface_at_point(*world, p, ClassicPoint{});
         const test::SurfaceResult r = test::surface_result(mem);
         EXPECT_EQ(r.centreX, 0x1234);
@@ -48,7 +48,7 @@ TEST(SurfaceAtPoint, MapEdgesAndTheDefaultsOffTheMap) {
         EXPECT_EQ(r.secondLimit, -1000);
         EXPECT_EQ(r.edgeEnable, 1);
         EXPECT_EQ(r.groundHeight, ((p.z ^ p.x) >> 8) & 1);
-        EXPECT_EQ(ds_farptr(mem, surface_ds::kSurfaceRecord), (FarPtr{0, test::kElementRecordsLinear >> 4}));
+        EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord), (FarPtr{0, test::kElementRecordsLinear >> 4}));
     }
 }
 
@@ -58,7 +58,7 @@ TEST(SurfaceAtPoint, FillerTakesTheMainElementAndMovesTheCentre) {
     set_attributes(mem, 50, 0, 2, 1, 1);  // spans two rows, class 1, kind 3
     set_element(mem, 5, 11, 50);
     set_element(mem, 5, 10, 254);
-    put_word(mem, 0x9320 + 2 * 10, 11264);
+    put(mem, ds::kTileZ2[11], 11264);
     surface_at_point(*world, ClassicPoint{tile_centre(5), 0, tile_centre(10)}, ClassicPoint{});
     test::SurfaceResult r = test::surface_result(mem);
     EXPECT_EQ(r.centreZ, 11264);
@@ -66,7 +66,7 @@ TEST(SurfaceAtPoint, FillerTakesTheMainElementAndMovesTheCentre) {
     EXPECT_EQ(r.groundKind, 3);
     EXPECT_EQ(r.groundHeight, 2);  // a ground kind other than 4 lifts by 2
     // On the main tile the centre comes from DS:0x931E + 2 zt.
-    put_word(mem, 0x931E + 2 * 11, 11264);
+    put(mem, ds::kTileZ2[11], 11264);
     surface_at_point(*world, ClassicPoint{tile_centre(5), 0, tile_centre(11)}, ClassicPoint{});
     EXPECT_EQ(test::surface_result(mem).centreZ, 11264);
     // A filler whose main tile is empty resolves to element 0 (all zero: class 0, kind 1).
@@ -101,13 +101,13 @@ TEST(SurfaceAtPoint, FinishTurnsTheSurfaceCodeByTheOrientation) {
     // the point is at x' = 476, z' = -924: the ring band W = 0, code 7.
     set_attributes(mem, 60, 256, 5, 0, 26);
     set_element(mem, 5, 5, 60);
-    put_word(mem, track_ds::kTileCentreX + 10, tile_centre(5) + 924);
-    put_word(mem, track_ds::kTileCentreZ + 10, tile_centre(5) + 476);
+    put(mem, ds::kColumnX[5], tile_centre(5) + 924);
+    put(mem, ds::kTileZ[5], tile_centre(5) + 476);
     surface_at_point(*world, ClassicPoint{tile_centre(5), 0, tile_centre(5)}, ClassicPoint{});
     const test::SurfaceResult r = test::surface_result(mem);
     EXPECT_EQ(r.code, 31);  // 7 * 4 + 3
     EXPECT_EQ(r.groundKind, 6);
-    EXPECT_EQ(ds_farptr(mem, surface_ds::kSurfaceRecord),
+    EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord),
               (FarPtr{std::uint16_t(31 * 34), test::kElementRecordsLinear >> 4}));
 }
 
@@ -143,7 +143,7 @@ TEST(SurfaceAtPoint, TerrainKinds) {
         int terrain, dx, dz;
         int groundKind, code, baseHeight;
     };
-    put_word(mem, track_ds::kRaisedGround, 96);
+    put(mem, ds::kGroundHeights[1], 96);
     const Case cases[] = {
         {1, 0, 0, 5, 0, 0},
         {2, -100, -100, 5, 0, 0},  // below the diagonal slope
@@ -199,7 +199,7 @@ TEST(SurfaceAtPoint, TubeAndRampClasses) {
     // Class 24 ramp: code by the band of z', one more above the ramp plane.
     set_attributes(mem, 81, 0, 1, 0, 24);
     set_element(mem, 6, 6, 81);
-    put_word(mem, 0x2E74, 200);  // ramp height of the band z' > 167
+    put(mem, ds::kSlopeHeights[3], 200);  // ramp height of the band z' > 167
     surface_at_point(*world, ClassicPoint{c, 0, c + 200}, ClassicPoint{c, 0, c + 200});
     EXPECT_EQ(test::surface_result(mem).code, 42 * 4);
     surface_at_point(*world, ClassicPoint{c - 100, 0, c + 200}, ClassicPoint{c - 100, 0, c + 200});
@@ -220,7 +220,7 @@ TEST(SurfaceAtPoint, CustomPieceTileAnswersForItself) {
     auto scene = std::make_unique<CustomScene>();
     scene->tiles[4 * 30 + 4] = 0;
     world->customScene = DeepPtr<CustomScene>(std::move(scene));
-    put_word(mem, surface_ds::kSurfaceRecord, 0x4321);
+    ds_set(mem, ds::kSurfaceRecord, FarPtr{0x4321, 0});
     const int c = tile_centre(4);
     surface_at_point(*world, ClassicPoint{c, 0, c}, ClassicPoint{c - 200, 0, c});
     const test::SurfaceResult r = test::surface_result(mem);
@@ -228,7 +228,7 @@ TEST(SurfaceAtPoint, CustomPieceTileAnswersForItself) {
     EXPECT_EQ(r.centreZ, c);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.edgeIndex, -1);
-    EXPECT_EQ(ds_word(mem, surface_ds::kSurfaceRecord), 0x4321);  // the finish step did not run
+    EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord).offset, 0x4321);  // the finish step did not run
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(LandingImpact, CrashLevelsDecideBetweenAnEventAndACrash) {
         car.wheelWord76[2] = c.speed;
         landing_impact(*world, kPlayerRecord, car, 2);
         EXPECT_EQ(car.wheelWord76[2], 0);
-        EXPECT_EQ(ds_byte(world->memory, kPlayerRecord + 201), c.crashes ? 1 : 0) << c.crash << " " << c.speed;
+        EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), c.crashes ? 1 : 0) << c.crash << " " << c.speed;
         std::size_t impacts = 0;
         for (const StepEvent& e : world->stepEvents) impacts += e.kind == 2 && e.value == 0.6;
         EXPECT_EQ(impacts, c.events) << c.crash << " " << c.speed;
@@ -125,9 +125,9 @@ TEST(ElementPointTransform, CarFrameAndElementFrame) {
 TEST(ElementPlaneHeight, FlatIdsAndPlanes) {
     auto world = test::track_world();
     Image& mem = world->memory;
-    test::put_word(mem, surface_ds::kGroundHeight, 2);
-    test::put_word(mem, surface_ds::kTileCentreX, 1000);
-    test::put_word(mem, surface_ds::kTileCentreZ, 2000);
+    test::put(mem, ds::kGroundHeight, 2);
+    test::put(mem, ds::kTileCentreX, 1000);
+    test::put(mem, ds::kTileCentreZ, 2000);
     test::set_record_word(mem, 3, 6, 10);
     EXPECT_EQ(element_plane_height(*world, 3, Vec3{5, 20, 5}), 8);
     // A plane rising along x: normal (-4096, 8192, 0) / 8192, origin y 10 + 2.
@@ -154,7 +154,7 @@ TEST(CollideWheelWithTrack, NoColliderLeavesTheWheelToTheClassicLogic) {
     EXPECT_EQ(car.wheelContact[1], 1.0);
     EXPECT_EQ(settled[1], 0);
     // With a collider that has no contacts the wheel settles once under gravity.
-    test::put_word(world->memory, 0x0602 + 2, 18);
+    test::put(world->memory, ds::kGravityWords[1], 18);
     add_piece_collider(*world, 4, 4);
     EXPECT_TRUE(collide_wheel_with_track(ctx, 1));
     EXPECT_EQ(settled[1], 1);

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace rivlox;
-using world_step_test::block_word;
+using world_step_test::block_put;
 using world_step_test::zero_world;
 
 CarState car_with_id(const std::string& id) {
@@ -64,12 +64,12 @@ TEST(CarSpec, MassWithTheDriver) {
 void write_classic_car(World& w) {
     const int wheels[4][2] = {{-830, 1470}, {830, 1470}, {830, -1330}, {-830, -1330}};
     for (int i = 0; i < 4; ++i) {
-        block_word(w, 0xD2 + 6 * i, wheels[i][0]);
-        block_word(w, 0xD6 + 6 * i, wheels[i][1]);
+        block_put(w, sim_block::kWheels[i][point3::kX], wheels[i][0]);
+        block_put(w, sim_block::kWheels[i][point3::kZ], wheels[i][1]);
     }
-    block_word(w, 0xC8, 15);
-    block_word(w, 0xCA, 21);
-    block_word(w, 0xCC, 37);
+    block_put(w, sim_block::kShape[shape_desc::kHalfX], 15);
+    block_put(w, sim_block::kShape[shape_desc::kHeight], 21);
+    block_put(w, sim_block::kShape[shape_desc::kHalfZ], 37);
 }
 
 TEST(VehicleDesc, ClassicCarFromTheSimulationBlock) {

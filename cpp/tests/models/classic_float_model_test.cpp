@@ -14,7 +14,7 @@
 namespace {
 
 using namespace rivlox;
-using world_step_test::block_word;
+using world_step_test::block_put;
 using world_step_test::zero_world;
 
 std::unique_ptr<World> grip_world(bool lt) {
@@ -23,10 +23,10 @@ std::unique_ptr<World> grip_world(bool lt) {
     phys.lt = lt;
     phys.wg = lt;
     auto w = zero_world(phys);
-    block_word(*w, 0xA4, 200);           // grip scale
-    block_word(*w, 0xB4 + 2 * 1, 200);   // road
-    block_word(*w, 0xB4 + 2 * 4, 120);   // grass
-    set_ds_word(w->memory, 0x688 + 2 * 2, 40);  // slowdown with two wheels on grass
+    block_put(*w, sim_block::kGripScale, 200);           // grip scale
+    block_put(*w, sim_block::kSurfaceGrip[1], 200);   // road
+    block_put(*w, sim_block::kSurfaceGrip[4], 120);   // grass
+    ds_set(w->memory, ds::kSlowdownDivisors[2], 40);  // slowdown with two wheels on grass
     return w;
 }
 
@@ -102,7 +102,7 @@ TEST(ClassicFloatModel, SlideLossLargerThanTheSpeedStopsWithoutASkid) {
     car.car_speed2 = 30;
     car.car_slidingFlag = 1;
     car.car_steeringAngle = 240;
-    block_word(*w, 0xA4, 0);  // no grip: the front slides
+    block_put(*w, sim_block::kGripScale, 0);  // no grip: the front slides
     update_car_classic(*w, car, kPlayerSimBlock, 1.0, true);
     EXPECT_EQ(car.car_speed, 0);
     EXPECT_EQ(car.car_speed2, 0);
@@ -127,7 +127,7 @@ TEST(ClassicFloatModel, GrassSlowsTheCarByItsDivisor) {
     update_car_classic(*w, car, kPlayerSimBlock, 1.0, true);
     EXPECT_EQ(car.car_speed2, (1 - 1.0 / 40) * 10000);
     // A divisor of 0 means no slowdown instead of a NaN speed.
-    set_ds_word(w->memory, 0x688 + 2 * 2, 0);
+    ds_set(w->memory, ds::kSlowdownDivisors[2], 0);
     CarState zero = rolling_car(10000);
     zero.wheelSurface = {1, 4, 4, 1};
     update_car_classic(*w, zero, kPlayerSimBlock, 1.0, true);
@@ -137,9 +137,9 @@ TEST(ClassicFloatModel, GrassSlowsTheCarByItsDivisor) {
 TEST(LoadTransfer, SharesFollowTheAccelerations) {
     PhysConfig phys;
     auto w = zero_world(phys);
-    block_word(*w, 0xD2, -830);
-    block_word(*w, 0xD8, 830);
-    block_word(*w, 0xA4, 210);
+    block_put(*w, sim_block::kWheels[0][point3::kX], -830);
+    block_put(*w, sim_block::kWheels[1][point3::kX], 830);
+    block_put(*w, sim_block::kGripScale, 210);
     CarState car = rolling_car(9000);
     car.speedChange = OptDouble{true, -400};  // braking
     car.latAccel = OptDouble{true, -5};       // turning: load moves off wheels 1 and 2
@@ -162,7 +162,7 @@ TEST(SurfaceAtFloatPoint, OutsideTheMapAndAQueryLeaveTheImageAlone) {
     EXPECT_EQ(state_hash(*w, 0, w->memory.size()), before);
 
     // On the base ground of a zero image: a surface at the tile's height.
-    set_ds_word(w->memory, 0x927C, 77);  // a stale result of an earlier query
+    ds_set(w->memory, ds::kGroundHeight, 77);  // a stale result of an earlier query
     const std::uint32_t stale = state_hash(*w, 0, w->memory.size());
     EXPECT_TRUE(surface_at_float_point(*w, 5000.5, 40, 5000.5, height, surface));
     EXPECT_EQ(state_hash(*w, 0, w->memory.size()), stale);

@@ -13,8 +13,7 @@
 namespace {
 
 using namespace rivlox;
-using world_step_test::block_byte;
-using world_step_test::block_word;
+using world_step_test::block_put;
 using world_step_test::zero_world;
 
 // A five-speed car: ratios 6800 rpm at 60, 85, 110, 135, 160 mph; an H
@@ -22,27 +21,26 @@ using world_step_test::zero_world;
 std::unique_ptr<World> engine_world(PhysConfig phys = PhysConfig{}) {
     phys.tm = false;
     auto w = zero_world(phys);
-    block_byte(*w, 0x00, 5);
-    block_word(*w, 0x02, 140);
-    block_word(*w, 0x04, 250);
-    block_word(*w, 0x06, 900);
-    block_word(*w, 0x08, 3000);
-    block_word(*w, 0x0A, 6200);
-    block_word(*w, 0x0C, 6800);
+    block_put(*w, sim_block::kTopGear, 5);
+    block_put(*w, sim_block::kWeight, 140);
+    block_put(*w, sim_block::kBrakeStrength, 250);
+    block_put(*w, sim_block::kIdleRpm, 900);
+    block_put(*w, sim_block::kDownshiftRpm, 3000);
+    block_put(*w, sim_block::kUpshiftRpm, 6200);
+    block_put(*w, sim_block::kRevLimit, 6800);
     const int tops[5] = {60, 85, 110, 135, 160};
-    for (int g = 1; g <= 5; ++g) block_word(*w, 0x0E + 2 * g, 6800 * 256 / tops[g - 1]);
+    for (int g = 1; g <= 5; ++g) block_put(*w, sim_block::kGearRatios[g], 6800 * 256 / tops[g - 1]);
     const int knobs[6][2] = {{0, 0}, {-16, -20}, {-16, 20}, {0, -20}, {0, 20}, {16, -20}};
     for (int g = 0; g < 6; ++g) {
-        block_word(*w, 0x1C + 4 * g, knobs[g][0]);
-        block_word(*w, 0x1E + 4 * g, knobs[g][1]);
+        block_put(*w, sim_block::kKnobX[g], knobs[g][0]);
+        block_put(*w, sim_block::kKnobY[g], knobs[g][1]);
     }
-    block_byte(*w, 0x3A, 150);
-    for (int i = 0; i < 104; ++i) block_byte(*w, 0x3B + i, 200);
+    block_put(*w, sim_block::kLowRpmTorque, 150);
+    for (int i = 0; i < 104; ++i) block_put(*w, sim_block::kTorqueCurve[i], 200);
     // The road-load table: a zeroed far table at 0x50000.
-    block_word(*w, 0x304, 0);
-    block_word(*w, 0x306, 0x5000);
-    block_word(*w, 180 + 2 * 1, 200);  // grip of surface code 1
-    block_word(*w, 180 + 2 * 2, 150);
+    ds_set(w->memory, ds::kPlayerSimBlock[sim_block::kSpeedTable], FarPtr{0, 0x5000});
+    block_put(*w, sim_block::kSurfaceGrip[1], 200);  // grip of surface code 1
+    block_put(*w, sim_block::kSurfaceGrip[2], 150);
     return w;
 }
 
@@ -51,10 +49,11 @@ CarState car_in_gear(const World& w, int g, double speed) {
     CarState car;
     car.handbrake = 0;
     car.car_current_gear = g;
-    car.car_gearratio = ds_word(w.memory, std::uint32_t(kPlayerSimBlock + 0x0E + 2 * g));
+    const DsRecord<SimBlock> sim = ds::kPlayerSimBlock;
+    car.car_gearratio = ds_get(w.memory, sim[sim_block::kGearRatios[g]]);
     car.car_gearratioshr8 = std::floor(car.car_gearratio / 256);
-    car.car_knob_x = ds_sword(w.memory, std::uint32_t(kPlayerSimBlock + 0x1C + 4 * g));
-    car.car_knob_y = ds_sword(w.memory, std::uint32_t(kPlayerSimBlock + 0x1E + 4 * g));
+    car.car_knob_x = ds_get(w.memory, sim[sim_block::kKnobX[g]]);
+    car.car_knob_y = ds_get(w.memory, sim[sim_block::kKnobY[g]]);
     car.car_speed = car.car_speed2 = car.car_lastspeed = speed;
     car.car_currpm = std::fmax(900, speed * car.car_gearratio / 65536);
     car.car_sumSurfFrontWheels = car.car_sumSurfRearWheels = 2;
@@ -110,7 +109,7 @@ TEST(EngineGearbox, HShifterTravelsThroughNeutralBeforeTheRatioEngages) {
     }
     EXPECT_EQ(subSteps, 28);
     EXPECT_EQ(car.car_knob_y, 20);
-    EXPECT_EQ(car.car_gearratio, double(ds_word(w->memory, kPlayerSimBlock + 0x0E + 4)));
+    EXPECT_EQ(car.car_gearratio, double(ds_get(w->memory, ds::kPlayerSimBlock[sim_block::kGearRatios[2]])));
     EXPECT_EQ(car.car_gearratioshr8, std::floor(car.car_gearratio / 256));
 }
 
@@ -239,7 +238,7 @@ TEST(PedalSpeedChange, TractionCapSkidBits) {
     };
     for (const Case& c : cases) {
         auto w = engine_world();
-        block_word(*w, 0x02, c.divisor);
+        block_put(*w, sim_block::kWeight, c.divisor);
         CarState car = car_in_gear(*w, 1, 3000);
         car.wheelSurface = {c.surface, c.surface, c.surface, c.surface};
         car.car_currpm = 3000;

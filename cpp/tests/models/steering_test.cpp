@@ -14,7 +14,7 @@ namespace {
 using namespace rivlox;
 using world_step_test::zero_world;
 
-constexpr int kTable = 0x060A;
+constexpr DsTable<std::int8_t, 64> kTable = ds::kSteeringTable20;
 constexpr int kNoKey = 0, kRight = 1, kLeft = 2;
 
 // Every row {0, +k, -k, 0}; "ss" off unless asked for.
@@ -22,10 +22,10 @@ std::unique_ptr<World> steering_world(int k, bool speedSensitive = false) {
     PhysConfig phys;
     phys.ss = speedSensitive;
     auto w = zero_world(phys);
-    set_ds_word(w->memory, 0x9278, kTable);
+    ds_set(w->memory, ds::kSteeringTable, kTable.offset);
     for (int r = 0; r < 16; ++r) {
-        set_ds_byte(w->memory, std::uint32_t(kTable + 4 * r + 1), std::uint8_t(k));
-        set_ds_byte(w->memory, std::uint32_t(kTable + 4 * r + 2), std::uint8_t(-k));
+        ds_set(w->memory, kTable[4 * r + 1], std::int8_t(k));
+        ds_set(w->memory, kTable[4 * r + 2], std::int8_t(-k));
     }
     return w;
 }

@@ -17,8 +17,7 @@
 namespace {
 
 using namespace rivlox;
-using world_step_test::block_byte;
-using world_step_test::block_word;
+using world_step_test::block_put;
 using world_step_test::zero_world;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -45,7 +44,7 @@ TEST(WheelLoadShares, StaticAndClampedDistributions) {
 
 TEST(WheelBalanceFactor, HandbrakeAndContactFactors) {
     auto w = zero_world();
-    block_word(*w, 180 + 2 * 1, 200);  // grip of surface code 1
+    block_put(*w, sim_block::kSurfaceGrip[1], 200);  // grip of surface code 1
     CarState car;
     car.wheelSurface = {1, 1, 1, 1};
     car.handbrake = 0;
@@ -74,10 +73,10 @@ TEST(SurfaceGripRatio, RelativeToRoadAndNeverDividedByLessThanOne) {
     auto w = zero_world();
     CarState car;
     car.wheelSurface = {2, 1, 1, 1};
-    block_word(*w, 182, 200);
-    block_word(*w, 184, 150);
+    block_put(*w, sim_block::kSurfaceGrip[1], 200);
+    block_put(*w, sim_block::kSurfaceGrip[2], 150);
     EXPECT_EQ(surface_grip_ratio(car, w->memory, kPlayerSimBlock, 0), 0.75);
-    block_word(*w, 182, 0);
+    block_put(*w, sim_block::kSurfaceGrip[1], 0);
     EXPECT_EQ(surface_grip_ratio(car, w->memory, kPlayerSimBlock, 0), 150.0);
 }
 
@@ -169,8 +168,8 @@ TEST(ReorderBySlots, SwapsOnceAndHoldsToEightEntries) {
 
 TEST(TorqueCurve, EndsInterpolationAndNaN) {
     auto w = zero_world();
-    const int base = kPlayerSimBlock + 59;
-    for (int i = 0; i < 104; ++i) block_byte(*w, 59 + i, 100 + i);
+    const DsTable<std::uint8_t> base = ds::kPlayerSimBlock[sim_block::kTorqueCurve];
+    for (int i = 0; i < 104; ++i) block_put(*w, sim_block::kTorqueCurve[i], 100 + i);
     struct Case {
         double q;
         double expected;
@@ -184,8 +183,8 @@ TEST(TorqueCurve, EndsInterpolationAndNaN) {
 
 TEST(LerpDsTable, RowsAndTheLastRow) {
     auto w = zero_world();
-    const int base = 0x060A;
-    for (int r = 0; r < 16; ++r) set_ds_byte(w->memory, std::uint32_t(base + 4 * r + 1), std::uint8_t(std::int8_t(-4 * r)));
+    const DsTable<std::int8_t> base = ds::kSteeringTable20;
+    for (int r = 0; r < 16; ++r) ds_set(w->memory, base[4 * r + 1], std::int8_t(-4 * r));
     EXPECT_EQ(lerp_ds_table(w->memory, base, 2, 0.25, 1), -8 * 0.75 + -12 * 0.25);
     EXPECT_EQ(lerp_ds_table(w->memory, base, 15, 0.5, 1), -60.0) << "row 15 pairs with itself";
     // A NaN row goes through the truncating rule and reads a defined byte.

@@ -17,7 +17,8 @@ const std::vector<std::uint8_t> kExactBytes = {0xA5, 0x5A, 0xC3, 0x3C};
 
 // Where the first exact buffer goes back into the element table.
 std::uint64_t exact_place(const Image& m) {
-    return std::uint64_t(ds_word(m, 0x9D54)) * 16 + ds_word(m, 0x9D52) + 6120;
+    const FarPtr records = ds_get(m, ds::kElementRecords);
+    return std::uint64_t(records.segment) * 16 + records.offset + 6120;
 }
 
 struct CarRace {
@@ -27,7 +28,7 @@ struct CarRace {
 
     CarRace() {
         start_race(s, "VELKA", R"({"noCars":true})");
-        EXPECT_NE(ds_word(mem(), 0x9D54), 0) << "the element table has a segment";
+        EXPECT_NE(ds_get(mem(), ds::kElementRecords).segment, 0) << "the element table has a segment";
         w().exactBuffers[0] = kExactBytes;
     }
     // Whether the exact buffer was written back since `wipe`.
@@ -87,7 +88,7 @@ TEST(OpponentCar, ACrashStopsTheRestOfTheFrame) {
     update_opponent_car(r.w(), kAccelerate, 8, 0);
     update_opponent_car(r.w(), kAccelerate, 8, 1);
     // The car is crashed when sub-step 2 runs.
-    set_opp_byte(r.mem(), opp::kRaceState, 1);
+    set_opp(r.mem(), opp::kRaceState, 1);
     r.wipe();
     update_opponent_car(r.w(), kAccelerate, 8, 2);
     EXPECT_TRUE(r.w().opponentHalted);
@@ -108,9 +109,9 @@ TEST(OpponentCar, ACrashStopsTheRestOfTheFrame) {
 
 TEST(OpponentCar, ACarCrashedAtTheFrameStartKeepsMoving) {
     CarRace r;
-    set_opp_byte(r.mem(), opp::kRaceState, 1);
-    set_opp_word(r.mem(), opp::kSpeed, 8000);
-    set_opp_word(r.mem(), opp::kSpeed2, 8000);
+    set_opp(r.mem(), opp::kRaceState, 1);
+    set_opp(r.mem(), opp::kSpeed, 8000);
+    set_opp(r.mem(), opp::kSpeed2, 8000);
     const Point start = car_position(r.mem(), kOpp);
     update_opponent_car(r.w(), 0, 8, -1);
     EXPECT_FALSE(r.w().opponentHalted);
@@ -128,7 +129,7 @@ TEST(OpponentCar, TheFirstCallLoadsTheRecordLaterCallsResync) {
     EXPECT_EQ(r.w().opponentPoses.size(), 1u);
 
     // What the driver writes into the record reaches the car state.
-    set_opp_word(r.mem(), opp::kSteering, -21);
+    set_opp(r.mem(), opp::kSteering, -21);
     update_opponent_car(r.w(), 0, 1, -1);
     EXPECT_EQ(r.w().opponentPoses.back().steering, -21);
     EXPECT_EQ(r.w().opponent.car_steeringAngle, -21);

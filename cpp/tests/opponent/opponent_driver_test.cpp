@@ -23,9 +23,9 @@ TEST(OpponentFrame, NothingWithoutAnOpponentOrBeforeTheStart) {
         start_race(s, "OKRUH", kCalm);
         World& w = *s.world;
         if (which == 0)
-            set_ds_byte(w.memory, game_state_ds::kOpponentNumber, 0);
+            ds_set(w.memory, ds::kRaceSetup[race_setup::kOpponent], 0);
         else
-            set_ds_byte(w.memory, 0x9119, 0);  // the frozen start
+            ds_set(w.memory, ds::kFloatWorld, 0);  // the frozen start
         const std::uint32_t before = state_hash(w, 0, kFrameHashEnd);
         step_opponent(w, 10, true);
         EXPECT_EQ(state_hash(w, 0, kFrameHashEnd), before) << which;
@@ -41,19 +41,19 @@ TEST(OpponentFrame, TheLastPointOfTheRouteCountsALap) {
     // The last piece of the route: its successor word is the closing 0.
     int last = 1;
     while (route_word(m, last + 1) != 0) ++last;
-    set_opp_word(m, opp::kRoutePosition, last);
+    set_opp(m, opp::kRoutePosition, last);
     // Its last aim point, reached: the aim point is where the car stands.
     int points = 0;
     {
         Image scratch = m;
-        while (!opponent_waypoint(scratch, route_word(m, last), game_state_ds::kOpponentTarget, points, 0)) ++points;
+        while (!opponent_waypoint(scratch, route_word(m, last), kOppTarget, points, std::nullopt)) ++points;
     }
-    set_opp_byte(m, opp::kAimStep, points);
+    set_opp(m, opp::kAimStep, points);
     const Point o = car_position(m, kOpp);
-    write_point(m, kOpp + opp::kAim, Point{o.x, -1, o.z});
+    write_point(m, kOppAim, Point{o.x, -1, o.z});
     // No further advance in the sub-step: sliding, and already retargeted.
-    set_opp_byte(m, opp::kSliding, 1);
-    set_opp_word(m, opp::kWheelAngle, 1);
+    set_opp(m, opp::kSliding, 1);
+    set_opp(m, opp::kWheelAngle, 1);
 
     s.oppSubSteps = false;
     s.step_frame(0, 1);
@@ -61,8 +61,8 @@ TEST(OpponentFrame, TheLastPointOfTheRouteCountsALap) {
     EXPECT_EQ(opp_byte(m, opp::kAimStep), 0);
     EXPECT_EQ(opp_byte(m, opp::kLaps), 1);
     Image scratch = m;
-    opponent_waypoint(scratch, route_word(m, last), game_state_ds::kOpponentTarget, points, 0);
-    EXPECT_EQ(read_point(m, kOpp + opp::kAim), read_point(scratch, kOpp + opp::kAim));
+    opponent_waypoint(scratch, route_word(m, last), kOppTarget, points, std::nullopt);
+    EXPECT_EQ(read_point(m, kOppAim), read_point(scratch, kOppAim));
 }
 
 // The opponent backs over the finish line at 4 classic units per sub-step:
@@ -74,12 +74,12 @@ struct FinishRace {
         start_race(s, "OKRUH", kCalm);
         s.oppSubSteps = subSteps;
         Image& m = s.world->memory;
-        EXPECT_EQ(ds_word(m, track_check_ds::kStartHeading) & 0x3FF, 0) << "the line runs across z";
-        const int x0 = ds_sword(m, track_check_ds::kColumnX + 2u * ds_byte(m, track_check_ds::kStartColumn));
-        const int z0 = ds_sword(m, track_check_ds::kRowZ + 2u * ds_byte(m, track_check_ds::kStartRow));
+        EXPECT_EQ(ds_get(m, ds::kStartHeading) & 0x3FF, 0) << "the line runs across z";
+        const int x0 = ds_get(m, ds::kColumnX[std::uint8_t(ds_get(m, ds::kStartColumn))]);
+        const int z0 = ds_get(m, ds::kRowZ[std::uint8_t(ds_get(m, ds::kStartRow))]);
         place_car(m, kOpp, Point{x0, car_position(m, kOpp).y, z0 - 10});
-        set_opp_word(m, opp::kHeading, 512);
-        set_opp_byte(m, opp::kLaps, 1);
+        set_opp(m, opp::kHeading, 512);
+        set_opp(m, opp::kLaps, 1);
         s.world->recoveryCountdown = 24;
         s.world->recoveryDirection = 1;
     }
@@ -124,7 +124,7 @@ TEST(OpponentFrame, UnstuckManoeuvreBacksOutThenSteersAway) {
     const Point backed = car_position(m, kOpp);
     EXPECT_LT(backed.z, start.z - 35);
     EXPECT_GT(backed.z, start.z - 45);
-    EXPECT_EQ(ds_word(m, kOpp + opp::kSpeed2), 0);
+    EXPECT_EQ(opp_word(m, opp::kSpeed2), 0);
     EXPECT_EQ(w.recoveryCountdown, 1);
     EXPECT_EQ(w.reverseCountdown, 0);
 
@@ -148,7 +148,7 @@ TEST(OpponentFrame, ACrashedCarBacksOutWithoutTurning) {
     World& w = *s.world;
     Image& m = w.memory;
     const Point start = car_position(m, kOpp);
-    set_opp_byte(m, opp::kRaceState, 1);
+    set_opp(m, opp::kRaceState, 1);
     w.recoveryCountdown = 5;
     w.recoveryDirection = 1;
     s.step_frame(0, 10);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
 
@@ -56,29 +56,29 @@ inline void start_race(Session& s, const std::string& track, const std::string& 
     ASSERT_TRUE(s.start(start_image(track, car, oppCar), "", settings, &error)) << error;
 }
 
-// Bytes of the opponent's car record at DS:0x8F46.
+// Fields of the opponent's car record.
 namespace opp {
-inline constexpr std::uint32_t kHeading = 24;
-inline constexpr std::uint32_t kPitch = 26;
-inline constexpr std::uint32_t kRoll = 28;
-inline constexpr std::uint32_t kSteering = 32;
-inline constexpr std::uint32_t kSpeed = 42;
-inline constexpr std::uint32_t kSpeed2 = 44;
-inline constexpr std::uint32_t kWheelAngle = 54;
-inline constexpr std::uint32_t kRoutePosition = 74;
-inline constexpr std::uint32_t kAim = 164;
-inline constexpr std::uint32_t kFirstEnd = 170;
-inline constexpr std::uint32_t kSecondEnd = 176;
-inline constexpr std::uint32_t kFrontSurface = 191;
-inline constexpr std::uint32_t kSliding = 199;
-inline constexpr std::uint32_t kRaceState = 201;
-inline constexpr std::uint32_t kLaps = 205;
-inline constexpr std::uint32_t kAimStep = 206;
+inline constexpr auto kHeading = car_record::kHeading;
+inline constexpr auto kPitch = car_record::kPitch;
+inline constexpr auto kRoll = car_record::kRoll;
+inline constexpr auto kSteering = car_record::kSteeringAngle;
+inline constexpr auto kSpeed = car_record::kSpeed;
+inline constexpr auto kSpeed2 = car_record::kSpeed2;
+inline constexpr auto kWheelAngle = car_record::kWheelAngle;
+inline constexpr auto kRoutePosition = car_record::kRoutePosition;
+inline constexpr auto kFrontSurface = car_record::kSumSurfFrontWheels;
+inline constexpr auto kSliding = car_record::kSlidingFlag;
+inline constexpr auto kRaceState = car_record::kCrashBmpFlag;
+inline constexpr auto kLaps = car_record::kLaps;
+inline constexpr auto kAimStep = car_record::kAimStep;
 }  // namespace opp
 
-inline constexpr std::uint32_t kOpp = 0x8F46;
-inline constexpr std::uint32_t kRoute = 0x81D2;          // far pointer: the opponent's route
-inline constexpr std::uint32_t kOvertakingSide = 0x9182;
+inline constexpr int kOpp = ds::kOpponentRecord.offset;
+// The opponent's aim point and the two ends of its aim segment.
+inline constexpr DsRecord<AimTarget> kOppTarget = ds::kOpponentRecord[car_record::kAimTarget];
+inline constexpr DsRecord<Point3> kOppAim = kOppTarget[aim_target::kAim];
+inline constexpr DsRecord<Point3> kOppFirstEnd = kOppTarget[aim_target::kFirstEnd];
+inline constexpr DsRecord<Point3> kOppSecondEnd = kOppTarget[aim_target::kSecondEnd];
 
 struct Point {
     int x, y, z;
@@ -89,44 +89,47 @@ inline std::ostream& operator<<(std::ostream& os, const Point& p) {
     return os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
 }
 
-inline int opp_word(const Image& m, std::uint32_t field) { return ds_sword(m, kOpp + field); }
-inline int opp_byte(const Image& m, std::uint32_t field) { return ds_byte(m, kOpp + field); }
-inline void set_opp_word(Image& m, std::uint32_t field, int v) { set_ds_word(m, kOpp + field, std::uint16_t(v)); }
-inline void set_opp_byte(Image& m, std::uint32_t field, int v) { set_ds_byte(m, kOpp + field, std::uint8_t(v)); }
-
-inline Point read_point(const Image& m, std::uint32_t at) {
-    return Point{ds_sword(m, at), ds_sword(m, at + 2), ds_sword(m, at + 4)};
+// A word field of the opponent's record read as a signed word, a byte field
+// as a byte; writes cut the value to the field's width.
+template <class T>
+int opp_word(const Image& m, DsField<CarRecord, T> field) {
+    static_assert(kDsSize<T> == 2);
+    return std::int16_t(ds_get(m, ds::kOpponentRecord[field]));
 }
-inline void write_point(Image& m, std::uint32_t at, const Point& p) {
-    set_ds_word(m, at, std::uint16_t(p.x));
-    set_ds_word(m, at + 2, std::uint16_t(p.y));
-    set_ds_word(m, at + 4, std::uint16_t(p.z));
+inline int opp_byte(const Image& m, DsField<CarRecord, std::uint8_t> field) {
+    return ds_get(m, ds::kOpponentRecord[field]);
+}
+template <class T>
+void set_opp(Image& m, DsField<CarRecord, T> field, int v) {
+    ds_set(m, ds::kOpponentRecord[field], T(v));
+}
+
+inline Point read_point(const Image& m, DsRecord<Point3> at) {
+    return Point{ds_get(m, at[point3::kX]), ds_get(m, at[point3::kY]), ds_get(m, at[point3::kZ])};
+}
+inline void write_point(Image& m, DsRecord<Point3> at, const Point& p) {
+    ds_set(m, at[point3::kX], std::int16_t(p.x));
+    ds_set(m, at[point3::kY], std::int16_t(p.y));
+    ds_set(m, at[point3::kZ], std::int16_t(p.z));
 }
 
 // A car's position in classic units (the record keeps 64 times as much).
-inline Point car_position(const Image& m, std::uint32_t record) {
-    Point p{};
-    int* c[3] = {&p.x, &p.y, &p.z};
-    for (std::uint32_t k = 0; k < 3; ++k) {
-        const std::uint32_t v = ds_word(m, record + 4 * k) | (std::uint32_t(ds_word(m, record + 4 * k + 2)) << 16);
-        *c[k] = std::int32_t(v) >> 6;
-    }
-    return p;
+inline Point car_position(const Image& m, int record) {
+    const DsRecord<CarRecord> r = ds_record_at<CarRecord>(record);
+    return Point{ds_get(m, r[car_record::kPosition[0]]) >> 6, ds_get(m, r[car_record::kPosition[1]]) >> 6,
+                 ds_get(m, r[car_record::kPosition[2]]) >> 6};
 }
 // Places a car at a point in classic units, both copies of its position.
-inline void place_car(Image& m, std::uint32_t record, const Point& p) {
+inline void place_car(Image& m, int record, const Point& p) {
+    const DsRecord<CarRecord> r = ds_record_at<CarRecord>(record);
     const int c[3] = {p.x, p.y, p.z};
-    for (std::uint32_t copy : {0u, 12u})
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            const std::uint32_t v = std::uint32_t(c[k]) * 64u;
-            set_ds_word(m, record + copy + 4 * k, std::uint16_t(v & 0xFFFF));
-            set_ds_word(m, record + copy + 4 * k + 2, std::uint16_t(v >> 16));
-        }
+    for (const auto copy : {car_record::kPosition, car_record::kPositionCopy})
+        for (int k = 0; k < 3; ++k) ds_set(m, r[copy[k]], std::int32_t(std::uint32_t(c[k]) * 64u));
 }
 
 // The route word at a position of the opponent's route.
 inline int route_word(const Image& m, int position) {
-    return far_word(m, ds_farptr(m, kRoute), 2u * std::uint32_t(position));
+    return far_word(m, ds_get(m, ds::kOpponentRoute), 2u * std::uint32_t(position));
 }
 
 }  // namespace rivlox::opponent_test

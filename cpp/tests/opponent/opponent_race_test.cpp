@@ -20,7 +20,7 @@ constexpr int kFrameLimit = 1200 * 2;
 // Steps the parked player until the opponent has finished; returns the frames stepped.
 int race_until_finished(Session& s, int subSteps = 10) {
     int frames = 0;
-    while (frames < kFrameLimit && ds_byte(s.world->memory, kOpp + opp::kRaceState) != 3) {
+    while (frames < kFrameLimit && opp_byte(s.world->memory, opp::kRaceState) != 3) {
         s.step_frame(0, subSteps);
         ++frames;
     }
@@ -148,11 +148,11 @@ TEST(CarContact, TheOpponentRunsIntoACarParkedInItsPath) {
 void put_player_on_path_point(Session& s, int k) {
     Image& m = s.world->memory;
     const int tile = route_word(m, k);
-    const int col = far_byte(m, ds_farptr(m, 0x9ECC), std::uint32_t(tile));
-    const int row = far_byte(m, ds_farptr(m, 0xA26A), std::uint32_t(tile));
+    const int col = far_byte(m, ds_get(m, ds::kPathColumns), std::uint32_t(tile));
+    const int row = far_byte(m, ds_get(m, ds::kPathRows), std::uint32_t(tile));
     const Point p = car_position(m, kPlayerRecord);
-    place_car(m, kPlayerRecord, Point{ds_sword(m, 0xA662 + 2u * std::uint32_t(col)), p.y,
-                                      ds_sword(m, 0xAA16 + 2u * std::uint32_t(row))});
+    place_car(m, kPlayerRecord, Point{ds_get(m, ds::kColumnX[col]), p.y,
+                                      ds_get(m, ds::kRowZ[row])});
 }
 
 TEST(OpponentGap, AFasterPlayerLeadsUntilTheOpponentPasses) {

@@ -33,8 +33,8 @@ struct SteeringRace {
         start_race(s, "OKRUH", kCalm);
         s.oppSubSteps = subSteps;
         ASSERT_EQ(opp_word(mem(), opp::kHeading) & 0x3FF, 0);
-        write_point(mem(), kOpp + opp::kAim, ahead_of(mem(), angle, 2000));
-        set_opp_word(mem(), opp::kSteering, steering);
+        write_point(mem(), kOppAim, ahead_of(mem(), angle, 2000));
+        set_opp(mem(), opp::kSteering, steering);
     }
     std::vector<int> pose_steering() const {
         std::vector<int> out;
@@ -47,9 +47,9 @@ struct SteeringRace {
 // the opponent's route position.
 Point next_aim(const Image& m) {
     Image scratch = m;
-    opponent_waypoint(scratch, route_word(m, opp_word(m, opp::kRoutePosition)), game_state_ds::kOpponentTarget,
-                      opp_byte(m, opp::kAimStep), 0);
-    return read_point(scratch, kOpp + opp::kAim);
+    opponent_waypoint(scratch, route_word(m, opp_word(m, opp::kRoutePosition)), kOppTarget, opp_byte(m, opp::kAimStep),
+                      std::nullopt);
+    return read_point(scratch, kOppAim);
 }
 
 TEST(OpponentSteering, TenSubStepsShareTheFrameRate) {
@@ -78,7 +78,7 @@ TEST(OpponentSteering, WithoutSubSteppingOneStepPerFrame) {
     for (const Case& c : cases) {
         SteeringRace r;
         r.start(50, -40, c.subSteps);
-        set_ds_word(r.mem(), game_state_ds::kFramesPerSecond, std::uint16_t(c.fps));
+        ds_set(r.mem(), ds::kFramesPerSecond, std::uint16_t(c.fps));
         r.s.step_frame(0, c.count);
         EXPECT_EQ(r.s.world->opponentPoses.size(), c.poses) << c.count;
         EXPECT_EQ(r.pose_steering(), std::vector<int>(c.poses, c.steering)) << c.count;
@@ -117,10 +117,10 @@ TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
                   Point{next.x - 1000 * classic_sin(m, c.second) / 16384, o.y,
                         next.z - 1000 * classic_cos(m, c.second) / 16384});
         const Point aim = ahead_of(m, c.first, 1000);
-        write_point(m, kOpp + opp::kAim, aim);
+        write_point(m, kOppAim, aim);
 
         r.s.step_frame(0, 1);
-        EXPECT_EQ(read_point(m, kOpp + opp::kAim), c.advanced ? next : aim) << c.first << " " << c.second;
+        EXPECT_EQ(read_point(m, kOppAim), c.advanced ? next : aim) << c.first << " " << c.second;
         if (c.expected == 65 || c.expected == -65) {
             EXPECT_EQ(opp_word(m, opp::kSteering), c.expected);
         } else {
@@ -132,7 +132,7 @@ TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
 TEST(OpponentSteering, WithoutFrontWheelsOnTheGroundTheSteeringReturns) {
     SteeringRace r;
     r.start(50, 40, false);
-    set_opp_byte(r.mem(), opp::kFrontSurface, 0);
+    set_opp(r.mem(), opp::kFrontSurface, 0);
     r.s.step_frame(0, 1);
     EXPECT_EQ(opp_word(r.mem(), opp::kSteering), 32);
 }
@@ -143,13 +143,13 @@ TEST(OpponentSteering, AnAimPointBehindIsPassedUnlessSliding) {
         r.start(0, 0, false);
         Image& m = r.mem();
         const Point behind = ahead_of(m, 400, 1000);
-        write_point(m, kOpp + opp::kAim, behind);
+        write_point(m, kOppAim, behind);
         const Point next = next_aim(m);
-        set_opp_byte(m, opp::kSliding, sliding);
+        set_opp(m, opp::kSliding, sliding);
         // A spinning car does not retarget, so only the pass advances.
-        set_opp_word(m, opp::kWheelAngle, 100);
+        set_opp(m, opp::kWheelAngle, 100);
         r.s.step_frame(0, 1);
-        EXPECT_EQ(read_point(m, kOpp + opp::kAim), sliding ? behind : next) << sliding;
+        EXPECT_EQ(read_point(m, kOppAim), sliding ? behind : next) << sliding;
     }
 }
 
@@ -179,18 +179,18 @@ TEST(OpponentSteering, SwervesRoundThePlayersCarCloseAhead) {
         Image& m = s.world->memory;
         const Point o = car_position(m, kOpp);
         const Point aim = ahead_of(m, 0, 1000);
-        write_point(m, kOpp + opp::kAim, aim);
-        write_point(m, kOpp + opp::kFirstEnd, Point{aim.x + 300, -1, aim.z});
-        write_point(m, kOpp + opp::kSecondEnd, Point{aim.x - 300, -1, aim.z});
-        set_opp_word(m, opp::kSteering, 0);
+        write_point(m, kOppAim, aim);
+        write_point(m, kOppFirstEnd, Point{aim.x + 300, -1, aim.z});
+        write_point(m, kOppSecondEnd, Point{aim.x - 300, -1, aim.z});
+        set_opp(m, opp::kSteering, 0);
         place_car(m, kPlayerRecord, Point{o.x + c.dx, o.y, o.z + c.dz});
-        if (c.playerCrashed) set_ds_byte(m, kPlayerRecord + opp::kRaceState, 1);
+        if (c.playerCrashed) ds_set(m, ds::kPlayerRecord[car_record::kCrashBmpFlag], 1);
 
         s.step_frame(0, 1);
         EXPECT_EQ(opp_word(m, opp::kSteering), c.steering) << c.what;
-        EXPECT_EQ(ds_byte(m, kOvertakingSide), c.side) << c.what;
+        EXPECT_EQ(ds_get(m, ds::kOvertakingSide), c.side) << c.what;
         // The swerve changes the aim of the sub-step only.
-        EXPECT_EQ(read_point(m, kOpp + opp::kAim), aim) << c.what;
+        EXPECT_EQ(read_point(m, kOppAim), aim) << c.what;
     }
 }
 

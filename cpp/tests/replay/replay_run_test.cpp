@@ -30,7 +30,7 @@ Image zero_image() { return Image(kMinImageSize, 0); }
 // The track bytes of a start image, at its far pointer DS:0x8C86.
 Bytes track_of(const Image& image) {
     Bytes track(kRplTrackSize);
-    lin_read(image, ds_farptr(image, 0x8C86).linear(), track.data(), track.size());
+    lin_read(image, ds_get(image, ds::kTrackBufferB).linear(), track.data(), track.size());
     return track;
 }
 
@@ -167,7 +167,7 @@ TEST_F(ReplayRunTest, ShortInputBlockIsAWarningOfASuccessfulRun) {
 
 TEST_F(ReplayRunTest, WarningsInOrder) {
     Image image = zero_image();
-    set_ds_byte(image, kRaceSetupBlock + kRplOpponent, 0);
+    ds_set(image, ds::kRaceSetup[race_setup::kOpponent], 0);
     Bytes rpl = rpl_for(image, some_inputs(3));
     rpl[kRplOpponent] = 2;  // the replay had an opponent the snapshot has not
     Bytes rpl2 = rpl;
@@ -189,7 +189,7 @@ TEST_F(ReplayRunTest, WarningsInOrder) {
 
 TEST_F(ReplayRunTest, OpponentWithClassicPhysicsStillRuns) {
     Image image = zero_image();
-    set_ds_byte(image, kRaceSetupBlock + kRplOpponent, 1);
+    ds_set(image, ds::kRaceSetup[race_setup::kOpponent], 1);
     Session withOpponent;
     start(withOpponent, image);
     ModeSettings m = replay_settings();
@@ -207,7 +207,7 @@ TEST_F(ReplayRunTest, OpponentWithClassicPhysicsStillRuns) {
 TEST_F(ReplayRunTest, TrackBytes900And1801AreNotCompared) {
     // The snapshot's track lies elsewhere; its far pointer says where.
     Image image = zero_image();
-    set_ds_farptr(image, 0x8C86, FarPtr{0x0010, 0x5000});
+    ds_set(image, ds::kTrackBufferB, FarPtr{0x0010, 0x5000});
     for (std::size_t i = 0; i < kRplTrackSize; ++i) image[0x50010 + i] = std::uint8_t(i * 13 + 1);
     Session s;
     start(s, image);
@@ -222,7 +222,7 @@ TEST_F(ReplayRunTest, TrackBytes900And1801AreNotCompared) {
 
 TEST_F(ReplayRunTest, TrackPointerPastTheImageReadsZeros) {
     Image image = zero_image();
-    set_ds_farptr(image, 0x8C86, FarPtr{0xFFFF, 0xFFFF});  // 0x10FFEF: the track runs off the image
+    ds_set(image, ds::kTrackBufferB, FarPtr{0xFFFF, 0xFFFF});  // 0x10FFEF: the track runs off the image
     Session s;
     start(s, image);
     const Bytes rpl = write_rpl(image, Bytes(kRplTrackSize, 0), some_inputs(1));

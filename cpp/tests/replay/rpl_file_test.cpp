@@ -71,7 +71,7 @@ TEST(RplFile, ParseWithoutMessageAndNullBytes) {
 
 Image image_with_setup_block(const Bytes& block) {
     Image image(kMinImageSize, 0);
-    for (std::size_t i = 0; i < block.size(); ++i) image[ds_address(kRaceSetupBlock) + i] = block[i];
+    for (std::size_t i = 0; i < block.size(); ++i) image[ds_address(ds::kRaceSetup) + i] = block[i];
     return image;
 }
 

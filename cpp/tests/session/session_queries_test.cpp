@@ -165,9 +165,9 @@ TEST(SessionQueries, OpponentInfoWithoutAndWithAnOpponent) {
     EXPECT_EQ(none.opponentFinishFrame, -1);
     EXPECT_EQ(none.playerFinishFrame, -1);
 
-    set_ds_byte(s.world->memory, 0x923A, 3);
-    set_ds_word(s.world->memory, 0x8F72, 1280);
-    set_ds_byte(s.world->memory, 0x900F, 3);
+    ds_set(s.world->memory, ds::kRaceSetup[race_setup::kOpponent], 3);
+    ds_set(s.world->memory, ds::kOpponentRecord[car_record::kSpeed2], 1280);
+    ds_set(s.world->memory, ds::kOpponentRecord[car_record::kCrashBmpFlag], 3);
     s.playerProgress.total = 5;
     s.opponentProgress.total = 5;
     s.playerProgress.nextDistance = 10.0;
@@ -186,8 +186,8 @@ TEST(SessionQueries, OpponentInfoWithoutAndWithAnOpponent) {
 TEST(SessionQueries, BikeLookupKeepsZeroBytesOfTheCarId) {
     Session s;
     start_zero(s);
-    set_ds_byte(s.world->memory, 0x9234, 'A');
-    set_ds_byte(s.world->memory, 0x9235, 'B');
+    ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[0]], 'A');
+    ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[1]], 'B');
     s.world->jsonBikes["AB"] = BikeParams{};
     EXPECT_FALSE(s.player_car_is_bike()) << "the key has four bytes";
     s.world->jsonBikes[std::string("AB\0\0", 4)] = BikeParams{};
@@ -210,21 +210,20 @@ TEST(SessionQueries, BikeStateOnlyOnceTheModelWroteIt) {
 // A straight track path of tiles 1 .. 5 along x, 1024 game units apart.
 void write_path(World& w) {
     Image& m = w.memory;
-    set_ds_farptr(m, 0x81D2, FarPtr{0x0000, 0x5000});  // path list at 0x50000
-    set_ds_farptr(m, 0x9ECC, FarPtr{0x0000, 0x5100});  // columns by tile id
-    set_ds_farptr(m, 0xA26A, FarPtr{0x0000, 0x5200});  // rows by tile id
+    ds_set(m, ds::kOpponentRoute, FarPtr{0x0000, 0x5000});  // path list at 0x50000
+    ds_set(m, ds::kPathColumns, FarPtr{0x0000, 0x5100});  // columns by tile id
+    ds_set(m, ds::kPathRows, FarPtr{0x0000, 0x5200});  // rows by tile id
     for (int k = 0; k < 5; ++k) {
         set_lin_word(m, 0x50000 + 2u * std::uint32_t(k), std::uint16_t(k + 1));
         set_lin_byte(m, 0x51000 + std::uint32_t(k + 1), std::uint8_t(k));
-        set_ds_word(m, 0xA662 + 2u * std::uint32_t(k), std::uint16_t(1024 * k));
+        ds_set(m, ds::kColumnX[k], std::uint16_t(1024 * k));
     }
-    set_ds_byte(m, 0x923A, 1);  // an opponent is present
+    ds_set(m, ds::kRaceSetup[race_setup::kOpponent], 1);  // an opponent is present
 }
 
 void place_player(Session& s, double gameX) {
     const std::int32_t x = std::int32_t(gameX * 64);
-    set_ds_word(s.world->memory, kPlayerRecord + 0, std::uint16_t(x & 0xFFFF));
-    set_ds_word(s.world->memory, kPlayerRecord + 2, std::uint16_t(std::uint32_t(x) >> 16));
+    ds_set(s.world->memory, ds::kPlayerRecord[car_record::kPosition[0]], x);
 }
 
 TEST(TrackProgress, AdvancesLapsAndSkippedPoints) {
@@ -279,15 +278,15 @@ TEST(TrackProgress, NoOpponentKeepsTheRecordsAtZero) {
     Session s;
     start_zero(s);
     write_path(*s.world);
-    set_ds_byte(s.world->memory, 0x923A, 0);
-    set_ds_byte(s.world->memory, kPlayerRecord + 201, 3);
+    ds_set(s.world->memory, ds::kRaceSetup[race_setup::kOpponent], 0);
+    ds_set(s.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag], 3);
     place_player(s, 2048);
     step_frames(s, 4);
     EXPECT_EQ(s.playerProgress, TrackProgress{});
     EXPECT_EQ(s.opponentProgress, TrackProgress{});
     EXPECT_EQ(s.playerFinishFrame, -1);
 
-    set_ds_byte(s.world->memory, 0x923A, 1);
+    ds_set(s.world->memory, ds::kRaceSetup[race_setup::kOpponent], 1);
     s.step_frame(0, 10);
     EXPECT_EQ(s.playerFinishFrame, 4);
 }

@@ -92,7 +92,7 @@ TEST(SessionRewind, BikeControlsReplayAndOnlyTheEarlierOnesStay) {
     Session s;
     start_zero(s);
     const char id[4] = {'B', 'K', '0', '1'};
-    for (std::uint32_t i = 0; i < 4; ++i) set_ds_byte(s.world->memory, 0x9234 + i, std::uint8_t(id[i]));
+    for (std::uint32_t i = 0; i < 4; ++i) ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
     s.world->jsonBikes[std::string(id, 4)] = BikeParams{};
     s.bikeVariant = 2;
     std::vector<double> controlByFrame;

@@ -22,7 +22,7 @@ TEST(SessionStart, AllZeroImageOfTheMinimumSize) {
     Session s;
     start_zero(s);
     ASSERT_TRUE(s.world);
-    EXPECT_EQ(ds_byte(s.world->memory, 0x9119), 1);
+    EXPECT_EQ(ds_get(s.world->memory, ds::kFloatWorld), 1);
     EXPECT_EQ(state_hash(*s.world, 0, kFrameHashEnd), 0x8FEBF50Au);
     EXPECT_EQ(state_hash(*s.world, 0, kWholeImage), 0x3225578Au);
     EXPECT_EQ(s.world->phys, PhysConfig{}) << "an empty settings text gives the defaults";
@@ -126,7 +126,7 @@ TEST(SessionBuild, RebuildKeepsThePolicyAndEmptiesTheRecord) {
     EXPECT_TRUE(s.savedBlock.empty());
     EXPECT_EQ(s.subSteps, 10);
     EXPECT_EQ(s.playerFinishFrame, -1);
-    EXPECT_EQ(ds_byte(s.world->memory, 0x9119), 1);
+    EXPECT_EQ(ds_get(s.world->memory, ds::kFloatWorld), 1);
 }
 
 TEST(SessionSettings, AppliedSettingsSurviveARestart) {

@@ -137,7 +137,7 @@ TEST(SessionStep, AnalogChangesAreRecordedWhereTheyChange) {
 // A player car that is a JSON-defined bike whose car data initialised its state.
 void make_player_a_bike(Session& s) {
     const char id[4] = {'B', 'K', '\0', '1'};
-    for (std::uint32_t i = 0; i < 4; ++i) set_ds_byte(s.world->memory, 0x9234 + i, std::uint8_t(id[i]));
+    for (std::uint32_t i = 0; i < 4; ++i) ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
     s.world->jsonBikes[std::string(id, 4)] = BikeParams{};
 }
 

@@ -22,9 +22,9 @@ struct Path {
     Image mem = base_image();
 
     Path(const std::vector<int>& next, const std::vector<int>& alt, const std::vector<int>& codes = {}) {
-        const FarPtr n = ds_farptr(mem, track_check_ds::kSuccessors);
-        const FarPtr a = ds_farptr(mem, track_check_ds::kAlternatives);
-        const FarPtr e = ds_farptr(mem, track_check_ds::kPathElements);
+        const FarPtr n = ds_get(mem, ds::kSuccessors);
+        const FarPtr a = ds_get(mem, ds::kAlternatives);
+        const FarPtr e = ds_get(mem, ds::kPathElements);
         for (std::size_t i = 0; i < next.size(); ++i) {
             set_far_word(mem, n, 2u * std::uint32_t(i), std::uint16_t(next[i]));
             set_far_word(mem, a, 2u * std::uint32_t(i), std::uint16_t(i < alt.size() ? alt[i] : kNone));
@@ -33,7 +33,7 @@ struct Path {
     }
     std::vector<int> route(const Bytes& sped, int words) const {
         std::vector<int> r;
-        const FarPtr t = ds_farptr(mem, game_state_ds::kOpponentRoute);
+        const FarPtr t = ds_get(mem, ds::kOpponentRoute);
         for (int i = 0; i < words; ++i) r.push_back(far_word(mem, t, 2u * std::uint32_t(i)));
         return r;
     }
@@ -114,7 +114,7 @@ TEST(OpponentRoute, TargetSpeedsComeFromSpedAndReadZeroOutsideTheFile) {
     for (int k = 0; k < 20; ++k) res[std::size_t(k)] = std::uint8_t(100 + k);
     setup_opponent_data(p.mem, res, 10);
     for (std::uint32_t k = 0; k < 16; ++k)
-        EXPECT_EQ(ds_byte(p.mem, game_state_ds::kTargetSpeeds + k), k < 10 ? 110 + k : 0) << k;
+        EXPECT_EQ(ds_get(p.mem, ds::kTargetSpeeds[k]), k < 10 ? 110 + k : 0) << k;
 }
 
 // On a track whose first branch at a fork ends in a dead end, the opponent
@@ -134,14 +134,14 @@ TEST(OpponentRoute, TrackWithAForkAndADeadEnd) {
     Image mem = image_with(t);
     ASSERT_EQ(validate_track(mem), TrackCheckStatus::Ok);
     setup_opponent_data(mem, sped(), 0);
-    const FarPtr route = ds_farptr(mem, game_state_ds::kOpponentRoute);
-    const FarPtr cols = ds_farptr(mem, track_check_ds::kPathColumns);
-    const FarPtr conns = ds_farptr(mem, track_check_ds::kPathConnections);
+    const FarPtr route = ds_get(mem, ds::kOpponentRoute);
+    const FarPtr cols = ds_get(mem, ds::kPathColumns);
+    const FarPtr conns = ds_get(mem, ds::kPathConnections);
     // The fork's way east is a path piece of its own (connection 1 of the
     // fork's tile), the start's alternative successor: the route takes it.
     EXPECT_EQ(far_word(mem, route, 0), 0);
     const int fork = far_word(mem, route, 2);
-    EXPECT_EQ(far_word(mem, ds_farptr(mem, track_check_ds::kAlternatives), 0), fork);
+    EXPECT_EQ(far_word(mem, ds_get(mem, ds::kAlternatives), 0), fork);
     EXPECT_EQ(far_byte(mem, cols, std::uint32_t(fork)), 5);
     EXPECT_EQ(far_byte(mem, conns, std::uint32_t(fork)) & 15, 1);
     EXPECT_EQ(far_byte(mem, cols, far_word(mem, route, 4)), 6);

@@ -55,9 +55,9 @@ TEST(SampleSet, TrigonometryTablesOfTheBaseImage) {
     EXPECT_EQ(classic_sin(mem, 768), -16384);
     EXPECT_EQ(classic_sin(mem, 128), 11585);  // 16384 / sqrt 2
     for (int i = 1; i <= 256; ++i)
-        EXPECT_GE(ds_sword(mem, kClassicSineTable + 2 * i), ds_sword(mem, kClassicSineTable + 2 * (i - 1))) << i;
-    EXPECT_EQ(ds_byte(mem, kClassicAtanTable), 0);
-    EXPECT_EQ(ds_byte(mem, kClassicAtanTable + 256), 128);
+        EXPECT_GE(ds_get(mem, ds::kSineTable[i]), ds_get(mem, ds::kSineTable[i - 1])) << i;
+    EXPECT_EQ(ds_get(mem, ds::kAtanTable[0]), 0);
+    EXPECT_EQ(ds_get(mem, ds::kAtanTable[256]), 128);
     EXPECT_EQ(classic_atan2(mem, 5, 5), 128);
     EXPECT_EQ(classic_atan2(mem, 5, -5), 384);
     EXPECT_EQ(classic_distance(mem, 300, 400), 500);
@@ -65,30 +65,30 @@ TEST(SampleSet, TrigonometryTablesOfTheBaseImage) {
 
 TEST(SampleSet, TablesTheClassicRoutinesDivideByAreNotZero) {
     const Image& mem = base_image();
-    for (int n = 1; n <= 4; ++n) EXPECT_GT(ds_word(mem, 0x688 + 2 * n), 1) << n;  // soft-ground drag
-    for (int k = 0; k < 4; ++k) EXPECT_GT(ds_sword(mem, 0x602 + 2 * k), 0) << k;  // gravity
+    for (int n = 1; n <= 4; ++n) EXPECT_GT(ds_get(mem, ds::kSlowdownDivisors[n]), 1) << n;  // soft-ground drag
+    for (int k = 0; k < 4; ++k) EXPECT_GT(ds_get(mem, ds::kGravityWords[k]), 0) << k;        // gravity
     // Steering tables at 20 and 10 frames per second, 16 rows of 4 bytes.
-    for (std::uint32_t table : {0x060Au, 0x064Au})
-        for (std::uint32_t row = 0; row < 16; ++row) {
-            EXPECT_GT(ds_sbyte(mem, table + 4 * row + 1), 0);
-            EXPECT_EQ(ds_sbyte(mem, table + 4 * row + 2), -ds_sbyte(mem, table + 4 * row + 1));
+    for (const DsTable<std::int8_t, 64> table : {ds::kSteeringTable20, ds::kSteeringTable10})
+        for (int row = 0; row < 16; ++row) {
+            EXPECT_GT(ds_get(mem, table[4 * row + 1]), 0);
+            EXPECT_EQ(ds_get(mem, table[4 * row + 2]), -ds_get(mem, table[4 * row + 1]));
         }
-    EXPECT_EQ(ds_word(mem, 0x95DE), 20);
+    EXPECT_EQ(ds_get(mem, ds::kClassicFps), 20);
 }
 
 TEST(SampleSet, MemoryManagerOfTheBaseImageHandsOutAndTakesBack) {
     Image mem = base_image();
     const Image before = mem;
-    const std::uint16_t segment = mmgr_alloc_pages(mem, track_check_ds::kWorkName, kTrackCheckParagraphs);
+    const std::uint16_t segment = mmgr_alloc_pages(mem, ds::kWorkName, kTrackCheckParagraphs);
     // Right after the last buffer, inside conventional memory.
-    EXPECT_EQ(segment, ds_word(before, mmgr_ds::kHighestEnd));
+    EXPECT_EQ(segment, ds_get(before, ds::kHighestEnd));
     EXPECT_LT(std::uint32_t(segment) * 16 + 912, 0xA0000u);
     mmgr_release(mem, segment);
-    EXPECT_EQ(ds_word(mem, mmgr_ds::kTopSlot), ds_word(before, mmgr_ds::kTopSlot));
+    EXPECT_EQ(ds_get(mem, ds::kTopSlot), ds_get(before, ds::kTopSlot));
     // Far more blocks than a start takes fit, then the slots run out.
     int taken = 0;
     try {
-        for (; taken < 100; ++taken) mmgr_alloc_pages(mem, track_check_ds::kWorkName, 16);
+        for (; taken < 100; ++taken) mmgr_alloc_pages(mem, ds::kWorkName, 16);
     } catch (const Fatal& f) {
         EXPECT_STREQ(f.what(), kOutOfSlotsText);
     }
@@ -100,7 +100,7 @@ TEST(SampleSet, MemoryManagerOfTheBaseImageHandsOutAndTakesBack) {
 // 160 units over the tile northwards (surface code 6, orientation 0).
 TEST(SampleSet, ElementRecordsHoldUnitPlanes) {
     const Image& mem = base_image();
-    const std::uint32_t base = ds_farptr(mem, 0x9D52).linear();
+    const std::uint32_t base = ds_get(mem, ds::kElementRecords).linear();
     auto word = [&](int id, int k) { return lin_sword(mem, base + 34u * id + 2u * k); };
     EXPECT_EQ(word(4, 6), 8192);
     EXPECT_EQ(word(4, 8), 16384);
@@ -111,7 +111,7 @@ TEST(SampleSet, ElementRecordsHoldUnitPlanes) {
     const double nx = word(ramp, 5), ny = word(ramp, 6), nz = word(ramp, 7);
     EXPECT_NEAR(nx * nx + ny * ny + nz * nz, 8192.0 * 8192.0, 2 * 8192.0);
     EXPECT_NEAR(-nz / ny, 160.0 / 1024.0, 1e-3);
-    EXPECT_EQ(word(ramp, 1), ds_byte(mem, kClassicAtanTable + 40));  // the angle of a 40/256 slope
+    EXPECT_EQ(word(ramp, 1), ds_get(mem, ds::kAtanTable[40]));  // the angle of a 40/256 slope
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ class TrackCheckStatuses : public ::testing::TestWithParam<Case> {};
 TEST_P(TrackCheckStatuses, StopWhereTheTrackFails) {
     const Case& c = GetParam();
     Image mem = image_with(c.build());
-    const std::uint16_t top = ds_word(mem, mmgr_ds::kTopSlot);
+    const std::uint16_t top = ds_get(mem, ds::kTopSlot);
     EXPECT_EQ(validate_track(mem), c.status);
-    EXPECT_EQ(ds_byte(mem, track_check_ds::kEndColumn), c.endCol);
-    EXPECT_EQ(ds_byte(mem, track_check_ds::kEndRow), c.endRow);
+    EXPECT_EQ(ds_get(mem, ds::kEndColumn), c.endCol);
+    EXPECT_EQ(ds_get(mem, ds::kEndRow), c.endRow);
     // The work memory is given back whatever the result.
-    EXPECT_EQ(ds_word(mem, mmgr_ds::kTopSlot), top);
+    EXPECT_EQ(ds_get(mem, ds::kTopSlot), top);
 }
 
 const Case kCases[] = {
@@ -162,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Grids, TrackCheckStatuses, ::testing::ValuesIn(kCases),
 TEST(TrackCheck, NoWorkMemoryGivesTwoAtOnce) {
     Image mem = image_with(ring());
     // A top block at segment 0 of size 0 puts the new block at segment 0.
-    const std::uint16_t top = ds_word(mem, mmgr_ds::kTopSlot);
-    set_ds_word(mem, top + mmgr_ds::kSlotSegment, 0);
-    set_ds_word(mem, top + mmgr_ds::kSlotParagraphs, 0);
-    set_ds_byte(mem, track_check_ds::kEndColumn, 77);
+    const std::uint16_t top = ds_get(mem, ds::kTopSlot);
+    ds_set(mem, ds_record_at<MemorySlot>(top)[memory_slot::kSegment], 0);
+    ds_set(mem, ds_record_at<MemorySlot>(top)[memory_slot::kParagraphs], 0);
+    ds_set(mem, ds::kEndColumn, 77);
     EXPECT_EQ(validate_track(mem), Status::InternalError);
-    EXPECT_EQ(ds_byte(mem, track_check_ds::kEndColumn), 77);
+    EXPECT_EQ(ds_get(mem, ds::kEndColumn), 77);
 }
 
 TEST(TrackCheck, TwoStartsLeaveTheSecondHeading) {
@@ -175,8 +175,8 @@ TEST(TrackCheck, TwoStartsLeaveTheSecondHeading) {
     t.element(20, 20, 0x88);  // a start heading east
     Image mem = image_with(t);
     EXPECT_EQ(validate_track(mem), Status::SeveralStarts);
-    EXPECT_EQ(ds_word(mem, track_check_ds::kStartHeading), 0x100);
-    EXPECT_EQ(ds_byte(mem, track_check_ds::kStartColumn), 13);
+    EXPECT_EQ(ds_get(mem, ds::kStartHeading), 0x100);
+    EXPECT_EQ(std::uint8_t(ds_get(mem, ds::kStartColumn)), 13);
 }
 
 TEST(TrackCheck, HillPiecesInTheGridBecomeStraights) {
@@ -185,7 +185,7 @@ TEST(TrackCheck, HillPiecesInTheGridBecomeStraights) {
     t.element(1, 0, 0xFC);
     Image mem = image_with(t);
     ASSERT_EQ(validate_track(mem), Status::Ok);
-    const FarPtr grid = ds_farptr(mem, track_check_ds::kElementGrid);
+    const FarPtr grid = ds_get(mem, ds::kElementGrid);
     EXPECT_EQ(far_byte(mem, grid, 0), 4);
     EXPECT_EQ(far_byte(mem, grid, 1), 4);
 }
@@ -193,18 +193,18 @@ TEST(TrackCheck, HillPiecesInTheGridBecomeStraights) {
 TEST(TrackCheck, PathOfTheRing) {
     Image mem = image_with(ring());
     ASSERT_EQ(validate_track(mem), Status::Ok);
-    EXPECT_EQ(ds_word(mem, track_check_ds::kPathLength), 12);
-    EXPECT_EQ(ds_byte(mem, track_check_ds::kCheckpointCount), 4);
-    EXPECT_EQ(ds_word(mem, track_check_ds::kStartHeading), 0);
-    const FarPtr next = ds_farptr(mem, track_check_ds::kSuccessors);
-    const FarPtr alt = ds_farptr(mem, track_check_ds::kAlternatives);
+    EXPECT_EQ(ds_get(mem, ds::kPathLength), 12);
+    EXPECT_EQ(ds_get(mem, ds::kCheckpointCount), 4);
+    EXPECT_EQ(ds_get(mem, ds::kStartHeading), 0);
+    const FarPtr next = ds_get(mem, ds::kSuccessors);
+    const FarPtr alt = ds_get(mem, ds::kAlternatives);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(far_word(mem, next, 2u * i), (i + 1) % 12) << i;
         EXPECT_EQ(far_word(mem, alt, 2u * i), 0xFFFF) << i;
     }
     // The corner at path index 2 is entered through its end 1 (the south).
-    EXPECT_EQ(far_byte(mem, ds_farptr(mem, track_check_ds::kPathConnections), 2), 0x10);
-    EXPECT_EQ(far_byte(mem, ds_farptr(mem, track_check_ds::kPathElements), 2), kCornerES);
+    EXPECT_EQ(far_byte(mem, ds_get(mem, ds::kPathConnections), 2), 0x10);
+    EXPECT_EQ(far_byte(mem, ds_get(mem, ds::kPathElements), 2), kCornerES);
 }
 
 // A fork whose branch rejoins the path: the rejoining piece becomes the
@@ -228,8 +228,8 @@ TEST(TrackCheck, BranchesRejoinAsAlternativeSuccessors) {
     t.element(5, 21, kCornerNE);
     Image mem = image_with(t);
     ASSERT_EQ(validate_track(mem), Status::Ok);
-    const int n = ds_word(mem, track_check_ds::kPathLength);
-    const FarPtr alt = ds_farptr(mem, track_check_ds::kAlternatives);
+    const int n = ds_get(mem, ds::kPathLength);
+    const FarPtr alt = ds_get(mem, ds::kAlternatives);
     int withAlternative = 0;
     for (int i = 0; i < n; ++i) withAlternative += far_word(mem, alt, 2u * i) != 0xFFFF;
     EXPECT_GE(withAlternative, 1);
@@ -257,14 +257,14 @@ TEST(TrackCheck, CheckpointIndexOfALongTrackWrapsAsASignedWord) {
     t.element(0, 15, kStart);
     Image mem = image_with(t);
     ASSERT_EQ(validate_track(mem), Status::Ok);
-    ASSERT_EQ(ds_word(mem, track_check_ds::kPathLength), 600);
+    ASSERT_EQ(ds_get(mem, ds::kPathLength), 600);
     // Checkpoint 1 is path index 9 (600 / 64 = 9.375): column 0, row 6.
-    const FarPtr points = ds_farptr(mem, track_check_ds::kCheckpointPoints);
+    const FarPtr points = ds_get(mem, ds::kCheckpointPoints);
     EXPECT_EQ(far_word(mem, points, 6 + 0), 512);
     EXPECT_EQ(far_word(mem, points, 6 + 4), (29 - 6) * 1024 + 512);
     // Index -508 lies in front of the path tables; what it reads there stays
     // inside the image and decides only whether one more checkpoint is written.
-    const int written = ds_byte(mem, track_check_ds::kCheckpointCount);
+    const int written = ds_get(mem, ds::kCheckpointCount);
     EXPECT_GE(written, 50);
     EXPECT_LE(written, 64);
 }

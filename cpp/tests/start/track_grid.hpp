@@ -2,7 +2,7 @@
 // Hand-made tracks for the track check: a 1802-byte track file written into
 // a copy of the base image, as the set-up does.
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/track_check.hpp"
 #include "sample_files.hpp"
 #include "../../tools/sample_data/track_grid.hpp"
@@ -14,8 +14,7 @@ using sample::TrackGrid;
 // The base image with the track in its buffer A.
 inline rivlox::Image image_with(const TrackGrid& t) {
     rivlox::Image mem = base_image();
-    rivlox::lin_write(mem, rivlox::ds_farptr(mem, rivlox::track_check_ds::kElementGrid).linear(), t.bytes().data(),
-                      t.bytes().size());
+    rivlox::lin_write(mem, rivlox::ds_get(mem, rivlox::ds::kElementGrid).linear(), t.bytes().data(), t.bytes().size());
     return mem;
 }
 

@@ -38,14 +38,14 @@ TEST_P(DemoTracks, BuildAnImageThatStartsASession) {
     EXPECT_EQ(message, "");
     ASSERT_GE(out.size(), kMinImageSize);
 
-    EXPECT_EQ(ds_word(out, track_check_ds::kPathLength), d.pieces);
-    EXPECT_EQ(ds_byte(out, track_check_ds::kJumpCount), d.jumps);
-    EXPECT_EQ(ds_byte(out, track_check_ds::kCheckpointCount), std::min(d.pieces / 3, 64));
+    EXPECT_EQ(ds_get(out, ds::kPathLength), d.pieces);
+    EXPECT_EQ(ds_get(out, ds::kJumpCount), d.jumps);
+    EXPECT_EQ(ds_get(out, ds::kCheckpointCount), std::min(d.pieces / 3, 64));
     // The race set-up block: car id, automatic gearbox, name, frame rate.
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[ds_address(setup_ds::kRaceSetup)]), 4), d.car);
-    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 5), 1);
-    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 22), 20);
-    EXPECT_EQ(ds_word(out, game_state_ds::kFramesPerSecond), 20);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[ds_address(ds::kRaceSetup)]), 4), d.car);
+    EXPECT_EQ(std::uint8_t(ds_get(out, ds::kRaceSetup[race_setup::kGearbox])), 1);
+    EXPECT_EQ(ds_get(out, ds::kRaceSetup[race_setup::kFramesPerSecond]), 20);
+    EXPECT_EQ(ds_get(out, ds::kFramesPerSecond), 20);
 
     Session session;
     std::string error;
@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Samples, DemoTracks,
 
 namespace {
 
-std::string ds_text(const Image& mem, std::uint32_t at) {
+std::string ds_text(const Image& mem, DsTable<std::uint8_t> at) {
     std::string s;
-    for (std::uint32_t k = 0; k < 64 && ds_byte(mem, at + k) != 0; ++k) s += char(ds_byte(mem, at + k));
+    for (std::uint32_t k = 0; k < 64 && ds_get(mem, at[k]) != 0; ++k) s += char(ds_get(mem, at[k]));
     return s;
 }
 
@@ -77,56 +77,55 @@ Image setup_ok(const TrackSetupInput& in) {
 
 TEST(TrackSetup, WritesCarsNamesTablesAndTheOpponentRoute) {
     const Image out = setup_ok(request_with_opponent("VELKA", "ZUBR", "SRNA"));
-    using namespace game_state_ds;
+    using namespace car_record;
     // The start tile is (5, 20), heading north: the player 36 units right of
     // the tile's centre, the opponent 36 units left, both 210 units behind.
-    EXPECT_EQ(ds_byte(out, track_check_ds::kStartColumn), 5);
-    EXPECT_EQ(ds_byte(out, track_check_ds::kStartRow), 20);
+    EXPECT_EQ(std::uint8_t(ds_get(out, ds::kStartColumn)), 5);
+    EXPECT_EQ(std::uint8_t(ds_get(out, ds::kStartRow)), 20);
     const int centreX = 5 * 1024 + 512, centreZ = (29 - 20) * 1024 + 512;
-    auto dword = [&](std::uint32_t at) { return std::int32_t(ds_word(out, at) | (ds_word(out, at + 2) << 16)); };
-    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 0), (centreX + 36) * 64);
-    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 4), 512);
-    EXPECT_EQ(dword(game_state_ds::kPlayerRecord + 8), (centreZ - 210) * 64);
-    EXPECT_EQ(dword(game_state_ds::kOpponentRecord + 0), (centreX - 36) * 64);
-    EXPECT_EQ(dword(game_state_ds::kOpponentRecord + 8), (centreZ - 210) * 64);
+    EXPECT_EQ(ds_get(out, ds::kPlayerRecord[kPosition[0]]), (centreX + 36) * 64);
+    EXPECT_EQ(ds_get(out, ds::kPlayerRecord[kPosition[1]]), 512);
+    EXPECT_EQ(ds_get(out, ds::kPlayerRecord[kPosition[2]]), (centreZ - 210) * 64);
+    EXPECT_EQ(ds_get(out, ds::kOpponentRecord[kPosition[0]]), (centreX - 36) * 64);
+    EXPECT_EQ(ds_get(out, ds::kOpponentRecord[kPosition[2]]), (centreZ - 210) * 64);
     // The player's first aim point: the middle of the start piece's first
     // aim segment, 256 units into the tile; no height.
-    EXPECT_EQ(ds_sword(out, kPlayerTarget + 0), centreX);
-    EXPECT_EQ(ds_sword(out, kPlayerTarget + 2), -1);
-    EXPECT_EQ(ds_sword(out, kPlayerTarget + 4), centreZ - 256);
-    EXPECT_EQ(ds_byte(out, game_state_ds::kPlayerRecord + 206), 1);
-    EXPECT_EQ(ds_byte(out, game_state_ds::kOpponentRecord + 206), 1);
+    const DsRecord<Point3> aim = ds::kPlayerRecord[kAimTarget][aim_target::kAim];
+    EXPECT_EQ(ds_get(out, aim[point3::kX]), centreX);
+    EXPECT_EQ(ds_get(out, aim[point3::kY]), -1);
+    EXPECT_EQ(ds_get(out, aim[point3::kZ]), centreZ - 256);
+    EXPECT_EQ(ds_get(out, ds::kPlayerRecord[car_record::kAimStep]), 1);
+    EXPECT_EQ(ds_get(out, ds::kOpponentRecord[car_record::kAimStep]), 1);
     // Target speed of a straight for the opponent: 95 mph.
-    EXPECT_EQ(ds_byte(out, kTargetSpeed), 95);
+    EXPECT_EQ(ds_get(out, ds::kTargetSpeed), 95);
 
-    EXPECT_EQ(ds_text(out, setup_ds::kCarName), "Zubr GT 3.0");
-    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), "Srna");
-    EXPECT_EQ(ds_text(out, setup_ds::kDriverName), "Bara Rychla");
+    EXPECT_EQ(ds_text(out, ds::kCarName), "Zubr GT 3.0");
+    EXPECT_EQ(ds_text(out, ds::kOpponentCarName), "Srna");
+    EXPECT_EQ(ds_text(out, ds::kDriverName), "Bara Rychla");
 
     // The simulation block's last four bytes point at the car's speed table,
     // whose entries grow with the square of the index.
-    const FarPtr table = ds_farptr(out, setup_ds::kPlayerSpeedTable);
-    EXPECT_EQ(ds_word(out, kPlayerBlock + 772), table.offset);
-    EXPECT_EQ(ds_word(out, kPlayerBlock + 774), table.segment);
-    const int e = ds_sword(out, kPlayerBlock + 56);
+    const FarPtr table = ds_get(out, ds::kPlayerSpeedTable);
+    EXPECT_EQ(ds_get(out, ds::kPlayerSimBlock[sim_block::kSpeedTable]), table);
+    const int e = ds_get(out, ds::kPlayerSimBlock[sim_block::kSpeedTableFactor]);
     EXPECT_GT(e, 0);
     for (int i : {0, 1, 10, 63}) EXPECT_EQ(lin_word(out, table.linear() + 2u * i), std::uint16_t((e * i * i) >> 9)) << i;
 
     // Buffer B: the track, then the two 81-byte blocks.
-    const std::uint32_t a = ds_farptr(out, setup_ds::kTrackBufferA).linear();
-    const std::uint32_t b = ds_farptr(out, setup_ds::kTrackBufferB).linear();
+    const std::uint32_t a = ds_get(out, ds::kElementGrid).linear();
+    const std::uint32_t b = ds_get(out, ds::kTrackBufferB).linear();
     EXPECT_TRUE(std::equal(out.begin() + a, out.begin() + a + 1802, out.begin() + b));
     for (std::uint32_t k = 0; k < 81; ++k) {
-        EXPECT_EQ(out[b + 1802 + k], ds_byte(out, setup_ds::kBlockA + k));
-        EXPECT_EQ(out[b + 1883 + k], ds_byte(out, setup_ds::kBlockB + k));
+        EXPECT_EQ(out[b + 1802 + k], ds_get(out, ds::kTrackTailA[k]));
+        EXPECT_EQ(out[b + 1883 + k], ds_get(out, ds::kTrackTailB[k]));
     }
     // The race set-up block is copied before its frame-rate byte is set.
     for (std::uint32_t k = 0; k < 26; ++k)
-        EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetupCopy + k), k == 22 ? 0 : ds_byte(out, setup_ds::kRaceSetup + k)) << k;
+        EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetupCopy)[k]), k == 22 ? 0 : ds_get(out, ds_bytes_of(ds::kRaceSetup)[k])) << k;
 
     // The route: every piece of the figure of eight once, then 0, 0, 1.
-    const FarPtr route = ds_farptr(out, kOpponentRoute);
-    const int n = ds_word(out, track_check_ds::kPathLength);
+    const FarPtr route = ds_get(out, ds::kOpponentRoute);
+    const int n = ds_get(out, ds::kPathLength);
     for (int i = 0; i < n; ++i) EXPECT_EQ(far_word(out, route, 2u * i), i) << i;
     EXPECT_EQ(far_word(out, route, 2u * n), 0);
     EXPECT_EQ(far_word(out, route, 2u * n + 2), 0);
@@ -137,23 +136,23 @@ TEST(TrackSetup, JumpAndCheckpointsOfTheFigureOfEight) {
     const Image out = setup_ok(request("VELKA", "SRNA"));
     // The jump takes off at the top of the ramp on (5, 17), 160 units up at
     // its north edge, heading north, and lands with jump type 1.
-    const FarPtr points = ds_farptr(out, track_check_ds::kJumpPoints);
+    const FarPtr points = ds_get(out, ds::kJumpPoints);
     EXPECT_EQ(far_word(out, points, 0), 5 * 1024 + 512);
     EXPECT_EQ(far_word(out, points, 2), 160);
     EXPECT_EQ(far_word(out, points, 4), (29 - 17) * 1024 + 512 + 512);
-    EXPECT_EQ(far_word(out, ds_farptr(out, track_check_ds::kJumpHeadings), 0), 0);
-    EXPECT_EQ(far_byte(out, ds_farptr(out, track_check_ds::kJumpTypes), 0), 1);
-    const FarPtr byTile = ds_farptr(out, track_check_ds::kTileJumps);
+    EXPECT_EQ(far_word(out, ds_get(out, ds::kJumpHeadings), 0), 0);
+    EXPECT_EQ(far_byte(out, ds_get(out, ds::kJumpTypes), 0), 1);
+    const FarPtr byTile = ds_get(out, ds::kTileJumps);
     EXPECT_EQ(far_byte(out, byTile, 17 * 30 + 5), 0);
     EXPECT_EQ(far_byte(out, byTile, 17 * 30 + 4), 255);
     // 31 pieces give 10 checkpoints; the first is the start piece's centre.
-    EXPECT_EQ(ds_byte(out, track_check_ds::kCheckpointCount), 10);
-    const FarPtr checkpoints = ds_farptr(out, track_check_ds::kCheckpointPoints);
+    EXPECT_EQ(ds_get(out, ds::kCheckpointCount), 10);
+    const FarPtr checkpoints = ds_get(out, ds::kCheckpointPoints);
     EXPECT_EQ(far_word(out, checkpoints, 0), 5 * 1024 + 512);
     EXPECT_EQ(far_word(out, checkpoints, 4), (29 - 20) * 1024 + 512);
     // The crossing is on the path twice: northwards and westwards.
-    const FarPtr cols = ds_farptr(out, track_check_ds::kPathColumns);
-    const FarPtr rows = ds_farptr(out, track_check_ds::kPathRows);
+    const FarPtr cols = ds_get(out, ds::kPathColumns);
+    const FarPtr rows = ds_get(out, ds::kPathRows);
     int crossings = 0;
     for (int i = 0; i < 31; ++i) crossings += far_byte(out, cols, i) == 5 && far_byte(out, rows, i) == 12;
     EXPECT_EQ(crossings, 2);
@@ -248,12 +247,12 @@ TEST(TrackSetup, OpponentNumbersOutsideOneToSixMeanNoOpponent) {
         in.opponent = number;
         in.opp_res.clear();  // not read
         Image start = base_image();
-        for (std::uint32_t k = 7; k <= 12; ++k) set_ds_byte(start, setup_ds::kRaceSetup + k, std::uint8_t(0xC0 + k));
+        for (std::uint32_t k = 7; k <= 12; ++k) ds_set(start, ds_bytes_of(ds::kRaceSetup)[k], std::uint8_t(0xC0 + k));
         Image out;
         std::string message;
         ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
-        EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 6), 0) << number;
-        for (std::uint32_t k = 7; k <= 12; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), 0xC0 + k) << k;
+        EXPECT_EQ(ds_get(out, ds::kRaceSetup[race_setup::kOpponent]), 0) << number;
+        for (std::uint32_t k = 7; k <= 12; ++k) EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetup)[k]), 0xC0 + k) << k;
     }
 }
 
@@ -263,9 +262,9 @@ TEST(TrackSetup, SetUpBlockOfAnOpponentRace) {
     in.opponent = 6;
     in.opp_value = 0x1234;
     const Image out = setup_ok(in);
-    const std::uint8_t expected[13] = {'Z', 'U', 'B', 'R', ds_byte(base_image(), setup_ds::kRaceSetup + 4), 0, 6,
+    const std::uint8_t expected[13] = {'Z', 'U', 'B', 'R', ds_get(base_image(), ds_bytes_of(ds::kRaceSetup)[4]), 0, 6,
                                        'S', 'R', 'N', 'A', 0x34, 1};
-    for (std::uint32_t k = 0; k < 13; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), expected[k]) << k;
+    for (std::uint32_t k = 0; k < 13; ++k) EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetup)[k]), expected[k]) << k;
 }
 
 // A 12-character track name keeps its first 8 characters and a zero; the
@@ -274,18 +273,18 @@ TEST(TrackSetup, TrackNameIsCutToEightCharacters) {
     TrackSetupInput in = request("OKRUH", "ZUBR");
     in.track_name = "ABCDEFGHIJKL";
     Image start = base_image();
-    for (std::uint32_t k = 13; k < 26; ++k) set_ds_byte(start, setup_ds::kRaceSetup + k, 0xEE);
+    for (std::uint32_t k = 13; k < 26; ++k) ds_set(start, ds_bytes_of(ds::kRaceSetup)[k], 0xEE);
     Image out;
     ASSERT_EQ(track_setup(start, in, out, nullptr), 0);
     const std::vector<std::uint8_t> rpl = write_rpl(out, in.track, {});
     Replay replay;
     ASSERT_TRUE(parse_rpl(rpl.data(), rpl.size(), replay));
     EXPECT_EQ(rpl_header_name(replay.header), "ABCDEFGH");
-    EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + 21), 0);
+    EXPECT_EQ(ds_get(out, ds::kRaceSetup[race_setup::kTrackName[8]]), 0);
 
     in.track_name = "AB";
     ASSERT_EQ(track_setup(start, in, out, nullptr), 0);
-    for (std::uint32_t k = 15; k <= 21; ++k) EXPECT_EQ(ds_byte(out, setup_ds::kRaceSetup + k), 0) << k;
+    for (std::uint32_t k = 15; k <= 21; ++k) EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetup)[k]), 0) << k;
 }
 
 // Names run to their zero byte or the end of the resource, and are cut to
@@ -310,23 +309,23 @@ TEST(TrackSetup, NamesStayInsideTheirAreas) {
     in.opp_res = with_name(in.opp_res, "gnam", std::string(45, 'D'), false);
     Image start = base_image();
     for (std::uint32_t k = 0; k < 48; ++k) {
-        set_ds_byte(start, setup_ds::kOpponentCarName + k, 0x11);
-        set_ds_byte(start, setup_ds::kDriverName + k, 0x22);
+        ds_set(start, ds::kOpponentCarName[k], 0x11);
+        ds_set(start, ds::kDriverName[k], 0x22);
     }
     Image out;
     std::string message;
     ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
-    EXPECT_EQ(ds_text(out, setup_ds::kCarName), std::string(39, 'N'));
-    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), std::string(39, 'N'));
-    EXPECT_EQ(ds_text(out, setup_ds::kDriverName), std::string(39, 'D'));
+    EXPECT_EQ(ds_text(out, ds::kCarName), std::string(39, 'N'));
+    EXPECT_EQ(ds_text(out, ds::kOpponentCarName), std::string(39, 'N'));
+    EXPECT_EQ(ds_text(out, ds::kDriverName), std::string(39, 'D'));
     // The bytes after the opponent's name areas are left as they were.
-    EXPECT_EQ(ds_byte(out, setup_ds::kOpponentCarName + 40), 0x11);
-    EXPECT_EQ(ds_byte(out, setup_ds::kDriverName + 40), 0x22);
+    EXPECT_EQ(ds_get(out, ds::kOpponentCarName[40]), 0x11);
+    EXPECT_EQ(ds_get(out, ds::kDriverName[40]), 0x22);
     // A short name written without clearing first keeps the old bytes after its zero.
     in.opp_car_res = with_name(in.opp_car_res, "gsna", "Ab", true);
     ASSERT_EQ(track_setup(start, in, out, &message), 0) << message;
-    EXPECT_EQ(ds_text(out, setup_ds::kOpponentCarName), "Ab");
-    EXPECT_EQ(ds_byte(out, setup_ds::kOpponentCarName + 3), 0x11);
+    EXPECT_EQ(ds_text(out, ds::kOpponentCarName), "Ab");
+    EXPECT_EQ(ds_get(out, ds::kOpponentCarName[3]), 0x11);
 }
 
 TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
@@ -336,21 +335,24 @@ TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
         const char* message;
     };
     const Case cases[] = {
-        {"frame rate 0", [](Image& mem) { set_ds_word(mem, setup_ds::kClassicFps, 0); },
+        {"frame rate 0", [](Image& mem) { ds_set(mem, ds::kClassicFps, 0); },
          "init_game_state: framespersec 0"},
         {"no free slot",
          [](Image& mem) {
-             set_ds_word(mem, 0x4BA6, ds_word(mem, 0x4BA4));
+             ds_set(mem, ds::kTableEnd, ds_get(mem, ds::kFirstCached));
          },
          "mmgr_alloc_pages: OUT OF MEMORY SLOTS"},
         {"memory full",
          [](Image& mem) {
              // The table ends at the slot above the new one, which bounds the
              // memory 10 paragraphs after the top block: too little for 57.
-             const std::uint16_t top = ds_word(mem, 0x4BA2);
-             const std::uint16_t last = std::uint16_t(ds_word(mem, 0x4BA4) + 18);
-             set_ds_word(mem, 0x4BA6, last);
-             set_ds_word(mem, last + 14, std::uint16_t(ds_word(mem, top + 14) + ds_word(mem, top + 12) + 10));
+             const std::uint16_t top = ds_get(mem, ds::kTopSlot);
+             const std::uint16_t last = std::uint16_t(ds_get(mem, ds::kFirstCached) + MemorySlot::kSize);
+             ds_set(mem, ds::kTableEnd, last);
+             using namespace memory_slot;
+             const auto slot = [](std::uint16_t at) { return ds_record_at<MemorySlot>(at); };
+             ds_set(mem, slot(last)[kSegment],
+                    std::uint16_t(ds_get(mem, slot(top)[kSegment]) + ds_get(mem, slot(top)[kParagraphs]) + 10));
          },
          "mmgr_alloc_pages: OUT OF MEMORY"},
     };
@@ -368,17 +370,21 @@ TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
 // A damaged or hostile base image whose buffers run past its end is rejected
 // before anything is written.
 TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
-    const std::uint32_t pointers[] = {0x95D2, 0x8C86, 0x95CE, 0x95DA, 0x81D2, 0x75B2, 0x8178, 0x9264, 0x9D66,
-                                      0x9ECC, 0xA26A, 0x9D60, 0x9D44, 0xA644, 0x926C, 0x72C0, 0xAC6C, 0xA6E6};
-    for (std::uint32_t p : pointers) {
+    using namespace ds;
+    const DsVar<FarPtr> pointers[] = {kElementGrid,   kTrackBufferB,     kPlayerSpeedTable, kOpponentSpeedTable,
+                                      kOpponentRoute, kSuccessors,       kAlternatives,     kPathElements,
+                                      kPathConnections, kPathColumns,    kPathRows,         kCheckpointSecond,
+                                      kCheckpointHeights, kJumpHeadings, kCheckpointPoints, kJumpPoints,
+                                      kJumpTypes,     kTileJumps};
+    for (DsVar<FarPtr> p : pointers) {
         Image start = base_image();
-        set_ds_farptr(start, p, FarPtr{0xFFF0, 0xFFFF});  // image byte 0x10FFE0: 32 bytes before the end
+        ds_set(start, p, FarPtr{0xFFF0, 0xFFFF});  // image byte 0x10FFE0: 32 bytes before the end
         Image out(4, 9);
         std::string message;
         EXPECT_EQ(track_setup(start, request_with_opponent("VELKA", "ZUBR", "SRNA"), out, &message), -1)
-            << std::hex << p;
+            << std::hex << p.offset;
         char expected[80];
-        std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(p));
+        std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(p.offset));
         EXPECT_EQ(message, expected);
         EXPECT_EQ(out, Image(4, 9));
     }
@@ -388,9 +394,9 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
 // image: the set-up runs and reads and writes only inside the image.
 TEST(TrackSetup, PointersAtTheTopOfMemoryStayInsideTheImage) {
     Image start = base_image();
-    set_ds_farptr(start, 0x9D4C, FarPtr{0xFFFF, 0xFFFF});      // terrain grid
-    set_ds_word(start, 0x8C3C, 0xFFFF);                         // a terrain row offset
-    set_ds_farptr(start, 0xA2B0, FarPtr{0xFFF0, 0xFFFF});      // object records
+    ds_set(start, ds::kTerrainGrid, FarPtr{0xFFFF, 0xFFFF});      // terrain grid
+    ds_set(start, ds::kGridRowsByZ[0], 0xFFFF);                         // a terrain row offset
+    ds_set(start, ds::kObjectBlocks, FarPtr{0xFFF0, 0xFFFF});      // object records
     Image out;
     std::string message;
     const int result = track_setup(start, request("OKRUH", "ZUBR"), out, &message);

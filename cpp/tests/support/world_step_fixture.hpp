@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/phys_config.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
@@ -29,12 +29,10 @@ inline std::unique_ptr<World> zero_world(const PhysConfig& phys = PhysConfig{}) 
     return std::make_unique<World>(image.data(), image.size(), phys);
 }
 
-// Field writers of the player's simulation block.
-inline void block_word(World& w, int offset, int value) {
-    rivlox::set_ds_word(w.memory, std::uint32_t(rivlox::kPlayerSimBlock + offset), std::uint16_t(value));
-}
-inline void block_byte(World& w, int offset, int value) {
-    rivlox::set_ds_byte(w.memory, std::uint32_t(rivlox::kPlayerSimBlock + offset), std::uint8_t(value));
+// Writes a field of the player's simulation block, the value cut to its type.
+template <class T>
+void block_put(World& w, rivlox::DsField<rivlox::SimBlock, T> field, int value) {
+    rivlox::ds_set(w.memory, rivlox::ds::kPlayerSimBlock[field], T(value));
 }
 
 // --- the generated sample set ----------------------------------------------
@@ -64,20 +62,19 @@ inline Image sample_start(const std::string& track, const std::string& car, bool
 // Puts the player's car at (x, y, z) in game units with `heading` and both
 // speed words at `speed` (mph x 256), its wheel points on the car like a start.
 inline void place_player(Image& m, std::int32_t x, std::int32_t y, std::int32_t z, int heading, int speed) {
+    using namespace rivlox;
+    const DsRecord<CarRecord> player = ds::kPlayerRecord;
     const std::int32_t at[3] = {x * 64, y * 64, z * 64};
-    for (int i = 0; i < 3; ++i) {
-        rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 4 * i), std::uint16_t(at[i] & 0xFFFF));
-        rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 4 * i + 2), std::uint16_t(std::uint32_t(at[i]) >> 16));
-    }
-    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 24, std::uint16_t(heading));
-    const std::int32_t point[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) ds_set(m, player[car_record::kPosition[i]], at[i]);
+    ds_set(m, player[car_record::kHeading], std::int16_t(heading));
     for (int k = 0; k < 8; ++k) {
-        for (int i = 0; i < 3; ++i) {
-            rivlox::set_ds_word(m, std::uint32_t(rivlox::kPlayerRecord + 116 + 6 * k + 2 * i), std::uint16_t(point[i]));
-        }
+        const DsRecord<Point3> p = player[car_record::kWheelVectors[k]];
+        ds_set(m, p[point3::kX], std::int16_t(x));
+        ds_set(m, p[point3::kY], std::int16_t(y));
+        ds_set(m, p[point3::kZ], std::int16_t(z));
     }
-    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 42, std::uint16_t(speed));
-    rivlox::set_ds_word(m, rivlox::kPlayerRecord + 44, std::uint16_t(speed));
+    ds_set(m, player[car_record::kSpeed], std::uint16_t(speed));
+    ds_set(m, player[car_record::kSpeed2], std::uint16_t(speed));
 }
 
 // The settings of the classic model: the new physics off.

@@ -199,16 +199,15 @@ TEST(CarStateStore, ClampsRoundsAndWraps) {
     c.carPosition[0] = -0.5;                                  // floor: -1
     c.recordByte200 = 257.9;
     store_car_state(*w, P, c);
-    EXPECT_EQ(ds_word(w->memory, P + 42), 65535);
-    EXPECT_EQ(ds_word(w->memory, P + 44), 0);
-    EXPECT_EQ(ds_word(w->memory, P + 32), 0xFFFF);
-    EXPECT_EQ(ds_word(w->memory, P + 62), 1);
-    EXPECT_EQ(ds_byte(w->memory, P + 190), 0xFF);
-    EXPECT_EQ(ds_byte(w->memory, P + 201), 0);
-    EXPECT_EQ(ds_byte(w->memory, P + 194), 2);
-    EXPECT_EQ(ds_word(w->memory, P + 0), 0xFFFF);
-    EXPECT_EQ(ds_word(w->memory, P + 2), 0xFFFF);
-    EXPECT_EQ(ds_byte(w->memory, P + 200), 1);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kSpeed]), 65535);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kSpeed2]), 0);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kSteeringAngle])), 0xFFFF);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kAngleZ])), 1);
+    EXPECT_EQ(std::uint8_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kCurrentGear])), 0xFF);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelSurface[0]]), 2);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kPosition[0]]), -1);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kHitMarker]), 1);
 }
 
 TEST(CarStateStore, CustomBodyWheelSlotsPickTheEntries) {
@@ -222,10 +221,10 @@ TEST(CarStateStore, CustomBodyWheelSlotsPickTheEntries) {
     w->customBodies["VEH1"] = body;
     for (std::size_t i = 0; i < 8; ++i) c.wheelWord84[i] = double(10 + i);
     store_car_state(*w, P, c);
-    EXPECT_EQ(ds_word(w->memory, P + 84), 15);
-    EXPECT_EQ(ds_word(w->memory, P + 86), 14);
-    EXPECT_EQ(ds_word(w->memory, P + 88), 12);
-    EXPECT_EQ(ds_word(w->memory, P + 90), 10);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelWord84[0]])), 15);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelWord84[1]])), 14);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelWord84[2]])), 12);
+    EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelWord84[3]])), 10);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(SampleDrive, HeadOnIntoTheRampWallAboveTheCrashSpeed) {
     for (const CoreEvent& e : s.world->eventHistory) crashEvent = crashEvent || (e.kind == 2 && e.frame == crashFrame + 1);
     EXPECT_TRUE(crashEvent) << "the crash is in the event history of its frame";
     // The record holds the crash: it was written back after the early stop.
-    EXPECT_NE(ds_byte(s.world->memory, kPlayerRecord + 201), 0);
+    EXPECT_NE(ds_get(s.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
     // Once crashed the car runs every sub-step again.
     EXPECT_EQ(s.step_frame(key::kThrottle, kSubSteps), kSubSteps);
 }

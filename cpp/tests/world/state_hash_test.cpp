@@ -33,7 +33,7 @@ TEST(StateHash, RangesAreClampedToTheImage) {
 
 TEST(StateHash, ZeroImageReferenceValues) {
     auto w = test::make_world();
-    set_ds_byte(w->memory, 0x9119, 1);
+    ds_set(w->memory, ds::kFloatWorld, 1);
     EXPECT_EQ(state_hash(*w, 0, kFrameHashEnd), 0x8FEBF50Au);
     EXPECT_EQ(state_hash(*w, 0, kWholeImage), 0x3225578Au);
 }

@@ -168,13 +168,12 @@ TEST(WorldServices, ExactBuffersGoBackOnlyWithASegment) {
     auto w = make_world();
     w->exactBuffers[0] = {1, 2, 3};
     w->exactBuffers[4] = {9};
-    set_ds_word(w->memory, 0x9D52, 0x0010);
-    set_ds_word(w->memory, 0x9D54, 0);
+    ds_set(w->memory, ds::kElementRecords, FarPtr{0x0010, 0});
     const Image before = w->memory;
     restore_exact_buffers(*w);
     EXPECT_EQ(w->memory, before);
 
-    set_ds_word(w->memory, 0x9D54, 0x1000);
+    ds_set(w->memory, ds::kElementRecords, FarPtr{0x0010, 0x1000});
     restore_exact_buffers(*w);
     const std::size_t base = 0x1000 * 16 + 0x10;
     EXPECT_EQ(w->memory[base + 0x17E8], 1);
@@ -187,8 +186,7 @@ TEST(WorldServices, ExactBuffersNearTheImageEndStayInside) {
     auto w = make_world();
     w->exactBuffers[3].assign(0x1A90, 5);
     // Linear base 0x10BFF0: the fourth buffer runs 0x500 bytes past the image.
-    set_ds_word(w->memory, 0x9D54, 0xFFFF);
-    set_ds_word(w->memory, 0x9D52, 0xC000);
+    ds_set(w->memory, ds::kElementRecords, FarPtr{0xC000, 0xFFFF});
     restore_exact_buffers(*w);
     EXPECT_EQ(w->memory.size(), kMinImageSize);
     EXPECT_EQ(w->memory.back(), 5);

@@ -58,7 +58,7 @@ TEST(BodySteps, RatesAreHeldToZeroAndTenThousand) {
     for (const Case& c : cases) {
         auto w = zero_world();
         w->phys.dynHz = c.dynHz;
-        set_ds_byte(w->memory, 0x9260, 20);
+        ds_set(w->memory, ds::kFramesPerSecond, 20);
         const std::int32_t before = w->bodyStepAccumulator;
         step_repeat_input(*w, 0, 4);
         const std::int32_t held = c.dynHz < 0 ? 0 : (c.dynHz > 10000 ? 10000 : c.dynHz);
@@ -95,7 +95,7 @@ TEST(CrashStop, TheCrashSubStepEndsTheCarsFrameButNotTheBodies) {
         ASSERT_EQ(poses, 3);
         const SubStepPose& last = w.subStepPoses.back();
         EXPECT_EQ(last.position.x, w.player.carPosition[0]);
-        EXPECT_EQ(ds_byte(w.memory, kPlayerRecord + 201), 1) << "written back after the stop";
+        EXPECT_EQ(ds_get(w.memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1) << "written back after the stop";
         EXPECT_EQ(std::vector<std::uint8_t>(w.memory.begin() + ds_address(kPlayerRecord),
                                             w.memory.begin() + ds_address(kPlayerRecord) + kCarRecordSize),
                   w.playerSnapshot);
@@ -108,7 +108,7 @@ TEST(CrashStop, TheCrashSubStepEndsTheCarsFrameButNotTheBodies) {
 
 TEST(FrameOfNoSubSteps, StillWritesBackSnapshotsAndCounts) {
     auto w = zero_world();
-    set_ds_word(w->memory, kPlayerRecord + 44, 300);
+    ds_set(w->memory, ds::kPlayerRecord[car_record::kSpeed2], 300);
     step_repeat_input(*w, 0, 0);
     EXPECT_TRUE(w->playerLoaded);
     EXPECT_TRUE(w->subStepPoses.empty());
@@ -119,7 +119,7 @@ TEST(FrameOfNoSubSteps, StillWritesBackSnapshotsAndCounts) {
     // The float state reaches the record even without a sub-step.
     w->player.car_speed2 = 511.6;
     step_inputs(*w, nullptr, nullptr, 0);
-    EXPECT_EQ(ds_word(w->memory, kPlayerRecord + 44), 512);
+    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kSpeed2]), 512);
     EXPECT_EQ(w->eventFrame, 2);
 }
 
@@ -185,21 +185,19 @@ TEST(WriteBack, RoundingClampsAndConversions) {
     car.recordByte200 = 3.7;
     store_car_state(*w, kPlayerRecord, car);
     const Image& m = w->memory;
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 42), 65535);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 44), 0);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 46), 0);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 32), 0xFFFE);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 62), 70000 & 0xFFFF);
-    EXPECT_EQ(ds_byte(m, kPlayerRecord + 190), 0xFF);
-    EXPECT_EQ(ds_byte(m, kPlayerRecord + 207), 1);
-    EXPECT_EQ(ds_byte(m, kPlayerRecord + 194), 4) << "surface codes are truncated, not rounded";
-    EXPECT_EQ(ds_byte(m, kPlayerRecord + 195), 0xFF);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kSpeed]), 65535);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kSpeed2]), 0);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kLastSpeed]), 0);
+    EXPECT_EQ(std::uint16_t(ds_get(m, ds::kPlayerRecord[car_record::kSteeringAngle])), 0xFFFE);
+    EXPECT_EQ(std::uint16_t(ds_get(m, ds::kPlayerRecord[car_record::kAngleZ])), 70000 & 0xFFFF);
+    EXPECT_EQ(std::uint8_t(ds_get(m, ds::kPlayerRecord[car_record::kCurrentGear])), 0xFF);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kFieldCF]), 1);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kWheelSurface[0]]), 4) << "surface codes are truncated, not rounded";
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kWheelSurface[1]]), 0xFF);
     // x = floor(-65536.5) = -65537: low word 0xFFFF, high word 0xFFFE.
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 0), 0xFFFF);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 2), 0xFFFE);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 4), 0xFFFF);
-    EXPECT_EQ(ds_word(m, kPlayerRecord + 6), 0);
-    EXPECT_EQ(ds_byte(m, kPlayerRecord + 200), 3);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kPosition[0]]), -65537);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kPosition[1]]), 0xFFFF);
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kHitMarker]), 3);
     // Loading the record back gives the stored values.
     CarState back;
     load_car_state(*w, kPlayerRecord, back);
@@ -233,7 +231,7 @@ TEST(ModelChoice, TheChassisModeSetsTheChassisBodyUp) {
     EXPECT_EQ(w.player.carId, "ZUBR");
     EXPECT_EQ(w.player.downforceLevel.value, 0);
     // A frozen float world (DS:0x9119 = 2) turns the chassis mode off.
-    set_ds_byte(w.memory, 0x9119, 2);
+    ds_set(w.memory, ds::kFloatWorld, 2);
     s.step_frame(key::kThrottle, 10);
     EXPECT_FALSE(w.player.chassisActive);
 }

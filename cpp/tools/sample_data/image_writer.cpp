@@ -31,30 +31,10 @@ void ImageWriter::claim_linear(std::uint32_t address, std::uint32_t bytes, const
     claim(linear_, address, address + bytes, what);
 }
 
-void ImageWriter::ds_byte(std::uint32_t offset, std::uint8_t v, const std::string& what) {
-    claim_ds(offset, 1, what);
-    rivlox::set_ds_byte(mem_, offset, v);
-}
-
-void ImageWriter::ds_word(std::uint32_t offset, int v, const std::string& what) {
-    claim_ds(offset, 2, what);
-    rivlox::set_ds_word(mem_, offset, std::uint16_t(v));
-}
-
-void ImageWriter::ds_words(std::uint32_t offset, const std::vector<int>& values, const std::string& what) {
-    claim_ds(offset, std::uint32_t(2 * values.size()), what);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        rivlox::set_ds_word(mem_, offset + std::uint32_t(2 * i), std::uint16_t(values[i]));
-}
-
-void ImageWriter::ds_bytes(std::uint32_t offset, const std::vector<std::uint8_t>& values, const std::string& what) {
+void ImageWriter::bytes_at(std::uint32_t offset, const std::vector<std::uint8_t>& values, const std::string& what) {
     claim_ds(offset, std::uint32_t(values.size()), what);
-    for (std::size_t i = 0; i < values.size(); ++i) rivlox::set_ds_byte(mem_, offset + std::uint32_t(i), values[i]);
-}
-
-void ImageWriter::ds_farptr(std::uint32_t offset, rivlox::FarPtr p, const std::string& what) {
-    claim_ds(offset, 4, what);
-    rivlox::set_ds_farptr(mem_, offset, p);
+    const rivlox::DsTable<std::uint8_t> bytes{std::uint16_t(offset)};
+    for (std::size_t i = 0; i < values.size(); ++i) rivlox::ds_set(mem_, bytes[std::int64_t(i)], values[i]);
 }
 
 }  // namespace sample

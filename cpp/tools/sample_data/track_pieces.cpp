@@ -36,10 +36,16 @@ namespace {
 
 using namespace piece;
 
-constexpr std::uint32_t kAttributes = 0x2098;
-constexpr int kAttributeCount = 247;  // 0x2098 + 14 x 247 reaches the curve tables at 0x2E1A
+using rivlox::Connection;
+using rivlox::DsRecord;
+using rivlox::ElementAttributes;
+namespace ds = rivlox::ds;
+
+constexpr int kAttributeCount = int(ds::kElementAttributes.kCount);
+// Where the sample set puts its connection tables and geometry lists: from
+// here up to the arc tangent table.
 constexpr std::uint32_t kPieceTables = 0x3010;
-constexpr std::uint32_t kPieceTablesEnd = 0x3950;
+constexpr std::uint32_t kPieceTablesEnd = ds::kAtanTable.offset;
 
 // Shape classes of the surface query.
 constexpr int kClassStartLine = 0;
@@ -64,7 +70,7 @@ struct Segment {
     Point right, left;
 };
 
-struct Connection {
+struct PieceConnection {
     int side0, side1;
     int level0 = 0, level1 = 0;
     int rotation = 0;
@@ -77,7 +83,7 @@ struct Piece {
     int orientation;
     int flags;  // bit 0 two rows, bit 1 two columns
     int shapeClass;
-    std::vector<Connection> connections;
+    std::vector<PieceConnection> connections;
 };
 
 // Rounds v x r / 16384 for r >= 0.
@@ -115,44 +121,44 @@ public:
     }
 
     void piece(Piece p, const std::vector<std::uint32_t>& lists, const std::vector<int>& segmentCounts) {
-        std::vector<std::uint8_t> table(14 * p.connections.size(), 0);
-        table[0] = std::uint8_t(p.connections.size());
-        for (std::size_t j = 0; j < p.connections.size(); ++j) {
-            const Connection& c = p.connections[j];
-            std::uint8_t* r = table.data() + 14 * j;
-            r[1] = std::uint8_t(c.side0);
-            r[2] = std::uint8_t(c.side1);
-            r[3] = std::uint8_t(c.level0);
-            r[4] = std::uint8_t(c.level1);
-            r[5] = std::uint8_t(segmentCounts[j]);
-            r[6] = std::uint8_t(c.rotation);
-            r[7] = std::uint8_t(c.rotation >> 8);
-            r[8] = std::uint8_t(lists[j]);
-            r[9] = std::uint8_t(lists[j] >> 8);
-            r[10] = 0;  // no separate list for end 1: the aim points run backwards
-            r[11] = 0;
-            r[12] = std::uint8_t(c.jumpCode);
-            r[13] = std::uint8_t(c.speedIndex);
-        }
         char what[48];
         std::snprintf(what, sizeof what, "connections of element 0x%02X", p.code);
-        const std::uint32_t at = place_bytes(table, what);
+        const std::uint32_t at =
+            place_bytes(std::vector<std::uint8_t>(Connection::kSize * p.connections.size(), 0), what);
+        rivlox::Image& mem = w_.image();
+        const rivlox::DsRecordTable<Connection> table{std::uint16_t(at)};
+        ds_set(mem, table[0][rivlox::connection::kCount], std::uint8_t(p.connections.size()));
+        for (std::size_t j = 0; j < p.connections.size(); ++j) {
+            using namespace rivlox::connection;
+            const PieceConnection& c = p.connections[j];
+            const DsRecord<Connection> r = table[std::int64_t(j)];
+            ds_set(mem, r[kSide0], std::uint8_t(c.side0));
+            ds_set(mem, r[kSide1], std::uint8_t(c.side1));
+            ds_set(mem, r[kLevel0], std::uint8_t(c.level0));
+            ds_set(mem, r[kLevel1], std::uint8_t(c.level1));
+            ds_set(mem, r[kGeometryIndex], std::uint8_t(segmentCounts[j]));
+            ds_set(mem, r[kRotation], std::uint16_t(c.rotation));
+            ds_set(mem, r[kGeometry], std::uint16_t(lists[j]));
+            ds_set(mem, r[kGeometryAlt], 0);  // no separate list for end 1: the aim points run backwards
+            ds_set(mem, r[kJumpCode], std::uint8_t(c.jumpCode));
+            ds_set(mem, r[kSpeedIndex], std::uint8_t(c.speedIndex));
+        }
 
-        std::vector<std::uint8_t> attributes(14, 0);
-        attributes[0] = std::uint8_t(at);
-        attributes[1] = std::uint8_t(at >> 8);
-        attributes[2] = std::uint8_t(p.orientation);
-        attributes[3] = std::uint8_t(p.orientation >> 8);
-        // bytes 4, 5: no shape mesh; 8: no second element; 9: surface byte 0
-        // (ground kind 1, asphalt)
-        attributes[11] = std::uint8_t(p.flags);
-        attributes[12] = std::uint8_t(p.shapeClass);
-        set_attributes(p.code, attributes);
+        // No shape mesh, no second element, surface byte 0 (ground kind 1,
+        // asphalt): those bytes stay 0.
+        using namespace rivlox::element_attributes;
+        const DsRecord<ElementAttributes> attributes = clear_attributes(p.code);
+        ds_set(mem, attributes[kConnections], std::uint16_t(at));
+        ds_set(mem, attributes[kOrientation], std::uint16_t(p.orientation));
+        ds_set(mem, attributes[kFlags], std::uint8_t(p.flags));
+        ds_set(mem, attributes[kShapeClass], std::int8_t(p.shapeClass));
     }
 
-    void set_attributes(int code, const std::vector<std::uint8_t>& bytes) {
-        for (std::size_t k = 0; k < bytes.size(); ++k)
-            rivlox::set_ds_byte(w_.image(), kAttributes + 14u * std::uint32_t(code) + std::uint32_t(k), bytes[k]);
+    // The attributes of an element code, all bytes 0.
+    DsRecord<ElementAttributes> clear_attributes(int code) {
+        const DsRecord<ElementAttributes> attributes = ds::kElementAttributes[code];
+        for (std::uint32_t k = 0; k < ElementAttributes::kSize; ++k) ds_set(w_.image(), ds_bytes_of(attributes)[k], 0);
+        return attributes;
     }
 
 private:
@@ -170,7 +176,7 @@ private:
             std::fprintf(stderr, "make_sample_data: piece tables do not fit\n");
             std::abort();
         }
-        w_.ds_bytes(at, bytes, what);
+        w_.bytes_at(at, bytes, what);
         next_ = std::uint32_t(at + bytes.size() + 1) & ~1u;
         return at;
     }
@@ -284,31 +290,28 @@ void write_terrain_edges(ImageWriter& w) {
         {0, 0, 0, 0},
     };
     auto code = [](int from, int to) { return from == to ? from : (to > from ? 2 : 3); };
-    std::vector<std::uint8_t> west, east, north, south;
+    std::vector<int> west, east, north, south;
     for (const auto& c : kCorners) {
         const int nw = c[0], ne = c[1], sw = c[2], se = c[3];
-        west.push_back(std::uint8_t(code(sw, nw)));
-        east.push_back(std::uint8_t(code(se, ne)));
-        north.push_back(std::uint8_t(code(nw, ne)));
-        south.push_back(std::uint8_t(code(sw, se)));
+        west.push_back(code(sw, nw));
+        east.push_back(code(se, ne));
+        north.push_back(code(nw, ne));
+        south.push_back(code(sw, se));
     }
-    w.ds_bytes(0x2FBA, west, "terrain west edges");
-    w.ds_bytes(0x2FCE, east, "terrain east edges");
-    w.ds_bytes(0x2FE2, north, "terrain north edges");
-    w.ds_bytes(0x2FF6, south, "terrain south edges");
+    w.put(ds::kWestEdges, west, "terrain west edges");
+    w.put(ds::kEastEdges, east, "terrain east edges");
+    w.put(ds::kNorthEdges, north, "terrain north edges");
+    w.put(ds::kSouthEdges, south, "terrain south edges");
 }
 
 }  // namespace
 
 void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint32_t edgeRecords) {
     PieceTables t(w);
-    w.claim_ds(kAttributes, 14 * kAttributeCount, "element attributes");
+    w.claim_ds(ds::kElementAttributes.offset, ElementAttributes::kSize * kAttributeCount, "element attributes");
     // Every code without a piece of its own is inert: no connections, no shape.
-    for (int code = 0; code < kAttributeCount; ++code) {
-        std::vector<std::uint8_t> inert(14, 0);
-        inert[12] = kClassInert;
-        t.set_attributes(code, inert);
-    }
+    for (int code = 0; code < kAttributeCount; ++code)
+        ds_set(w.image(), t.clear_attributes(code)[rivlox::element_attributes::kShapeClass], std::int8_t(kClassInert));
 
     // A straight tile driven north (+z); right ends on the west (-x) side.
     const std::vector<Segment> straight = {{{-100, -1, -256}, {100, -1, -256}}, {{-100, -1, 256}, {100, -1, 256}}};
@@ -341,7 +344,8 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
     const int cornerPoints = int(corner.size());
     const int widePoints = int(wide.size());
 
-    auto one = [&](int code, int orientation, int flags, int shapeClass, Connection c, std::uint32_t list, int segments) {
+    auto one = [&](int code, int orientation, int flags, int shapeClass, PieceConnection c, std::uint32_t list,
+                   int segments) {
         t.piece(Piece{code, orientation, flags, shapeClass, {c}}, {list}, {segments});
     };
     one(kStart, 0, 0, kClassStartLine, {2, 1}, straightList, 2);
@@ -366,8 +370,8 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
 
     // Jump types by jump code: code 1 (the landing) is type 1 whichever end
     // it is entered through.
-    w.ds_bytes(0x2FAE, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 0");
-    w.ds_bytes(0x2FB4, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 1");
+    w.put(ds::kJumpTypesSide0, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 0");
+    w.put(ds::kJumpTypesSide1, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 1");
     write_terrain_edges(w);
 
     write_element_records(w, elementRecords);

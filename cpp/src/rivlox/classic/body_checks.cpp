@@ -79,8 +79,9 @@ void body_end_check(MoveCarState& s) {
     Image& mem = world.memory;
     const auto& P = s.P;
     // 1. Overhang of the body beyond the axles.
-    const double hw = std::fabs(double(ds_sword(mem, std::uint32_t(s.sim + 0xD6)))) * 0.015625;
-    const double over = ds_sword(mem, std::uint32_t(s.sim + 0xCC)) - hw;
+    const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(s.sim);
+    const double hw = std::fabs(double(ds_get(mem, sim[sim_block::kWheels[0]][point3::kZ]))) * 0.015625;
+    const double over = ds_get(mem, sim[sim_block::kShape][shape_desc::kHalfZ]) - hw;
     const double base = hw + hw;
     if (!(over > 1 && base > 1)) return;
     // 2. Axle midpoints and the car's long axis.
@@ -114,14 +115,14 @@ void body_end_check(MoveCarState& s) {
         const Vec3& prev = s.car.wheelVec116[end.previous];
         surface_at_point(world, ClassicPoint{classic_int(X.x), classic_int(X.y), classic_int(X.z)},
                          ClassicPoint{to_int32(prev.x), to_int32(prev.y), to_int32(prev.z)});
-        if (world.phys.exactOn) element_collision_meshes(world, ds_word(mem, surface_ds::kSurfaceCode), X);
-        const int id = ds_sword(mem, surface_ds::kSurfaceCode);
+        if (world.phys.exactOn) element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), X);
+        const int id = ds_get(mem, ds::kSurfaceCode);
         if ((184 <= id && id <= 203) || (208 <= id && id <= 227)) continue;
-        double g = X.y - (element_word(world, id, 6) + ds_sword(mem, surface_ds::kGroundHeight));
+        double g = X.y - (element_word(world, id, 6) + ds_get(mem, ds::kGroundHeight));
         const double nx = element_word(world, id, 10), ny = element_word(world, id, 12), nz = element_word(world, id, 14);
         if (id >= 4) {
-            g = ((X.x - (element_word(world, id, 4) + ds_sword(mem, surface_ds::kTileCentreX))) * nx + g * ny +
-                 (X.z - (element_word(world, id, 8) + ds_sword(mem, surface_ds::kTileCentreZ))) * nz) *
+            g = ((X.x - (element_word(world, id, 4) + ds_get(mem, ds::kTileCentreX))) * nx + g * ny +
+                 (X.z - (element_word(world, id, 8) + ds_get(mem, ds::kTileCentreZ))) * nz) *
                 0.0001220703125;
         }
         if (-16 < g && g < 0) {
@@ -328,7 +329,7 @@ void run_body_checks(MoveCarState& s) {
     World& world = s.world;
     if (s.shapeMode) impact_response(s);
     surface_five_stop(s);
-    if (ds_byte(world.memory, track_ds::kQuerySwitch) != 2 && s.body == nullptr && world.phys.body) body_end_check(s);
+    if (ds_get(world.memory, ds::kFloatWorld) != 2 && s.body == nullptr && world.phys.body) body_end_check(s);
     export_contacts(s);
     suspension(s);
     if (s.body) {

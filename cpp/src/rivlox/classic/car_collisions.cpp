@@ -19,13 +19,7 @@ namespace rivlox {
 namespace {
 
 constexpr double kAngleToRadians = 0.006135923151542565;
-constexpr std::uint32_t kJumpCounter = 0x8E74;
-constexpr std::uint32_t kKnockedOver = 0x911E;
-constexpr int kSceneryObjects = 9;
-constexpr std::uint32_t kOpponentPresent = 0x923A;
-constexpr std::uint32_t kIgnoreCrossings = 0xA642;
-constexpr std::uint32_t kObjectTable = 0x72C0;
-constexpr std::uint32_t kObjectMap = 0xA6E6;
+constexpr int kSceneryObjects = int(ds::kKnockedOver.kCount);
 
 std::int16_t element_word(const World& world, int id, int byte) {
     return lin_sword(world.memory, std::uint64_t(element_record_address(world, id) + byte));
@@ -36,12 +30,12 @@ std::int32_t uint32_bits(double v) { return std::int32_t(js_to_uint32(v)); }
 // Height of a coarse point over element id, the surface query's tile origin added.
 double height_over(const World& world, int id, const ClassicPoint& q) {
     const Image& mem = world.memory;
-    double r = double(q.y) - (element_word(world, id, 6) + ds_sword(mem, surface_ds::kGroundHeight));
+    double r = double(q.y) - (element_word(world, id, 6) + ds_get(mem, ds::kGroundHeight));
     if (id >= 4) {
-        r = ((q.x - (element_word(world, id, 4) + ds_sword(mem, surface_ds::kTileCentreX))) *
+        r = ((q.x - (element_word(world, id, 4) + ds_get(mem, ds::kTileCentreX))) *
                  double(element_word(world, id, 10)) +
              r * element_word(world, id, 12) +
-             (q.z - (element_word(world, id, 8) + ds_sword(mem, surface_ds::kTileCentreZ))) *
+             (q.z - (element_word(world, id, 8) + ds_get(mem, ds::kTileCentreZ))) *
                  double(element_word(world, id, 14))) *
             0.0001220703125;
     }
@@ -98,6 +92,8 @@ struct Collisions {
 
 void car_collisions(World& world, int record, CarState& car, int simBlock, const CarPoseChange& pose) {
     Image& mem = world.memory;
+    const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(simBlock);
+    const DsRecord<ShapeDesc> carShape = sim[sim_block::kShape];
     // 1. Crash mode.
     const CrashLevel* row = crash_level(world.phys.crash);
     Collisions c{world, record, car, simBlock, pose, row, row != nullptr, row != nullptr && row->immune != 0};
@@ -106,7 +102,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     const bool hitByOther = car.recordByte200 != 0;
 
     // 2. No track queries: the pose is taken as it is.
-    if (ds_byte(mem, track_ds::kQuerySwitch) == 2) {
+    if (ds_get(mem, ds::kFloatWorld) == 2) {
         car.carPosition[0] = pose.newPosition.x;
         car.carPosition[1] = pose.newPosition.y;
         car.carPosition[2] = pose.newPosition.z;
@@ -122,9 +118,9 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     rotation_from_car_angles(m, -pose.newRoll, -pose.newPitch, -pose.newHeading, 0);
     const bool customTerrain = classic_custom_terrain_active(world);
     for (int k = 0; k < 4; ++k) {
-        const double X = ds_sword(mem, std::uint32_t(simBlock + 0xD2 + 6 * k));
-        const double Z = ds_sword(mem, std::uint32_t(simBlock + 0xD6 + 6 * k));
-        const double Hc = double(std::int32_t(ds_sword(mem, std::uint32_t(simBlock + 0xCA))) * 64);
+        const double X = ds_get(mem, sim[sim_block::kWheels[k]][point3::kX]);
+        const double Z = ds_get(mem, sim[sim_block::kWheels[k]][point3::kZ]);
+        const double Hc = double(std::int32_t(ds_get(mem, carShape[shape_desc::kHeight])) * 64);
         const ClassicPoint q{classic_int((X * m[0] + Hc * m[3] + Z * m[6] + pose.newPosition.x) * 0.015625),
                              classic_int((X * m[1] + Hc * m[4] + Z * m[7] + pose.newPosition.y) * 0.015625),
                              classic_int((X * m[2] + Hc * m[5] + Z * m[8] + pose.newPosition.z) * 0.015625)};
@@ -132,8 +128,8 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         const ClassicPoint p{to_int32(prev.x), to_int32(prev.y), to_int32(prev.z)};
         if (!customTerrain) {
             surface_at_point(world, q, p);
-            if (world.phys.exactOn) element_collision_meshes(world, ds_word(mem, surface_ds::kSurfaceCode), as_doubles(q));
-            const int e1 = ds_sword(mem, surface_ds::kSurfaceCode);
+            if (world.phys.exactOn) element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(q));
+            const int e1 = ds_get(mem, ds::kSurfaceCode);
             const double R = height_over(world, e1, q);
             const bool flat = e1 < 4 || (e1 == 0x5FFF && element_word(world, 0x5FFF, 12) >= 8110);
             if (flat) {
@@ -141,9 +137,9 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
             } else {
                 surface_at_point(world, p, q);
                 if (e1 == 0x5FFF && world.phys.exactOn)
-                    element_collision_meshes(world, ds_word(mem, surface_ds::kSurfaceCode), as_doubles(p));
-                const int e2 = ds_sword(mem, surface_ds::kSurfaceCode);
-                if (e2 == e1 && ds_byte(mem, kIgnoreCrossings) != 1) {
+                    element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(p));
+                const int e2 = ds_get(mem, ds::kSurfaceCode);
+                if (e2 == e1 && ds_get(mem, ds::kIgnoreCrossings) != 1) {
                     const double u = height_over(world, e2, p);
                     if ((R < 0 && 0 < u) || (R > 0 && 0 > u)) c.fall(stop);
                 }
@@ -155,7 +151,8 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     // 5. Jumps of the player: all wheels left the ground.
     const int sum = int(js_to_uint32(car.car_sumSurfRearWheels + car.car_sumSurfFrontWheels) & 0xFF);
     if (world.currentCar == 0 && sum == 0 && car.car_sumSurfAllWheels != 0)
-        set_ds_word(mem, kJumpCounter, std::uint16_t(ds_word(mem, kJumpCounter) + 1));
+        ds_set(mem, ds::kRaceStatus[race_status::kJumpCounter],
+               std::uint16_t(ds_get(mem, ds::kRaceStatus[race_status::kJumpCounter]) + 1));
     car.car_sumSurfAllWheels = sum;
 
     // 6. An immune car that fell stops where it stood.
@@ -189,9 +186,10 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     ClassicPlacement& b1 = ctx.placement;
 
     // 8. Car against car.
-    if (ds_byte(mem, kOpponentPresent) != 0 && !world.phys.noCars) {
+    if (ds_get(mem, ds::kRaceSetup[race_setup::kOpponent]) != 0 && !world.phys.noCars) {
         const int otherRecord = world.currentCar == 0 ? kOpponentRecord : kPlayerRecord;
-        const int otherSim = world.currentCar == 0 ? kOpponentSimBlock : kPlayerSimBlock;
+        const DsRecord<CarRecord> otherRec = ds_record_at<CarRecord>(otherRecord);
+        const DsRecord<SimBlock> otherSim = world.currentCar == 0 ? ds::kOpponentSimBlock : ds::kPlayerSimBlock;
         CarState other;
         load_car_state(world, otherRecord, other);
         const ClassicPlacement b2{uint32_bits(std::floor(other.carPosition[0] * 0.015625)),
@@ -200,7 +198,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                                   uint32_bits(other.carAngles[2]),
                                   uint32_bits(other.carAngles[1]),
                                   uint32_bits(other.carAngles[0])};
-        if (cars_overlap(world, simBlock + 0xC8, b1, otherSim + 0xC8, b2)) {
+        if (cars_overlap(world, carShape, b1, otherSim[sim_block::kShape], b2)) {
             // 8.3 Without a crash mode the car goes back; a hard hit crashes both.
             if (!c.modeValid) {
                 c.restore_old_pose();
@@ -216,10 +214,10 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                 const double k = kAngleToRadians;
                 const CarCollisionRecord own{car.carPosition[0] * 0.015625, car.carPosition[2] * 0.015625,
                                              car.carAngles[0],               car.car_speed2,
-                                             car.car_36MwhlAngle,            double(ds_word(mem, std::uint32_t(simBlock + 2)))};
+                                             car.car_36MwhlAngle,            double(ds_get(mem, sim[sim_block::kWeight]))};
                 const CarCollisionRecord oth{other.carPosition[0] * 0.015625, other.carPosition[2] * 0.015625,
                                              other.carAngles[0],               other.car_speed2,
-                                             other.car_36MwhlAngle,            double(ds_word(mem, std::uint32_t(otherSim + 2)))};
+                                             other.car_36MwhlAngle,            double(ds_get(mem, otherSim[sim_block::kWeight]))};
                 const double lx = oth.x - own.x, lz = oth.z - own.z;
                 const double len = std::sqrt(lx * lx + 0 + lz * lz);
                 double D, w;
@@ -249,7 +247,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                     reload_car_fields(world, record, car);
                     return;
                 }
-                set_ds_byte(mem, std::uint32_t(otherRecord + 0xC8), 1);
+                ds_set(mem, otherRec[car_record::kHitMarker], 1);
                 if (Y > 0) {
                     const double m1 = js_max(1, own.weight), m2 = js_max(1, oth.weight);
                     const double inv = 1 / m2 + 1 / m1;
@@ -266,10 +264,10 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                     car.car_speed2 = speed1;
                     car.carAngles[0] = std::fmod(std::fmod(turn1 + car.carAngles[0], 1024) + 1024, 1024);
                     const std::uint16_t otherSpeed = std::uint16_t(js_to_uint32(js_round(speed2)));
-                    set_ds_word(mem, std::uint32_t(otherRecord + 0x2C), otherSpeed);
-                    set_ds_word(mem, std::uint32_t(otherRecord + 0x2A), otherSpeed);
-                    set_ds_word(mem, std::uint32_t(otherRecord + 0x18),
-                                std::uint16_t(js_to_uint32(js_round(turn2) + other.carAngles[0]) & 0x3FF));
+                    ds_set(mem, otherRec[car_record::kSpeed2], otherSpeed);
+                    ds_set(mem, otherRec[car_record::kSpeed], otherSpeed);
+                    ds_set(mem, otherRec[car_record::kHeading],
+                           std::int16_t(js_to_uint32(js_round(turn2) + other.carAngles[0]) & 0x3FF));
                     b1.heading = uint32_bits(js_round(car.carAngles[0]));
                 }
             }
@@ -284,7 +282,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                 const double Q = z - (N / P) * i * 64;
                 const ClassicPlacement box{uint32_bits(std::floor(U * 0.015625)), uint32_bits(std::floor(y * 0.015625)),
                                            uint32_bits(std::floor(Q * 0.015625)), b1.roll, b1.pitch, b1.heading};
-                if (!cars_overlap(world, simBlock + 0xC8, box, otherSim + 0xC8, b2)) {
+                if (!cars_overlap(world, carShape, box, otherSim[sim_block::kShape], b2)) {
                     shift_car_points(car, js_round((U - x) * 0.015625), js_round((Q - z) * 0.015625));
                     car.carPosition[0] = U;
                     car.carPosition[2] = Q;
@@ -312,9 +310,9 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     // 9.1 Obstacle points of the track element.
     for (const std::vector<std::int32_t>& entry : element_at_tile(world, tx, tileRow)) {
         const ClassicPoint point = entry.size() >= 3 ? ClassicPoint{entry[0], entry[1], entry[2]} : ClassicPoint{};
-        if (!cars_overlap(world, simBlock + 0xC8, b1, kElementPointShape, ClassicPlacement{point.x, point.y, point.z})) continue;
+        if (!cars_overlap(world, carShape, b1, ds::kElementPointShape, ClassicPlacement{point.x, point.y, point.z})) continue;
         if (c.modeValid) {
-            if (resolve_car_pair_contact(ctx, point, kElementPointShape) == 1) break;
+            if (resolve_car_pair_contact(ctx, point, ds::kElementPointShape) == 1) break;
             return;
         }
         car.car_36MwhlAngle = car.car_36MwhlAngle - 512;
@@ -323,17 +321,17 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     }
 
     // 9.2 Scenery objects fall over when hit, once.
-    const FarPtr objectMap = ds_farptr(mem, kObjectMap);
+    const FarPtr objectMap = ds_get(mem, ds::kTileJumps);
     const std::uint16_t mapIndex =
-        std::uint16_t(ds_word(mem, track_ds::kRowsByRow + 2u * std::uint32_t(tileRow)) + std::uint32_t(tx));
+        std::uint16_t(ds_get(mem, ds::kGridRowsByRow[tileRow]) + std::uint32_t(tx));
     const int object = std::int8_t(lin_byte(mem, std::uint64_t(objectMap.linear()) + mapIndex));
     // Only the nine scenery objects have knocked-over flags.
-    if (object >= 0 && object < kSceneryObjects && ds_byte(mem, kKnockedOver + std::uint32_t(object)) == 0) {
-        const FarPtr table = ds_farptr(mem, kObjectTable);
+    if (object >= 0 && object < kSceneryObjects && ds_get(mem, ds::kKnockedOver[object]) == 0) {
+        const FarPtr table = ds_get(mem, ds::kJumpPoints);
         const std::uint64_t at = std::uint64_t(table.linear()) + 6u * std::uint64_t(object);
         const ClassicPlacement box{lin_sword(mem, at), lin_sword(mem, at + 2), lin_sword(mem, at + 4)};
-        if (cars_overlap(world, simBlock + 0xC8, b1, kSceneryShape, box)) {
-            set_ds_byte(mem, kKnockedOver + std::uint32_t(object), 1);
+        if (cars_overlap(world, carShape, b1, ds::kSceneryShape, box)) {
+            ds_set(mem, ds::kKnockedOver[object], 1);
             spawn_crash_debris(world, object + 2, wrap16(-std::int64_t(js_to_uint32(js_round(car.carAngles[0])))),
                                int(js_to_uint32(std::floor(car.car_speed2 * 1408 / 15360))));
         }
@@ -341,7 +339,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
 
     // 9.3 Without a crash mode the posts of the start piece crash the car.
     if (!c.modeValid) {
-        if (car_hits_element_obstacle(world, tx, tileRow, simBlock + 0xC8, b1)) c.crash_back_to_old_pose();
+        if (car_hits_element_obstacle(world, tx, tileRow, carShape, b1)) c.crash_back_to_old_pose();
         return;
     }
 
@@ -350,8 +348,8 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     if (!boxes) return;
     for (const std::vector<std::int32_t>& entry : *boxes) {
         const ClassicPoint point = entry.size() >= 3 ? ClassicPoint{entry[0], entry[1], entry[2]} : ClassicPoint{};
-        if (cars_overlap(world, simBlock + 0xC8, b1, kElementPostShape, ClassicPlacement{point.x, point.y, point.z})) {
-            resolve_car_pair_contact(ctx, point, kElementPostShape);
+        if (cars_overlap(world, carShape, b1, ds::kElementPostShape, ClassicPlacement{point.x, point.y, point.z})) {
+            resolve_car_pair_contact(ctx, point, ds::kElementPostShape);
             break;
         }
     }

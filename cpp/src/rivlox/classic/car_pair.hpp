@@ -3,10 +3,11 @@
 // car boxes touch, the push of a car-against-car hit, the crash debris, and
 // the car events that change a car's race state.
 //
-// Car records are 208 bytes: the player's at DS:0x8E76, the opponent's at
-// DS:0x8F46. Shape descriptors (half length, height, half width, reach) are
-// four words at a data-segment offset: a car's at its simulation block
-// + 0xC8, the obstacles' at DS:0x5EA, 0x5F2 and 0x5FA.
+// Car records are the 208-byte `CarRecord`s ds::kPlayerRecord and
+// ds::kOpponentRecord. Shape descriptors (half extents along x and z,
+// height, reach) are four words: a car's in its simulation block
+// (sim_block::kShape), the obstacles' ds::kSceneryShape, kElementPostShape and
+// kElementPointShape.
 
 #include <cstdint>
 
@@ -15,10 +16,6 @@
 namespace rivlox {
 
 struct World;
-
-inline constexpr int kSceneryShape = 0x05EA;
-inline constexpr int kElementPostShape = 0x05F2;
-inline constexpr int kElementPointShape = 0x05FA;
 
 // Car event kinds.
 inline constexpr int kCarEventCrash = 1;
@@ -30,7 +27,7 @@ inline constexpr int kCarEventFall = 5;
 // Whether the two shapes, placed by their placements, touch: a reach test on
 // each axis and on the classic distance, then the corners of each box
 // against the other box.
-bool cars_overlap(const World& world, int shapeA, const ClassicPlacement& a, int shapeB,
+bool cars_overlap(const World& world, DsRecord<ShapeDesc> shapeA, const ClassicPlacement& a, DsRecord<ShapeDesc> shapeB,
                   const ClassicPlacement& b);
 
 // The push of a hit of car A on car B (record offsets): both hit markers set,
@@ -50,7 +47,7 @@ void car_event(World& world, int kind, int car);
 // replay and sound switches ask for it.
 void queue_crash_event(World& world, int car);
 
-// The World's classic random generator (DS:0xA1DA .. DS:0xA1DF).
+// The World's classic random generator (ds::kRandomBytes).
 int classic_random(World& world);
 
 }  // namespace rivlox

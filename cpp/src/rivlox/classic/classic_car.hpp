@@ -85,8 +85,8 @@ struct CarContactContext {
 };
 
 // Frees the car's box from the obstacle at `obstacle` (game units) with the
-// shape descriptor at DS:obstacleShape: 0 the car crashed, 1 the car was moved
+// obstacle's shape descriptor: 0 the car crashed, 1 the car was moved
 // free, 2 no free place was found (the car is back where it stood).
-int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacle, int obstacleShape);
+int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacle, DsRecord<ShapeDesc> obstacleShape);
 
 }  // namespace rivlox

@@ -111,7 +111,7 @@ void rotate_by_car_angles(const CarCollisionRecord& r, double a, double b, doubl
     angleChange = js_max(-64, js_min(64, quick_atan2(-(c2 * h + s2 * g), hh) / k)) * 0.5;
 }
 
-int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacle, int obstacleShape) {
+int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacle, DsRecord<ShapeDesc> obstacleShape) {
     World& world = ctx.world;
     CarState& car = ctx.car;
     const CrashLevel& row = *ctx.crash;
@@ -122,8 +122,9 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
     };
 
     // 1. Box half extents and the heading.
-    const double e = ds_sword(world.memory, std::uint32_t(ctx.simBlock + 200));
-    const double l = ds_sword(world.memory, std::uint32_t(ctx.simBlock + 204));
+    const DsRecord<ShapeDesc> carShape = ds_record_at<SimBlock>(ctx.simBlock)[sim_block::kShape];
+    const double e = ds_get(world.memory, carShape[shape_desc::kHalfX]);
+    const double l = ds_get(world.memory, carShape[shape_desc::kHalfZ]);
     const double theta = car.carAngles[0] * k;
     const double cs = quick_cos(theta), sn = quick_sin(theta);
 
@@ -222,7 +223,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
                                          ctx.placement.roll,
                                          ctx.placement.pitch,
                                          to_int32_bits(js_to_uint32(js_round(eta)))};
-        if (!cars_overlap(world, ctx.simBlock + 200, candidate, obstacleShape, obstaclePlacement)) {
+        if (!cars_overlap(world, carShape, candidate, obstacleShape, obstaclePlacement)) {
             shift_car_points(car, js_round((x2 - car.carPosition[0]) * 0.015625),
                              js_round((z2 - car.carPosition[2]) * 0.015625));
             car.carPosition[0] = x2;

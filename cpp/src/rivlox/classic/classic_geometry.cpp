@@ -9,13 +9,6 @@ namespace rivlox {
 
 namespace {
 
-// Corner sign words: x sign of corner c at DS:0x694 + 2c, z sign at DS:0x69C + 2c.
-constexpr std::uint32_t kCornerSignX = 0x0694;
-constexpr std::uint32_t kCornerSignZ = 0x069C;
-
-// Random generator bytes r0 .. r5.
-constexpr std::uint32_t kRandomBytes = 0xA1DA;
-
 std::int32_t sum16(std::int64_t v) { return wrap16(v); }
 
 // trunc(p / d) by the double division, then the ToUint32 rule; the caller
@@ -49,15 +42,15 @@ FixedMatrix classic_rotation(const Image& mem, int a, int b, int c, int flag) {
     return classic_matrix_multiply(classic_matrix_multiply(y, x), z);
 }
 
-std::array<ClassicPoint, 4> car_box_vs_point(const Image& mem, std::uint32_t shape, const ClassicPlacement& box) {
+std::array<ClassicPoint, 4> car_box_vs_point(const Image& mem, DsRecord<ShapeDesc> shape, const ClassicPlacement& box) {
     const FixedMatrix r = classic_rotation(mem, wrap16(-std::int64_t(box.roll)), wrap16(-std::int64_t(box.pitch)),
                                            wrap16(-std::int64_t(box.heading)), 0);
-    const std::int32_t hx = ds_sword(mem, shape);
-    const std::int32_t hz = ds_sword(mem, shape + 4);
+    const std::int32_t hx = ds_get(mem, shape[shape_desc::kHalfX]);
+    const std::int32_t hz = ds_get(mem, shape[shape_desc::kHalfZ]);
     std::array<ClassicPoint, 4> out;
     for (std::uint32_t c = 0; c < 4; ++c) {
-        const std::int32_t sx = ds_word(mem, kCornerSignX + 2 * c) != 0 ? wrap16(-std::int64_t(hx)) : hx;
-        const std::int32_t sz = ds_word(mem, kCornerSignZ + 2 * c) != 0 ? wrap16(-std::int64_t(hz)) : hz;
+        const std::int32_t sx = ds_get(mem, ds::kCornerSignX[c]) != 0 ? wrap16(-std::int64_t(hx)) : hx;
+        const std::int32_t sz = ds_get(mem, ds::kCornerSignZ[c]) != 0 ? wrap16(-std::int64_t(hz)) : hz;
         out[c].x = sum16(std::int64_t(fixed_term(sz, r.m[6])) + fixed_term(sx, r.m[0]) + box.x);
         out[c].y = sum16(std::int64_t(fixed_term(sz, r.m[7])) + fixed_term(sx, r.m[1]) + box.y);
         out[c].z = sum16(std::int64_t(fixed_term(sz, r.m[8])) + fixed_term(sx, r.m[2]) + box.z);
@@ -65,12 +58,12 @@ std::array<ClassicPoint, 4> car_box_vs_point(const Image& mem, std::uint32_t sha
     return out;
 }
 
-bool car_box_overlap(const Image& mem, const std::array<ClassicPoint, 4>& points, std::uint32_t shape,
+bool car_box_overlap(const Image& mem, const std::array<ClassicPoint, 4>& points, DsRecord<ShapeDesc> shape,
                      const ClassicPlacement& box) {
     const FixedMatrix r = classic_rotation(mem, box.roll, box.pitch, box.heading, 1);
-    const std::int32_t hx = ds_sword(mem, shape);
-    const std::int32_t hy = ds_sword(mem, shape + 2);
-    const std::int32_t hz = ds_sword(mem, shape + 4);
+    const std::int32_t hx = ds_get(mem, shape[shape_desc::kHalfX]);
+    const std::int32_t hy = ds_get(mem, shape[shape_desc::kHeight]);
+    const std::int32_t hz = ds_get(mem, shape[shape_desc::kHalfZ]);
     for (const ClassicPoint& p : points) {
         const std::int32_t dx = wrap16(std::int64_t(box.x) - p.x);
         const std::int32_t dy = wrap16(std::int64_t(box.y) - p.y);
@@ -86,49 +79,50 @@ bool car_box_overlap(const Image& mem, const std::array<ClassicPoint, 4>& points
     return false;
 }
 
-int lerp_corner_heights(const Image& mem, int k, int c, int s, int n, std::uint32_t tableA, std::uint32_t tableB) {
-    const std::int32_t ha = ds_sword(mem, tableA + 2u * std::uint32_t(k));
-    const std::int32_t hb = ds_sword(mem, tableB + 2u * std::uint32_t(k));
+int lerp_corner_heights(const Image& mem, int k, int c, int s, int n, DsTable<std::int16_t> tableA,
+                        DsTable<std::int16_t> tableB) {
+    const std::int32_t ha = ds_get(mem, tableA[k]);
+    const std::int32_t hb = ds_get(mem, tableB[k]);
     const std::int32_t product = wrap16(std::int64_t(hb) - ha) * wrap16(std::int64_t(c) - s);
     return wrap16(std::int64_t(ha) + scaled_quotient(product, double(n)));
 }
 
-int lerp_table_heights(const Image& mem, int k, int c, std::uint32_t tableA, std::uint32_t tableB) {
-    const std::int32_t ha = ds_sword(mem, tableA + 2u * std::uint32_t(k));
-    const std::int32_t hb = ds_sword(mem, tableB + 2u * std::uint32_t(k));
+int lerp_table_heights(const Image& mem, int k, int c, DsTable<std::int16_t> tableA, DsTable<std::int16_t> tableB) {
+    const std::int32_t ha = ds_get(mem, tableA[k]);
+    const std::int32_t hb = ds_get(mem, tableB[k]);
     if (hb == ha) return ha;
-    const std::int32_t s = ds_sword(mem, 0x2EA6 + 2u * std::uint32_t(k));
-    const std::int32_t e = ds_sword(mem, 0x2EA8 + 2u * std::uint32_t(k));
+    const std::int32_t s = ds_get(mem, ds::kLoopSteps[k]);
+    const std::int32_t e = ds_get(mem, ds::kLoopSteps[std::int64_t(k) + 1]);
     const std::int32_t product = wrap16(std::int64_t(hb) - ha) * wrap16(std::int64_t(c) - s);
     return wrap16(std::int64_t(ha) + scaled_quotient(product, double(wrap16(std::int64_t(e) - s))));
 }
 
 int lerp_slope_heights(const Image& mem, int c, int k) {
-    const std::int32_t s = ds_sword(mem, 0x2E1A + 2u * std::uint32_t(k));
-    const std::int32_t e = ds_sword(mem, 0x2E1C + 2u * std::uint32_t(k));
-    const std::int32_t h0 = ds_sword(mem, 0x2E28 + 2u * std::uint32_t(k));
-    const std::int32_t h1 = ds_sword(mem, 0x2E2A + 2u * std::uint32_t(k));
+    const std::int32_t s = ds_get(mem, ds::kBankBandLimits[std::int64_t(k) - 1]);
+    const std::int32_t e = ds_get(mem, ds::kBankBandLimits[k]);
+    const std::int32_t h0 = ds_get(mem, ds::kBankBounds[k]);
+    const std::int32_t h1 = ds_get(mem, ds::kBankBounds[std::int64_t(k) + 1]);
     const std::int32_t product = wrap16(std::int64_t(h0) - h1) * wrap16(std::int64_t(s) - c);
     return wrap16(std::int64_t(h0) + scaled_quotient(product, double(wrap16(std::int64_t(e) - s))));
 }
 
 ClassicPoint piece_point_by_angle(const Image& mem, int angle) {
-    const int beta = ds_word(mem, 0x9DA6);
-    const int col = ds_sbyte(mem, 0x922A);
-    const int lev = ds_sbyte(mem, 0x922B);
-    const int row = ds_sbyte(mem, 0x922E);
+    const int beta = ds_get(mem, ds::kStartHeading);
+    const int col = ds_get(mem, ds::kStartColumn);
+    const int lev = ds_get(mem, ds::kStartOnHill);
+    const int row = ds_get(mem, ds::kStartRow);
     const std::int32_t s = std::int32_t(classic_sin(mem, angle + beta)) * 504;
     const std::int32_t c = std::int32_t(classic_sin(mem, angle + beta + 256)) * 504;
     ClassicPoint p;
-    p.x = wrap16(std::int64_t(ds_sword(mem, std::uint32_t(0xA662 + 2 * col))) + (s >> 16) + ((s >> 15) & 1));
-    p.y = ds_sword(mem, std::uint32_t(0x0178 + 2 * lev));
-    p.z = wrap16(std::int64_t(ds_sword(mem, std::uint32_t(0xAA16 + 2 * row))) + (c >> 16) + ((c >> 15) & 1));
+    p.x = wrap16(std::int64_t(ds_get(mem, ds::kColumnX[col])) + (s >> 16) + ((s >> 15) & 1));
+    p.y = ds_get(mem, ds::kGroundHeights[lev]);
+    p.z = wrap16(std::int64_t(ds_get(mem, ds::kRowZ[row])) + (c >> 16) + ((c >> 15) & 1));
     return p;
 }
 
 int classic_random(Image& mem) {
     std::uint8_t r[6];
-    for (std::uint32_t k = 0; k < 6; ++k) r[k] = ds_byte(mem, kRandomBytes + k);
+    for (std::uint32_t k = 0; k < 6; ++k) r[k] = ds_get(mem, ds::kRandomBytes[k]);
     r[4] = std::uint8_t(r[4] + r[5]);
     r[3] = std::uint8_t(r[3] + r[4]);
     r[2] = std::uint8_t(r[2] + r[3]);
@@ -138,13 +132,13 @@ int classic_random(Image& mem) {
         r[k] = std::uint8_t(r[k] + 1);
         if (r[k] != 0) break;
     }
-    for (std::uint32_t k = 0; k < 6; ++k) set_ds_byte(mem, kRandomBytes + k, r[k]);
+    for (std::uint32_t k = 0; k < 6; ++k) ds_set(mem, ds::kRandomBytes[k], r[k]);
     return r[0];
 }
 
-int first_index_at_least(const Image& mem, std::uint32_t table, int value) {
+int first_index_at_least(const Image& mem, DsTable<std::int16_t> table, int value) {
     int i = 0;
-    while (i < 32768 && ds_sword(mem, table + 2u * std::uint32_t(i)) < value) ++i;
+    while (i < 32768 && ds_get(mem, table[i]) < value) ++i;
     return i;
 }
 

@@ -6,12 +6,12 @@
 //
 // All of them reproduce the classic integer arithmetic: 16-bit values that
 // wrap around, products scaled by 1/16384 and rounded down, and little-endian
-// words of the image read through rivlox/image.hpp.
+// words of the image read through rivlox/memory_map.hpp.
 
 #include <array>
 #include <cstdint>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace rivlox {
 
@@ -56,39 +56,42 @@ FixedMatrix classic_matrix_multiply(const FixedMatrix& a, const FixedMatrix& b);
 // from c; flag bit 0 clear gives (Z X) Y, set gives (Y X) Z.
 FixedMatrix classic_rotation(const Image& mem, int a, int b, int c, int flag);
 
-// The four base corners of the car shape at DS:shape (words: half length,
-// height, half width, reach) placed by the box: signs from the corner sign
-// words at DS:0x694 and DS:0x69C, rotated by the negated angles.
-std::array<ClassicPoint, 4> car_box_vs_point(const Image& mem, std::uint32_t shape, const ClassicPlacement& box);
+// The four base corners of a car shape placed by the box: signs from the
+// corner sign words ds::kCornerSignX and ds::kCornerSignZ, rotated by the
+// negated angles.
+std::array<ClassicPoint, 4> car_box_vs_point(const Image& mem, DsRecord<ShapeDesc> shape, const ClassicPlacement& box);
 
-// Whether one of the four points lies inside the shape at DS:shape placed by
-// the box (bounds included).
-bool car_box_overlap(const Image& mem, const std::array<ClassicPoint, 4>& points, std::uint32_t shape,
+// Whether one of the four points lies inside the shape placed by the box
+// (bounds included).
+bool car_box_overlap(const Image& mem, const std::array<ClassicPoint, 4>& points, DsRecord<ShapeDesc> shape,
                      const ClassicPlacement& box);
 
 // Height interpolations of the classic surface query. Each returns a 16-bit
 // height, sign-extended.
-//   corner: ha + trunc((hb - ha) * (c - s) / n), ha/hb the words at A + 2k, B + 2k.
-int lerp_corner_heights(const Image& mem, int k, int c, int s, int n, std::uint32_t tableA, std::uint32_t tableB);
+//   corner: ha + trunc((hb - ha) * (c - s) / n), ha = A[k], hb = B[k].
+int lerp_corner_heights(const Image& mem, int k, int c, int s, int n, DsTable<std::int16_t> tableA,
+                        DsTable<std::int16_t> tableB);
 //   table:  ha when hb == ha, else ha + trunc((hb - ha) * (c - t_k) / (t_{k+1} - t_k)),
-//           t the words at DS:0x2EA6 + 2k and DS:0x2EA8 + 2k.
-int lerp_table_heights(const Image& mem, int k, int c, std::uint32_t tableA, std::uint32_t tableB);
-//   slope:  h0 + trunc((h0 - h1) * (s - c) / (e - s)), s/e the band words at
-//           DS:0x2E1A + 2k / 0x2E1C + 2k, h0/h1 the words at DS:0x2E28 / 0x2E2A + 2k.
+//           t the loop steps ds::kLoopSteps.
+int lerp_table_heights(const Image& mem, int k, int c, DsTable<std::int16_t> tableA, DsTable<std::int16_t> tableB);
+//   slope:  h0 + trunc((h0 - h1) * (s - c) / (e - s)), s/e the band limits
+//           b[k - 1] / b[k] of ds::kBankBandLimits, h0/h1 the bounds
+//           ds::kBankBounds[k] / [k + 1].
 int lerp_slope_heights(const Image& mem, int c, int k);
 
-// The point beside the special piece at the start tile (bytes DS:0x922A,
-// 0x922B, 0x922E) in the direction of the angle plus the word DS:0x9DA6.
+// The point beside the special piece at the start tile (ds::kStartColumn,
+// kStartOnHill, kStartRow) in the direction of the angle plus the start
+// heading.
 ClassicPoint piece_point_by_angle(const Image& mem, int angle);
 
-// The classic random generator over the six bytes DS:0xA1DA .. DS:0xA1DF;
-// returns 0 .. 255.
+// The classic random generator over the six bytes ds::kRandomBytes; returns
+// 0 .. 255.
 int classic_random(Image& mem);
 
-// First index i (from 0) whose signed word at DS:table + 2i is at least the
-// value. The classic tables end with a large sentinel; a damaged table
-// without one stops after every word of the data segment was looked at and
-// gives that count (32768).
-int first_index_at_least(const Image& mem, std::uint32_t table, int value);
+// First index i (from 0) whose signed word table[i] is at least the value.
+// The classic tables end with a large sentinel; a damaged table without one
+// stops after every word of the data segment was looked at and gives that
+// count (32768).
+int first_index_at_least(const Image& mem, DsTable<std::int16_t> table, int value);
 
 }  // namespace rivlox

@@ -20,9 +20,9 @@ namespace rivlox {
 struct World;
 struct CarState;
 
-// One sub-step of the car whose record is at DS:record (0x8E76 player,
-// 0x8F46 opponent) with its simulation block at DS:simBlock (0xA6EA player,
-// 0x9ED0 opponent); share is the sub-step's share of a classic frame (1/N),
+// One sub-step of the car whose record is at DS offset `record`
+// (ds::kPlayerRecord or ds::kOpponentRecord) with its simulation block at
+// `simBlock` (ds::kPlayerSimBlock or ds::kOpponentSimBlock); share is the sub-step's share of a classic frame (1/N),
 // fps the classic frame-rate setting (10 selects the slow-frame constants).
 // The World's currentCar says whose car it is.
 void move_car(World& world, int record, CarState& car, int simBlock, double share, int fps);

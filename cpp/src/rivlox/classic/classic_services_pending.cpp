@@ -17,8 +17,8 @@ const Mesh* collision_world_at(World& world, double x, double z) {
     if (column < 0 || column > 29 || row < 0 || row > 29) return nullptr;
     if (!world.customScene || world.customScene->tiles.count(column + row * 30) == 0) return nullptr;
     const std::string key = std::to_string(column + row * 30) + ":" +
-                            std::to_string(ds_sword(world.memory, 0xA662 + 2u * std::uint32_t(column))) + "," +
-                            std::to_string(ds_sword(world.memory, 0x750E + 2u * std::uint32_t(row)));
+                            std::to_string(ds_get(world.memory, ds::kColumnX[column])) + "," +
+                            std::to_string(ds_get(world.memory, ds::kTileZ[row]));
     const auto it = world.pieceColliders.find(key);
     return it == world.pieceColliders.end() ? nullptr : &it->second;
 }

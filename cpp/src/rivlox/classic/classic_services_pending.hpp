@@ -25,11 +25,11 @@ struct VehicleDef;
 
 // The track collider under (x, z) in game units, or null: none off the 30 x 30
 // grid; on a custom piece's tile the cached collider under the key
-// "<column + row * 30>:<word DS:0xA662 + 2 column>,<word DS:0x750E + 2 row>".
+// "<column + row * 30>:<ds::kColumnX[column]>,<ds::kTileZ[row]>".
 const Mesh* collision_world_at(World& world, double x, double z);
 
 // The classic surface query on the custom piece of the given index for the
-// point P; the tile centre words DS:0x9270 / DS:0x9286 hold the tile's centre.
+// point P; the tile centre words ds::kTileCentreX / kTileCentreZ hold the tile's centre.
 void custom_piece_surface(World& world, int piece, const ClassicPoint& p);
 
 // The exact collision of the track element under a car point (coarse units),

@@ -7,7 +7,7 @@ namespace rivlox {
 namespace {
 
 std::int16_t sine_word(const Image& mem, int index) {
-    return ds_sword(mem, kClassicSineTable + 2u * std::uint32_t(index));
+    return ds_get(mem, ds::kSineTable[index]);
 }
 
 int abs16(int v) { return v < 0 ? -v : v; }
@@ -47,7 +47,7 @@ int classic_atan2(const Image& mem, int a, int b) {
         // The ratio in 1/65536 steps, rounded to 1/256 by its low byte.
         const int x = int(std::floor(double(lo) * 65536.0 / double(hi)));
         const int k = ((x & 0xFF) >= 128 ? x + 256 : x) >> 8;
-        r = ds_byte(mem, kClassicAtanTable + std::uint32_t(k));
+        r = ds_get(mem, ds::kAtanTable[k]);
     }
     switch (octant) {
         case 0: return r;

@@ -2,20 +2,16 @@
 // The classic game's fixed-point trigonometry on the memory image.
 //
 // Angles are 1024 units per turn. Sines are signed 16-bit values with
-// 16384 = 1.0, read from the quarter-turn sine table of the image (257 words
-// at DS:0x4C84); arc tangents come from the 257-byte table at DS:0x3950
+// 16384 = 1.0, read from the quarter-turn sine table of the image (257 words,
+// ds::kSineTable); arc tangents come from the 257-byte table ds::kAtanTable
 // (angle units for the ratios 0 .. 1 in steps of 1/256). All results are
 // the exact integers the classic routines produce, so replays stay bit-exact.
 
 #include <cstdint>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace rivlox {
-
-// DS offsets of the two tables.
-inline constexpr std::uint32_t kClassicSineTable = 0x4C84;
-inline constexpr std::uint32_t kClassicAtanTable = 0x3950;
 
 // Sine of a classic angle (any int; only its low 10 bits count), sign-extended
 // from the 16-bit table word.

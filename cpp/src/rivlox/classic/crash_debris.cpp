@@ -11,20 +11,10 @@ namespace rivlox {
 
 namespace {
 
-constexpr int kDebrisSlots = 24;
-constexpr std::uint32_t kDebrisKind = 0x914F;
-constexpr std::uint32_t kDebrisOwner = 0x9167;
-constexpr std::uint32_t kDebrisRandomA = 0x9022;
-constexpr std::uint32_t kDebrisRandomB = 0x9052;
-constexpr std::uint32_t kDebrisHeading = 0x9082;
-constexpr std::uint32_t kDebrisHeight = 0x90B2;  // 0 = free slot
-constexpr std::uint32_t kDebrisScaledHeight = 0x90E2;
-constexpr std::uint32_t kDebrisPairs[3] = {0x8D24, 0x8D84, 0x8DE4};
-constexpr std::uint32_t kCrashFlag = 0x914E;
+constexpr int kDebrisSlots = int(ds::kDebrisHeight.kCount);
+constexpr DsTable<std::uint16_t, 48> kDebrisPairs[3] = {ds::kDebrisPairs0, ds::kDebrisPairs1, ds::kDebrisPairs2};
 
-constexpr std::uint32_t kFramesPerSecond = 0x9260;
-
-std::uint32_t record_of(int car) { return car == 0 ? kPlayerRecord : kOpponentRecord; }
+DsRecord<CarRecord> record_of(int car) { return car == 0 ? ds::kPlayerRecord : ds::kOpponentRecord; }
 
 }  // namespace
 
@@ -37,91 +27,97 @@ void spawn_crash_debris(World& world, int owner, int heading, int height) {
         heading -= 96;
         step = 192, factor = 1, limit = 8, kindBase = 0;
     }
-    set_ds_byte(mem, kCrashFlag, 1);
+    ds_set(mem, ds::kCrashFlag, 1);
 
     int free = 0;
     for (int k = 0; k < kDebrisSlots; ++k) {
-        if (ds_word(mem, kDebrisHeight + 2u * std::uint32_t(k)) == 0) ++free;
+        if (ds_get(mem, ds::kDebrisHeight[k]) == 0) ++free;
     }
     const int m = free < limit ? free : limit;
     int i = 0;
     for (int k = 0; k < kDebrisSlots && i < m; ++k) {
-        const std::uint32_t uk = std::uint32_t(k);
-        if (ds_word(mem, kDebrisHeight + 2u * uk) != 0) continue;
-        set_ds_byte(mem, kDebrisOwner + uk, std::uint8_t(owner));
-        set_ds_byte(mem, kDebrisKind + uk, std::uint8_t(kindBase + (i & 3)));
-        for (const std::uint32_t pairs : kDebrisPairs) {
-            set_ds_word(mem, pairs + 4u * uk, 0);
-            set_ds_word(mem, pairs + 4u * uk + 2, 0);
+        if (ds_get(mem, ds::kDebrisHeight[k]) != 0) continue;
+        ds_set(mem, ds::kDebrisOwner[k], std::uint8_t(owner));
+        ds_set(mem, ds::kDebrisKind[k], std::uint8_t(kindBase + (i & 3)));
+        for (const DsTable<std::uint16_t, 48>& pairs : kDebrisPairs) {
+            ds_set(mem, pairs[2 * k], 0);
+            ds_set(mem, pairs[2 * k + 1], 0);
         }
-        set_ds_word(mem, kDebrisRandomA + 2u * uk, std::uint16_t(classic_random(mem) * 4));
-        set_ds_word(mem, kDebrisRandomB + 2u * uk, std::uint16_t(classic_random(mem) * 4));
+        ds_set(mem, ds::kDebrisRandomA[k], std::uint16_t(classic_random(mem) * 4));
+        ds_set(mem, ds::kDebrisRandomB[k], std::uint16_t(classic_random(mem) * 4));
         const std::uint32_t spread = js_to_uint32(std::trunc(double(step * i) / double(m)));
-        set_ds_word(mem, kDebrisHeading + 2u * uk, std::uint16_t((spread + std::uint32_t(heading)) & 0x3FF));
+        ds_set(mem, ds::kDebrisHeading[k], std::uint16_t((spread + std::uint32_t(heading)) & 0x3FF));
         const int r = classic_random(mem);
         const int h = wrap16(std::int64_t(wrap16(6 * r) >> 2) + height + 384);
-        set_ds_word(mem, kDebrisHeight + 2u * uk, std::uint16_t(h));
-        set_ds_word(mem, kDebrisScaledHeight + 2u * uk, std::uint16_t(wrap16(std::int64_t(h) * factor) >> 2));
+        ds_set(mem, ds::kDebrisHeight[k], std::uint16_t(h));
+        ds_set(mem, ds::kDebrisScaledHeight[k], std::uint16_t(wrap16(std::int64_t(h) * factor) >> 2));
         ++i;
     }
 }
 
 void queue_crash_event(World& world, int car) {
     const Image& mem = world.memory;
-    if (ds_byte(mem, 0x9D48) != 0 || ds_byte(mem, 0xA268) == 0) return;
-    const double value = ds_word(mem, car == 0 ? 0x81F4 : 0x891C);
+    if (ds_get(mem, ds::kReplayGate) != 0 || ds_get(mem, ds::kSoundGate) == 0) return;
+    const double value = ds_get(mem, car == 0 ? ds::kPlayerCrashValue : ds::kOpponentCrashValue);
     world.stepEvents.push_back(StepEvent{1, value, 0.0, 0.0, 0});
 }
 
 void car_event(World& world, int kind, int car) {
     Image& mem = world.memory;
-    const std::uint32_t rec = record_of(car);
-    if (ds_byte(mem, rec + 201) != 0) return;
-    const int fps = ds_word(mem, kFramesPerSecond);
+    const DsRecord<CarRecord> rec = record_of(car);
+    const DsRecord<RaceStatus> status = ds::kRaceStatus;
+    if (ds_get(mem, rec[car_record::kCrashBmpFlag]) != 0) return;
+    const int fps = ds_get(mem, ds::kFramesPerSecond);
     const bool player = car == 0;
     const auto clear_speeds = [&] {
-        for (std::uint32_t o = 42; o <= 45; ++o) set_ds_byte(mem, rec + o, 0);
+        ds_set(mem, rec[car_record::kSpeed], 0);
+        ds_set(mem, rec[car_record::kSpeed2], 0);
     };
     const auto note_player_stop = [&] {
         if (!player) return;
-        set_ds_word(mem, 0x8E70, ds_word(mem, kPlayerRecord + 44));
-        set_ds_word(mem, 0x8E5E, std::uint16_t(fps * 4));
+        ds_set(mem, status[race_status::kStopSpeed], ds_get(mem, ds::kPlayerRecord[car_record::kSpeed2]));
+        ds_set(mem, ds::kEndTimer, std::uint16_t(fps * 4));
     };
     switch (kind) {
         case kCarEventCrash:
         case kCarEventFall:
-            set_ds_byte(mem, rec + 201, 1);
-            spawn_crash_debris(world, car, ds_word(mem, rec + 24), 0);
+            ds_set(mem, rec[car_record::kCrashBmpFlag], 1);
+            spawn_crash_debris(world, car, std::uint16_t(ds_get(mem, rec[car_record::kHeading])), 0);
             note_player_stop();
             queue_crash_event(world, car);
             if (kind == kCarEventFall) clear_speeds();
             break;
         case kCarEventStop:
             queue_crash_event(world, car);
-            set_ds_byte(mem, rec + 201, 2);
+            ds_set(mem, rec[car_record::kCrashBmpFlag], 2);
             note_player_stop();
             clear_speeds();
             break;
         case kCarEventFinish:
-            set_ds_byte(mem, rec + 201, 3);
+            ds_set(mem, rec[car_record::kCrashBmpFlag], 3);
             if (player) {
-                set_ds_word(mem, 0x8E66, std::uint16_t(ds_word(mem, 0x8E6E) + ds_word(mem, 0x8E64) + ds_word(mem, 0xA2B4)));
-                set_ds_word(mem, 0x8E5E, std::uint16_t(fps));
+                ds_set(mem, status[race_status::kPlayerFinishTime],
+                       std::uint16_t(ds_get(mem, status[race_status::kPenaltyTime]) +
+                                     ds_get(mem, status[race_status::kRaceTime]) + ds_get(mem, ds::kTimeBonus)));
+                ds_set(mem, ds::kEndTimer, std::uint16_t(fps));
             } else {
-                set_ds_word(mem, 0x8E68, std::uint16_t(ds_word(mem, 0x8E64) + ds_word(mem, 0xA2B4)));
+                ds_set(mem, status[race_status::kOpponentFinishTime],
+                       std::uint16_t(ds_get(mem, status[race_status::kRaceTime]) + ds_get(mem, ds::kTimeBonus)));
             }
             break;
         case kCarEventRaceState:
-            set_ds_word(mem, 0x8E5C, 1);
-            set_ds_word(mem, 0x8E5E, 1);
+            ds_set(mem, ds::kRaceOver, 1);
+            ds_set(mem, ds::kEndTimer, 1);
             break;
         default:
             break;
     }
-    set_ds_word(mem, player ? 0x8E6A : 0x8E6C, ds_word(mem, 0x8E64));
-    if (player && ds_byte(mem, 0x911A) == 0) set_ds_byte(mem, 0x911A, std::uint8_t(kind == kCarEventFall ? 1 : kind));
-    if ((ds_byte(mem, 0x81F6) & 0x04) == 0) {
-        for (std::uint32_t i = 0; i < 22; ++i) set_ds_byte(mem, 0x8BD8 + i, ds_byte(mem, 0x8E60 + i));
+    ds_set(mem, status[player ? race_status::kPlayerEventTime : race_status::kOpponentEventTime],
+           ds_get(mem, status[race_status::kRaceTime]));
+    if (player && ds_get(mem, ds::kFirstEventKind) == 0)
+        ds_set(mem, ds::kFirstEventKind, std::uint8_t(kind == kCarEventFall ? 1 : kind));
+    if ((ds_get(mem, ds::kModeFlags) & 0x04) == 0) {
+        ds_copy_record(mem, ds::kRaceStatus, ds::kRaceStatusCopy);
     }
 }
 

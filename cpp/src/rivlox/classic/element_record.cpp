@@ -12,14 +12,14 @@ std::int64_t element_record_address(const World& world, int id) {
     // The special wall record lies at a fixed place of the image.
     if (sid == 0x5FFF) return 1502;
     if (sid >= 0x6000 && classic_has_custom_scene(world)) return std::int64_t(sid) * 34 - 0xCBA00;
-    const FarPtr records = ds_farptr(world.memory, track_ds::kElementRecords);
+    const FarPtr records = ds_get(world.memory, ds::kElementRecords);
     return std::int64_t(records.linear()) + std::int64_t(sid) * 34;
 }
 
 void mark_surface_hit(World& world) {
     if (world.phys.coll >= 5) {
-        set_ds_word(world.memory, surface_ds::kFirstLimit, 36);
-        set_ds_word(world.memory, surface_ds::kSecondLimit, std::uint16_t(-12));
+        ds_set(world.memory, ds::kFirstLimit, 36);
+        ds_set(world.memory, ds::kSecondLimit, std::uint16_t(-12));
     }
 }
 

@@ -82,8 +82,9 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
             lx = classic_body_wheel(*s.body, i).x;
             lz = classic_body_wheel(*s.body, i).z;
         } else {
-            lx = ds_sword(mem, std::uint32_t(simBlock + 0xD2 + 6 * i));
-            lz = ds_sword(mem, std::uint32_t(simBlock + 0xD6 + 6 * i));
+            const DsRecord<Point3> wheel = ds_record_at<SimBlock>(simBlock)[sim_block::kWheels[i]];
+            lx = ds_get(mem, wheel[point3::kX]);
+            lz = ds_get(mem, wheel[point3::kZ]);
         }
         double ly = -(car.wheelWord84[i] + 384);
         if (s.lift < 0) ly = ly - s.lift;
@@ -109,7 +110,7 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
     // 11. Impact records and wall accumulators start empty (constructor).
     // 12. Track-shape mode.
     s.shapeMode = world.phys.cyOn && world.phys.tm && world.currentCar == 0 &&
-                  ds_byte(mem, track_ds::kQuerySwitch) != 2;
+                  ds_get(mem, ds::kFloatWorld) != 2;
     if (s.shapeMode) {
         if (car.wheelContactState != 2) {
             car.wheelContactState = 2;

@@ -11,25 +11,30 @@ namespace rivlox {
 
 namespace {
 
-// Element map byte through the row-offset table of rows (DS:0xA5D0 + 2r).
+// Element map byte through the row-offset table by row.
 int element_by_row(const Image& mem, int row, int column) {
-    const FarPtr map = ds_farptr(mem, track_ds::kElementMap);
+    const FarPtr map = ds_get(mem, ds::kElementGrid);
     const std::uint16_t index =
-        std::uint16_t(ds_word(mem, track_ds::kRowsByRow + 2u * std::uint32_t(row)) + std::uint32_t(column));
+        std::uint16_t(ds_get(mem, ds::kGridRowsByRow[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(map.linear()) + index);
 }
 
 int terrain_by_row(const Image& mem, int row, int column) {
-    const FarPtr map = ds_farptr(mem, track_ds::kTerrainMap);
+    const FarPtr map = ds_get(mem, ds::kTerrainGrid);
     const std::uint16_t index =
-        std::uint16_t(ds_word(mem, track_ds::kRowsByZ + 2u * std::uint32_t(row)) + std::uint32_t(column));
+        std::uint16_t(ds_get(mem, ds::kGridRowsByZ[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(map.linear()) + index);
 }
 
 struct PointTable {
-    std::uint32_t offset;
+    DsRecordTable<Point3> points;
     int count;
 };
+
+template <std::uint32_t N>
+constexpr PointTable point_table(DsRecordTable<Point3, N> table) {
+    return {DsRecordTable<Point3>{table.offset}, int(N)};
+}
 
 // Obstacle point tables by shape class (three words per point).
 PointTable points_of_class(int shapeClass) {
@@ -38,13 +43,13 @@ PointTable points_of_class(int shapeClass) {
         case 71:
         case 72:
         case 73:
-        case 74: return {0x2ED0, 1};
-        case 18: return {0x2ED6, 8};
-        case 32: return {0x2F12, 2};
-        case 33: return {0x2F1E, 2};
-        case 34: return {0x2F2A, 4};
-        case 35: return {0x2F06, 2};
-        default: return {0, 0};
+        case 74: return point_table(ds::kObstaclePoints11);
+        case 18: return point_table(ds::kObstaclePoints18);
+        case 32: return point_table(ds::kObstaclePoints32);
+        case 33: return point_table(ds::kObstaclePoints33);
+        case 34: return point_table(ds::kObstaclePoints34);
+        case 35: return point_table(ds::kObstaclePoints35);
+        default: return {{}, 0};
     }
 }
 
@@ -63,25 +68,25 @@ std::vector<std::vector<std::int32_t>> element_obstacle_points(const World& worl
     } else if (filler == 255) {
         e = element_by_row(mem, row, column - 1);
     }
-    const std::uint32_t attr = track_ds::kElementAttributes + 14u * std::uint32_t(e);
-    const int flags = ds_byte(mem, attr + 11);
-    int x = ds_sword(mem, track_ds::kTileCentreX + 2u * std::uint32_t(column));
-    int z = ds_sword(mem, track_ds::kRowCentreZ + 2u * std::uint32_t(row));
+    const DsRecord<ElementAttributes> attr = ds::kElementAttributes[e];
+    const int flags = ds_get(mem, attr[element_attributes::kFlags]);
+    int x = ds_get(mem, ds::kColumnX[column]);
+    int z = ds_get(mem, ds::kRowZ[row]);
     if (flags & 1) {
-        const std::uint32_t table = (filler == 253 || filler == 254) ? 0x817E : 0x817C;
-        z = ds_sword(mem, table + 2u * std::uint32_t(row));
+        const int at = (filler == 253 || filler == 254) ? row + 1 : row;
+        z = ds_get(mem, ds::kRowZ2[at]);
     }
     if (flags & 2) {
-        const std::uint32_t table = (filler == 253 || filler == 255) ? 0x7556 : 0x7558;
-        x = ds_sword(mem, table + 2u * std::uint32_t(column));
+        const int at = (filler == 253 || filler == 255) ? column - 1 : column;
+        x = ds_get(mem, ds::kColumnX2[at]);
     }
-    const PointTable table = points_of_class(std::int8_t(ds_byte(mem, attr + 12)));
+    const PointTable table = points_of_class(ds_get(mem, attr[element_attributes::kShapeClass]));
     if (table.count == 0) return out;
-    const int yo = terrain_by_row(mem, row, column) == 6 ? ds_sword(mem, track_ds::kRaisedGround) : 0;
-    const int o = ds_word(mem, attr + 2);
+    const int yo = terrain_by_row(mem, row, column) == 6 ? ds_get(mem, ds::kGroundHeights[1]) : 0;
+    const int o = ds_get(mem, attr[element_attributes::kOrientation]);
     for (int i = 0; i < table.count; ++i) {
-        const std::uint32_t at = table.offset + 6u * std::uint32_t(i);
-        const int px = ds_sword(mem, at), py = ds_sword(mem, at + 2), pz = ds_sword(mem, at + 4);
+        const DsRecord<Point3> at = table.points[i];
+        const int px = ds_get(mem, at[point3::kX]), py = ds_get(mem, at[point3::kY]), pz = ds_get(mem, at[point3::kZ]);
         const std::int32_t y = wrap16(std::int64_t(py) + yo);
         switch (o) {
             case 0: out.push_back({wrap16(std::int64_t(x) + px), y, wrap16(std::int64_t(z) + pz)}); break;
@@ -100,7 +105,7 @@ std::vector<std::vector<std::int32_t>> element_at_tile(const World& world, int c
 
 std::optional<std::vector<std::vector<std::int32_t>>> element_obstacle_boxes(const World& world, int column, int row) {
     const Image& mem = world.memory;
-    if (column != ds_sbyte(mem, 0x922A) || row != ds_sbyte(mem, 0x922E)) return std::nullopt;
+    if (column != ds_get(mem, ds::kStartColumn) || row != ds_get(mem, ds::kStartRow)) return std::nullopt;
     std::vector<std::vector<std::int32_t>> out;
     for (const int angle : {256, 768}) {
         const ClassicPoint p = piece_point_by_angle(mem, angle);
@@ -109,13 +114,14 @@ std::optional<std::vector<std::vector<std::int32_t>>> element_obstacle_boxes(con
     return out;
 }
 
-bool car_hits_element_obstacle(World& world, int column, int row, int carShape, const ClassicPlacement& car) {
+bool car_hits_element_obstacle(World& world, int column, int row, DsRecord<ShapeDesc> carShape,
+                               const ClassicPlacement& car) {
     const auto boxes = element_obstacle_boxes(world, column, row);
     if (!boxes) return false;
     for (std::size_t i = 0; i < boxes->size() && i < 2; ++i) {
         const std::vector<std::int32_t>& p = (*boxes)[i];
         const ClassicPlacement post{p[0], p[1], p[2], 0, 0, 0};
-        if (cars_overlap(world, carShape, car, kElementPostShape, post)) return true;
+        if (cars_overlap(world, carShape, car, ds::kElementPostShape, post)) return true;
     }
     return false;
 }

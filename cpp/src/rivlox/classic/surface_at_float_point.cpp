@@ -20,14 +20,20 @@ namespace rivlox {
 
 namespace {
 
-// The fourteen data-segment fields the classic query overwrites: offset, bytes.
+// The fourteen data-segment variables the classic query overwrites: their bytes.
 struct SavedField {
-    std::uint32_t offset;
+    DsTable<std::uint8_t> bytes;
     std::uint32_t length;
 };
+template <class T>
+constexpr SavedField saved(DsVar<T> var) {
+    return SavedField{DsTable<std::uint8_t>{var.offset}, kDsSize<T>};
+}
 constexpr std::array<SavedField, 14> kQueryFields = {{
-    {0x81BC, 1}, {0x95D6, 1}, {0x95D7, 1}, {0x95F4, 4}, {0x9218, 2}, {0x9270, 2}, {0x9286, 2},
-    {0x9656, 2}, {0x927C, 2}, {0x931C, 2}, {0xA626, 2}, {0x75B0, 2}, {0x75BC, 2}, {0x8B1E, 2},
+    saved(ds::kEdgeEnable), saved(ds::kElementFlag), saved(ds::kGroundKind), saved(ds::kSurfaceRecord),
+    saved(ds::kSecondLimit), saved(ds::kTileCentreX), saved(ds::kTileCentreZ), saved(ds::kSurfaceCode),
+    saved(ds::kGroundHeight), saved(ds::kFirstLimit), saved(ds::kEdgeAngle), saved(ds::kEdgePointX),
+    saved(ds::kEdgePointZ), saved(ds::kEdgeIndex),
 }};
 
 // The scratch element record area, image bytes 0x5DE .. 0x5FF.
@@ -47,13 +53,13 @@ struct SavedMemory {
 void save_fields(const Image& mem, SavedMemory& s) {
     for (std::size_t i = 0; i < kQueryFields.size(); ++i)
         for (std::uint32_t b = 0; b < kQueryFields[i].length; ++b)
-            s.fields[i][b] = ds_byte(mem, kQueryFields[i].offset + b);
+            s.fields[i][b] = ds_get(mem, kQueryFields[i].bytes[b]);
 }
 
 void restore(Image& mem, const SavedMemory& s) {
     for (std::size_t i = 0; i < kQueryFields.size(); ++i)
         for (std::uint32_t b = 0; b < kQueryFields[i].length; ++b)
-            set_ds_byte(mem, kQueryFields[i].offset + b, s.fields[i][b]);
+            ds_set(mem, kQueryFields[i].bytes[b], s.fields[i][b]);
     // A record address outside the image was neither read nor can be written.
     if (s.record >= 0) lin_write(mem, std::uint64_t(s.record), s.recordBytes.data(), kRecordLength);
     lin_write(mem, kScratchStart, s.scratch.data(), kScratchLength);
@@ -73,13 +79,13 @@ bool surface_at_float_point(World& world, double x, double y, double z, double& 
     const ClassicPoint p{classic_coordinate(x), classic_coordinate(y), classic_coordinate(z)};
     surface_at_point(world, p, ClassicPoint{0, 0, 0});
 
-    int e = ds_sword(mem, surface_ds::kSurfaceCode);
+    int e = ds_get(mem, ds::kSurfaceCode);
     saved.record = element_record_address(world, e);
     if (saved.record >= 0) lin_read(mem, std::uint64_t(saved.record), saved.recordBytes.data(), kRecordLength);
     lin_read(mem, kScratchStart, saved.scratch.data(), kScratchLength);
 
     if (world.phys.exactOn) element_collision_meshes(world, e, Vec3{x, y, z});
-    e = ds_sword(mem, surface_ds::kSurfaceCode);
+    e = ds_get(mem, ds::kSurfaceCode);
     const std::int64_t R = element_record_address(world, e);
     auto rec = [&](int o) -> double { return R < 0 ? 0.0 : double(lin_sword(mem, std::uint64_t(R + o))); };
 
@@ -87,17 +93,17 @@ bool surface_at_float_point(World& world, double x, double y, double z, double& 
     double n = 1;
     if (e >= 4) n = rec(0x0C) * kPlaneUnit;
     if (!(e >= 4 && n <= 0.3)) {
-        const double dy = y - (rec(0x06) + ds_sword(mem, surface_ds::kGroundHeight));
+        const double dy = y - (rec(0x06) + ds_get(mem, ds::kGroundHeight));
         double dist;
         if (e >= 4) {
-            dist = ((x - (rec(0x04) + ds_sword(mem, surface_ds::kTileCentreX))) * rec(0x0A) + rec(0x0C) * dy +
-                    (z - (rec(0x08) + ds_sword(mem, surface_ds::kTileCentreZ))) * rec(0x0E)) *
+            dist = ((x - (rec(0x04) + ds_get(mem, ds::kTileCentreX))) * rec(0x0A) + rec(0x0C) * dy +
+                    (z - (rec(0x08) + ds_get(mem, ds::kTileCentreZ))) * rec(0x0E)) *
                    kPlaneUnit;
         } else {
             dist = dy;
         }
         height = y - dist / n;
-        surface = ds_byte(mem, surface_ds::kGroundKind);
+        surface = ds_get(mem, ds::kGroundKind);
         result = true;
     }
 

@@ -12,7 +12,6 @@ namespace rivlox {
 
 namespace {
 
-using namespace surface_ds;
 
 // Slope direction of terrain kinds 0 .. 5.
 constexpr int kSlopeDirection[6] = {0, 0, 128, -640, -384, -128};
@@ -39,16 +38,15 @@ constexpr int kBoxClasses[6][8] = {
 
 int abs16(int v) { return wrap16(v < 0 ? -std::int64_t(v) : std::int64_t(v)); }
 
-// Byte of a tile map: far pointer at DS:mapPtr, row offset word at
-// DS:rows + 2 * rowIndex, plus the column, the sum wrapped to 16 bits.
-int tile_byte(const Image& mem, std::uint32_t mapPtr, std::uint32_t rows, int rowIndex, int column) {
-    const FarPtr map = ds_farptr(mem, mapPtr);
-    const std::uint16_t index =
-        std::uint16_t(ds_word(mem, rows + 2u * std::uint32_t(rowIndex)) + std::uint32_t(column));
+// Byte of a tile map: the map's far pointer, the row's offset word, plus the
+// column, the sum wrapped to 16 bits.
+int tile_byte(const Image& mem, DsVar<FarPtr> mapPtr, DsTable<std::uint16_t, 30> rows, int rowIndex, int column) {
+    const FarPtr map = ds_get(mem, mapPtr);
+    const std::uint16_t index = std::uint16_t(ds_get(mem, rows[rowIndex]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(map.linear()) + index);
 }
 
-std::uint32_t attribute(int element) { return track_ds::kElementAttributes + 14u * std::uint32_t(element); }
+DsRecord<ElementAttributes> attribute(int element) { return ds::kElementAttributes[element]; }
 
 // The working results of one query, written to the data segment at the end.
 struct Query {
@@ -160,7 +158,7 @@ void Query::bank_b2() {
 void Query::banked_curve() {
     const int xx = z >= 0 ? x : wrap16(-std::int64_t(x));
     const int a = abs16(z);
-    const int m = ds_sword(mem, 0x2E20);
+    const int m = ds_get(mem, ds::kBankOuterLimit);
     bool ramp = false;
     int n = a;
     if (a > wrap16(m - 1)) {
@@ -171,12 +169,12 @@ void Query::banked_curve() {
         }
     }
     if (!ramp) {
-        const int i = first_index_at_least(mem, 0x2E1C, n);
+        const int i = first_index_at_least(mem, ds::kBankBandLimits, n);
         const int d = above_ground();
         const bool high = d > 524;
         const int w = high ? 5 - i : i;
-        const int lo = ds_sword(mem, 0x2E28 + 2u * std::uint32_t(w));
-        const int hi = ds_sword(mem, 0x2E2A + 2u * std::uint32_t(w));
+        const int lo = ds_get(mem, ds::kBankBounds[w]);
+        const int hi = ds_get(mem, ds::kBankBounds[std::int64_t(w) + 1]);
         bool passed = true;
         if (high) {
             if (xx < lo || xx > wrap16(hi + 400)) return;
@@ -202,11 +200,11 @@ void Query::banked_curve() {
         }
     }
     // The ramp side.
-    const int j = first_index_at_least(mem, 0x2E46, a);
-    const int base = ds_sword(mem, 0x2E44 + 2u * std::uint32_t(j));
-    const int span = int(ds_sword(mem, 0x2E46 + 2u * std::uint32_t(j))) - base;
-    const int lo2 = lerp_corner_heights(mem, j, a, base, span, 0x2E52, 0x2E54);
-    const int hi2 = lerp_corner_heights(mem, j, a, base, span, 0x2E60, 0x2E62);
+    const int j = first_index_at_least(mem, ds::kRampSteps.from(1), a);
+    const int base = ds_get(mem, ds::kRampSteps[j]);
+    const int span = int(ds_get(mem, ds::kRampSteps[std::int64_t(j) + 1])) - base;
+    const int lo2 = lerp_corner_heights(mem, j, a, base, span, ds::kRampLowLimits, ds::kRampLowLimits.from(1));
+    const int hi2 = lerp_corner_heights(mem, j, a, base, span, ds::kRampHighLimits, ds::kRampHighLimits.from(1));
     if (lo2 <= xx && xx <= hi2) kind_r();
 }
 
@@ -295,7 +293,7 @@ void Query::gate() {
 void Query::shape_handler() {
     switch (shapeClass) {
         case 0:
-            if (ds_byte(mem, track_ds::kQuerySwitch) == 0 && x > 0) {
+            if (ds_get(mem, ds::kFloatWorld) == 0 && x > 0) {
                 if (z < -380) {
                     surfaceCode = 131;
                 } else if (z < -300) {
@@ -353,9 +351,9 @@ void Query::shape_handler() {
             }
             break;
         case 10: {
-            const int i = first_index_at_least(mem, 0x2EA8, z);
-            const int lo = lerp_table_heights(mem, i, z, 0x2EB4, 0x2EB6);
-            const int hi = lerp_table_heights(mem, i, z, 0x2EC2, 0x2EC4);
+            const int i = first_index_at_least(mem, ds::kLoopSteps.from(1), z);
+            const int lo = lerp_table_heights(mem, i, z, ds::kLoopLowLimits, ds::kLoopLowLimits.from(1));
+            const int hi = lerp_table_heights(mem, i, z, ds::kLoopHighLimits, ds::kLoopHighLimits.from(1));
             if (lo < ax && ax < hi) {
                 kind_r();
             } else if (z >= 0 && ax <= 120) {
@@ -441,22 +439,22 @@ void Query::shape_handler() {
                 surfaceCode = c24 ? 44 : 34;
             } else {
                 int code;
-                std::uint32_t heightWord;
+                int heightWord;
                 if (z < -168) {
                     code = 36;
-                    heightWord = 0x2E6E;
+                    heightWord = 0;
                 } else if (z < 0) {
                     code = 38;
-                    heightWord = 0x2E70;
+                    heightWord = 1;
                 } else if (z <= 167) {
                     code = 40;
-                    heightWord = 0x2E72;
+                    heightWord = 2;
                 } else {
                     code = 42;
-                    heightWord = 0x2E74;
+                    heightWord = 3;
                 }
                 if (!c24) code -= 10;
-                const int w = ds_sword(mem, heightWord);
+                const int w = ds_get(mem, ds::kSlopeHeights[heightWord]);
                 const int a = c24 ? 352 : 160;
                 if (wrap16(fx_mul(x, sine(a + 256)) + fx_mul(wrap16(z - w), sine(a))) > 0) ++code;
                 surfaceCode = code;
@@ -580,8 +578,8 @@ void Query::shape_handler() {
                 } else {
                     v = upper ? 8 : 10;
                 }
-                if (v != 0 && ds_sword(mem, 0x2E76 + 2u * std::uint32_t(v)) < z &&
-                    z < ds_sword(mem, 0x2E8E + 2u * std::uint32_t(v))) {
+                if (v != 0 && ds_get(mem, ds::kBandStarts[v]) < z &&
+                    z < ds_get(mem, ds::kBandEnds[v])) {
                     surfaceCode = v + 57;
                 }
             }
@@ -620,14 +618,14 @@ void Query::shape_handler() {
 }
 
 void write_defaults(Image& mem) {
-    set_ds_word(mem, kSurfaceCode, 0);
-    set_ds_byte(mem, kGroundKind, 4);
-    set_ds_byte(mem, kElementFlag, 0);
-    set_ds_word(mem, kEdgeIndex, 0xFFFF);
-    set_ds_word(mem, kFirstLimit, std::uint16_t(-12));
-    set_ds_word(mem, kSecondLimit, std::uint16_t(-1000));
-    set_ds_byte(mem, kEdgeEnable, 1);
-    set_ds_word(mem, kGroundHeight, 0);
+    ds_set(mem, ds::kSurfaceCode, 0);
+    ds_set(mem, ds::kGroundKind, 4);
+    ds_set(mem, ds::kElementFlag, 0);
+    ds_set(mem, ds::kEdgeIndex, 0xFFFF);
+    ds_set(mem, ds::kFirstLimit, std::uint16_t(-12));
+    ds_set(mem, ds::kSecondLimit, std::uint16_t(-1000));
+    ds_set(mem, ds::kEdgeEnable, 1);
+    ds_set(mem, ds::kGroundHeight, 0);
 }
 
 }  // namespace
@@ -648,10 +646,10 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
     int tx = 0, tz = 0;
     if (onMap) {
         // 3. Tile centre.
-        tx = ds_sword(mem, track_ds::kTileCentreX + 2u * std::uint32_t(column));
-        tz = ds_sword(mem, track_ds::kTileCentreZ + 2u * std::uint32_t(zt));
-        set_ds_word(mem, kTileCentreX, std::uint16_t(tx));
-        set_ds_word(mem, kTileCentreZ, std::uint16_t(tz));
+        tx = ds_get(mem, ds::kColumnX[column]);
+        tz = ds_get(mem, ds::kTileZ[zt]);
+        ds_set(mem, ds::kTileCentreX, std::uint16_t(tx));
+        ds_set(mem, ds::kTileCentreZ, std::uint16_t(tz));
 
         // 4. A custom piece answers the query itself.
         const int piece = classic_custom_piece_at(world, zt * 30 + column);
@@ -661,7 +659,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
         }
 
         // 5. Terrain kind.
-        const int g = tile_byte(mem, track_ds::kTerrainMap, track_ds::kRowsByRow, zt, column);
+        const int g = tile_byte(mem, ds::kTerrainGrid, ds::kGridRowsByRow, zt, column);
         if (g == 1) {
             r.groundKind = 5;
         } else if (g >= 2 && g <= 5) {
@@ -669,31 +667,31 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             const int dx = wrap16(std::int64_t(p.x) - tx), dz = wrap16(std::int64_t(p.z) - tz);
             if (wrap16(fx_mul(dz, classic_sin(mem, s)) + fx_mul(dx, classic_sin(mem, s + 256))) < 0) r.groundKind = 5;
         } else if (g == 6) {
-            r.groundHeight = ds_sword(mem, track_ds::kRaisedGround);
+            r.groundHeight = ds_get(mem, ds::kGroundHeights[1]);
         }
 
         // 6. Element of the tile; fillers resolve to the element they belong to.
-        int e = tile_byte(mem, track_ds::kElementMap, track_ds::kRowsByZ, zt, column);
+        int e = tile_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, zt, column);
         if (e != 0) {
             const int filler = e;
             if (filler == 253) {
-                e = tile_byte(mem, track_ds::kElementMap, track_ds::kRowsByZ, zt + 1, column - 1);
+                e = tile_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, zt + 1, column - 1);
             } else if (filler == 254) {
-                e = tile_byte(mem, track_ds::kElementMap, track_ds::kRowsByZ, zt + 1, column);
+                e = tile_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, zt + 1, column);
             } else if (filler == 255) {
-                e = tile_byte(mem, track_ds::kElementMap, track_ds::kRowsByZ, zt, column - 1);
+                e = tile_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, zt, column - 1);
             }
-            const int flags = ds_byte(mem, attribute(e) + 11);
+            const int flags = ds_get(mem, attribute(e)[element_attributes::kFlags]);
             if (flags & 2) {
-                const std::uint32_t table = (filler == 253 || filler == 255) ? 0x7556 : 0x7558;
-                tx = ds_sword(mem, table + 2u * std::uint32_t(column));
+                const int at = (filler == 253 || filler == 255) ? column - 1 : column;
+                tx = ds_get(mem, ds::kColumnX2[at]);
             }
             if (flags & 1) {
-                const std::uint32_t table = (filler == 253 || filler == 254) ? 0x9320 : 0x931E;
-                tz = ds_sword(mem, table + 2u * std::uint32_t(zt));
+                const int at = (filler == 253 || filler == 254) ? zt + 1 : zt;
+                tz = ds_get(mem, ds::kTileZ2[at]);
             }
-            set_ds_word(mem, kTileCentreX, std::uint16_t(tx));
-            set_ds_word(mem, kTileCentreZ, std::uint16_t(tz));
+            ds_set(mem, ds::kTileCentreX, std::uint16_t(tx));
+            ds_set(mem, ds::kTileCentreZ, std::uint16_t(tz));
 
             // 7. The point in the element's frame.
             const int dx = wrap16(std::int64_t(p.x) - tx), dz = wrap16(std::int64_t(p.z) - tz);
@@ -705,9 +703,9 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
                 }
                 e = sub;
             }
-            const int o = ds_word(mem, attribute(e) + 2);
-            r.shapeClass = std::int8_t(ds_byte(mem, attribute(e) + 12));
-            const int surfaceByte = std::int8_t(std::uint8_t(ds_byte(mem, attribute(e) + 9) + 1));
+            const int o = ds_get(mem, attribute(e)[element_attributes::kOrientation]);
+            r.shapeClass = ds_get(mem, attribute(e)[element_attributes::kShapeClass]);
+            const int surfaceByte = std::int8_t(std::uint8_t(ds_get(mem, attribute(e)[element_attributes::kSurface]) + 1));
             r.kindR = surfaceByte > 1 ? surfaceByte : 1;
             const auto neg = [](int v) { return wrap16(-std::int64_t(v)); };
             if (o == 768) {
@@ -730,8 +728,8 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
 
         // 9. Hill edges and corners of the terrain, measured from the unmoved centre.
         if (g >= 7) {
-            int px = wrap16(std::int64_t(p.x) - ds_sword(mem, track_ds::kTileCentreX + 2u * std::uint32_t(column)));
-            int pz = wrap16(std::int64_t(p.z) - ds_sword(mem, track_ds::kTileCentreZ + 2u * std::uint32_t(zt)));
+            int px = wrap16(std::int64_t(p.x) - ds_get(mem, ds::kColumnX[column]));
+            int pz = wrap16(std::int64_t(p.z) - ds_get(mem, ds::kTileZ[zt]));
             if (g <= 18) {
                 const int k = (g - 7) & 3;
                 const int ox = px, oz = pz;
@@ -766,29 +764,29 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
         code = code * 4 + (b == 256 ? 3 : b == 512 ? 2 : b == 768 ? 1 : 0);
         code = wrap16(code);
     }
-    const FarPtr records = ds_farptr(mem, track_ds::kElementRecords);
-    set_ds_farptr(mem, kSurfaceRecord,
+    const FarPtr records = ds_get(mem, ds::kElementRecords);
+    ds_set(mem, ds::kSurfaceRecord,
                   FarPtr{std::uint16_t(std::int64_t(code) * 34 + records.offset), records.segment});
     const int jitter = r.groundKind == 4 ? (((p.z ^ p.x) >> 8) & 1) : 2;
     r.groundHeight = wrap16(std::int64_t(r.groundHeight) + jitter);
 
-    set_ds_word(mem, kSurfaceCode, std::uint16_t(code));
-    set_ds_byte(mem, kGroundKind, std::uint8_t(r.groundKind));
-    set_ds_byte(mem, kElementFlag, std::uint8_t(r.elementFlag));
-    set_ds_word(mem, kEdgeIndex, std::uint16_t(r.edgeIndex));
-    set_ds_word(mem, kFirstLimit, std::uint16_t(r.firstLimit));
-    set_ds_word(mem, kSecondLimit, std::uint16_t(r.secondLimit));
-    set_ds_byte(mem, kEdgeEnable, std::uint8_t(r.edgeEnable));
-    set_ds_word(mem, kGroundHeight, std::uint16_t(r.groundHeight));
+    ds_set(mem, ds::kSurfaceCode, std::uint16_t(code));
+    ds_set(mem, ds::kGroundKind, std::uint8_t(r.groundKind));
+    ds_set(mem, ds::kElementFlag, std::uint8_t(r.elementFlag));
+    ds_set(mem, ds::kEdgeIndex, std::uint16_t(r.edgeIndex));
+    ds_set(mem, ds::kFirstLimit, std::uint16_t(r.firstLimit));
+    ds_set(mem, ds::kSecondLimit, std::uint16_t(r.secondLimit));
+    ds_set(mem, ds::kEdgeEnable, std::uint8_t(r.edgeEnable));
+    ds_set(mem, ds::kGroundHeight, std::uint16_t(r.groundHeight));
 
     if (wrap16(r.edgeIndex) >= 0) {
-        const FarPtr edges = ds_farptr(mem, track_ds::kEdgeRecords);
+        const FarPtr edges = ds_get(mem, ds::kEdgeRecords);
         const std::uint64_t rec = std::uint64_t(edges.linear()) + 6u * std::uint64_t(wrap16(r.edgeIndex));
         const int a0 = lin_word(mem, rec);
         const int a1 = lin_sword(mem, rec + 2);
         const int a2 = lin_sword(mem, rec + 4);
-        set_ds_word(mem, kEdgeAngle, std::uint16_t((b - a0 + r.angleAdd) & 0x3FF));
-        int ex = ds_sword(mem, kEdgePointX), ez = ds_sword(mem, kEdgePointZ);
+        ds_set(mem, ds::kEdgeAngle, std::uint16_t((b - a0 + r.angleAdd) & 0x3FF));
+        int ex = ds_get(mem, ds::kEdgePointX), ez = ds_get(mem, ds::kEdgePointZ);
         if (b == 0) {
             ex = a1, ez = a2;
         } else if (b == 768) {
@@ -798,8 +796,8 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
         } else if (b == 256) {
             ex = a2, ez = -a1;
         }
-        set_ds_word(mem, kEdgePointX, std::uint16_t(wrap16(std::int64_t(ex) + tx)));
-        set_ds_word(mem, kEdgePointZ, std::uint16_t(wrap16(std::int64_t(ez) + tz)));
+        ds_set(mem, ds::kEdgePointX, std::uint16_t(wrap16(std::int64_t(ex) + tx)));
+        ds_set(mem, ds::kEdgePointZ, std::uint16_t(wrap16(std::int64_t(ez) + tz)));
     }
 }
 

@@ -129,12 +129,12 @@ Vec3 element_point_transform(const World& world, const CarState& car, const doub
 double element_plane_height(const World& world, int id, const Vec3& p) {
     const Image& mem = world.memory;
     const std::int64_t rec = element_record_address(world, id);
-    const double dy = p.y - double(record_word(world, rec, 6) + ds_sword(mem, surface_ds::kGroundHeight));
+    const double dy = p.y - double(record_word(world, rec, 6) + ds_get(mem, ds::kGroundHeight));
     if (id < 4) return dy;
-    return (((p.x - double(record_word(world, rec, 4) + ds_sword(mem, surface_ds::kTileCentreX))) *
+    return (((p.x - double(record_word(world, rec, 4) + ds_get(mem, ds::kTileCentreX))) *
                  record_word(world, rec, 10) +
              record_word(world, rec, 12) * dy) +
-            record_word(world, rec, 14) * (p.z - double(record_word(world, rec, 8) + ds_sword(mem, surface_ds::kTileCentreZ)))) *
+            record_word(world, rec, 14) * (p.z - double(record_word(world, rec, 8) + ds_get(mem, ds::kTileCentreZ)))) *
            0.0001220703125;
 }
 
@@ -203,7 +203,7 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
             const double grav = world.phys.grav > 0 ? world.phys.grav / 6.86 : 1;
             const int slot = ctx.body ? int(js_max(0, wheel ? wheel->slot : 0)) : i;
             car.wheelWord76[i] =
-                ((ds_sword(world.memory, std::uint32_t(0x602 + 2 * slot)) * ctx.share) * grav) + car.wheelWord76[i];
+                ((ds_get(world.memory, ds::kGravityWords[slot]) * ctx.share) * grav) + car.wheelWord76[i];
             P.y -= car.wheelWord76[i] * ctx.share;
         }
         contacts = track_contacts(*C, cylinder(), 12.0);

@@ -41,7 +41,7 @@ Vec3 element_point_transform(const World& world, const CarState& car, const doub
                              double angle);
 
 // Height of a point (game units) above the plane of element record id, the y
-// origin from the tile origin word DS:0x927C; for ids below 4 just y - origin.
+// origin from the tile origin word ds::kGroundHeight; for ids below 4 just y - origin.
 double element_plane_height(const World& world, int id, const Vec3& p);
 
 // Wall record of one wheel.

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kAngleToRadians = 0.006135923151542565;
 
-int surface_code(const Image& mem) { return ds_word(mem, surface_ds::kSurfaceCode); }
+int surface_code(const Image& mem) { return std::uint16_t(ds_get(mem, ds::kSurfaceCode)); }
 
 std::int16_t element_word(const World& world, int id, int byte) {
     return lin_sword(world.memory, std::uint64_t(element_record_address(world, id) + byte));
@@ -28,7 +28,7 @@ Vec3 coarse_point(const Vec3& p) { return Vec3{p.x * 0.015625, p.y * 0.015625, p
 
 // Height of wheel point i over the surface last queried.
 double wheel_height(const MoveCarState& s, const Vec3& p) {
-    if (ds_byte(s.world.memory, track_ds::kQuerySwitch) != 2) {
+    if (ds_get(s.world.memory, ds::kFloatWorld) != 2) {
         return element_plane_height(s.world, surface_code(s.world.memory), coarse_point(p));
     }
     return p.y * 0.015625;
@@ -36,8 +36,8 @@ double wheel_height(const MoveCarState& s, const Vec3& p) {
 
 // Along, up, across of a coarse point (x, z) in the frame of the wall line under the point.
 Vec3 wall_frame(const double rw[9], const Image& mem, double x, double z) {
-    const double dx = x - ds_sword(mem, surface_ds::kEdgePointX);
-    const double dz = z - ds_sword(mem, surface_ds::kEdgePointZ);
+    const double dx = x - ds_get(mem, ds::kEdgePointX);
+    const double dz = z - ds_get(mem, ds::kEdgePointZ);
     return apply_matrix(rw, dx, 0, dz);
 }
 
@@ -48,7 +48,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     const double k = kAngleToRadians;
 
     // 1. The step's ends in the wall frame.
-    const int theta = ds_sword(mem, surface_ds::kEdgeAngle);
+    const int theta = ds_get(mem, ds::kEdgeAngle);
     double rw[9];
     rot_y_matrix(rw, -256 - theta);
     const double sx = world.phys.wall3 ? s.P0[i].x * 0.015625 : car.wheelVec116[i].x;
@@ -57,7 +57,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     Vec3 E = wall_frame(rw, mem, s.P[i].x * 0.015625, s.P[i].z * 0.015625);
 
     // 2. The special wall starts from the car's centre when that lies on the other side.
-    if (ds_word(mem, surface_ds::kEdgeIndex) == 0x5FFF) {
+    if (ds_get(mem, ds::kEdgeIndex) == 0x5FFF) {
         const Vec3 C = wall_frame(rw, mem, car.carPosition[0] * 0.015625, car.carPosition[2] * 0.015625);
         if ((C.z > 0 && S.z < 0) || (C.z < 0 && S.z > 0)) S = C;
     }
@@ -193,7 +193,7 @@ void ground_handling(MoveCarState& s, int i, double v) {
                 for (int round = 0; round < rounds; ++round) {
                     const double g = world.phys.grav > 0 ? world.phys.grav / 6.86 : 1;
                     const int slot = s.body ? int(js_max(0, classic_body_wheel(*s.body, i).slot)) : i;
-                    const double w = ds_sword(mem, std::uint32_t(0x602 + 2 * slot));
+                    const double w = ds_get(mem, ds::kGravityWords[slot]);
                     car.wheelWord76[i] = w * s.share * g + car.wheelWord76[i];
                     s.P[i].y = s.P[i].y - s.share * car.wheelWord76[i];
                 }
@@ -213,9 +213,9 @@ void ground_handling(MoveCarState& s, int i, double v) {
 
         // 5. Below the surface: carried along the element and lifted onto it.
         const int id = surface_code(mem);
-        const double ox = double(element_word(world, id, 4) + ds_sword(mem, surface_ds::kTileCentreX));
-        const double oy = double(element_word(world, id, 6) + ds_sword(mem, surface_ds::kGroundHeight));
-        const double oz = double(element_word(world, id, 8) + ds_sword(mem, surface_ds::kTileCentreZ));
+        const double ox = double(element_word(world, id, 4) + ds_get(mem, ds::kTileCentreX));
+        const double oy = double(element_word(world, id, 6) + ds_get(mem, ds::kGroundHeight));
+        const double oz = double(element_word(world, id, 8) + ds_get(mem, ds::kTileCentreZ));
         double m[9];
         for (int c = 0; c < 9; ++c) m[c] = element_word(world, id, 16 + 2 * c) / 16384.0;
         const Vec3 sv{s.P0[i].x * 0.015625 - ox, s.P0[i].y * 0.015625 - oy, s.P0[i].z * 0.015625 - oz};
@@ -228,12 +228,12 @@ void ground_handling(MoveCarState& s, int i, double v) {
         const double e2 = ev.x * m[6] + ev.y * m[7] + ev.z * m[8];
 
         // 5.2 Deep below a track element.
-        if (ds_byte(mem, surface_ds::kEdgeEnable) == 0 && hS < -12 && hE < -12) {
+        if (ds_get(mem, ds::kEdgeEnable) == 0 && hS < -12 && hE < -12) {
             if (hE <= -24) {
                 // Falls through to the base ground.
-                set_ds_word(mem, surface_ds::kSurfaceCode, 0);
-                set_ds_byte(mem, surface_ds::kEdgeEnable, 1);
-                v = s.P[i].y * 0.015625 - (element_word(world, 0, 6) + ds_sword(mem, surface_ds::kGroundHeight));
+                ds_set(mem, ds::kSurfaceCode, 0);
+                ds_set(mem, ds::kEdgeEnable, 1);
+                v = s.P[i].y * 0.015625 - (element_word(world, 0, 6) + ds_get(mem, ds::kGroundHeight));
                 continue;
             }
             if (!s.immune) crash_and_reload_car(world, s.record, car, kCarEventFall);
@@ -285,7 +285,7 @@ void run_wheel_passes(MoveCarState& s) {
             if (s.shapeMode && collide_wheel_with_track(track, i)) continue;
 
             // 2. Ground query.
-            if (ds_byte(mem, track_ds::kQuerySwitch) != 2) {
+            if (ds_get(mem, ds::kFloatWorld) != 2) {
                 const ClassicPoint q{classic_int(s.P[i].x * 0.015625), classic_int(s.P[i].y * 0.015625),
                                      classic_int(s.P[i].z * 0.015625)};
                 const ClassicPoint p{to_int32(car.wheelVec116[i].x), to_int32(car.wheelVec116[i].y),
@@ -293,9 +293,9 @@ void run_wheel_passes(MoveCarState& s) {
                 surface_at_point(world, q, p);
                 if (world.phys.exactOn) element_collision_meshes(world, surface_code(mem), coarse_point(s.P[i]));
             } else {
-                set_ds_word(mem, surface_ds::kEdgeIndex, 0xFFFF);
-                set_ds_byte(mem, surface_ds::kGroundKind, 1);
-                set_ds_word(mem, surface_ds::kSurfaceCode, 0);
+                ds_set(mem, ds::kEdgeIndex, 0xFFFF);
+                ds_set(mem, ds::kGroundKind, 1);
+                ds_set(mem, ds::kSurfaceCode, 0);
             }
 
             // 3. Ground normal of the element.
@@ -311,12 +311,12 @@ void run_wheel_passes(MoveCarState& s) {
             }
 
             // 4. - 5. Surface and height.
-            car.wheelSurface[i] = ds_byte(mem, surface_ds::kGroundKind);
+            car.wheelSurface[i] = ds_get(mem, ds::kGroundKind);
             const double v = wheel_height(s, s.P[i]);
 
             // 6. A wall in the height range, or the ground.
-            const bool wall = ds_word(mem, surface_ds::kEdgeIndex) != 0xFFFF &&
-                              ds_sword(mem, surface_ds::kSecondLimit) < v && v < ds_sword(mem, surface_ds::kFirstLimit);
+            const bool wall = ds_get(mem, ds::kEdgeIndex) != 0xFFFF &&
+                              ds_get(mem, ds::kSecondLimit) < v && v < ds_get(mem, ds::kFirstLimit);
             bool toGround = !wall;
             if (wall) wall_handling(s, i, hit, toGround);
             if (toGround) ground_handling(s, i, v);

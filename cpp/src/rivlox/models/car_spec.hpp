@@ -45,7 +45,7 @@ const VehicleDef* custom_body_of(const World& world, const CarState& car);
 void apply_custom_body(World& world, CarState& car);
 
 // Resets `out` to its defaults and fills it from the car, the simulation
-// block at DS:simBlock and the scene data (`body` or none).
+// block at DS offset `simBlock` and the scene data (`body` or none).
 void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBlock, const VehicleDef* body);
 // Sets the chassis body from the car's angles, position and speed and sets
 // the car's chassis-active flag. With `wasActive` (keep vertical motion) and
@@ -54,7 +54,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
 void init_chassis_from_car(World& world, CarState& car, const VehicleDesc& desc, bool wasActive);
 
 // The seven mass numbers of the player's vehicle description (built with the
-// simulation block at DS:0xA6EA and the player's custom body): mass, the
+// simulation block ds::kPlayerSimBlock and the player's custom body): mass, the
 // three inertias, the centre of mass x, y, z. Returns 7 after writing them,
 // or 0 with `out` untouched while the player's chassis is not active.
 int player_mass_properties(World& world, double out[7]);

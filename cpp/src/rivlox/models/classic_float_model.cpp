@@ -23,13 +23,7 @@ namespace rivlox {
 namespace {
 
 // Simulation-block fields (byte offsets from the block start).
-constexpr int kGripScale = 0xA4;     // u16
-constexpr int kSurfaceGrip = 0xB4;   // s16 per surface id
-constexpr int kWheel0Lateral = 0xD2; // s16, fine units
-constexpr int kWheel1Lateral = 0xD8; // s16, fine units
 
-// Slowdown divisors by the number of wheels on surface 4 (u16 each).
-constexpr std::uint32_t kSlowdownDivisors = 0x688;
 
 // Indices of the three slide flags of a frame.
 constexpr std::size_t kFrontSlide = 0;
@@ -40,13 +34,13 @@ constexpr double kPi = 3.141592653589793;
 
 struct Block {
     const Image& mem;
-    int block;
-    double u16(int o) const { return ds_word(mem, std::uint32_t(block + o)); }
-    double s16(int o) const { return ds_sword(mem, std::uint32_t(block + o)); }
-    // The signed grip value of a surface code (passed through ToUint32).
-    double grip(double surface) const {
-        return ds_sword(mem, std::uint32_t(block + kSurfaceGrip) + 2u * js_to_uint32(surface));
+    DsRecord<SimBlock> sim;
+    template <class T>
+    double get(DsField<SimBlock, T> field) const {
+        return ds_get(mem, sim[field]);
     }
+    // The signed grip value of a surface code (passed through ToUint32).
+    double grip(double surface) const { return get(sim_block::kSurfaceGrip[js_to_uint32(surface)]); }
 };
 
 // 1 or -1, or the value itself when it is 0 or NaN.
@@ -71,7 +65,7 @@ int wheel_entries(const CarState& car) { return car.wheelCount < 0 ? 0 : (car.wh
 
 void update_car_classic(World& world, CarState& car, int simBlock, double S, bool firstSubStep) {
     const PhysConfig& phys = world.phys;
-    const Block blk{world.memory, simBlock};
+    const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;
     const bool lw = phys.lt && phys.wg;
 
@@ -86,7 +80,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
     int n4 = 0;
     for (int j = 0; j < wheel_entries(car); ++j) n4 += car.wheelSurface[std::size_t(j)] == 4 ? 1 : 0;
     if (n4 > 0) {
-        const double w = ds_word(world.memory, kSlowdownDivisors + 2u * std::uint32_t(n4));
+        const double w = ds_get(world.memory, ds::kSlowdownDivisors[n4]);
         // A divisor of 0 would turn the speed into NaN: it means no slowdown.
         if (w != 0) {
             const double slowed = quick_pow(1 - 1 / w, f) * car.car_speed2;
@@ -116,7 +110,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
     const double gf = lw ? 1 - car.slideFactor.value * 0.65 : 1.0;
 
     // 6. Grip.
-    const double grip = (((blk.u16(kGripScale) * 2) * gsum) * 0.0009765625) * ((hb && !lw) ? 0.35 : 1.0);
+    const double grip = (((blk.get(sim_block::kGripScale) * 2) * gsum) * 0.0009765625) * ((hb && !lw) ? 0.35 : 1.0);
     double front = grip, rear = grip, total = grip;
 
     // 7. Load transfer.
@@ -124,7 +118,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         const double t = js_max(f, 0.001) * 0.05;
         const double lon = js_max(-1.5, js_min(1.5, car.speedChange.value * 0.00390625 / t / 22));
         const double s = sign_or_self(a);
-        const double lat = js_max(-1.5, js_min(1.5, s * demanded / js_max(1, blk.u16(kGripScale) * 8)));
+        const double lat = js_max(-1.5, js_min(1.5, s * demanded / js_max(1, blk.get(sim_block::kGripScale) * 8)));
         const double kk = js_min(1, f * 0.35);
         const double oLong = previous(car.smoothedLongAccel);
         const double oLat = previous(car.smoothedLatAccel);
@@ -139,7 +133,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
                 g[i] = ((4 * blk.grip(car.wheelSurface[std::size_t(i)])) * si) * (1 - (si - 0.25) * 0.6);
                 if (i >= 2) g[i] = g[i] * gf;
             }
-            const double u = ((blk.u16(kGripScale) * 2) * 0.0009765625) * 2;
+            const double u = ((blk.get(sim_block::kGripScale) * 2) * 0.0009765625) * 2;
             front = (g[0] + g[1]) * u;
             rear = (g[2] + g[3]) * u;
             total = (rear + front) * 0.5;
@@ -279,7 +273,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
 
 void update_load_transfer(World& world, CarState& car, int simBlock, double S) {
     const PhysConfig& phys = world.phys;
-    const Block blk{world.memory, simBlock};
+    const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;
 
     const double t = js_max(f, 0.001) * 0.05;
@@ -292,12 +286,12 @@ void update_load_transfer(World& world, CarState& car, int simBlock, double S) {
     car.smoothedLatAccel = OptDouble{true, (lat - oLat) * k + oLat};
 
     const std::array<double, 4> mass = car_mass_with_driver(car, phys);
-    const double wb = js_max(20, std::fabs(blk.s16(kWheel1Lateral) - blk.s16(kWheel0Lateral)) * 0.015625);
+    const double wb = js_max(20, std::fabs(blk.get(sim_block::kWheels[1][point3::kX]) - blk.get(sim_block::kWheels[0][point3::kX])) * 0.015625);
     const double vms = car.car_speed2 * 0.44704 * 0.00390625;
     const double aero = det_pow(vms / 89.4, 2) * (car.downforceLevel.set ? car.downforceLevel.value * 0.85 : 0.0);
     const std::optional<CarSpec> row = car_spec_find(car.carId);
     const double h = row ? row->cgHeight : 1.0;
-    const double gripScale = js_max(1, det_pow(blk.u16(kGripScale) / 210, 0.15));
+    const double gripScale = js_max(1, det_pow(blk.get(sim_block::kGripScale) / 210, 0.15));
     const double scale = (phys.rh * 0.06 + 1) * h / (aero + 1) / gripScale;
 
     double sh[4];

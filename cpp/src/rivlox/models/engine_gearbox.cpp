@@ -20,30 +20,20 @@ namespace rivlox {
 
 namespace {
 
-// Simulation-block fields (byte offsets from the block start).
-constexpr int kTopGear = 0x00;         // u8
-constexpr int kBrakeStrength = 0x04;   // u16
-constexpr int kIdleRpm = 0x06;         // u16
-constexpr int kDownshiftRpm = 0x08;    // u16
-constexpr int kUpshiftRpm = 0x0A;      // u16
-constexpr int kRevLimit = 0x0C;        // u16
-constexpr int kGearRatios = 0x0E;      // u16 per gear
-constexpr int kKnobPositions = 0x1C;   // s16 x, s16 y per gear; gear 0's y is the neutral line
-constexpr int kLowRpmTorque = 0x3A;    // u8
-constexpr int kRoadLoadTable = 0x304;  // far pointer (offset, segment)
+using namespace sim_block;
 
 // The top-speed word, shared by both cars.
-constexpr std::uint32_t kTopSpeedWord = 0x8E72;
+constexpr DsVar<std::uint16_t> kTopSpeedWord = ds::kRaceStatus[race_status::kTopSpeed];
 // 245 mph.
 constexpr double kMaxSpeed = 62720;
 
 struct Block {
     const Image& mem;
-    int block;
-    std::uint32_t at(int o) const { return std::uint32_t(block + o); }
-    double u8(int o) const { return ds_byte(mem, at(o)); }
-    double u16(int o) const { return ds_word(mem, at(o)); }
-    double s16(int o) const { return ds_sword(mem, at(o)); }
+    DsRecord<SimBlock> sim;
+    template <class T>
+    T get(DsField<SimBlock, T> field) const {
+        return ds_get(mem, sim[field]);
+    }
 };
 
 // Index arithmetic on a double that may be anything: the truncating rule,
@@ -63,14 +53,14 @@ double toward(double c, double t, double step) {
 // for the top speeds, one past the 64 entries; the accessor keeps that read
 // inside the image.
 double road_load_word(const Block& blk, std::int64_t i) {
-    const FarPtr table{ds_word(blk.mem, blk.at(kRoadLoadTable)), ds_word(blk.mem, blk.at(kRoadLoadTable + 2))};
+    const FarPtr table = blk.get(kSpeedTable);
     return std::int16_t(far_word(blk.mem, table, std::uint32_t(2 * i)));
 }
 
 void shift(CarState& car, const Block& blk, int fps, bool up) {
     const double gear = car.car_current_gear;
     if (up) {
-        if (gear == blk.u8(kTopGear)) return;
+        if (gear == blk.get(kTopGear)) return;
         car.car_current_gear = gear + 1;
     } else {
         // There is no downshift into neutral.
@@ -80,8 +70,8 @@ void shift(CarState& car, const Block& blk, int fps, bool up) {
     car.car_changing_gear = 1;
     car.car_fpsmul2 = fps + (fps >> 1);
     const std::uint32_t g = js_to_uint32(car.car_current_gear);
-    car.car_knob_x2 = ds_sword(blk.mem, blk.at(kKnobPositions) + 4 * g);
-    car.car_knob_y2 = ds_sword(blk.mem, blk.at(kKnobPositions + 2) + 4 * g);
+    car.car_knob_x2 = blk.get(kKnobX[g]);
+    car.car_knob_y2 = blk.get(kKnobY[g]);
 }
 
 // The knob runs like an H-shifter: back to the neutral line, across, then
@@ -95,7 +85,7 @@ void move_knob(CarState& car, const Block& blk, double step, double f) {
         if (car.car_knob_y == car.car_knob_y2) {
             car.car_changing_gear = 0;
             const std::uint32_t g = js_to_uint32(car.car_current_gear);
-            const std::uint16_t ratio = ds_word(blk.mem, blk.at(kGearRatios) + 2 * g);
+            const std::uint16_t ratio = blk.get(kGearRatios[g]);
             car.car_gearratio = ratio;
             car.car_gearratioshr8 = ratio >> 8;
         } else {
@@ -103,7 +93,7 @@ void move_knob(CarState& car, const Block& blk, double step, double f) {
         }
         return;
     }
-    const double neutral = blk.s16(kKnobPositions + 2);
+    const double neutral = blk.get(kKnobY[0]);
     if (car.car_knob_y == neutral)
         car.car_knob_x = toward(car.car_knob_x, car.car_knob_x2, step);
     else
@@ -115,7 +105,7 @@ void move_knob(CarState& car, const Block& blk, double step, double f) {
 void update_engine_and_gears(World& world, CarState& car, int simBlock, int inputBits, double S, int fps,
                              const SubStepInput* analog) {
     const PhysConfig& phys = world.phys;
-    const Block blk{world.memory, simBlock};
+    const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;
     const double k = fps == 10 ? 2 : 1;
     const PedalContext pedals{&world, &car, simBlock, fps, S, car.car_speed};
@@ -151,9 +141,9 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
             else if (input & 0x20)
                 shift(car, blk, fps, false);
         } else if (car.car_current_gear != 0 && car.car_sumSurfRearWheels != 0) {
-            if (car.car_currpm > blk.u16(kUpshiftRpm))
+            if (car.car_currpm > double(blk.get(kUpshiftRpm)))
                 shift(car, blk, fps, true);
-            else if (car.car_currpm < blk.u16(kDownshiftRpm))
+            else if (car.car_currpm < double(blk.get(kDownshiftRpm)))
                 shift(car, blk, fps, false);
         }
     }
@@ -174,10 +164,10 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
 
     // 8. Force per frame.
     double a;
-    if (car.car_currpm > blk.u16(kRevLimit)) {
+    if (car.car_currpm > double(blk.get(kRevLimit))) {
         // Above the rev limit the engine brakes like the brake pedal.
-        car.car_currpm = blk.u16(kRevLimit) - 1;
-        a = base - blk.u16(kBrakeStrength);
+        car.car_currpm = double(blk.get(kRevLimit)) - 1;
+        a = base - double(blk.get(kBrakeStrength));
     } else {
         if (analog && analog->present && analog->pedalsGiven) {
             double throttle = analog->throttle;
@@ -188,14 +178,14 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
             if (brakeIn > 0) {
                 car.car_is_braking = 1;
                 car.car_engineLimiterTimer = 0;
-                a -= blk.u16(kBrakeStrength) * brakeIn;
+                a -= double(blk.get(kBrakeStrength)) * brakeIn;
             }
         } else {
             a = pedal_speed_change(pedals, pedal, base);
         }
         if (car.handbrake == 1 && car.car_sumSurfRearWheels != 0) {
             car.car_is_braking = 1;
-            a -= blk.u16(kBrakeStrength) * (lw ? 0.35 : 0.7);
+            a -= double(blk.get(kBrakeStrength)) * (lw ? 0.35 : 0.7);
         }
     }
 
@@ -226,16 +216,16 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
         const double m = (phys.tm && world.currentCar == 0) ? 1 + phys.fd * 0.02 : 1.0;
         car.car_currpm = ((car.car_speed * car.car_gearratio) * 0.0000152587890625) * m;
     }
-    if (car.car_currpm < blk.u16(kIdleRpm)) car.car_currpm = blk.u16(kIdleRpm);
+    if (car.car_currpm < double(blk.get(kIdleRpm))) car.car_currpm = double(blk.get(kIdleRpm));
 
     // 12. Rev drop.
     if (car.car_sumSurfAllWheels != 0 && car.car_lastrpm - car.car_currpm > 2000 * f &&
-        blk.u8(kLowRpmTorque) * car.car_gearratioshr8 > 12000)
+        double(blk.get(kLowRpmTorque)) * car.car_gearratioshr8 > 12000)
         car.car_engineLimiterTimer = 30;
 
     // 13. Top-speed word.
-    if (car.car_speed2 > ds_word(world.memory, kTopSpeedWord))
-        set_ds_word(world.memory, kTopSpeedWord, std::uint16_t(js_to_uint32(js_round(car.car_speed2)) & 0xFFFF));
+    if (car.car_speed2 > ds_get(world.memory, kTopSpeedWord))
+        ds_set(world.memory, kTopSpeedWord, std::uint16_t(js_to_uint32(js_round(car.car_speed2)) & 0xFFFF));
 }
 
 }  // namespace rivlox

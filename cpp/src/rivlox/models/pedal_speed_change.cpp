@@ -18,27 +18,22 @@ namespace rivlox {
 
 namespace {
 
-// Simulation-block fields (byte offsets from the block start).
-constexpr int kSpeedDivisor = 2;     // u16
-constexpr int kBrakeStrength = 4;    // u16
-constexpr int kIdleRpm = 6;          // u16
-constexpr int kRpmLimit = 12;        // u16
-constexpr int kLowRpmTorque = 58;    // u8
-constexpr int kTorqueCurve = 59;     // 104 x u8, one per 128 rpm
-constexpr int kTorqueCurveLength = 104;
+using namespace sim_block;
 
-// The opponent's handicap byte.
-constexpr std::uint32_t kOpponentHandicap = 0x95E0;
+// The opponent's handicap byte: the first byte of its target speeds.
+constexpr DsVar<std::uint8_t> kOpponentHandicap = ds::kTargetSpeeds[0];
 
 struct Block {
     const Image& mem;
-    int block;
-    double w(int o) const { return ds_word(mem, std::uint32_t(block + o)); }
-    double b(int o) const { return ds_byte(mem, std::uint32_t(block + o)); }
+    DsRecord<SimBlock> sim;
+    template <class T>
+    double get(DsField<SimBlock, T> field) const {
+        return ds_get(mem, sim[field]);
+    }
 };
 
 double torque_at_rpm(const Block& blk, double rpm) {
-    return torque_curve_at(blk.mem, blk.block + kTorqueCurve, rpm * 0.0078125, kTorqueCurveLength);
+    return torque_curve_at(blk.mem, blk.sim[kTorqueCurve], rpm * 0.0078125, int(kTorqueCurve.kCount));
 }
 
 // The traction limit of the driven wheels, in classic speed units per frame.
@@ -81,7 +76,7 @@ double accelerate(const PedalContext& ctx, double dv) {
     World& world = *ctx.world;
     CarState& car = *ctx.car;
     const PhysConfig& phys = world.phys;
-    const Block blk{world.memory, ctx.block};
+    const Block blk{world.memory, ds_record_at<SimBlock>(ctx.block)};
 
     car.car_is_braking = 0;
     car.car_is_accelerating = 1;
@@ -92,27 +87,27 @@ double accelerate(const PedalContext& ctx, double dv) {
     }
     if (car.car_sumSurfRearWheels == 0) {
         // The driven wheels spin freely.
-        if (blk.w(kRpmLimit) > car.car_currpm && ctx.sp0 < 64000) dv += 768;
+        if (blk.get(kRevLimit) > car.car_currpm && ctx.sp0 < 64000) dv += 768;
         return dv;
     }
 
-    double c = (car.car_current_gear <= 1 && car.car_currpm < 2600) ? blk.b(kLowRpmTorque)
+    double c = (car.car_current_gear <= 1 && car.car_currpm < 2600) ? blk.get(kLowRpmTorque)
                                                                      : torque_at_rpm(blk, car.car_currpm);
-    if (car.car_engineLimiterTimer > 0 && car.car_currpm < 5000) c = (c + blk.b(kLowRpmTorque)) * 0.5;
+    if (car.car_engineLimiterTimer > 0 && car.car_currpm < 5000) c = (c + blk.get(kLowRpmTorque)) * 0.5;
 
     const double G = 1 + phys.fd * 0.02;
     dv += ((c * car.car_gearratioshr8) * 0.0625) * ((phys.tm && world.currentCar == 0) ? G : 1.0);
 
-    double h = (dv * 25) / blk.w(kSpeedDivisor);
+    double h = (dv * 25) / blk.get(kWeight);
     if (!(phys.physActive & 0x20) && h < 0) {
         // The classic integer path: round, scale, divide, keep 16 signed bits.
-        const double q = std::floor(double(js_to_uint32(js_round(dv) * 25)) / blk.w(kSpeedDivisor));
+        const double q = std::floor(double(js_to_uint32(js_round(dv) * 25)) / blk.get(kWeight));
         h = double(std::int16_t(std::uint16_t(js_to_uint32(q) & 0xFFFF)));
     }
     dv = h * 0.5;
 
     if (world.currentCar != 0) {
-        const int handicap = ((200 - int(ds_byte(world.memory, kOpponentHandicap))) >> 1) & 0xFF;
+        const int handicap = ((200 - int(ds_get(world.memory, kOpponentHandicap))) >> 1) & 0xFF;
         dv -= (handicap * dv) / 200;
     }
 
@@ -131,7 +126,7 @@ double accelerate(const PedalContext& ctx, double dv) {
 double brake(const PedalContext& ctx, double dv) {
     World& world = *ctx.world;
     CarState& car = *ctx.car;
-    const Block blk{world.memory, ctx.block};
+    const Block blk{world.memory, ds_record_at<SimBlock>(ctx.block)};
 
     car.car_is_accelerating = 0;
     car.car_engineLimiterTimer = 0;
@@ -143,24 +138,24 @@ double brake(const PedalContext& ctx, double dv) {
         d = js_min(1, js_max(0.25, ((ctx.fps == 10 ? 0.1 : 0.05) * ctx.S) / 0.35 + a));
         car.brakeRamp = OptDouble{true, d};
     }
-    const double e = blk.w(kBrakeStrength) * (world.currentCar != 0 ? 2 : 1);
+    const double e = blk.get(kBrakeStrength) * (world.currentCar != 0 ? 2 : 1);
     return dv - e * d;
 }
 
 double release(const PedalContext& ctx, double dv) {
     World& world = *ctx.world;
     CarState& car = *ctx.car;
-    const Block blk{world.memory, ctx.block};
+    const Block blk{world.memory, ds_record_at<SimBlock>(ctx.block)};
 
     car.car_is_accelerating = 0;
     car.car_is_braking = 0;
     if (!(world.phys.eb && world.currentCar == 0 && car.car_changing_gear == 0 && car.car_current_gear > 0)) return dv;
     if (car.car_sumSurfRearWheels == 0) return dv;
-    if (car.car_currpm > blk.w(kIdleRpm) + 200) {
+    if (car.car_currpm > blk.get(kIdleRpm) + 200) {
         // Engine braking: a share of the torque at the current rpm.
         const double m = torque_at_rpm(blk, car.car_currpm);
-        const double o = js_min(1, car.car_currpm / blk.w(kRpmLimit));
-        return dv - (((((o * (m * 0.32)) * car.car_gearratioshr8) * 0.0625) * 25) / blk.w(kSpeedDivisor)) * 0.5;
+        const double o = js_min(1, car.car_currpm / blk.get(kRevLimit));
+        return dv - (((((o * (m * 0.32)) * car.car_gearratioshr8) * 0.0625) * 25) / blk.get(kWeight)) * 0.5;
     }
     return dv;
 }

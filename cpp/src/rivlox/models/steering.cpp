@@ -16,7 +16,6 @@ namespace rivlox {
 namespace {
 
 // The word holding the DS offset of the steering table.
-constexpr std::uint32_t kSteeringTablePointer = 0x9278;
 constexpr double kMaxAngle = 240;
 
 double sign_of(double v) { return v < 0 ? -1.0 : 1.0; }
@@ -45,7 +44,7 @@ void update_steering(World& world, CarState& car, int directionBits, double S, i
     const double g = js_min(car.car_speed2 * 0.000244140625, 15.99);
     const double r0 = std::floor(g);
     const double f = g - r0;
-    const int table = ds_word(world.memory, kSteeringTablePointer);
+    const DsTable<std::int8_t> table = ds_table_at<std::int8_t>(ds_get(world.memory, ds::kSteeringTable));
     auto L = [&](int column) { return lerp_ds_table(world.memory, table, r0, f, column); };
 
     // 3. Steering back across the centre is four times faster.

@@ -19,14 +19,13 @@ constexpr double kUnitsPerMetre = 1049.8687664041995;
 constexpr double kTwoPi = 6.283185307179586;
 
 // Simulation-block fields (byte offsets from the block start).
-constexpr int kBoxHalfWidth = 0xC8;   // s16, coarse units
-constexpr int kBoxHeight = 0xCA;      // s16
-constexpr int kBoxHalfLength = 0xCC;  // s16
-constexpr int kWheelTable = 0xD2;     // 6 bytes a wheel: lateral at +0, longitudinal at +4
+// The box of the car's shape descriptor (coarse units) and the wheel table
+// (lateral x, longitudinal z).
+constexpr auto kBoxHalfWidth = sim_block::kShape[shape_desc::kHalfX];
+constexpr auto kBoxHeight = sim_block::kShape[shape_desc::kHeight];
+constexpr auto kBoxHalfLength = sim_block::kShape[shape_desc::kHalfZ];
 
 // The four gravity words and the frame-rate byte.
-constexpr std::uint32_t kGravityWords = 0x602;
-constexpr std::uint32_t kFrameRate = 0x9260;
 
 // Gauss-Jordan elimination of the 3 x 3 load-share system with partial
 // pivoting (ties keep the earlier row). False when a pivot's magnitude is
@@ -82,7 +81,8 @@ void fill_load_shares(VehicleDesc& out, int n) {
 void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBlock, const VehicleDef* body) {
     const PhysConfig& phys = world.phys;
     const Image& mem = world.memory;
-    auto s16 = [&](int o) -> double { return ds_sword(mem, std::uint32_t(simBlock + o)); };
+    const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(simBlock);
+    auto s16 = [&](DsField<SimBlock, std::int16_t> field) -> double { return ds_get(mem, sim[field]); };
 
     // 1.
     out = VehicleDesc{};
@@ -118,8 +118,8 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
             w.rear = src.hb != 0;
             w.front = src.steer != 0;
         } else {
-            w.x = s16(kWheelTable + 6 * i);
-            w.z = s16(kWheelTable + 4 + 6 * i);
+            w.x = s16(sim_block::kWheels[i][point3::kX]);
+            w.z = s16(sim_block::kWheels[i][point3::kZ]);
             w.steered = w.front = i < 2;
             w.rear = i >= 2;
             w.drive = (i < 2 && !(row && row->allWheelDrive != 0)) ? 0.0 : 1.0;
@@ -151,9 +151,9 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     out.rearAxle = rearCount > 0 ? rearSum / rearCount : minZ;
 
     // 5. Gravity.
-    const int fps = ds_byte(mem, kFrameRate);
+    const int fps = std::uint8_t(ds_get(mem, ds::kFramesPerSecond));
     double sum = 0;
-    for (std::uint32_t k = 0; k < 4; ++k) sum += ds_sword(mem, kGravityWords + 2 * k);
+    for (std::uint32_t k = 0; k < 4; ++k) sum += ds_get(mem, ds::kGravityWords[k]);
     double g = sum * 0.25 * (fps == 10 ? 200 : 400) / kUnitsPerMetre;
     if (g <= 0.5) g = 6.86;
     if (phys.grav > 0) {

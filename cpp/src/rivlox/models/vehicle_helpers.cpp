@@ -16,10 +16,10 @@ namespace rivlox {
 
 namespace {
 
-// DS offset of the grip word of the surface under wheel i: the code passes
-// ToUint32 and the offset wraps in the data segment.
-std::uint32_t grip_offset(int block, double surface) {
-    return std::uint32_t(block) + 180u + 2u * js_to_uint32(surface);
+// The grip word of the surface under a wheel: the code passes ToUint32 and
+// the offset wraps in the data segment.
+DsVar<std::int16_t> grip_word(int block, double surface) {
+    return ds_record_at<SimBlock>(block)[sim_block::kSurfaceGrip[js_to_uint32(surface)]];
 }
 
 }  // namespace
@@ -46,15 +46,15 @@ double wheel_balance_factor(const WheelBalanceContext& ctx, int i) {
     const double b = (i == 1 || i == 2) ? ctx.sideFraction : 1 - ctx.sideFraction;
     const double w = b * o;
     const double fload = js_max(0.6, js_min(1.4, 1 - (ctx.loads[e] / w - 1) * 0.3));
-    const double grip = ds_sword(world.memory, grip_offset(ctx.block, car.wheelSurface[e]));
+    const double grip = ds_get(world.memory, grip_word(ctx.block, car.wheelSurface[e]));
     const double df = i < 2 ? phys.dff : phys.dfr;
     const double dfTerm = ((df * 0.1) + 1) * ctx.dfK + 1;
     return ((((((gbF * ctx.mu) * fload) * grip) * hb) * dfTerm) * contact);
 }
 
 double surface_grip_ratio(const CarState& car, const Image& mem, int block, int j) {
-    const double grip = ds_sword(mem, grip_offset(block, car.wheelSurface[std::size_t(j)]));
-    const double road = ds_sword(mem, std::uint32_t(block) + 182u);
+    const double grip = ds_get(mem, grip_word(block, car.wheelSurface[std::size_t(j)]));
+    const double road = ds_get(mem, grip_word(block, 1));
     return grip / js_max(1, road);
 }
 
@@ -140,7 +140,7 @@ void reorder_by_slots(double values[8], int& previousCount, int N, const Vehicle
     previousCount = n;
 }
 
-double torque_curve_at(const Image& mem, int base, double q, int count) {
+double torque_curve_at(const Image& mem, DsTable<std::uint8_t> curve, double q, int count) {
     const double last = count - 1;
     double i0 = js_max(0, js_min(last, std::floor(q)));
     // A NaN position (NaN rpm) would give a NaN index; it takes index 0.
@@ -148,17 +148,17 @@ double torque_curve_at(const Image& mem, int base, double q, int count) {
     const double fr = js_max(0, js_min(1, q - i0));
     const int a = int(i0);
     const int b = int(js_min(last, i0 + 1));
-    const double lo = ds_byte(mem, std::uint32_t(base + a));
-    const double hi = ds_byte(mem, std::uint32_t(base + b));
+    const double lo = ds_get(mem, curve[a]);
+    const double hi = ds_get(mem, curve[b]);
     return lo * (1 - fr) + hi * fr;
 }
 
-double lerp_ds_table(const Image& mem, int base, double r, double t, int column) {
+double lerp_ds_table(const Image& mem, DsTable<std::int8_t> table, double r, double t, int column) {
     // Row indices pass the truncating conversion; offsets wrap in the data segment.
     const std::int64_t r0 = trunc_to_int32(r);
     const std::int64_t r1 = trunc_to_int32(js_min(15, r + 1));
-    const double lo = ds_sbyte(mem, std::uint32_t(std::int64_t(base) + 4 * r0 + column));
-    const double hi = ds_sbyte(mem, std::uint32_t(std::int64_t(base) + 4 * r1 + column));
+    const double lo = ds_get(mem, table[4 * r0 + column]);
+    const double hi = ds_get(mem, table[4 * r1 + column]);
     return lo * (1 - t) + hi * t;
 }
 

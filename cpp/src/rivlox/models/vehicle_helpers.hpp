@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -107,14 +107,14 @@ Vec3 apply_inverse_inertia(const InertiaAxes& body, const Vec3& v);
 // previousCount; afterwards previousCount = N. N is clamped to 0 .. 8.
 void reorder_by_slots(double values[8], int& previousCount, int N, const VehicleDef& body);
 
-// Linear interpolation at q in a curve of `count` unsigned bytes at DS:base:
+// Linear interpolation at q in a curve of `count` unsigned bytes:
 // i0 = max(0, min(count - 1, floor(q))), fr = max(0, min(1, q - i0)),
 // i1 = min(count - 1, i0 + 1). A NaN q takes index 0 (the result is NaN).
-double torque_curve_at(const Image& mem, int base, double q, int count);
+double torque_curve_at(const Image& mem, DsTable<std::uint8_t> curve, double q, int count);
 
 // Linear interpolation between rows trunc(r) and trunc(min(15, r + 1)) of a
-// 16-row table of 4 signed bytes per row at DS:base, in column `column`.
-double lerp_ds_table(const Image& mem, int base, double r, double t, int column);
+// 16-row table of 4 signed bytes per row, in column `column`.
+double lerp_ds_table(const Image& mem, DsTable<std::int8_t> table, double r, double t, int column);
 
 // Context of the classic engine's pedal speed change.
 struct PedalContext {

@@ -3,9 +3,9 @@
 //
 // The opponent never uses the chassis, new-physics or bike models. Each of
 // its sub-steps runs the engine and gearbox, the floating-point classic model
-// and the classic car logic on the opponent's record (DS:0x8F46) with its
-// simulation block (DS:0x9ED0), the same way the player's car moves when the
-// tyre model is off.
+// and the classic car logic on the opponent's record (ds::kOpponentRecord)
+// with its simulation block (ds::kOpponentSimBlock), the same way the
+// player's car moves when the tyre model is off.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -22,9 +22,6 @@
 namespace rivlox {
 
 namespace {
-
-constexpr std::uint32_t kOpponentCarId = 0x923B;   // race set-up bytes 7 .. 10
-constexpr std::uint32_t kFramesPerSecond = 0x9260;
 
 // The opponent's pose after a sub-step: its position, angles, steering, the
 // four wheel values and the wheel points the last contact left.
@@ -46,7 +43,7 @@ void init_car_spec(World& world) {
     CarState& car = world.opponent;
     if (car.downforceLevel.set) return;
     std::string id(4, '\0');
-    for (std::uint32_t i = 0; i < 4; ++i) id[i] = char(ds_byte(world.memory, kOpponentCarId + i));
+    for (std::uint32_t i = 0; i < 4; ++i) id[i] = char(ds_get(world.memory, ds::kRaceSetup[race_setup::kOpponentCarId[i]]));
     const auto spec = car_spec_find(id);
     car.downforceLevel = OptDouble{true, spec ? spec->downforce : 0.0};
     car.carId = id;
@@ -83,7 +80,7 @@ void update_opponent_car(World& world, int throttleMode, int count, int subStepI
 
     world.currentCar = 1;
     const double share = 1.0 / n;
-    const int fps = ds_byte(world.memory, kFramesPerSecond);
+    const int fps = std::uint8_t(ds_get(world.memory, ds::kFramesPerSecond));
     const int first = subStepIndex < 0 ? 0 : subStepIndex;
     const int end = subStepIndex < 0 ? n : subStepIndex + 1;
     for (int k = first; k < end && !world.opponentHalted; ++k) {

@@ -3,9 +3,9 @@
 //
 // After the player's world step of a frame the session runs `step_opponent`
 // (declared in world_step.hpp) with the same sub-step count. The driver works
-// on the opponent's classic car record at DS:0x8F46 in the memory image, in
+// on the opponent's classic car record ds::kOpponentRecord in the memory image, in
 // classic 16-bit arithmetic: it follows the route that the race start laid
-// out (a list of path indices at the far pointer DS:0x81D2, ending with 0),
+// out (a list of path indices at the far pointer ds::kOpponentRoute, ending with 0),
 // aims at the aim points of each path piece in turn, steers towards the
 // current aim point at a limited rate, swerves round the player's car when it
 // is close ahead, chooses a throttle mode from the target speed of the
@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "classic/classic_geometry.hpp"
 #include "world/world_step.hpp"
@@ -56,10 +57,11 @@ int substep_share(int amount, int i, int n);
 // is the number of car sub-steps handed to the car model.
 void opponent_substep(World& world, int i, int n, int count);
 
-// Writes aim point `step` of the path piece at path index `entry` as a
-// target record at DS:target (the aim point, both ends of the aim segment,
+// Writes aim point `step` of the path piece at path index `entry` into the
+// aim target record `target` (the aim point, both ends of the aim segment,
 // the second-list flag) and the target speed of the stretch into the byte
-// DS:speed unless `speed` is 0. True when it was the piece's last aim point.
-bool opponent_waypoint(World& world, int entry, int target, int step, int speed);
+// `speed` when there is one. True when it was the piece's last aim point.
+bool opponent_waypoint(World& world, int entry, DsRecord<AimTarget> target, int step,
+                       std::optional<DsVar<std::uint8_t>> speed);
 
 }  // namespace rivlox

@@ -37,12 +37,12 @@ struct Pending {
 
 void setup_opponent_data(Image& mem, const std::vector<std::uint8_t>& oppRes, int spedOffset) {
     for (int k = 0; k < int(kSpeedItemSize); ++k)
-        set_ds_byte(mem, game_state_ds::kTargetSpeeds + std::uint32_t(k), res_byte(oppRes, std::int64_t(spedOffset) + k));
+        ds_set(mem, ds::kTargetSpeeds[k], res_byte(oppRes, std::int64_t(spedOffset) + k));
 
-    const FarPtr successors = ds_farptr(mem, track_check_ds::kSuccessors);
-    const FarPtr alternatives = ds_farptr(mem, track_check_ds::kAlternatives);
-    const FarPtr elements = ds_farptr(mem, track_check_ds::kPathElements);
-    const FarPtr table = ds_farptr(mem, game_state_ds::kOpponentRoute);
+    const FarPtr successors = ds_get(mem, ds::kSuccessors);
+    const FarPtr alternatives = ds_get(mem, ds::kAlternatives);
+    const FarPtr elements = ds_get(mem, ds::kPathElements);
+    const FarPtr table = ds_get(mem, ds::kOpponentRoute);
 
     int u = 0;
     int length = 0;

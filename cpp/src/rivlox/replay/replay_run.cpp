@@ -17,10 +17,6 @@ constexpr const char* kNoStartImage = "relace bez startovního snímku";
 constexpr const char* kTrackDiffers = "trať replaye se liší od tratě startovního snímku";
 constexpr const char* kSettingsFailed = "nastavení fyziky replaye nelze použít";
 
-// Far pointer to the track data of the start snapshot.
-constexpr std::uint32_t kTrackPointer = 0x8C86;
-// Opponent number of the race set-up block.
-constexpr std::uint32_t kSetupOpponent = kRaceSetupBlock + kRplOpponent;
 // Track bytes 900 and 1801 are not compared.
 constexpr std::size_t kTrackHalf = 900;
 
@@ -35,7 +31,7 @@ void feature_warnings(const Replay& replay, const ModeSettings& m, std::string& 
 // Compares the replay's track with the snapshot's, skipping bytes 900 and
 // 1801. The far pointer comes from the snapshot; bytes outside the image read 0.
 bool same_track(const Image& start, const Replay& replay) {
-    const std::uint64_t track = ds_farptr(start, kTrackPointer).linear();
+    const std::uint64_t track = ds_get(start, ds::kTrackBufferB).linear();
     for (std::size_t i = 0; i + 1 < kRplTrackSize; ++i) {
         if (i == kTrackHalf) continue;
         if (replay.track[i] != lin_byte(start, track + i)) return false;
@@ -45,7 +41,7 @@ bool same_track(const Image& start, const Replay& replay) {
 
 bool same_car(const Image& start, const Replay& replay) {
     for (std::uint32_t i = 0; i < 4; ++i)
-        if (replay.header[kRplCarId + i] != ds_byte(start, kRaceSetupBlock + i)) return false;
+        if (replay.header[kRplCarId + i] != ds_get(start, ds::kRaceSetup[race_setup::kCarId[i]])) return false;
     return true;
 }
 
@@ -99,7 +95,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
         run.error = "auto replaye (" + rpl_car_id(replay.header) + ") se liší od auta startovního snímku";
         return run;
     }
-    if (replay.header[kRplOpponent] != ds_byte(start, kSetupOpponent))
+    if (replay.header[kRplOpponent] != ds_get(start, ds::kRaceSetup[race_setup::kOpponent]))
         run.warnings += "soupeř replaye se liší od startovního snímku; ";
 
     // 9. The replay's settings. A text that does not apply would run the race

@@ -59,7 +59,7 @@ std::vector<std::uint8_t> settings_bytes(const ModeSettings& m) {
     return {b1, b2, b3, b4};
 }
 
-RpxCarRecord car_record(const ExtraCar& car) {
+RpxCarRecord rpx_car_record(const ExtraCar& car) {
     RpxCarRecord r{};
     r[0] = std::uint8_t(car.opp);
     for (std::size_t i = 0; i < 4 && i < car.car.size(); ++i) r[1 + i] = std::uint8_t(car.car[i]);
@@ -126,7 +126,7 @@ ReplayExt rpx_from_mode_settings(const ModeSettings& m, int physActive) {
     r.has_cars = !m.cars.empty() || m.ai2m || storeSteer || storeTuning || storeAnalog || m.dmgMode != 0 ||
                  m.coll != 0 || flags != 0 || m.chash != 0 || m.grav > 0 || m.bikePhPresent || storeBikeRec ||
                  m.planY0Present;
-    for (const ExtraCar& car : m.cars) r.cars.push_back(car_record(car));
+    for (const ExtraCar& car : m.cars) r.cars.push_back(rpx_car_record(car));
 
     // Values are held as the file will hold them, so that writing and reading
     // the record back gives the same record.

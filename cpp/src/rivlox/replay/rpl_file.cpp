@@ -57,7 +57,7 @@ std::vector<std::uint8_t> write_rpl(const Image& image, const std::vector<std::u
         return {};
     }
     std::vector<std::uint8_t> file(kRplHeaderSize, 0);
-    const std::uint32_t setupBlock = ds_address(kRaceSetupBlock);
+    const std::uint32_t setupBlock = ds_address(ds::kRaceSetup);
     if (in_image(image, setupBlock, kRplHeaderSize)) lin_read(image, setupBlock, file.data(), kRplHeaderSize);
 
     file[kRplFramesPerSecond] = 20;

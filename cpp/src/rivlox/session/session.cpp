@@ -17,8 +17,6 @@ namespace rivlox {
 
 namespace {
 
-// Image byte DS:0x9119 = 1 tells the world step that the floating-point world is on.
-constexpr std::uint32_t kFloatWorldByte = 0x9119;
 
 const char* const kShortImageMessage = "startovní snímek: paměť hry kratší než 110000h B";
 const char* const kUnreadablePrefix = "nelze číst ";
@@ -87,7 +85,8 @@ void Session::build_world() {
             auto scene = std::make_shared<const Json>(parse_json(layerJson));
             load_custom_scene(*fresh, std::move(scene));
         }
-        set_ds_byte(fresh->memory, kFloatWorldByte, 1);
+        // Float-world byte 1 tells the world step that the floating-point world is on.
+        ds_set(fresh->memory, ds::kFloatWorld, 1);
         reset_scene(*fresh);
         world = std::move(fresh);
     } catch (...) {

@@ -13,7 +13,6 @@ namespace {
 
 // Within 1100 game units a path point counts as reached.
 constexpr double kReachSquared = 1210000.0;
-constexpr std::uint32_t kOpponentNumber = 0x923A;
 
 double squared_distance(const Image& mem, int point, double px, double pz) {
     const PathPoint p = track_path_point(mem, point);
@@ -58,7 +57,7 @@ bool advance(TrackProgress& progress, const Image& mem, const std::array<double,
 void Session::update_track_progress() {
     if (!world) return;
     const World& w = *world;
-    if (ds_byte(w.memory, kOpponentNumber) == 0) return;
+    if (ds_get(w.memory, ds::kRaceSetup[race_setup::kOpponent]) == 0) return;
 
     if (playerFinishFrame < 0 && trunc_to_int32(w.player.car_crashBmpFlag) == 3) playerFinishFrame = frame - 1;
 

@@ -13,12 +13,6 @@ namespace rivlox {
 
 namespace {
 
-constexpr std::uint32_t kCarIdBytes = 0x9234;
-constexpr std::uint32_t kOpponentNumber = 0x923A;
-constexpr std::uint32_t kOpponentSpeed2 = 0x8F72;
-constexpr std::uint32_t kOpponentRaceState = 0x900F;
-constexpr std::uint32_t kOpponentWord74 = 0x8F90;
-constexpr std::uint32_t kOpponentStateByte = 0x9013;
 
 const VehicleDef* body_of(const World& world, const CarState& car) {
     const auto it = world.customBodies.find(car.carId);
@@ -60,15 +54,16 @@ OpponentInfo Session::opponent_info() const {
     OpponentInfo info;
     if (!world) return info;
     const Image& mem = world->memory;
-    const std::uint8_t number = ds_byte(mem, kOpponentNumber);
+    const std::uint8_t number = ds_get(mem, ds::kRaceSetup[race_setup::kOpponent]);
     if (number == 0) return info;
     info.present = true;
     info.number = number;
-    info.speedMph = ds_word(mem, kOpponentSpeed2) / 256.0;
-    info.raceState = ds_byte(mem, kOpponentRaceState);
-    info.recordWord74 = ds_word(mem, kOpponentWord74);
+    const DsRecord<CarRecord> opponent = ds::kOpponentRecord;
+    info.speedMph = ds_get(mem, opponent[car_record::kSpeed2]) / 256.0;
+    info.raceState = ds_get(mem, opponent[car_record::kCrashBmpFlag]);
+    info.recordWord74 = ds_get(mem, opponent[car_record::kRoutePosition]);
     info.pathLength = track_path_length(mem);
-    info.stateByte9013 = ds_byte(mem, kOpponentStateByte);
+    info.stateByte9013 = ds_get(mem, opponent[car_record::kLaps]);
     info.finished = info.raceState == 3;
     info.finishFraction = world->opponentFinish;
     info.opponentFinishFrame = opponentFinishFrame;
@@ -86,7 +81,7 @@ OpponentInfo Session::opponent_info() const {
 bool Session::player_car_is_bike() const {
     if (!world) return false;
     std::string id(4, '\0');
-    for (std::uint32_t i = 0; i < 4; ++i) id[i] = char(ds_byte(world->memory, kCarIdBytes + i));
+    for (std::uint32_t i = 0; i < 4; ++i) id[i] = char(ds_get(world->memory, ds::kRaceSetup[race_setup::kCarId[i]]));
     return world->jsonBikes.count(id) != 0;
 }
 

@@ -18,10 +18,10 @@ namespace {
 // The swapped block: image bytes 0 .. 0x5FF, then 0x1DF0 .. 0x2D86F.
 constexpr std::size_t kLowBlockSize = 0x600;
 constexpr std::uint64_t kHighBlockStart = 0x1DF0;
-constexpr std::size_t kHighBlockSize = 0x2D870 - 0x1DF0;
+constexpr std::size_t kHighBlockSize = kDataSegment - kHighBlockStart;
 constexpr std::size_t kSwapBlockSize = kLowBlockSize + kHighBlockSize;
 
-constexpr std::uint32_t kOpponentRaceState = 0x900F;
+constexpr DsVar<std::uint8_t> kOpponentRaceState = ds::kOpponentRecord[car_record::kCrashBmpFlag];
 
 std::vector<std::uint8_t> read_swap_block(const Image& mem) {
     std::vector<std::uint8_t> block(kSwapBlockSize);
@@ -87,9 +87,9 @@ std::int32_t Session::step(std::uint8_t input, const RawSubStepInput* analog, st
         write_swap_block(w.memory, before);
     }
 
-    const std::uint8_t raceState = ds_byte(w.memory, kOpponentRaceState);
+    const std::uint8_t raceState = ds_get(w.memory, kOpponentRaceState);
     step_opponent(w, n, oppSubSteps);
-    if (raceState != 3 && ds_byte(w.memory, kOpponentRaceState) == 3 && opponentFinishFrame < 0)
+    if (raceState != 3 && ds_get(w.memory, kOpponentRaceState) == 3 && opponentFinishFrame < 0)
         opponentFinishFrame = frame;
 
     frame += 1;

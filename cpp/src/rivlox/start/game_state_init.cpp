@@ -5,13 +5,10 @@
 #include "classic/classic_trig.hpp"
 #include "start/fatal.hpp"
 #include "start/game_state.hpp"
-#include "rivlox/track_check.hpp"
 
 namespace rivlox {
 
 namespace {
-
-using namespace game_state_ds;
 
 // v / 65536 rounded with halves upward: (v >> 16) + bit 15 of v, 16-bit.
 int round16(std::int32_t v) { return wrap16((v >> 16) + ((v >> 15) & 1)); }
@@ -31,24 +28,19 @@ struct StartTile {
 
 StartTile start_tile(const Image& mem) {
     StartTile s;
-    s.heading = ds_word(mem, track_check_ds::kStartHeading);
-    s.col = ds_sbyte(mem, track_check_ds::kStartColumn);
-    s.onHill = ds_sbyte(mem, track_check_ds::kStartOnHill);
-    s.row = ds_sbyte(mem, track_check_ds::kStartRow);
-    s.height = ds_sword(mem, kGroundHeights + 2 * s.onHill);
+    s.heading = ds_get(mem, ds::kStartHeading);
+    s.col = ds_get(mem, ds::kStartColumn);
+    s.onHill = ds_get(mem, ds::kStartOnHill);
+    s.row = ds_get(mem, ds::kStartRow);
+    s.height = ds_get(mem, ds::kGroundHeights[s.onHill]);
     return s;
 }
 
-void set_record_dword(Image& mem, std::uint32_t at, std::int32_t v) {
-    set_ds_word(mem, at, std::uint16_t(std::uint32_t(v)));
-    set_ds_word(mem, at + 2, std::uint16_t(std::uint32_t(v) >> 16));
-}
-
-// Clears the flag bytes of the records at the far pointer DS:0xA2B0: 110 of
+// Clears the flag bytes of the records at the far pointer ds::kObjectBlocks: 110 of
 // them at D000:0000, else 20, 1120 bytes apart, the offset carried into the
 // segment.
 void clear_object_flags(Image& mem) {
-    const FarPtr p = ds_farptr(mem, kObjectBlocks);
+    const FarPtr p = ds_get(mem, ds::kObjectBlocks);
     const int n = (p.segment == 0xD000 && p.offset == 0) ? 110 : 20;
     for (int i = 0; i < n; ++i) {
         const std::uint32_t o = std::uint32_t(p.offset) + 1012u + 1120u * std::uint32_t(i);
@@ -59,142 +51,174 @@ void clear_object_flags(Image& mem) {
 
 }  // namespace
 
-void write_car_start_fields(Image& mem, std::uint32_t record, std::uint32_t block, int gearbox, std::int32_t x64,
-                            std::int32_t y64, std::int32_t z64, int heading) {
-    auto word = [&](std::uint32_t at, int v) { set_ds_word(mem, record + at, std::uint16_t(v)); };
-    auto byte = [&](std::uint32_t at, int v) { set_ds_byte(mem, record + at, std::uint8_t(v)); };
-    const int idleRpm = ds_word(mem, block + 6);
-    const int gearRatio = ds_word(mem, block + 16);
-    const int knobX = ds_word(mem, block + 32);
-    const int knobY = ds_word(mem, block + 34);
+void write_car_start_fields(Image& mem, DsRecord<CarRecord> record, DsRecord<SimBlock> block, int gearbox,
+                            std::int32_t x64, std::int32_t y64, std::int32_t z64, int heading) {
+    namespace cr = car_record;
+    auto put = [&](auto field, int v) {
+        const auto var = record[field];
+        ds_set(mem, var, static_cast<decltype(ds_get(mem, var))>(v));
+    };
+    const int idleRpm = ds_get(mem, block[sim_block::kIdleRpm]);
+    const int gearRatio = ds_get(mem, block[sim_block::kGearRatios[1]]);
+    const int knobX = std::uint16_t(ds_get(mem, block[sim_block::kKnobX[1]]));
+    const int knobY = std::uint16_t(ds_get(mem, block[sim_block::kKnobY[1]]));
 
-    set_record_dword(mem, record + 0, x64);
-    set_record_dword(mem, record + 4, std::int32_t(std::uint32_t(y64) + 512u));
-    set_record_dword(mem, record + 8, z64);
-    set_record_dword(mem, record + 12, x64);
-    set_record_dword(mem, record + 16, y64);
-    set_record_dword(mem, record + 20, z64);
-    word(24, heading);
-    word(26, 0);
-    word(28, 0);
-    word(30, 0);  // car_pseudoGravity
-    word(32, 0);  // car_steeringAngle
-    word(34, idleRpm);  // car_currpm, car_lastrpm, car_idlerpm2
-    word(36, idleRpm);
-    word(38, idleRpm);
-    word(40, 0);
-    word(42, 0);  // car_speed, car_speed2, car_lastspeed
-    word(44, 0);
-    word(46, 0);
-    word(48, gearRatio);       // car_gearratio
-    word(50, gearRatio >> 8);  // car_gearratioshr8
-    word(52, knobX);           // car_knob_x
-    word(54, 0);               // car_36MwhlAngle
-    word(56, knobY);           // car_knob_y
-    word(58, knobX);           // car_knob_x2
-    word(60, knobY);           // car_knob_y2
-    for (std::uint32_t at = 62; at <= 68; at += 2) word(at, 0);
-    word(70, 1000);  // car_surfacegrip_sum
-    for (std::uint32_t at = 72; at < 116; ++at) byte(at, 0);
+    ds_set(mem, record[cr::kPosition[0]], x64);
+    ds_set(mem, record[cr::kPosition[1]], std::int32_t(std::uint32_t(y64) + 512u));
+    ds_set(mem, record[cr::kPosition[2]], z64);
+    ds_set(mem, record[cr::kPositionCopy[0]], x64);
+    ds_set(mem, record[cr::kPositionCopy[1]], y64);
+    ds_set(mem, record[cr::kPositionCopy[2]], z64);
+    put(cr::kHeading, heading);
+    put(cr::kPitch, 0);
+    put(cr::kRoll, 0);
+    put(cr::kPseudoGravity, 0);
+    put(cr::kSteeringAngle, 0);
+    put(cr::kCurrRpm, idleRpm);
+    put(cr::kLastRpm, idleRpm);
+    put(cr::kIdleRpm2, idleRpm);
+    put(cr::kWord40, 0);
+    put(cr::kSpeed, 0);
+    put(cr::kSpeed2, 0);
+    put(cr::kLastSpeed, 0);
+    put(cr::kGearRatio, gearRatio);
+    put(cr::kGearRatioShr8, gearRatio >> 8);
+    put(cr::kKnobX, knobX);
+    put(cr::kWheelAngle, 0);
+    put(cr::kKnobY, knobY);
+    put(cr::kKnobX2, knobX);
+    put(cr::kKnobY2, knobY);
+    put(cr::kAngleZ, 0);
+    put(cr::kFrontWheelAngle, 0);
+    put(cr::kField42, 0);
+    put(cr::kDemandedGrip, 0);
+    put(cr::kSurfaceGripSum, 1000);
+    // Aim heading, route position and the four per-wheel word groups.
+    put(cr::kAimHeading, 0);
+    put(cr::kRoutePosition, 0);
+    for (int k = 0; k < 4; ++k) {
+        put(cr::kWheelWord76[k], 0);
+        put(cr::kWheelWord84[k], 0);
+    }
+    for (int k = 0; k < 4; ++k) {
+        put(cr::kWords92[k], 0);
+        put(cr::kWheelWord100[k], 0);
+        put(cr::kWheelWord108[k], 0);
+    }
     // The eight per-wheel vectors start at the car's position.
     const int x = wrap16(x64 >> 6), y = wrap16(y64 >> 6), z = wrap16(z64 >> 6);
-    for (std::uint32_t k = 0; k < 8; ++k) {
-        word(116 + 6 * k, x);
-        word(118 + 6 * k, y);
-        word(120 + 6 * k, z);
+    for (int k = 0; k < 8; ++k) {
+        const DsRecord<Point3> v = record[cr::kWheelVectors[k]];
+        ds_set(mem, v[point3::kX], std::int16_t(x));
+        ds_set(mem, v[point3::kY], std::int16_t(y));
+        ds_set(mem, v[point3::kZ], std::int16_t(z));
     }
-    byte(188, 0);  // car_is_braking, car_is_accelerating
-    byte(189, 0);
-    byte(190, 1);  // car_current_gear
-    byte(191, 2);  // car_sumSurfFrontWheels, car_sumSurfRearWheels, car_sumSurfAllWheels
-    byte(192, 2);
-    byte(193, 4);
-    for (std::uint32_t at = 194; at <= 197; ++at) byte(at, 1);
-    for (std::uint32_t at = 198; at <= 203; ++at) byte(at, 0);
-    byte(204, gearbox);  // car_transmission
-    byte(205, 0);
-    byte(206, 0);  // step counter
-    byte(207, 1);  // field_CF
+    put(cr::kIsBraking, 0);
+    put(cr::kIsAccelerating, 0);
+    put(cr::kCurrentGear, 1);
+    put(cr::kSumSurfFrontWheels, 2);
+    put(cr::kSumSurfRearWheels, 2);
+    put(cr::kSumSurfAllWheels, 4);
+    for (int k = 0; k < 4; ++k) put(cr::kWheelSurface[k], 1);
+    put(cr::kEngineLimiterTimer, 0);
+    put(cr::kSlidingFlag, 0);
+    put(cr::kHitMarker, 0);
+    put(cr::kCrashBmpFlag, 0);
+    put(cr::kChangingGear, 0);
+    put(cr::kFpsMul2, 0);
+    put(cr::kTransmission, gearbox);
+    put(cr::kLaps, 0);
+    put(cr::kAimStep, 0);
+    put(cr::kFieldCF, 1);
 }
 
-void place_start_car(Image& mem, std::uint32_t record, std::uint32_t block, int gearbox, int sideAngle) {
+void place_start_car(Image& mem, DsRecord<CarRecord> record, DsRecord<SimBlock> block, int gearbox, int sideAngle) {
     const StartTile s = start_tile(mem);
     const int a = s.heading;
-    const int x = wrap16(ds_word(mem, track_check_ds::kColumnX + 2 * s.col) + scaled_sin(mem, a + 0x200, 840) +
+    const int x = wrap16(std::uint16_t(ds_get(mem, ds::kColumnX[s.col])) + scaled_sin(mem, a + 0x200, 840) +
                          scaled_sin(mem, a + sideAngle, 144));
-    const int z = wrap16(ds_word(mem, track_check_ds::kRowZ + 2 * s.row) + scaled_sin(mem, a + 0x300, 840) +
+    const int z = wrap16(std::uint16_t(ds_get(mem, ds::kRowZ[s.row])) + scaled_sin(mem, a + 0x300, 840) +
                          scaled_sin(mem, a + sideAngle + 0x100, 144));
     const int y = wrap16(s.height);
     write_car_start_fields(mem, record, block, gearbox, x * 64, y * 64, z * 64, (-a) & 0xFFFF);
 }
 
 void init_game_state(Image& mem) {
-    set_ds_word(mem, 0xA2B4, 0);
+    ds_set(mem, ds::kTimeBonus, 0);
     clear_object_flags(mem);
 
-    const int f = ds_sword(mem, kFramesPerSecond);
-    set_ds_byte(mem, kSteeringTable, f == 10 ? 74 : 10);
-    set_ds_byte(mem, kSteeringTable + 1, 6);
-    set_ds_word(mem, kRaceFrames, std::uint16_t(f * 30));
+    const int f = std::int16_t(ds_get(mem, ds::kFramesPerSecond));
+    ds_set(mem, ds::kSteeringTable, (f == 10 ? ds::kSteeringTable10 : ds::kSteeringTable20).offset);
+    ds_set(mem, ds::kRaceFrames, std::uint16_t(f * 30));
     if (f == 0) throw Fatal(kNoFrameRateText);
-    set_ds_word(mem, kFrameTime, std::uint16_t(100 / f));
+    ds_set(mem, ds::kFrameTime, std::uint16_t(100 / f));
 
-    set_ds_byte(mem, 0x931A, 1);
-    set_ds_byte(mem, 0x9DBF, 2);
-    set_ds_word(mem, 0x7592, 0);
-    set_ds_byte(mem, 0x926A, 0);
-    set_ds_byte(mem, 0x81CC, 0);
-    set_ds_word(mem, 0x965A, 0);
-    set_ds_byte(mem, 0x9118, 1);
-    set_ds_word(mem, 0x8E5E, 1);
-    set_ds_byte(mem, 0x9119, 0);
-    set_ds_byte(mem, 0x911A, 0);
-    set_ds_word(mem, 0x8E5C, 0);
-    set_ds_word(mem, 0x9018, 0);
-    set_ds_byte(mem, 0x911B, 0);
-    set_ds_byte(mem, 0x911C, 0);
-    for (std::uint32_t at = 0x911E; at <= 0x914D; ++at) set_ds_byte(mem, at, 0);
-    for (std::uint32_t at = 0x90B2; at <= 0x90E1; ++at) set_ds_byte(mem, at, 0);
+    ds_set(mem, ds::kByte931A, 1);
+    ds_set(mem, ds::kByte9DBF, 2);
+    ds_set(mem, ds::kWord7592, 0);
+    ds_set(mem, ds::kByte926A, 0);
+    ds_set(mem, ds::kByte81CC, 0);
+    ds_set(mem, ds::kWord965A, 0);
+    ds_set(mem, ds::kByte9118, 1);
+    ds_set(mem, ds::kEndTimer, 1);
+    ds_set(mem, ds::kFloatWorld, 0);
+    ds_set(mem, ds::kFirstEventKind, 0);
+    ds_set(mem, ds::kRaceOver, 0);
+    ds_set(mem, ds::kWord9018, 0);
+    ds_set(mem, ds::kByte911B, 0);
+    ds_set(mem, ds::kByte911C, 0);
+    for (std::uint32_t k = 0; k < ds::kObjectFlags.kCount; ++k) ds_set(mem, ds::kObjectFlags[k], 0);
+    for (std::uint32_t k = 0; k < ds::kDebrisHeight.kCount; ++k) ds_set(mem, ds::kDebrisHeight[k], 0);
 
     // Camera start: behind and beside the start tile.
     const StartTile s = start_tile(mem);
     const int a = s.heading;
-    set_ds_word(mem, kCamera, std::uint16_t(scaled_sin(mem, a + 0x200, 16384) + scaled_sin(mem, a + 0x300, 2048) +
-                                            s.col * 1024));
-    set_ds_word(mem, kCamera + 2, std::uint16_t(s.height + 960));
-    set_ds_word(mem, kCamera + 4, std::uint16_t(scaled_sin(mem, a + 0x300, 16384) +
-                                                scaled_sin(mem, a + 0x400, 2048) +
-                                                ds_word(mem, track_check_ds::kRowZ2 + 2 * s.row)));
-    for (std::uint32_t copy : {0x8E4Au, 0x8E50u, 0x8E56u})
-        for (std::uint32_t k = 0; k < 6; ++k) set_ds_byte(mem, copy + k, ds_byte(mem, kCamera + k));
-    for (std::uint32_t at = 0x8E60; at <= 0x8E63; ++at) set_ds_byte(mem, at, 0);
-    for (std::uint32_t at = 0x8E64; at <= 0x8E74; at += 2) set_ds_word(mem, at, 0);
+    ds_set(mem, ds::kCamera[0], std::int16_t(scaled_sin(mem, a + 0x200, 16384) + scaled_sin(mem, a + 0x300, 2048) +
+                                             s.col * 1024));
+    ds_set(mem, ds::kCamera[1], std::int16_t(s.height + 960));
+    ds_set(mem, ds::kCamera[2], std::int16_t(scaled_sin(mem, a + 0x300, 16384) + scaled_sin(mem, a + 0x400, 2048) +
+                                             std::uint16_t(ds_get(mem, ds::kRowZ2[s.row]))));
+    for (std::uint32_t copy = 0; copy < 3; ++copy)
+        for (std::uint32_t k = 0; k < ds::kCamera.kCount; ++k)
+            ds_set(mem, ds::kCameraCopies[3 * copy + k], ds_get(mem, ds::kCamera[k]));
+    const DsRecord<RaceStatus> status = ds::kRaceStatus;
+    for (std::uint32_t k = 0; k < race_status::kFlags.kCount; ++k) ds_set(mem, status[race_status::kFlags[k]], 0);
+    for (const auto word : {race_status::kRaceTime, race_status::kPlayerFinishTime, race_status::kOpponentFinishTime,
+                            race_status::kPlayerEventTime, race_status::kOpponentEventTime, race_status::kPenaltyTime,
+                            race_status::kStopSpeed, race_status::kTopSpeed, race_status::kJumpCounter})
+        ds_set(mem, status[word], 0);
 
-    place_start_car(mem, kPlayerRecord, kPlayerBlock, ds_sbyte(mem, 0x9239), 0x100);
+    place_start_car(mem, ds::kPlayerRecord, ds::kPlayerSimBlock, ds_get(mem, ds::kRaceSetup[race_setup::kGearbox]),
+                    0x100);
 
-    set_ds_word(mem, 0x9016, 0);
-    for (std::uint32_t at : {0x9181u, 0x9182u, 0x917Fu, 0x9180u}) set_ds_byte(mem, at, 0);
-    set_ds_word(mem, 0x901A, std::uint16_t(s.col));
-    set_ds_word(mem, 0x901C, std::uint16_t(s.col));
-    set_ds_word(mem, 0x901E, std::uint16_t(s.row));
-    set_ds_word(mem, 0x9020, std::uint16_t(s.row));
+    ds_set(mem, ds::kWord9016, 0);
+    ds_set(mem, ds::kByte9181, 0);
+    ds_set(mem, ds::kOvertakingSide, 0);
+    ds_set(mem, ds::kByte917F, 0);
+    ds_set(mem, ds::kByte9180, 0);
+    ds_set(mem, ds::kStartTiles[0], std::uint16_t(s.col));
+    ds_set(mem, ds::kStartTiles[1], std::uint16_t(s.col));
+    ds_set(mem, ds::kStartTiles[2], std::uint16_t(s.row));
+    ds_set(mem, ds::kStartTiles[3], std::uint16_t(s.row));
 
-    // The player's first target: its step counter is record byte 206, its
-    // path position record byte 74.
-    const int playerStep = ds_byte(mem, kPlayerRecord + 206);
-    set_ds_byte(mem, kPlayerRecord + 206, std::uint8_t(playerStep + 1));
-    opponent_waypoint(mem, ds_word(mem, kPlayerRecord + 74), kPlayerTarget, playerStep, 0);
+    // The player's first target from its step counter and path position.
+    const DsRecord<CarRecord> player = ds::kPlayerRecord;
+    const int playerStep = ds_get(mem, player[car_record::kAimStep]);
+    ds_set(mem, player[car_record::kAimStep], std::uint8_t(playerStep + 1));
+    opponent_waypoint(mem, ds_get(mem, player[car_record::kRoutePosition]), player[car_record::kAimTarget], playerStep,
+                      std::nullopt);
 
-    place_start_car(mem, kOpponentRecord, kOpponentBlock, 1, 0x300);
+    place_start_car(mem, ds::kOpponentRecord, ds::kOpponentSimBlock, 1, 0x300);
 
-    if (ds_byte(mem, kOpponentNumber) != 0) {
-        const int step = ds_byte(mem, kOpponentRecord + 206);
-        set_ds_byte(mem, kOpponentRecord + 206, std::uint8_t(step + 1));
-        const std::uint32_t position = ds_word(mem, kOpponentRecord + 74);
-        const int entry = far_word(mem, ds_farptr(mem, kOpponentRoute), 2 * position);
-        opponent_waypoint(mem, entry, kOpponentTarget, step, kTargetSpeed);
+    if (ds_get(mem, ds::kRaceSetup[race_setup::kOpponent]) != 0) {
+        const DsRecord<CarRecord> opponent = ds::kOpponentRecord;
+        const int step = ds_get(mem, opponent[car_record::kAimStep]);
+        ds_set(mem, opponent[car_record::kAimStep], std::uint8_t(step + 1));
+        const std::uint32_t position = ds_get(mem, opponent[car_record::kRoutePosition]);
+        const int entry = far_word(mem, ds_get(mem, ds::kOpponentRoute), 2 * position);
+        opponent_waypoint(mem, entry, opponent[car_record::kAimTarget], step, ds::kTargetSpeed);
     }
-    set_ds_byte(mem, 0x914E, 0);
+    ds_set(mem, ds::kCrashFlag, 0);
 }
 
 }  // namespace rivlox

@@ -16,24 +16,11 @@
 
 #include <cstdint>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace rivlox {
 
-namespace mmgr_ds {
-inline constexpr std::uint32_t kFirstSlot = 0x4BA0;    // word: offset of the first slot (never released)
-inline constexpr std::uint32_t kTopSlot = 0x4BA2;      // word: offset of the newest slot in use
-inline constexpr std::uint32_t kFirstCached = 0x4BA4;  // word: offset of the first slot above the ones in use
-inline constexpr std::uint32_t kTableEnd = 0x4BA6;     // word: offset of the end of the slot table
-inline constexpr std::uint32_t kHighestEnd = 0x4816;   // word: highest end segment handed out so far
-
-inline constexpr std::uint32_t kSlotSize = 18;
-inline constexpr std::uint32_t kSlotName = 0;       // 12 bytes
-inline constexpr std::uint32_t kSlotParagraphs = 12;
-inline constexpr std::uint32_t kSlotSegment = 14;
-inline constexpr std::uint32_t kSlotState = 16;
-inline constexpr std::uint16_t kStateInUse = 2;
-}  // namespace mmgr_ds
+inline constexpr std::uint16_t kSlotInUse = 2;
 
 inline constexpr const char* kOutOfSlotsText = "mmgr_alloc_pages: OUT OF MEMORY SLOTS";
 inline constexpr const char* kOutOfMemoryText = "mmgr_alloc_pages: OUT OF MEMORY";
@@ -41,10 +28,10 @@ inline constexpr const char* kBlockNotFoundText = "mmgr_release: BLOCK NOT FOUND
 
 // Takes a block of `paragraphs` paragraphs right after the top block and
 // returns its start segment. The slot is named by the 12 bytes from the base
-// name (after the last ':' or '\') of the zero-terminated text at DS:nameOffset.
+// name (after the last ':' or '\') of the zero-terminated text `name`.
 // Cached blocks the new one overlaps are discarded. Throws `Fatal`
 // (kOutOfSlotsText, kOutOfMemoryText).
-std::uint16_t mmgr_alloc_pages(Image& mem, std::uint32_t nameOffset, std::uint16_t paragraphs);
+std::uint16_t mmgr_alloc_pages(Image& mem, DsTable<std::uint8_t> name, std::uint16_t paragraphs);
 
 // Frees the block that starts at `segment`; releasing the top block pulls the
 // top down past every free slot below it, never below the first slot. Throws

@@ -11,7 +11,6 @@ namespace rivlox {
 
 namespace {
 
-using namespace track_check_ds;
 using Status = TrackCheckStatus;
 
 constexpr int kGrid = 30;
@@ -100,14 +99,14 @@ struct Branch {
 class TrackCheck {
 public:
     explicit TrackCheck(Image& mem) : mem_(mem) {
-        grid_ = ds_farptr(mem, kElementGrid);
-        terrain_ = ds_farptr(mem, kTerrainGrid);
-        pathCols_ = ds_farptr(mem, kPathColumns);
-        pathRows_ = ds_farptr(mem, kPathRows);
-        pathElements_ = ds_farptr(mem, kPathElements);
-        pathConns_ = ds_farptr(mem, kPathConnections);
-        successors_ = ds_farptr(mem, kSuccessors);
-        alternatives_ = ds_farptr(mem, kAlternatives);
+        grid_ = ds_get(mem, ds::kElementGrid);
+        terrain_ = ds_get(mem, ds::kTerrainGrid);
+        pathCols_ = ds_get(mem, ds::kPathColumns);
+        pathRows_ = ds_get(mem, ds::kPathRows);
+        pathElements_ = ds_get(mem, ds::kPathElements);
+        pathConns_ = ds_get(mem, ds::kPathConnections);
+        successors_ = ds_get(mem, ds::kSuccessors);
+        alternatives_ = ds_get(mem, ds::kAlternatives);
     }
 
     Status run();
@@ -115,38 +114,40 @@ public:
 private:
     // --- grid and table access ---------------------------------------------
     int element(int row, int col) const {
-        return far_byte(mem_, grid_, std::uint32_t(ds_word(mem_, kElementRows + 2 * row) + col));
+        return far_byte(mem_, grid_, std::uint32_t(ds_get(mem_, ds::kGridRowsByRow[row]) + col));
     }
     void set_element(int row, int col, int v) {
-        set_far_byte(mem_, grid_, std::uint32_t(ds_word(mem_, kElementRows + 2 * row) + col), std::uint8_t(v));
+        set_far_byte(mem_, grid_, std::uint32_t(ds_get(mem_, ds::kGridRowsByRow[row]) + col), std::uint8_t(v));
     }
     int terrain(int row, int col) const {
-        return far_byte(mem_, terrain_, std::uint32_t(ds_word(mem_, kTerrainRows + 2 * row) + col));
+        return far_byte(mem_, terrain_, std::uint32_t(ds_get(mem_, ds::kGridRowsByZ[row]) + col));
     }
-    std::uint32_t attributes(int e) const { return kElementAttributes + kAttributeSize * std::uint32_t(e); }
-    std::uint32_t connection_table(int e) const { return ds_word(mem_, attributes(e)); }
-    std::uint32_t connection_at(int e, int j) const {
-        return std::uint16_t(connection_table(e) + connection::kSize * std::uint32_t(j));
+    DsRecord<ElementAttributes> attributes(int e) const { return ds::kElementAttributes[e]; }
+    std::uint32_t connection_table(int e) const { return ds_get(mem_, attributes(e)[element_attributes::kConnections]); }
+    DsRecord<Connection> connection_at(int e, int j) const {
+        return ds_record_at<Connection>(std::uint16_t(connection_table(e) + Connection::kSize * std::uint32_t(j)));
     }
     int column_x(int e, int col) const {
-        const bool wide = ds_byte(mem_, attributes(e) + 11) & 2;
-        return ds_word(mem_, (wide ? kColumnX2 : kColumnX) + 2 * col);
+        const bool wide = ds_get(mem_, attributes(e)[element_attributes::kFlags]) & 2;
+        return std::uint16_t(wide ? ds_get(mem_, ds::kColumnX2[col]) : ds_get(mem_, ds::kColumnX[col]));
     }
     int row_z(int e, int row) const {
-        const bool tall = ds_byte(mem_, attributes(e) + 11) & 1;
-        return ds_word(mem_, (tall ? kRowZ2 : kRowZ) + 2 * row);
+        const bool tall = ds_get(mem_, attributes(e)[element_attributes::kFlags]) & 1;
+        return std::uint16_t(tall ? ds_get(mem_, ds::kRowZ2[row]) : ds_get(mem_, ds::kRowZ[row]));
     }
     // Geometry point of a connection: the list for end 1 when the side is 1
-    // and the connection has one; `extra` bytes past the geometry index's entry.
-    void geometry_point(int e, int j, int side, std::uint32_t extra, int& a, int& b, int& c) const {
-        const std::uint32_t conn = connection_at(e, j);
-        std::uint32_t list = ds_word(mem_, conn + connection::kGeometry);
-        const std::uint32_t alt = ds_word(mem_, conn + connection::kGeometryAlt);
+    // and the connection has one; `pointsPast` points past the start of the
+    // geometry index's entry (an entry holds two points).
+    void geometry_point(int e, int j, int side, int pointsPast, int& a, int& b, int& c) const {
+        const DsRecord<Connection> conn = connection_at(e, j);
+        std::uint32_t list = ds_get(mem_, conn[connection::kGeometry]);
+        const std::uint32_t alt = ds_get(mem_, conn[connection::kGeometryAlt]);
         if (side == 1 && alt != 0) list = alt;
-        const std::uint32_t at = list + 12u * ds_byte(mem_, conn + connection::kGeometryIndex) + extra;
-        a = ds_sword(mem_, at);
-        b = ds_sword(mem_, at + 2);
-        c = ds_sword(mem_, at + 4);
+        const std::int64_t index = ds_get(mem_, conn[connection::kGeometryIndex]);
+        const DsRecord<Point3> at = DsRecordTable<Point3>{std::uint16_t(list)}[2 * index + pointsPast];
+        a = ds_get(mem_, at[point3::kX]);
+        b = ds_get(mem_, at[point3::kY]);
+        c = ds_get(mem_, at[point3::kZ]);
     }
     static std::uint32_t tile_key(int row, int col) { return std::uint16_t(row * kGrid + col); }
 
@@ -195,8 +196,8 @@ private:
 
 Status TrackCheck::stop(Status status, int col, int row) {
     auto clamp = [](int v) { return v == -1 ? 0 : v == kGrid ? kGrid - 1 : v; };
-    set_ds_byte(mem_, kEndColumn, std::uint8_t(clamp(col)));
-    set_ds_byte(mem_, kEndRow, std::uint8_t(clamp(row)));
+    ds_set(mem_, ds::kEndColumn, std::uint8_t(clamp(col)));
+    ds_set(mem_, ds::kEndRow, std::uint8_t(clamp(row)));
     mmgr_release(mem_, workSegment_);
     return status;
 }
@@ -206,24 +207,24 @@ bool TrackCheck::terrain_fits(int& failCol, int& failRow) const {
         int e = 99;
         for (int col = 0; col < kGrid; ++col) {
             const int t = terrain(row, col);
-            if (e != 99 && ds_byte(mem_, kWestEdges + t) != e) {
+            if (e != 99 && ds_get(mem_, ds::kWestEdges[t]) != e) {
                 failCol = col;
                 failRow = row;
                 return false;
             }
-            e = ds_byte(mem_, kEastEdges + t);
+            e = ds_get(mem_, ds::kEastEdges[t]);
         }
     }
     for (int col = 0; col < kGrid; ++col) {
         int e = 99;
         for (int row = 0; row < kGrid; ++row) {
             const int t = terrain(row, col);
-            if (e != 99 && ds_byte(mem_, kNorthEdges + t) != e) {
+            if (e != 99 && ds_get(mem_, ds::kNorthEdges[t]) != e) {
                 failCol = col;
                 failRow = row;
                 return false;
             }
-            e = ds_byte(mem_, kSouthEdges + t);
+            e = ds_get(mem_, ds::kSouthEdges[t]);
         }
     }
     return true;
@@ -242,12 +243,12 @@ Status TrackCheck::find_start() {
             }
             const int heading = start_heading(v);
             if (heading < 0) continue;
-            set_ds_word(mem_, kStartHeading, w16(heading));
+            ds_set(mem_, ds::kStartHeading, w16(heading));
             if (found) return stop(Status::SeveralStarts, col, row);
             found = true;
-            set_ds_byte(mem_, kStartColumn, std::uint8_t(col));
-            set_ds_byte(mem_, kStartRow, std::uint8_t(row));
-            set_ds_byte(mem_, kStartOnHill, terrain(row, col) == kRaisedGround ? 1 : 0);
+            ds_set(mem_, ds::kStartColumn, std::uint8_t(col));
+            ds_set(mem_, ds::kStartRow, std::uint8_t(row));
+            ds_set(mem_, ds::kStartOnHill, terrain(row, col) == kRaisedGround ? 1 : 0);
         }
     }
     if (!found) return stop(Status::NoStart, kGrid - 1, kGrid - 1);
@@ -290,25 +291,25 @@ Branch TrackCheck::pop_branch() {
 // A jump taken off from the previous piece and landing on the current one
 // (entered through its end `side`) with jump code k.
 void TrackCheck::record_jump(int k, int side) {
-    const int m = ds_byte(mem_, kJumpCount);
+    const int m = ds_get(mem_, ds::kJumpCount);
     int a, b, c;
-    geometry_point(prevElement_, prevConn_, prevSide_, prevSide_ == 0 ? 6 : 12, a, b, c);
-    const int rotation = ds_word(mem_, connection_at(prevElement_, prevConn_) + connection::kRotation);
+    geometry_point(prevElement_, prevConn_, prevSide_, prevSide_ == 0 ? 1 : 2, a, b, c);
+    const int rotation = ds_get(mem_, connection_at(prevElement_, prevConn_)[connection::kRotation]);
     int x, z;
     rotate(rotation, a, c, x, z);
     const int heading = prevSide_ == 1 ? (rotation ^ 0x200) : rotation;
-    set_far_word(mem_, ds_farptr(mem_, kJumpHeadings), 2u * std::uint32_t(m), w16(heading));
-    const int type = ds_byte(mem_, (side == 0 ? kJumpTypesSide0 : kJumpTypesSide1) + k);
-    set_far_byte(mem_, ds_farptr(mem_, kJumpTypes), std::uint32_t(m), std::uint8_t(type));
-    const FarPtr points = ds_farptr(mem_, kJumpPoints);
+    set_far_word(mem_, ds_get(mem_, ds::kJumpHeadings), 2u * std::uint32_t(m), w16(heading));
+    const int type = ds_get(mem_, (side == 0 ? ds::kJumpTypesSide0 : ds::kJumpTypesSide1)[k]);
+    set_far_byte(mem_, ds_get(mem_, ds::kJumpTypes), std::uint32_t(m), std::uint8_t(type));
+    const FarPtr points = ds_get(mem_, ds::kJumpPoints);
     const int raise = terrain(prevRow_, prevCol_) == kRaisedGround ? kRaisedHeight : 0;
     set_far_word(mem_, points, 6u * std::uint32_t(m), w16(x + column_x(prevElement_, prevCol_)));
     set_far_word(mem_, points, 6u * std::uint32_t(m) + 2, w16(b + raise));
     set_far_word(mem_, points, 6u * std::uint32_t(m) + 4, w16(z + row_z(prevElement_, prevRow_)));
     // The tile-to-jump map shares the element grid's row offsets.
-    set_far_byte(mem_, ds_farptr(mem_, kTileJumps),
-                 std::uint32_t(ds_word(mem_, kElementRows + 2 * prevRow_) + prevCol_), std::uint8_t(m));
-    set_ds_byte(mem_, kJumpCount, std::uint8_t(m + 1));
+    set_far_byte(mem_, ds_get(mem_, ds::kTileJumps),
+                 std::uint32_t(ds_get(mem_, ds::kGridRowsByRow[prevRow_]) + prevCol_), std::uint8_t(m));
+    ds_set(mem_, ds::kJumpCount, std::uint8_t(m + 1));
     heading_ = rotation;
 }
 
@@ -338,7 +339,7 @@ Status TrackCheck::walk() {
                 if (gap_ == 0 && entry_ == 0) return stop(Status::InternalError, col_, row_);
 
                 const std::uint32_t table = connection_table(e);
-                const int count = table == 0 ? 0 : ds_byte(mem_, table);
+                const int count = table == 0 ? 0 : ds_get(mem_, ds_record_at<Connection>(table)[connection::kCount]);
                 if (count == 0) {
                     next = Next::Empty;
                     break;
@@ -346,15 +347,15 @@ Status TrackCheck::walk() {
                 const std::uint32_t key = tile_key(row_, col_);
                 bool taken = false;
                 for (int j = 0; j < count; ++j) {
-                    const std::uint32_t conn = connection_at(e, j);
+                    const DsRecord<Connection> conn = connection_at(e, j);
                     int s;
-                    if (ds_byte(mem_, conn + connection::kSide0) == entry_) {
+                    if (ds_get(mem_, conn[connection::kSide0]) == entry_) {
                         s = 0;
-                        if (ds_byte(mem_, conn + connection::kLevel0) != level_)
+                        if (ds_get(mem_, conn[connection::kLevel0]) != level_)
                             return stop(Status::LevelMismatch, col_, row_);
-                    } else if (ds_byte(mem_, conn + connection::kSide1) == entry_) {
+                    } else if (ds_get(mem_, conn[connection::kSide1]) == entry_) {
                         s = 1;
-                        if (ds_byte(mem_, conn + connection::kLevel1) != level_)
+                        if (ds_get(mem_, conn[connection::kLevel1]) != level_)
                             return stop(Status::LevelMismatch, col_, row_);
                     } else {
                         continue;
@@ -404,22 +405,22 @@ Status TrackCheck::walk() {
                 set_far_byte(mem_, pathConns_, std::uint32_t(n), std::uint8_t(side_ * 16 + conn_));
                 set_far_byte(mem_, pathElements_, std::uint32_t(n), std::uint8_t(element_));
 
-                const std::uint32_t conn = connection_at(element_, conn_);
-                const int k = ds_byte(mem_, conn + connection::kJumpCode);
+                const DsRecord<Connection> conn = connection_at(element_, conn_);
+                const int k = ds_get(mem_, conn[connection::kJumpCode]);
                 if (k == 0) {
                     runUp_ = (runUp_ + 1) & 0xFF;
                 } else {
-                    if (k != 0xFF && runUp_ > 3 && ds_byte(mem_, kJumpCount) != kMaxJumps) record_jump(k, side_);
+                    if (k != 0xFF && runUp_ > 3 && ds_get(mem_, ds::kJumpCount) != kMaxJumps) record_jump(k, side_);
                     runUp_ = 0;
                 }
 
                 n_ = n + 1;
-                set_ds_word(mem_, kPathLength, w16(n_));
+                ds_set(mem_, ds::kPathLength, w16(n_));
                 if (n_ == kMaxPathPieces) return stop(Status::TooManyPieces, col_, row_);
 
                 // Leave through the other end.
-                const int exitSide = ds_byte(mem_, conn + (side_ == 0 ? connection::kSide1 : connection::kSide0));
-                level_ = ds_byte(mem_, conn + (side_ == 0 ? connection::kLevel1 : connection::kLevel0));
+                const int exitSide = ds_get(mem_, conn[side_ == 0 ? connection::kSide1 : connection::kSide0]);
+                level_ = ds_get(mem_, conn[side_ == 0 ? connection::kLevel1 : connection::kLevel0]);
                 prevCol_ = col_;
                 prevRow_ = row_;
                 prevElement_ = element_;
@@ -482,17 +483,17 @@ Status TrackCheck::walk() {
 }
 
 void TrackCheck::write_checkpoints() {
-    set_ds_byte(mem_, kEndColumn, ds_byte(mem_, kStartColumn));
-    set_ds_byte(mem_, kEndRow, ds_byte(mem_, kStartRow));
+    ds_set(mem_, ds::kEndColumn, std::uint8_t(ds_get(mem_, ds::kStartColumn)));
+    ds_set(mem_, ds::kEndRow, std::uint8_t(ds_get(mem_, ds::kStartRow)));
     const int n = std::int16_t(w16(n_));
     int k = n / 3;
     if (k > kMaxCheckpoints) k = kMaxCheckpoints;
-    set_ds_byte(mem_, kCheckpointCount, std::uint8_t(k));
+    ds_set(mem_, ds::kCheckpointCount, std::uint8_t(k));
 
     std::vector<std::uint8_t> flagged(0x10000, 0);
-    const FarPtr points = ds_farptr(mem_, kCheckpointPoints);
-    const FarPtr heights = ds_farptr(mem_, kCheckpointHeights);
-    const FarPtr second = ds_farptr(mem_, kCheckpointSecond);
+    const FarPtr points = ds_get(mem_, ds::kCheckpointPoints);
+    const FarPtr heights = ds_get(mem_, ds::kCheckpointHeights);
+    const FarPtr second = ds_get(mem_, ds::kCheckpointSecond);
     int q = 0;
     for (int i = 0; i < k; ++i) {
         // The product is taken as a signed word: 55 x 600 gives -32536.
@@ -507,7 +508,7 @@ void TrackCheck::write_checkpoints() {
         flagged[key] = 1;
         int a, b, c;
         geometry_point(e, connByte & 15, connByte >> 4, 0, a, b, c);
-        const int rotation = ds_word(mem_, connection_at(e, connByte & 15) + connection::kRotation);
+        const int rotation = ds_get(mem_, connection_at(e, connByte & 15)[connection::kRotation]);
         int x, z;
         rotate(rotation, a, c, x, z);
         const int height = terrain(row, col) == kRaisedGround ? kRaisedHeight : 0;
@@ -518,37 +519,37 @@ void TrackCheck::write_checkpoints() {
         set_far_word(mem_, points, 6u * std::uint32_t(q) + 4, w16(z + row_z(e, row)));
         ++q;
     }
-    set_ds_byte(mem_, kCheckpointCount, std::uint8_t(q));
+    ds_set(mem_, ds::kCheckpointCount, std::uint8_t(q));
 }
 
 Status TrackCheck::run() {
-    workSegment_ = mmgr_alloc_pages(mem_, kWorkName, kTrackCheckParagraphs);
+    workSegment_ = mmgr_alloc_pages(mem_, ds::kWorkName, kTrackCheckParagraphs);
     if (workSegment_ == 0) return Status::InternalError;
     work_ = std::uint32_t(workSegment_) * 16u;
     // Work memory that does not lie inside the image is no work memory.
     if (!in_image(mem_, work_, std::uint64_t(kTrackCheckParagraphs) * 16u))
         return stop(Status::InternalError, 0, 0);
 
-    set_ds_word(mem_, kPathLength, 0);
-    lin_fill(mem_, ds_farptr(mem_, kTileJumps).linear(), 0xFF, kMaxPathPieces);
+    ds_set(mem_, ds::kPathLength, 0);
+    lin_fill(mem_, ds_get(mem_, ds::kTileJumps).linear(), 0xFF, kMaxPathPieces);
 
     int failCol = 0, failRow = 0;
     if (!terrain_fits(failCol, failRow)) return stop(Status::TerrainMismatch, failCol, failRow);
 
     if (const Status s = find_start(); s != Status::Ok) return s;
 
-    set_ds_word(mem_, kPathLength, 0);
-    set_ds_byte(mem_, kJumpCount, 0);
-    set_ds_byte(mem_, kCheckpointCount, 0);
+    ds_set(mem_, ds::kPathLength, 0);
+    ds_set(mem_, ds::kJumpCount, 0);
+    ds_set(mem_, ds::kCheckpointCount, 0);
     for (int i = 0; i < kMaxPathPieces; ++i) {
         visited_[std::size_t(i)] = 0;
         set_far_word(mem_, successors_, 2u * std::uint32_t(i), kNoIndex);
         set_far_word(mem_, alternatives_, 2u * std::uint32_t(i), kNoIndex);
     }
 
-    col_ = std::int8_t(ds_byte(mem_, kStartColumn));
-    row_ = std::int8_t(ds_byte(mem_, kStartRow));
-    heading_ = ds_word(mem_, kStartHeading);
+    col_ = std::int8_t(std::uint8_t(ds_get(mem_, ds::kStartColumn)));
+    row_ = std::int8_t(std::uint8_t(ds_get(mem_, ds::kStartRow)));
+    heading_ = ds_get(mem_, ds::kStartHeading);
     if (const Status s = walk(); s != Status::Ok) return s;
 
     write_checkpoints();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -12,8 +12,8 @@ namespace rivlox {
 // Most points a track path holds.
 inline constexpr int kMaxPathLength = 900;
 
-// The path list: 16-bit tile ids at the far pointer DS:0x81D2.
-inline FarPtr track_path_list(const Image& mem) { return ds_farptr(mem, 0x81D2); }
+// The path list: 16-bit tile ids at the far pointer ds::kOpponentRoute.
+inline FarPtr track_path_list(const Image& mem) { return ds_get(mem, ds::kOpponentRoute); }
 
 // Length of the path: the first index from 1 to 899 whose tile id is 0, else 900.
 inline int track_path_length(const Image& mem) {
@@ -24,16 +24,16 @@ inline int track_path_length(const Image& mem) {
 }
 
 // Point k of the path in game units (x, z): the tile's column and row come
-// from the byte tables at the far pointers DS:0x9ECC and DS:0xA26A.
+// from the byte tables at the far pointers ds::kPathColumns and ds::kPathRows.
 struct PathPoint {
     double x = 0.0;
     double z = 0.0;
 };
 inline PathPoint track_path_point(const Image& mem, int k) {
     const std::uint16_t tile = far_word(mem, track_path_list(mem), std::uint32_t(2 * k));
-    const std::uint8_t column = far_byte(mem, ds_farptr(mem, 0x9ECC), tile);
-    const std::uint8_t row = far_byte(mem, ds_farptr(mem, 0xA26A), tile);
-    return PathPoint{double(ds_sword(mem, 0xA662 + 2u * column)), double(ds_sword(mem, 0xAA16 + 2u * row))};
+    const std::uint8_t column = far_byte(mem, ds_get(mem, ds::kPathColumns), tile);
+    const std::uint8_t row = far_byte(mem, ds_get(mem, ds::kPathRows), tile);
+    return PathPoint{double(ds_get(mem, ds::kColumnX[column])), double(ds_get(mem, ds::kRowZ[row]))};
 }
 
 }  // namespace rivlox

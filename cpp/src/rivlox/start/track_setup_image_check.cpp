@@ -20,26 +20,26 @@ namespace {
 
 // Further buffers that the set-up and the track check write or read.
 constexpr FarBuffer kBuffers[] = {
-    {setup_ds::kTrackBufferA, kTrackFileSize},
-    {setup_ds::kTrackBufferB, kTrackFileSize + 2 * 81},
-    {setup_ds::kPlayerSpeedTable, 128},
-    {track_check_ds::kSuccessors, 2 * kMaxPathPieces},
-    {track_check_ds::kAlternatives, 2 * kMaxPathPieces},
-    {track_check_ds::kTileJumps, kMaxPathPieces},
+    {ds::kElementGrid, kTrackFileSize},
+    {ds::kTrackBufferB, kTrackFileSize + ds::kTrackTailA.kBytes + ds::kTrackTailB.kBytes},
+    {ds::kPlayerSpeedTable, 128},
+    {ds::kSuccessors, 2 * kMaxPathPieces},
+    {ds::kAlternatives, 2 * kMaxPathPieces},
+    {ds::kTileJumps, kMaxPathPieces},
 };
 constexpr FarBuffer kOpponentBuffers[] = {
-    {setup_ds::kOpponentSpeedTable, 128},
-    {game_state_ds::kOpponentRoute, 2 * kRouteTableWords},
+    {ds::kOpponentSpeedTable, 128},
+    {ds::kOpponentRoute, 2 * kRouteTableWords},
 };
 
-std::string pointer_message(std::uint32_t pointer) {
+std::string pointer_message(DsVar<FarPtr> pointer) {
     char text[96];
-    std::snprintf(text, sizeof text, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(pointer));
+    std::snprintf(text, sizeof text, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(pointer.offset));
     return text;
 }
 
 bool buffer_inside(const Image& mem, const FarBuffer& b) {
-    return in_image(mem, ds_farptr(mem, b.pointer).linear(), b.bytes);
+    return in_image(mem, ds_get(mem, b.pointer).linear(), b.bytes);
 }
 
 }  // namespace

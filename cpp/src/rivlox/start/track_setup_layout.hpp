@@ -5,28 +5,28 @@
 #include <cstdint>
 #include <string>
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace rivlox::setup_layout {
 
-// A buffer reached through the far pointer at a data-segment offset.
+// A buffer reached through a far pointer of the data segment.
 struct FarBuffer {
-    std::uint32_t pointer;  // DS offset of the far pointer
+    DsVar<FarPtr> pointer;
     std::uint32_t bytes;
 };
 
 // Buffers cleared before the track check: its outputs.
 inline constexpr FarBuffer kRegions[] = {
-    {0x9D60, 128},  // second checkpoint word, 64 words
-    {0x9D44, 128},  // checkpoint height bonus, 64 words
-    {0xA644, 96},   // jump headings, 48 words
-    {0x926C, 384},  // checkpoint points, 64 x 6 bytes
-    {0x72C0, 288},  // jump take-off points, 48 x 6 bytes
-    {0x9264, 901},  // path element codes
-    {0x9D66, 901},  // path connections
-    {0x9ECC, 901},  // path columns
-    {0xA26A, 901},  // path rows
-    {0xAC6C, 48},   // jump types
+    {ds::kCheckpointSecond, 128},   // second checkpoint word, 64 words
+    {ds::kCheckpointHeights, 128},  // checkpoint height bonus, 64 words
+    {ds::kJumpHeadings, 96},        // jump headings, 48 words
+    {ds::kCheckpointPoints, 384},   // checkpoint points, 64 x 6 bytes
+    {ds::kJumpPoints, 288},         // jump take-off points, 48 x 6 bytes
+    {ds::kPathElements, 901},       // path element codes
+    {ds::kPathConnections, 901},    // path connections
+    {ds::kPathColumns, 901},        // path columns
+    {ds::kPathRows, 901},           // path rows
+    {ds::kJumpTypes, 48},           // jump types
 };
 
 // Checks every buffer of the base image that the set-up, the track check and

@@ -35,8 +35,8 @@ struct CarByteField {
 extern const std::array<CarWordField, 20> kCarWordFields;
 extern const std::array<CarByteField, 13> kCarByteFields;
 
-// Overwrites the mirrored fields of `out` with the values of the record at
-// DS:record (0x8E76 player, 0x8F46 opponent); every other field of `out`,
+// Overwrites the mirrored fields of `out` with the values of the record at DS
+// offset `record` (ds::kPlayerRecord or ds::kOpponentRecord); every other field of `out`,
 // the per-wheel counts included, stays as it was.
 void load_car_state(const World& world, int record, CarState& out);
 

@@ -31,6 +31,7 @@
 #include "scene/custom_scene.hpp"
 #include "world/deep_ptr.hpp"
 #include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/json.hpp"
 #include "collision/mesh.hpp"
 #include "rivlox/phys_config.hpp"
@@ -46,12 +47,14 @@
 namespace rivlox {
 
 // Classic car records in the memory image (data-segment offsets).
-inline constexpr int kPlayerRecord = 0x8E76;
-inline constexpr int kOpponentRecord = 0x8F46;
-inline constexpr int kCarRecordSize = 208;
+// The cars' records and simulation blocks as the int offsets the car routines
+// take (the places themselves are in rivlox/memory_map.hpp).
+inline constexpr int kPlayerRecord = ds::kPlayerRecord.offset;
+inline constexpr int kOpponentRecord = ds::kOpponentRecord.offset;
+inline constexpr int kCarRecordSize = int(CarRecord::kSize);
 // Simulation blocks of the two cars (data-segment offsets).
-inline constexpr int kPlayerSimBlock = 0xA6EA;
-inline constexpr int kOpponentSimBlock = 0x9ED0;
+inline constexpr int kPlayerSimBlock = ds::kPlayerSimBlock.offset;
+inline constexpr int kOpponentSimBlock = ds::kOpponentSimBlock.offset;
 
 // A collision box of a car in the car's frame, game units.
 struct CarBox {

@@ -37,9 +37,9 @@ void reset_rigid_world(World& world) {
 }
 
 void restore_exact_buffers(World& world) {
-    const std::uint16_t segment = ds_word(world.memory, 0x9D54);
-    if (segment == 0) return;
-    const std::uint64_t base = std::uint64_t(segment) * 16 + ds_word(world.memory, 0x9D52);
+    const FarPtr records = ds_get(world.memory, ds::kElementRecords);
+    if (records.segment == 0) return;
+    const std::uint64_t base = std::uint64_t(records.segment) * 16 + records.offset;
     for (std::size_t i = 0; i < kExactBufferOffsets.size(); ++i) {
         const std::vector<std::uint8_t>& buffer = world.exactBuffers[i];
         if (buffer.empty()) continue;

@@ -14,7 +14,7 @@ void reset_scene(World& world);
 // on the next body step.
 void reset_rigid_world(World& world);
 // Writes the saved exact element buffers back into the element table when
-// its segment word DS:0x9D54 is not 0.
+// its segment word (of the far pointer ds::kElementRecords) is not 0.
 void restore_exact_buffers(World& world);
 
 }  // namespace rivlox

@@ -38,17 +38,11 @@ namespace rivlox {
 
 namespace {
 
-// Data-segment variables read by the step.
-constexpr std::uint32_t kFrameRate = 0x9260;     // byte: 10 selects frames of 0.1 s
-constexpr std::uint32_t kCarIdBytes = 0x9234;    // four bytes of the race set-up block
-constexpr std::uint32_t kFloatWorld = 0x9119;    // byte: 2 turns the bike and chassis modes off
 
 // Rigid-body rates are held to 0 .. this many steps per second: a negative
 // rate would step backwards and a huge one would not end the frame.
 constexpr std::int32_t kMaxDynHz = 10000;
 
-// Signed words of the simulation block: the longitudinal wheel coordinates.
-constexpr int kWheelZ[4] = {214, 220, 226, 232};
 
 constexpr double kPi = 3.141592653589793;
 
@@ -68,7 +62,7 @@ void begin_frame(World& world) {
 
 std::string car_id_of(const Image& mem) {
     std::string id(4, '\0');
-    for (std::uint32_t k = 0; k < 4; ++k) id[k] = char(ds_byte(mem, kCarIdBytes + k));
+    for (std::uint32_t k = 0; k < 4; ++k) id[k] = char(ds_get(mem, ds::kRaceSetup[race_setup::kCarId[k]]));
     return id;
 }
 
@@ -115,7 +109,8 @@ void first_call_setup(World& world, CarState& car) {
 
 Mode choose_mode(const World& world, const CarState& car, bool spec0) {
     const PhysConfig& phys = world.phys;
-    const bool floatWorldOff = ds_byte(world.memory, kFloatWorld) == 2;
+    // Float-world byte 2 turns the bike and chassis modes off.
+    const bool floatWorldOff = ds_get(world.memory, ds::kFloatWorld) == 2;
     if (spec0 && world.jsonBikes.count(car.carId) != 0 && !floatWorldOff) return Mode::Bike;
     if (phys.tm && phys.chassis >= 1 && !(car.hasTrailer && !phys.trl6) && !floatWorldOff) return Mode::Chassis;
     if (phys.tm && car.customBody) return Mode::CustomBody;
@@ -171,9 +166,10 @@ void simple_trailer(World& world, CarState& car, int fps, int N) {
         G[0] = body->cgJ[1] * 0.015625;
         G[1] = body->cgJ[0] * 0.015625;
     } else {
-        auto w = [&](int k) { return int(ds_sword(world.memory, std::uint32_t(kPlayerSimBlock + k))); };
-        const double F = (w(kWheelZ[0]) + w(kWheelZ[1])) * 0.0078125;
-        const double B = (w(kWheelZ[2]) + w(kWheelZ[3])) * 0.0078125;
+        // The longitudinal wheel coordinates of the simulation block.
+        auto w = [&](int k) { return int(ds_get(world.memory, ds::kPlayerSimBlock[sim_block::kWheels[k]][point3::kZ])); };
+        const double F = (w(0) + w(1)) * 0.0078125;
+        const double B = (w(2) + w(3)) * 0.0078125;
         const double L = js_max(20, std::fabs(F - B)) * 0.04;
         const double m1 = car_mass_with_driver(car, world.phys)[1];
         G[0] = F - ((1 - m1) * L) / 0.04;
@@ -212,7 +208,8 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
     const int N = subSteps < 0 ? 0 : subSteps;
 
     // Start of the step.
-    const int fps = ds_byte(mem, kFrameRate);
+    // The frame-rate byte: 10 selects frames of 0.1 s.
+    const int fps = std::uint8_t(ds_get(mem, ds::kFramesPerSecond));
     const double S = 1.0 / N;
     trig_mode = phys.trig;
     world.currentCar = 0;

@@ -14,7 +14,7 @@ struct World;
 
 // The body of both entries: one frame of the player's car in `subSteps`
 // sub-steps of 1/N of a frame each (0.05 s, or 0.1 s when the frame-rate byte
-// DS:0x9260 is 10), one input word per sub-step; `analog` is null or points
+// of ds::kFramesPerSecond is 10), one input word per sub-step; `analog` is null or points
 // to `subSteps` records. With `recordPoses` each sub-step appends its pose.
 // After the sub-steps the car is written back into its record, the record
 // snapshotted and the frame's events collected. Expects the player's car
