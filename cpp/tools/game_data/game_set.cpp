@@ -6,6 +6,7 @@
 #include "generated_files.hpp"
 #include "pictures.hpp"
 #include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/track_check.hpp"
 #include "sound_samples.hpp"
 
@@ -38,11 +39,11 @@ bool meshes_present(const std::vector<LibraryMesh>& library, const std::vector<I
 // footprint.
 bool footprints_agree(const Bytes& base, const SampleTrack& t, const std::vector<Instance>& instances,
                       std::string& why) {
-    using namespace rivlox::track_check_ds;
     for (const Instance& i : instances) {
         if (i.kind != "elem") continue;
         const int code = t.grid.element(i.col, i.row);
-        const int flags = rivlox::ds_byte(base, kElementAttributes + kAttributeSize * std::uint32_t(code) + 11) & 3;
+        const auto attributes = rivlox::ds::kElementAttributes[code];
+        const int flags = rivlox::ds_get(base, attributes[rivlox::element_attributes::kFlags]) & 3;
         const bool wide = i.mesh == "G1:wide";
         if ((flags == 3) != wide) {
             why = "track " + t.entry.id + ": the piece " + i.mesh + " does not fit the base image's footprint of its code";
