@@ -66,6 +66,8 @@ public:
 	FString Label = TEXT("Actor");
 	float LastDelta = -1.0f;
 	int32 Ticks = 0;
+	int32 Pings = 0;
+	void Ping() { ++Pings; }
 	// What BeginPlay saw of a value set between a deferred spawn and its finish.
 	FString LabelAtBeginPlay;
 	FVector LocationAtBeginPlay = FVector::ZeroVector;
