@@ -48,6 +48,7 @@ enum EObjectFlags : unsigned int
 	RF_NoFlags = 0,
 	RF_Public = 1u << 0,
 	RF_Standalone = 1u << 1,
+	RF_Transactional = 1u << 3,
 	RF_Transient = 1u << 6,
 };
 

@@ -37,7 +37,7 @@ struct FActorSpawnParameters
 	ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
 	// The caller finishes the spawn with AActor::FinishSpawning.
 	bool bDeferConstruction = false;
-	EObjectFlags ObjectFlags = RF_Transient;
+	EObjectFlags ObjectFlags = RF_Transactional;
 };
 
 struct FActorsInitializedParams
