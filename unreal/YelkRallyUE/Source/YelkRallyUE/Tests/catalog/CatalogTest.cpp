@@ -379,6 +379,30 @@ TEST_F(CatalogTest, PaintChoiceStaysWithinZeroToSix)
 	SetCarPaintChoice(0);
 }
 
+// The data set the build makes, read through the catalogue as the game reads it.
+TEST_F(CatalogTest, TheBuiltDataSetListsItsTracksAndCars)
+{
+	FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+	std::filesystem::remove_all((Root / TEXT("proj/Generated")).ToUtf8());
+	const FYelkCatalog& Catalog = FYelkCatalog::Get();
+	EXPECT_TRUE(Catalog.Source.EndsWith(TEXT("catalog.json"))) << Catalog.Source.ToUtf8();
+	for (const TCHAR* Id : { TEXT("OKRUH"), TEXT("VELKA"), TEXT("TEST") })
+	{
+		const FYelkTrackInfo* Track = Catalog.FindTrack(Id);
+		ASSERT_NE(Track, nullptr) << FString(Id).ToUtf8();
+		EXPECT_TRUE(Track->bPlayable) << FString(Id).ToUtf8();
+	}
+	ASSERT_NE(Catalog.FindTrack(TEXT("PORUCHA")), nullptr);
+	EXPECT_FALSE(Catalog.FindTrack(TEXT("PORUCHA"))->bPlayable);
+	EXPECT_EQ(Catalog.FindTrack(TEXT("TEST"))->Best.Num(), 2) << "the edges 1 and 65534 stay, 0, 65535 and none go";
+	for (const FYelkCarInfo& Car : Catalog.Cars)
+	{
+		EXPECT_TRUE(Car.bDrivable) << Car.Id.ToUtf8();
+	}
+	EXPECT_FALSE(Catalog.Finishes.IsEmpty());
+	EXPECT_FALSE(Catalog.GetDrivableTracks(TEXT("ZUBR")).IsEmpty());
+}
+
 TEST(LapTime, FramesShowAsMinutesSecondsAndHundredths)
 {
 	const std::pair<int32, const TCHAR*> Cases[] = {
