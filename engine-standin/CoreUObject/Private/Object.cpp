@@ -1,7 +1,9 @@
 #include "UObject/Object.h"
+#include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectHash.h"
 
-#include <atomic>
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -29,11 +31,62 @@ namespace
 		return R.Live.count(static_cast<const UObject*>(Object)) != 0;
 	}
 
-	// Delegates bound to objects ask the registry whether their object lives.
+	// A delegate bound to an object stops calling it once the object is
+	// marked as garbage, as the engine's do for objects pending destruction.
+	bool IsUsable(const void* Object)
+	{
+		return IsRegistered(Object) && !static_cast<const UObject*>(Object)->IsGarbage();
+	}
+
 	const bool bAliveTestInstalled = [] {
-		YelkDelegateDetail::ObjectAliveTest() = &IsRegistered;
+		YelkDelegateDetail::ObjectAliveTest() = &IsUsable;
 		return true;
 	}();
+
+	// The live objects, oldest first, as (serial, object) pairs.
+	std::vector<std::pair<uint64, UObject*>> SnapshotBySerial()
+	{
+		std::vector<std::pair<uint64, UObject*>> Objects;
+		FRegistry& R = Registry();
+		std::lock_guard<std::mutex> Guard(R.Lock);
+		Objects.reserve(R.Live.size());
+		for (const auto& Entry : R.Live)
+		{
+			Objects.emplace_back(Entry.second, const_cast<UObject*>(Entry.first));
+		}
+		std::sort(Objects.begin(), Objects.end());
+		return Objects;
+	}
+
+	// Destroys the objects in the order given: every BeginDestroy first, so
+	// that none of them sees a neighbour already freed, then the deletes.
+	int32 Destroy(const std::vector<UObject*>& Doomed)
+	{
+		for (UObject* Object : Doomed)
+		{
+			Object->ConditionalBeginDestroy();
+		}
+		for (UObject* Object : Doomed)
+		{
+			delete Object;
+		}
+		return static_cast<int32>(Doomed.size());
+	}
+
+	TArray<UClass*>& ClassList()
+	{
+		static TArray<UClass*> Classes;
+		return Classes;
+	}
+
+	FString WithoutPrefix(const FString& CppName)
+	{
+		if (CppName.Len() > 1 && (CppName[0] == 'A' || CppName[0] == 'U') && FChar::IsUpper(CppName[1]))
+		{
+			return CppName.RightChop(1);
+		}
+		return CppName;
+	}
 }
 
 namespace YelkObjectDetail
@@ -61,11 +114,29 @@ namespace YelkObjectDetail
 		return It != R.Live.end() ? It->second : 0;
 	}
 
-	FName MakeUniqueName(const TCHAR* ClassHint)
+	FName MakeUniqueName(const FString& ClassHint)
 	{
 		FRegistry& R = Registry();
 		std::lock_guard<std::mutex> Guard(R.Lock);
-		return FName(FString::Printf(TEXT("%s_%llu"), ClassHint, static_cast<unsigned long long>(R.NextName++)));
+		return FName(FString::Printf(TEXT("%s_%llu"), *ClassHint, static_cast<unsigned long long>(R.NextName++)));
+	}
+
+	void Adopt(UObject* Object, UObject* Outer, FName Name, const UClass* Class)
+	{
+		Object->InitObject(Outer, Name.IsNone() ? MakeUniqueName(Class ? Class->GetName() : FString(TEXT("Object"))) : Name);
+		Object->MarkCollectable();
+		Object->PostInitProperties();
+	}
+
+	bool ListClass(UClass* Class)
+	{
+		ClassList().AddUnique(Class);
+		return true;
+	}
+
+	const TArray<UClass*>& ListedClasses()
+	{
+		return ClassList();
 	}
 }
 
@@ -82,9 +153,32 @@ UObject::~UObject()
 	R.Live.erase(this);
 }
 
+UClass* UObject::StaticClass()
+{
+	static UClass* Class = new UClass(TEXT("UObject"), nullptr, false, &YelkObjectDetail::Construct<UObject>);
+	return Class;
+}
+
+bool UObject::IsA(const UClass* Class) const
+{
+	return Class != nullptr && GetClass()->IsChildOf(Class);
+}
+
 UWorld* UObject::GetWorld() const
 {
 	return Outer ? Outer->GetWorld() : nullptr;
+}
+
+bool UObject::IsIn(const UObject* Object) const
+{
+	for (const UObject* Next = Outer; Next; Next = Next->Outer)
+	{
+		if (Next == Object)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void UObject::ConditionalBeginDestroy()
@@ -106,6 +200,57 @@ bool IsValid(const UObject* Object)
 	return Object != nullptr && IsRegistered(Object) && !Object->IsGarbage();
 }
 
+UClass::UClass(const TCHAR* InCppName, UClass* InSuperClass, bool bInAbstract, FConstructor InConstructor)
+	: CppName(InCppName), SuperClass(InSuperClass), bAbstract(bInAbstract), Constructor(InConstructor)
+{
+	InitObject(nullptr, FName(WithoutPrefix(CppName)));
+	AddToRoot();
+}
+
+bool UClass::IsChildOf(const UClass* Other) const
+{
+	for (const UClass* Next = this; Next; Next = Next->SuperClass)
+	{
+		if (Next == Other)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+UObject* UClass::MakeInstance() const
+{
+	return bAbstract || Constructor == nullptr ? nullptr : Constructor();
+}
+
+void GetDerivedClasses(const UClass* ClassToLookFor, TArray<UClass*>& Results, bool bRecursive)
+{
+	for (UClass* Class : ClassList())
+	{
+		if (Class == ClassToLookFor || ClassToLookFor == nullptr)
+		{
+			continue;
+		}
+		if (bRecursive ? Class->IsChildOf(ClassToLookFor) : Class->GetSuperClass() == ClassToLookFor)
+		{
+			Results.Add(Class);
+		}
+	}
+}
+
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects)
+{
+	for (const auto& Entry : SnapshotBySerial())
+	{
+		UObject* Object = Entry.second;
+		if (bIncludeNestedObjects ? Object->IsIn(Outer) : Object->GetOuter() == Outer)
+		{
+			Results.Add(Object);
+		}
+	}
+}
+
 UPackage* GetTransientPackage()
 {
 	static UPackage* Package = [] {
@@ -120,25 +265,40 @@ UPackage* GetTransientPackage()
 int32 CollectGarbage()
 {
 	std::vector<UObject*> Doomed;
+	const auto Objects = SnapshotBySerial();
+	for (auto It = Objects.rbegin(); It != Objects.rend(); ++It)
 	{
-		FRegistry& R = Registry();
-		std::lock_guard<std::mutex> Guard(R.Lock);
-		for (const auto& Entry : R.Live)
+		UObject* Object = It->second;
+		if (Object->IsCollectable() && Object->IsGarbage() && !Object->IsRooted())
 		{
-			UObject* Object = const_cast<UObject*>(Entry.first);
-			if (Object->IsGarbage() && !Object->IsRooted())
-			{
-				Doomed.push_back(Object);
-			}
+			Doomed.push_back(Object);
 		}
 	}
-	for (UObject* Object : Doomed)
+	return Destroy(Doomed);
+}
+
+int32 YelkPurgeUnrootedObjects()
+{
+	std::vector<UObject*> Doomed;
+	const auto Objects = SnapshotBySerial();
+	for (auto It = Objects.rbegin(); It != Objects.rend(); ++It)
 	{
-		Object->ConditionalBeginDestroy();
+		UObject* Object = It->second;
+		if (Object->IsCollectable() && !Object->IsRooted())
+		{
+			Object->MarkAsGarbage();
+			Doomed.push_back(Object);
+		}
 	}
-	for (UObject* Object : Doomed)
+	return Destroy(Doomed);
+}
+
+int32 YelkNumCollectableObjects()
+{
+	int32 Count = 0;
+	for (const auto& Entry : SnapshotBySerial())
 	{
-		delete Object;
+		Count += Entry.second->IsCollectable() ? 1 : 0;
 	}
-	return static_cast<int32>(Doomed.size());
+	return Count;
 }

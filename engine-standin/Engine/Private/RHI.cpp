@@ -4,15 +4,18 @@ FString GRHIAdapterName = FString(TEXT("Stand-in adapter"));
 
 namespace
 {
+	FScreenResolutionArray DefaultModes()
+	{
+		FScreenResolutionArray Made;
+		Made.Add(FScreenResolutionRHI{ 1280, 720, 60 });
+		Made.Add(FScreenResolutionRHI{ 1920, 1080, 60 });
+		Made.Add(FScreenResolutionRHI{ 2560, 1440, 60 });
+		return Made;
+	}
+
 	FScreenResolutionArray& Modes()
 	{
-		static FScreenResolutionArray List = [] {
-			FScreenResolutionArray Made;
-			Made.Add(FScreenResolutionRHI{ 1280, 720, 60 });
-			Made.Add(FScreenResolutionRHI{ 1920, 1080, 60 });
-			Made.Add(FScreenResolutionRHI{ 2560, 1440, 60 });
-			return Made;
-		}();
+		static FScreenResolutionArray List = DefaultModes();
 		return List;
 	}
 
@@ -54,4 +57,11 @@ void YelkSetStandinResolutions(const FScreenResolutionArray& Resolutions)
 void YelkSetStandinVideoMemory(int64 DedicatedBytes)
 {
 	DedicatedMemory() = DedicatedBytes;
+}
+
+void YelkResetStandinRHI()
+{
+	Modes() = DefaultModes();
+	DedicatedMemory() = 0;
+	GRHIAdapterName = FString(TEXT("Stand-in adapter"));
 }

@@ -38,3 +38,5 @@ extern FString GRHIAdapterName;
 // Stand-in only.
 void YelkSetStandinResolutions(const FScreenResolutionArray& Resolutions);
 void YelkSetStandinVideoMemory(int64 DedicatedBytes);
+// Stand-in only: back to the adapter, memory and modes of the start.
+void YelkResetStandinRHI();

@@ -65,3 +65,23 @@ struct EKeys
 	// Every key the engine knows, in its registration order.
 	static void GetAllKeys(TArray<FKey>& OutKeys);
 };
+
+// The fingers on a touch screen.
+namespace ETouchIndex
+{
+	enum Type : uint8
+	{
+		Touch1,
+		Touch2,
+		Touch3,
+		Touch4,
+		Touch5,
+		Touch6,
+		Touch7,
+		Touch8,
+		Touch9,
+		Touch10,
+		CursorPointerIndex,
+		MAX_TOUCHES,
+	};
+}

@@ -1,5 +1,5 @@
 // TWeakObjectPtr: refers to an engine object without keeping it alive;
-// Get() is null once the object is destroyed.
+// Get() is null once the object is marked as garbage or destroyed.
 #pragma once
 
 #include "UObject/UObjectGlobals.h"
@@ -22,7 +22,7 @@ public:
 
 	T* Get() const
 	{
-		return (Object && YelkObjectDetail::IsAlive(Object, Serial)) ? const_cast<T*>(Object) : nullptr;
+		return (Object && YelkObjectDetail::IsAlive(Object, Serial) && !Object->IsGarbage()) ? const_cast<T*>(Object) : nullptr;
 	}
 	bool IsValid() const { return ::IsValid(Get()); }
 	bool IsStale() const { return Object != nullptr && Get() == nullptr; }

@@ -1,9 +1,11 @@
-// The desktop the game runs on: monitors with their sizes and work areas, and
-// the window modes a game window can take.
+// The desktop the game runs on: monitors with their sizes and work areas, the
+// window modes a game window can take, and the platform application that
+// reports the attached input devices.
 //
 // Stand-in only: there is no real desktop. Tests describe one with
 // FDisplayMetrics::SetStandinDisplayMetrics; until then a single primary
-// 1920 x 1080 monitor is reported.
+// 1920 x 1080 monitor is reported. A game pad is attached or not as the input
+// injector (Standin/StandinInput.h) says.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -59,4 +61,17 @@ struct FDisplayMetrics
 	static void SetStandinDisplayMetrics(const FDisplayMetrics& Metrics);
 	// Stand-in only: back to the single 1920 x 1080 monitor.
 	static void ResetStandinDisplayMetrics();
+};
+
+// The platform's application: what the user-interface layer asks about the
+// machine's input devices.
+class GenericApplication
+{
+public:
+	virtual ~GenericApplication() = default;
+	virtual bool IsGamepadAttached() const;
+
+	// Stand-in: the process's platform application (the one the user-interface
+	// layer hands out).
+	static TSharedRef<GenericApplication> GetStandinPlatformApplication();
 };

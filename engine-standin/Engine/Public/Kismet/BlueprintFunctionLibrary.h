@@ -3,6 +3,10 @@
 
 #include "CoreUObject.h"
 
+#include "BlueprintFunctionLibrary.generated.h"
+
+UCLASS(Abstract)
 class UBlueprintFunctionLibrary : public UObject
 {
+	GENERATED_BODY()
 };

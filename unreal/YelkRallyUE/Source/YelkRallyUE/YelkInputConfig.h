@@ -19,6 +19,11 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
+#include "YelkInput.h"
+#include "YelkKeyReader.h"
+
+class APlayerController;
+class UWorld;
 
 // The actions, in the order of the binding table; None (30) is no action.
 enum class EYelkAction : uint8
@@ -59,6 +64,23 @@ struct FYelkTouchState
 	float Brake = 0.0f;    // 0..1
 	bool bHandbrake = false;
 	uint64 HeldActions = 0; // bit n set while the touch pad holds action n
+};
+
+// The live values of the controls page's preview.
+struct FYelkInputPreview
+{
+	float Steer = 0.0f;     // -1..1
+	float Throttle = 0.0f;  // 0..1
+	float Brake = 0.0f;     // 0..1
+	float Handbrake = 0.0f; // 0..1
+};
+
+// What the pulses and the crash rumble read of the race after an advance:
+// the telemetry's Crash value and whether a replay is loaded.
+struct FYelkCrashReading
+{
+	int32 Crash = 0;
+	bool bReplayLoaded = false;
 };
 
 // One row of the constant action table.
@@ -116,6 +138,32 @@ public:
 	double LastSteerUnits = 0.0;
 	double SteerRate = 16.0;
 	bool bSteerChasing = false;
+	// YelkInput.ini has been read at a level start (once per process).
+	bool bFileReadForWorld = false;
+
+	// Drive input (once per simulation frame) and action queries
+
+	// The seven driver flags for this frame: refreshes the action state,
+	// shapes pedals and steering. SteerUnits is the car's steering angle in
+	// 1/1024 turns (240 is full lock). All false while a page takes input.
+	FYelkInput ReadDriveInput(const APlayerController* PlayerController, double SteerUnits);
+	// The action held, or pressed in this engine frame; never while a page
+	// takes input, nor for a key held since before the page opened.
+	bool IsActionDown(const APlayerController* PlayerController, EYelkAction Action);
+	bool WasActionPressed(const APlayerController* PlayerController, EYelkAction Action);
+	// The shaped value of an action 0..1 (keys, pad, touch) and of an axis -1..1.
+	float GetActionValue(const FYelkKeyReader& Reader, EYelkAction Action) const;
+	float GetAxisValue(const FYelkKeyReader& Reader, EYelkAxis Axis) const;
+	// The camera axes; false (both 0) while a page takes input, without a
+	// player controller, or when both are 0.
+	bool GetCameraAxes(const APlayerController* PlayerController, float& OutX, float& OutY) const;
+	FYelkInputPreview GetInputPreview(const APlayerController* PlayerController) const;
+	// After an advance of StepsTaken steps: the queued gear changes are
+	// spent, the pedal pulses move on, and a fresh crash (Crash 0 to 1 or 2)
+	// rumbles the game pad. Simulation may be null (then no crash is read).
+	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const FYelkCrashReading* Simulation);
+	// The action state of this engine frame (at most once per frame).
+	void RefreshFrameState(const APlayerController* PlayerController);
 
 	// Empties every slot, installs the default bindings and axis keys, clears
 	// the inverts and resets the shaping settings and Touch. Run-time state is
@@ -167,3 +215,14 @@ FString GetKeyDisplayName(const FKey& Key);
 
 // Full path of <Saved>/Config/YelkInput.ini.
 FString GetInputFilePath();
+
+// An analog pad value past the pedal dead zone (PedalMin clamped to 0..0.5),
+// stretched so that 0.98 and more is full: min((w - p) / (0.98 - p), 1), 0 below p.
+float YelkShapePedal(float Value, float PedalMin);
+
+// Whether a game pad is attached, as the platform application reports it.
+bool IsGamepadConnected();
+
+// The input's part of every level start: the bindings of YelkInput.ini (read
+// once per process, over the defaults).
+void InitInputForWorld(UWorld* World);

@@ -1,0 +1,14 @@
+#include "GameFramework/HUD.h"
+
+#include "GameFramework/PlayerController.h"
+
+APlayerController* AHUD::GetOwningPlayerController() const
+{
+	return dynamic_cast<APlayerController*>(GetOwner());
+}
+
+APawn* AHUD::GetOwningPawn() const
+{
+	const APlayerController* Controller = GetOwningPlayerController();
+	return Controller ? Controller->GetPawn() : nullptr;
+}
