@@ -22,6 +22,11 @@ void FApp::SetProjectName(const TCHAR* InProjectName)
 	ProjectName[Index] = 0;
 }
 
+const TCHAR* FApp::GetBuildVersion()
+{
+	return TEXT("++YelkStandin+Main-CL-0");
+}
+
 float FApp::GetVolumeMultiplier()
 {
 	return VolumeMultiplier;

@@ -1,5 +1,6 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformTime.h"
+#include "Templates/UnrealTemplate.h"
 
 #include <atomic>
 #include <chrono>
@@ -127,9 +128,27 @@ namespace
 	}
 }
 
+namespace
+{
+	TFunction<double()>& SecondsSource()
+	{
+		static TFunction<double()> Source;
+		return Source;
+	}
+}
+
 double FPlatformTime::Seconds()
 {
+	if (const TFunction<double()>& Source = SecondsSource(); Source.IsSet())
+	{
+		return Source();
+	}
 	return std::chrono::duration<double>(FClock::now().time_since_epoch()).count();
+}
+
+void FPlatformTime::SetSecondsSource(TFunction<double()> Source)
+{
+	SecondsSource() = MoveTemp(Source);
 }
 
 // The counters tick in microseconds; callers convert with GetSecondsPerCycle.

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "Templates/Function.h"
 
 struct FPlatformTime
 {
 	// Seconds from an arbitrary start, monotonic.
 	static double Seconds();
+	// Stand-in only: the clock behind Seconds, so tests can drive time by hand
+	// (an injected clock); an unset function restores the real clock.
+	static void SetSecondsSource(TFunction<double()> Source);
 	// Counter ticks; GetSecondsPerCycle converts them to seconds.
 	static uint32 Cycles();
 	static uint64 Cycles64();

@@ -1,6 +1,6 @@
 // FApp: facts about the running application that the engine keeps
-// process-wide: the project name and the volume multiplier applied to all
-// audio.
+// process-wide: the project name, the build version and the volume multiplier
+// applied to all audio.
 #pragma once
 
 #include "CoreTypes.h"
@@ -11,6 +11,9 @@ struct FApp
 	// The internal project name (set by the primary game module's registration).
 	static const TCHAR* GetProjectName();
 	static void SetProjectName(const TCHAR* InProjectName);
+
+	// The build-version text of the running engine build.
+	static const TCHAR* GetBuildVersion();
 
 	// The multiplier of every sound's volume; 1 at start.
 	static float GetVolumeMultiplier();

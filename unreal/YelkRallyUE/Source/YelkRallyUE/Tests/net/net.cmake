@@ -1,0 +1,31 @@
+# The online tests run the client against a race server of our own (peer/),
+# whose cryptography is libsodium's so that it shares no code with the
+# client's primitives. The peer is test support: it is linked into the tests,
+# the benchmark and the yelk_testpeer tool, never into the game.
+if(TARGET YelkRallyUE AND (TARGET tests_net OR YELK_BUILD_BENCH))
+  if(NOT TARGET PkgConfig::YELK_SODIUM)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(YELK_SODIUM REQUIRED IMPORTED_TARGET libsodium)
+  endif()
+  file(GLOB YELK_TESTPEER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/peer/*.cpp)
+  list(FILTER YELK_TESTPEER_SOURCES EXCLUDE REGEX "Main\\.cpp$")
+  add_library(yelk_testpeer_lib STATIC ${YELK_TESTPEER_SOURCES})
+  target_include_directories(yelk_testpeer_lib PUBLIC ${CMAKE_CURRENT_LIST_DIR}/peer)
+  target_link_libraries(yelk_testpeer_lib PUBLIC YelkRallyUE PkgConfig::YELK_SODIUM)
+  yelk_warnings(yelk_testpeer_lib)
+
+  # The peer as a program of its own, for trying a client by hand.
+  add_executable(yelk_testpeer ${CMAKE_CURRENT_LIST_DIR}/peer/YelkTestPeerMain.cpp)
+  target_link_libraries(yelk_testpeer PRIVATE yelk_testpeer_lib)
+  yelk_warnings(yelk_testpeer)
+endif()
+
+if(TARGET tests_net)
+  target_link_libraries(tests_net PRIVATE yelk_testpeer_lib)
+endif()
+
+if(YELK_BUILD_BENCH AND TARGET yelk_testpeer_lib)
+  add_executable(bench_net ${CMAKE_CURRENT_LIST_DIR}/bench/YelkNetBench.cpp)
+  target_link_libraries(bench_net PRIVATE yelk_testpeer_lib benchmark::benchmark benchmark::benchmark_main)
+  yelk_warnings(bench_net)
+endif()
