@@ -51,6 +51,7 @@ protected:
 
 	FYelkTestPeer& StartPeer(const FYelkTestPeerOptions& Options = FYelkTestPeerOptions(), int32 Port = 0)
 	{
+		Peer.reset(); // the port is free again before a new peer binds it
 		Peer = std::make_unique<FYelkTestPeer>(Options, Port);
 		EXPECT_TRUE(Peer->IsBound());
 		return *Peer;

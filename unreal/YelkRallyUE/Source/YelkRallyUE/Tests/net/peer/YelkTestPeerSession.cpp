@@ -165,7 +165,8 @@ void FYelkTestPeer::TickClient(FClient& Client)
 	{
 		return;
 	}
-	if (Client.bLoggedIn && !Client.bFaultsSent)
+	if (Client.bLoggedIn && !Client.bFaultsSent
+		&& (Options.Faults & (EYelkPeerFault::OversizeMessage | EYelkPeerFault::CloseWithReason)))
 	{
 		SendFaults(Client);
 	}
