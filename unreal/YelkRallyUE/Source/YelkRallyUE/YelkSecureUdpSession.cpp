@@ -313,6 +313,8 @@ void SecureUdpSession::DeliverInOrder()
 		++NextExpectedSequence;
 		if (Reassembly.Num() > MaxMessageSize)
 		{
+			// Nothing of it is delivered; the session ends.
+			Reassembly.Empty();
 			GiveUp(CloseTooBig, "message too big");
 			return;
 		}

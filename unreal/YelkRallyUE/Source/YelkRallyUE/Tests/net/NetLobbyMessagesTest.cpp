@@ -250,3 +250,49 @@ TEST_F(FNetLobbyMessagesTest, SkipsTheOwnCarAndBadBatches)
 	EXPECT_TRUE(Net->SampleRemoteCar(3, Clock.NowMs(), 100.0, Sample, Age));
 	EXPECT_FALSE(Net->SampleRemoteCar(9, Clock.NowMs(), 100.0, Sample, Age));
 }
+
+TEST_F(FNetLobbyMessagesTest, SurvivesMutatedMessagesAndBatches)
+{
+	const char* Seeds[] = {
+		"{\"t\":\"welcome\",\"id\":3,\"server\":{\"name\":\"S\"},\"lobbies\":[{\"id\":1,\"pw\":true}]}",
+		"{\"t\":\"lobby.state\",\"id\":1,\"settings\":{\"track\":\"T\"},\"members\":[{\"id\":3,\"slot\":1}]}",
+		"{\"t\":\"race.countdown\",\"raceNo\":2,\"goAt\":5,\"seed\":7,\"grid\":[{\"slot\":2,\"id\":3}]}",
+		"{\"t\":\"race.results\",\"results\":[{\"place\":1,\"name\":\"A\",\"timeMs\":1e308}]}",
+		"{\"t\":\"chat\",\"name\":\"B\",\"text\":\"hi\"}",
+		"{\"t\":\"pong\",\"n\":1,\"time\":2}",
+		"{\"t\":\"err\",\"code\":7,\"msg\":\"x\"}",
+	};
+	uint32 Random = 12345;
+	auto Next = [&Random]
+	{
+		Random ^= Random << 13;
+		Random ^= Random >> 17;
+		Random ^= Random << 5;
+		return Random;
+	};
+	for (int32 Round = 0; Round < 4000; ++Round)
+	{
+		std::string Text = Seeds[Next() % (sizeof(Seeds) / sizeof(Seeds[0]))];
+		for (uint32 Edit = Next() % 4; Edit > 0 && !Text.empty(); --Edit)
+		{
+			Text[Next() % Text.size()] = static_cast<char>(Next() & 0xFF);
+		}
+		Take(Text);
+		TArray<uint8> Bytes;
+		Bytes.SetNum(static_cast<int32>(Next() % 100));
+		for (uint8& Byte : Bytes)
+		{
+			Byte = static_cast<uint8>(Next());
+		}
+		if (!Bytes.IsEmpty())
+		{
+			Bytes[0] = 2;
+		}
+		Net->ReceiveCarStates(Bytes.GetData(), Bytes.Num());
+	}
+	EXPECT_LE(Net->ChatLines.Num(), 200);
+	for (const auto& Entry : Net->CarHistories)
+	{
+		EXPECT_LE(Entry.Value.States.Num(), 60);
+	}
+}

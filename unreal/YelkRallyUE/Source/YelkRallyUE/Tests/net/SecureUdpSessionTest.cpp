@@ -235,6 +235,7 @@ TEST_F(SecureUdpSessionTest, ReassemblesUpTo16384BytesAndClosesBeyond)
 			EXPECT_TRUE(Fresh.bClosed);
 			EXPECT_EQ(Fresh.CloseCode, 1009);
 			EXPECT_EQ(AsString(Fresh.CloseReason), "message too big");
+			EXPECT_TRUE(Fresh.Reassembly.IsEmpty()) << "the part received is dropped, not kept";
 			// A local give-up tells the server nothing.
 			FOutbox Outbox;
 			Fresh.Tick(2, Outbox);
