@@ -3,6 +3,10 @@
 // honest server right after.
 #include "NetSubsystemFixture.h"
 
+#include "Common/UdpSocketBuilder.h"
+#include "SocketSubsystem.h"
+#include "Sockets.h"
+
 #include <chrono>
 
 using namespace YelkNetTest;
@@ -194,4 +198,52 @@ TEST_F(FNetSubsystemTest, NeitherLogNorAutomationLogHoldsASecret)
 	{
 		EXPECT_EQ(Logs.find(Secret), std::string::npos) << Secret;
 	}
+}
+
+TEST_F(FNetSubsystemTest, UnansweredHellosLeaveNoStateBehindOnTheServer)
+{
+	// The server side of the handshake: a hello costs it one small retry and
+	// no memory; only a hello echoing a cookie for its own address makes a
+	// connection.
+	FYelkTestPeer& Server = StartPeer();
+	FSocket* Flooder = FUdpSocketBuilder(TEXT("Flooder")).AsNonBlocking().BoundToAddress(FIPv4Address(127, 0, 0, 1))
+		.WithReceiveBufferSize(8 << 20).Build();
+	ASSERT_NE(Flooder, nullptr);
+	TSharedRef<FInternetAddr> To = ISocketSubsystem::Get()->CreateInternetAddr();
+	To->SetLoopbackAddress();
+	To->SetPort(Server.GetPort());
+	FBytes Hello;
+	YelkNet::AppendBytes(Hello, YelkNet::HandshakeMagic, 4);
+	YelkNet::AppendU8(Hello, YelkNet::KindClientHello);
+	Hello.SetNum(YelkNet::ClientHelloSize);
+	FBytes Forged = Hello;
+	Forged[4] = YelkNet::KindClientHelloWithCookie;
+	Forged.SetNum(YelkNet::ClientHelloWithCookieSize);
+	int64 Replies = 0;
+	int64 ReplyBytes = 0;
+	for (int32 Round = 0; Round < 50; ++Round)
+	{
+		for (int32 Index = 0; Index < 100; ++Index)
+		{
+			Hello[5] = static_cast<uint8>(Index);
+			Forged[5] = static_cast<uint8>(Index);
+			int32 Sent = 0;
+			Flooder->SendTo(Hello.GetData(), Hello.Num(), Sent, *To);
+			Flooder->SendTo(Forged.GetData(), Forged.Num(), Sent, *To);
+		}
+		Step();
+		uint8 Buffer[2048];
+		int32 Length = 0;
+		FInternetAddr From;
+		while (Flooder->RecvFrom(Buffer, sizeof(Buffer), Length, From))
+		{
+			++Replies;
+			ReplyBytes += Length;
+		}
+	}
+	EXPECT_EQ(Server.NumConnections(), 0);
+	EXPECT_EQ(Server.GetStats().BadCookies, 5000);
+	EXPECT_GT(Replies, 0);
+	EXPECT_EQ(ReplyBytes, Replies * YelkNet::RetrySize) << "never more than a retry per hello";
+	ISocketSubsystem::Get()->DestroySocket(Flooder);
 }
