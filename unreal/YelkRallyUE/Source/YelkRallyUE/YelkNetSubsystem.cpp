@@ -3,6 +3,8 @@
 #include "YelkSettings.h"
 
 #include "Common/UdpSocketBuilder.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
@@ -68,6 +70,13 @@ UYelkNetSubsystem::~UYelkNetSubsystem()
 UYelkNetSubsystem* UYelkNetSubsystem::Get()
 {
 	return Instance.Get();
+}
+
+UYelkNetSubsystem* UYelkNetSubsystem::GetForWorld(const UObject* WorldContextObject)
+{
+	const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	return GameInstance ? GameInstance->GetSubsystem<UYelkNetSubsystem>() : Get();
 }
 
 double UYelkNetSubsystem::GetLocalMs()

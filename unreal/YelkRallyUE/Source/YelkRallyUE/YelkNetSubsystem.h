@@ -92,6 +92,9 @@ public:
 
 	// The live instance, or null.
 	static UYelkNetSubsystem* Get();
+	// The subsystem of the game instance that owns the object's world; Get()
+	// when the object, its world or its game instance is missing.
+	static UYelkNetSubsystem* GetForWorld(const UObject* WorldContextObject);
 
 	virtual void Initialize(FSubsystemCollectionBase& Collection) override;
 	virtual void Deinitialize() override;

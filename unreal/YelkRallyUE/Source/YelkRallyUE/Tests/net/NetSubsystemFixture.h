@@ -1,5 +1,5 @@
-// A throw-away project with the injected clock, net subsystems made and
-// initialised as a game instance would, the log captured, and the test peer.
+// A throw-away project with the injected clock, game instances with their net
+// subsystems (one per client), the log captured, and the test peer.
 // Step advances the clock, ticks the peer and then the core ticker, which
 // ticks every live subsystem.
 #pragma once
@@ -10,6 +10,7 @@
 #include "YelkTestPeer.h"
 
 #include "Containers/Ticker.h"
+#include "Engine/GameInstance.h"
 #include "UObject/UObjectGlobals.h"
 #include "YelkDatagramPipe.h"
 
@@ -27,12 +28,12 @@ protected:
 
 	void TearDown() override
 	{
-		for (UYelkNetSubsystem* Net : Subsystems)
+		for (UGameInstance* GameInstance : GameInstances)
 		{
-			Net->Deinitialize();
-			Net->MarkAsGarbage();
+			GameInstance->Shutdown();
+			GameInstance->MarkAsGarbage();
 		}
-		Subsystems.Reset();
+		GameInstances.Reset();
 		CollectGarbage();
 		Peer.reset();
 		FYelkDatagramPipe::Uninstall();
@@ -40,12 +41,14 @@ protected:
 		TearDownProject();
 	}
 
+	// A game instance of its own: its Init makes and initialises the subsystem.
 	UYelkNetSubsystem* MakeClient()
 	{
-		UYelkNetSubsystem* Net = NewObject<UYelkNetSubsystem>();
-		FSubsystemCollectionBase Collection;
-		Net->Initialize(Collection);
-		Subsystems.Add(Net);
+		UGameInstance* GameInstance = NewObject<UGameInstance>();
+		GameInstance->Init();
+		GameInstances.Add(GameInstance);
+		UYelkNetSubsystem* Net = GameInstance->GetSubsystem<UYelkNetSubsystem>();
+		EXPECT_NE(Net, nullptr);
 		return Net;
 	}
 
@@ -100,7 +103,7 @@ protected:
 
 	YelkNetTest::FManualClock Clock;
 	std::unique_ptr<FYelkTestPeer> Peer;
-	TArray<UYelkNetSubsystem*> Subsystems;
+	TArray<UGameInstance*> GameInstances;
 	TArray<FString> LogLines;
 
 private:

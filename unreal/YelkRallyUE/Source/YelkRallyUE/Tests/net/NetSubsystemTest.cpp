@@ -4,6 +4,12 @@
 #include "NetSubsystemFixture.h"
 
 #include "Common/UdpSocketBuilder.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "Standin/StandinLevels.h"
+#include "Standin/StandinLoop.h"
+#include "Standin/StandinReset.h"
 #include "HAL/YelkPrivateFile.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
@@ -304,4 +310,24 @@ TEST_F(FNetSubsystemTest, TakesDatagramsOnlyFromTheServerAndAtMost512PerFrame)
 	EXPECT_FALSE(Net->Client->Socket->HasPendingData(Pending));
 	ISocketSubsystem::Get()->DestroySocket(Server);
 	ISocketSubsystem::Get()->DestroySocket(Stranger);
+}
+
+TEST_F(FNetSubsystemTest, TheGameInstanceMakesTheSubsystemAndWorldsFindIt)
+{
+	YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("NetLevel"), AGameModeBase::StaticClass(), {} });
+	{
+		FYelkStandinLoop Loop;
+		ASSERT_TRUE(Loop.Boot(TEXT("NetLevel")));
+		UYelkNetSubsystem* Net = Loop.GetGameInstance()->GetSubsystem<UYelkNetSubsystem>();
+		ASSERT_NE(Net, nullptr);
+		EXPECT_EQ(UYelkNetSubsystem::Get(), Net);
+		EXPECT_EQ(UYelkNetSubsystem::GetForWorld(Loop.GetWorld()->GetFirstPlayerController()), Net);
+		EXPECT_EQ(UYelkNetSubsystem::GetForWorld(nullptr), Net);
+		EXPECT_TRUE(Net->TickerHandle.IsValid());
+		const int32 Tickers = FTSTicker::GetCoreTicker().NumTickers();
+		Loop.Shutdown();
+		EXPECT_EQ(FTSTicker::GetCoreTicker().NumTickers(), Tickers - 1) << "the tick ends with the game instance";
+	}
+	EXPECT_EQ(UYelkNetSubsystem::Get(), nullptr);
+	YelkResetStandin();
 }
