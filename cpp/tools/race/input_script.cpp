@@ -30,8 +30,10 @@
 //   frames 300
 #include "input_script.hpp"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
+
+#include "message_text.hpp"
 
 namespace race {
 
@@ -76,11 +78,11 @@ bool parse_range(std::string_view word, std::int32_t& first, std::int32_t& last,
     const std::string_view a = word.substr(0, dash);
     const std::string_view b = dash == std::string_view::npos ? a : word.substr(dash + 1);
     if (!parse_frame(a, first) || !parse_frame(b, last)) {
-        reason = "\"" + std::string(word) + "\" is not a frame or a range F-L of frames";
+        reason = "\"" + cut_text(word) + "\" is not a frame or a range F-L of frames";
         return false;
     }
     if (last < first) {
-        reason = "range " + std::string(word) + " ends before it begins";
+        reason = "range " + cut_text(word) + " ends before it begins";
         return false;
     }
     if (last >= kMaxScriptFrames) {
@@ -101,15 +103,46 @@ bool parse_input(std::string_view word, std::uint8_t& bits) {
     return false;
 }
 
-struct Span {
-    std::int32_t first, last;
-    std::uint8_t bits;
+// The seven input bits; bit 7 has no name in a script.
+constexpr int kInputBits = 7;
+
+// How many lines hold each input bit in each frame, kept as differences
+// between neighbouring frames: a range adds one at its first frame and takes
+// one away after its last. So a line costs the same whatever its range, and
+// the frames are summed once at the end: the work is linear in the script
+// and the race.
+class InputCounts {
+public:
+    InputCounts() {
+        for (auto& d : delta_) d.assign(std::size_t(kMaxScriptFrames) + 1, 0);
+    }
+    void add(std::int32_t first, std::int32_t last, std::uint8_t bits) {
+        for (int b = 0; b < kInputBits; ++b) {
+            if ((bits & (1u << b)) == 0) continue;
+            ++delta_[std::size_t(b)][std::size_t(first)];
+            --delta_[std::size_t(b)][std::size_t(last) + 1];
+        }
+    }
+    std::vector<std::uint8_t> inputs(std::int32_t frames) const {
+        std::vector<std::uint8_t> out(std::size_t(frames), 0);
+        for (int b = 0; b < kInputBits; ++b) {
+            std::int32_t held = 0;
+            for (std::size_t f = 0; f < out.size(); ++f) {
+                held += delta_[std::size_t(b)][f];
+                if (held > 0) out[f] |= std::uint8_t(1u << b);
+            }
+        }
+        return out;
+    }
+
+private:
+    std::array<std::vector<std::int32_t>, kInputBits> delta_;
 };
 
 }  // namespace
 
 bool parse_input_script(std::string_view text, std::vector<std::uint8_t>& inputs, std::string& error) {
-    std::vector<Span> spans;
+    InputCounts counts;
     std::int32_t length = -1;        // from a "frames" line
     std::int32_t lengthLine = 0;
     std::int32_t lastNamed = -1;     // the highest frame a line names
@@ -141,9 +174,10 @@ bool parse_input_script(std::string_view text, std::vector<std::uint8_t>& inputs
             continue;
         }
 
-        Span span{};
+        std::int32_t first = 0, last = 0;
+        std::uint8_t bits = 0;
         std::string reason;
-        if (!parse_range(words[0], span.first, span.last, reason)) {
+        if (!parse_range(words[0], first, last, reason)) {
             error = where + reason;
             return false;
         }
@@ -152,17 +186,17 @@ bool parse_input_script(std::string_view text, std::vector<std::uint8_t>& inputs
             return false;
         }
         for (std::size_t i = 1; i < words.size(); ++i) {
-            std::uint8_t bits = 0;
-            if (!parse_input(words[i], bits)) {
-                error = where + "unknown input \"" + std::string(words[i]) +
+            std::uint8_t word = 0;
+            if (!parse_input(words[i], word)) {
+                error = where + "unknown input \"" + cut_text(words[i]) +
                         "\" (throttle, brake, left, right, up, down, handbrake, none)";
                 return false;
             }
-            span.bits |= bits;
+            bits |= word;
         }
-        spans.push_back(span);
-        if (span.last > lastNamed) {
-            lastNamed = span.last;
+        counts.add(first, last, bits);
+        if (last > lastNamed) {
+            lastNamed = last;
             lastNamedLine = lineNo;
         }
     }
@@ -177,10 +211,7 @@ bool parse_input_script(std::string_view text, std::vector<std::uint8_t>& inputs
         error = "the script names no frame";
         return false;
     }
-    std::vector<std::uint8_t> out(std::size_t(frames), 0);
-    for (const Span& s : spans)
-        for (std::int32_t f = s.first; f <= s.last; ++f) out[std::size_t(f)] |= s.bits;
-    inputs = std::move(out);
+    inputs = counts.inputs(frames);
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Windows-1250 messages turned into UTF-8 for the terminal.
+// Windows-1250 messages turned into UTF-8 for the terminal, and long words cut.
 #include "message_text.hpp"
 
 #include <cstdint>
@@ -93,6 +93,14 @@ std::string terminal_text(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string cut_text(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t end = maxBytes;
+    // Back to the first byte of the sequence the cut would split.
+    while (end > 0 && (std::uint8_t(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
 }
 
 }  // namespace race

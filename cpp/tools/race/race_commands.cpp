@@ -7,11 +7,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "data_files.hpp"
 #include "input_script.hpp"
 #include "message_text.hpp"
 #include "race_drive.hpp"
 #include "race_files.hpp"
 #include "race_report.hpp"
+#include "reference_check.hpp"
 #include "reference_file.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/state_hash.hpp"
@@ -29,19 +31,20 @@ int fail(const std::string& message, int status = kExitBadInput) {
     return status;
 }
 
-void print(const std::string& text) { std::fputs(terminal_text(text).c_str(), stdout); }
-
-std::string ends_cut(const std::string& text, std::string_view suffix) {
-    if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return text.substr(0, text.size() - suffix.size());
-    return text;
+void warn(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "yelk_race: warning: %s\n", terminal_text(message).c_str());
 }
+
+void print(const std::string& text) { std::fputs(terminal_text(text).c_str(), stdout); }
 
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string describe_start(const RaceRequest& r, const rivlox::ModeSettings& m) {
     std::string text = "track " + r.track + ", car " + r.car + (r.manual ? ", manual gearbox" : ", automatic gearbox");
-    text += r.opponent >= 1 ? ", opponent OPP" + std::to_string(r.opponent) + " in " + r.oppCar : ", no opponent";
+    text += r.opponent >= 1 && r.opponent <= kMaxOpponent
+                ? ", opponent OPP" + std::to_string(r.opponent) + " in " + r.oppCar
+                : ", no opponent";
     text += "; " + std::to_string(m.substeps_per_frame()) + " sub-steps per frame";
     return text;
 }
@@ -79,31 +82,63 @@ struct RaceRun {
     ReplayCheck check;
 };
 
-// Drives the race, prints its report and builds its replay.
-int drive(const std::string& root, const RaceRequest& request, const RaceSettings& recorded, int trig,
-          const std::vector<std::uint8_t>& inputs, const std::vector<std::uint8_t>& rpx, const std::string& drivenBy,
-          bool perFrame, RaceRun& out) {
+// Where a race's inputs and replay come from.
+struct RacePlan {
+    RaceRequest request;
+    RaceSettings recorded;                // the settings as the replay keeps them
+    int trig = 0;
+    std::vector<std::uint8_t> inputs;
+    std::vector<std::uint8_t> rpx;
+    const std::vector<std::uint8_t>* replayFile = nullptr;  // a replay as read; none: written from the race
+    std::string drivenBy;
+};
+
+// Builds the start and the race's replay, and refuses a replay that cannot
+// run on that start before anything is raced: only the race itself can then
+// differ from its replay.
+int prepare_race(const std::string& root, RacePlan& plan, RaceRun& out) {
     std::string error;
-    if (!build_race_start(root, request, out.start, error)) return fail(error);
+    if (!build_race_start(root, plan.request, out.start, error)) return fail(error);
+    if (plan.replayFile) {
+        out.rpl = *plan.replayFile;
+    } else {
+        out.rpl = rivlox::write_rpl(out.start.image, out.start.track, plan.inputs, &error);
+        if (out.rpl.empty()) return fail(utf8_message(error));
+    }
+    out.rpx = plan.rpx;
+    if (!replay_fits_start(out.start, out.rpl, out.rpx, plan.trig, error)) {
+        const std::string label = core_start_label(plan.request);
+        return fail(plan.replayFile ? plan.drivenBy + " cannot run on " + label + ": " + error
+                                    : label + ": the start cannot run its own replay: " + error);
+    }
+    return kExitMatch;
+}
+
+// Drives the race and prints its report.
+int drive(const std::string& root, RacePlan& plan, bool perFrame, RaceRun& out) {
+    if (const int status = prepare_race(root, plan, out)) return status;
+    std::string error;
     rivlox::Session session;
-    if (!start_race_session(session, out.start, recorded, trig, error)) return fail("start: " + error);
-    print("race: " + describe_start(request, recorded.mode) + "\n  driven by " + drivenBy + ": " +
-          std::to_string(inputs.size()) + " frames\n");
+    if (!start_race_session(session, out.start, plan.recorded, plan.trig, error)) return fail("start: " + error);
+    print("race: " + describe_start(plan.request, plan.recorded.mode) + "\n  driven by " + plan.drivenBy + ": " +
+          std::to_string(plan.inputs.size()) + " frames\n");
 
     FrameCallback each;
     if (perFrame)
         each = [&](std::int32_t f, std::uint8_t input, std::uint32_t hash) {
             print(frame_line(session, f, input, hash) + "\n");
         };
-    out.hashes = drive_race(session, inputs, recorded.mode, each);
+    out.hashes = drive_race(session, plan.inputs, plan.recorded.mode, each);
     out.endHash = session.world ? rivlox::state_hash(*session.world, 0, rivlox::kWholeImage) : 0u;
     print(race_summary(session, std::int32_t(out.hashes.size()), out.hashes.empty() ? 0u : out.hashes.back(),
                        out.endHash));
-
-    out.rpl = rivlox::write_rpl(session.startImage, out.start.track, inputs, &error);
-    if (out.rpl.empty()) return fail(error);
-    out.rpx = rpx;
     return kExitMatch;
+}
+
+int differs(const std::string& why) {
+    fail("replay check: " + why, kExitDiffers);
+    print("result: DIFFERENT - " + why + "\n");
+    return kExitDiffers;
 }
 
 // Plays the replay bytes back on a fresh session and compares every frame
@@ -113,15 +148,14 @@ int check_against_race(RaceRun& race, const std::vector<std::uint8_t>& rpl, cons
     race.check = check_replay(race.start, rpl, rpx, trig);
     if (!race.check.started) return fail("replay check: start: " + race.check.startError);
     const rivlox::ReplayRun& run = race.check.run;
-    if (!run.ok) return fail("replay check: the replay did not run: " + run.error, kExitDiffers);
+    if (!run.ok) return differs("the replay did not run: " + run.error);
     if (run.frameHashes != race.hashes || run.endHash != race.endHash) {
         std::size_t first = 0;
         while (first < run.frameHashes.size() && first < race.hashes.size() &&
                run.frameHashes[first] == race.hashes[first])
             ++first;
-        return fail("replay check: the replay does not reproduce the race (first difference in frame " +
-                        std::to_string(first) + ")",
-                    kExitDiffers);
+        return differs("the replay does not reproduce the race (first difference in frame " + std::to_string(first) +
+                       ")");
     }
     char line[200];
     std::snprintf(line, sizeof line,
@@ -129,8 +163,13 @@ int check_against_race(RaceRun& race, const std::vector<std::uint8_t>& rpl, cons
                   "and the end hash as in the race\n",
                   run.framesRun, race.check.seconds, frames_per_second(race.check), run.subSteps);
     print(line);
-    if (!run.warnings.empty()) print("  replay warnings: " + run.warnings + "\n");
+    if (!run.warnings.empty()) print("  not reproduced by the replay: " + warning_list(run.warnings) + "\n");
     return kExitMatch;
+}
+
+void print_match(const char* what, const RaceRun& race) {
+    print(std::string("result: MATCH - ") + what + " reproduces the race bit for bit (" +
+          std::to_string(race.check.run.framesRun) + " frame hashes and the end hash)\n");
 }
 
 int save_replay(const std::string& base, const RaceRun& race) {
@@ -151,158 +190,123 @@ int save_reference(const std::string& path, const RaceRequest& request, int trig
 }
 
 // The frames' inputs from an input script and the settings, as a replay
-// records them, from a settings file (none: the runner's defaults).
-int read_race_plan(const std::string& scriptPath, const std::string& settingsPath, std::vector<std::uint8_t>& inputs,
-                   RaceSettings& recorded, std::vector<std::uint8_t>& rpx) {
+// records them, from a settings file (none: the runner's defaults). Settings
+// the race will not follow as written are named in one warning.
+int read_race_plan(const std::string& scriptPath, const std::string& settingsPath, RacePlan& plan) {
     std::string text, error;
-    if (!read_text_file(scriptPath, text, error)) return fail(error);
-    if (!parse_input_script(text, inputs, error)) return fail(scriptPath + ": " + error);
+    if (!read_text_file(scriptPath, text, error, kMaxScriptBytes)) return fail(error);
+    if (!parse_input_script(text, plan.inputs, error)) return fail(scriptPath + ": " + error);
     std::string settingsText;
-    if (!settingsPath.empty() && !read_text_file(settingsPath, settingsText, error)) return fail(error);
+    if (!settingsPath.empty() && !read_text_file(settingsPath, settingsText, error, kMaxSettingsBytes))
+        return fail(error);
+    const std::string where = settingsPath.empty() ? "" : settingsPath + ": ";
     RaceSettings settings;
-    if (!read_race_settings(settingsText, settings, error))
-        return fail((settingsPath.empty() ? "" : settingsPath + ": ") + error);
-    if (!as_recorded(settings, recorded, rpx, error)) return fail(error);
+    if (!read_race_settings(settingsText, settings, error)) return fail(where + error);
+    if (!as_recorded(settings, plan.recorded, plan.rpx, error)) return fail(where + error);
+    if (const std::string changes = recorded_settings_changes(settingsText, plan.recorded); !changes.empty())
+        warn(where + "the race differs from the settings: " + changes);
+    plan.drivenBy = scriptPath;
     return kExitMatch;
 }
 
 int script_race(const Options& o, const std::string& root) {
-    std::vector<std::uint8_t> inputs, rpx;
-    RaceSettings recorded;
-    if (const int status = read_race_plan(o.script, o.settings, inputs, recorded, rpx)) return status;
-
-    const RaceRequest request = request_from(o, RaceRequest{});
+    RacePlan plan;
+    if (const int status = read_race_plan(o.script, o.settings, plan)) return status;
+    plan.request = request_from(o, RaceRequest{});
+    plan.trig = o.trig;
     RaceRun race;
-    if (const int status = drive(root, request, recorded, o.trig, inputs, rpx, o.script, o.perFrame, race))
-        return status;
+    if (const int status = drive(root, plan, o.perFrame, race)) return status;
     if (const int status = check_against_race(race, race.rpl, race.rpx, o.trig)) return status;
     if (!o.save.empty())
         if (const int status = save_replay(o.save, race)) return status;
     if (!o.writeRef.empty()) {
         const std::string source = o.source.value_or("yelk_race --script " + file_name(o.script));
-        return save_reference(o.writeRef, request, o.trig, source, race);
+        if (const int status = save_reference(o.writeRef, plan.request, o.trig, source, race)) return status;
     }
+    print_match("the race's replay", race);
     return kExitMatch;
 }
 
 int replay_race(const Options& o, const std::string& root) {
-    const std::string base = ends_cut(ends_cut(o.replay, ".RPL"), ".rpl");
+    std::string base;
+    if (!reference_base(o.replay, base)) base = o.replay;
     std::vector<std::uint8_t> rpl, rpx;
     std::string error;
     if (!read_file(base + ".RPL", rpl, error)) return fail(error);
-    // A replay without an extension is a plain classic replay.
-    read_file(base + ".RPX", rpx, error);
+    // The new mode's settings travel in the extension: without it there is no race to drive.
+    if (!read_file(base + ".RPX", rpx, error)) return fail(error + " (the replay's settings)");
     rivlox::Replay replay;
-    if (!rivlox::parse_rpl(rpl.data(), rpl.size(), replay, &error)) return fail(base + ".RPL: " + error);
-    const rivlox::ReplayExt ext = rivlox::parse_rpx(rpx.data(), rpx.size());
-    RaceSettings recorded;
-    recorded.mode = rivlox::mode_settings_from_rpx(ext);
-    recorded.physActive = ext.phys_active;
-    if (!recorded.mode.on || !recorded.mode.float_)
-        return fail(base + ": the replay has no extension of the new mode with the floating-point physics");
+    std::string message;
+    if (!rivlox::parse_rpl(rpl.data(), rpl.size(), replay, &message))
+        return fail(base + ".RPL: " + utf8_message(message));
+    if (const std::string early = ended_early(base + ".RPL", replay); !early.empty())
+        warn(early + "; the race drives the " + std::to_string(replay.inputs.size()) + " frames it holds");
 
-    const RaceRequest request = request_from(o, request_of_replay(replay, rpl));
+    RacePlan plan;
+    const rivlox::ReplayExt ext = rivlox::parse_rpx(rpx.data(), rpx.size());
+    plan.recorded.mode = rivlox::mode_settings_from_rpx(ext);
+    plan.recorded.physActive = ext.phys_active;
+    plan.request = request_from(o, request_of_replay(replay, rpl));
+    plan.trig = o.trig;
+    plan.inputs = replay.inputs;
+    plan.rpx = rpx;
+    plan.replayFile = &rpl;
+    plan.drivenBy = "the replay " + base + ".RPL";
     RaceRun race;
-    if (const int status =
-            drive(root, request, recorded, o.trig, replay.inputs, rpx, "the replay " + base + ".RPL", o.perFrame, race))
-        return status;
+    if (const int status = drive(root, plan, o.perFrame, race)) return status;
     // The replay as read, not as written again: the check plays the file.
     if (const int status = check_against_race(race, rpl, rpx, o.trig)) return status;
     if (!o.writeRef.empty()) {
         const std::string source = o.source.value_or("yelk_race --replay " + file_name(base));
-        return save_reference(o.writeRef, request, o.trig, source, race);
+        if (const int status = save_reference(o.writeRef, plan.request, o.trig, source, race)) return status;
     }
+    print_match("the replay", race);
     return kExitMatch;
 }
 
-// One reference: its line, and whether it matched.
-struct CheckOutcome {
-    bool counted = false;      // the reference was read, its race started and its replay run
-    bool matched = false;
-    bool coreStart = false;
-    std::int32_t frames = 0;
-    double seconds = 0.0;
-};
-
-CheckOutcome check_reference(const std::string& root, const std::string& refPath) {
-    CheckOutcome outcome;
-    const std::string base = ends_cut(refPath, ".ref.json");
-    const std::string name = file_name(base);
-    std::string text, error;
-    // A reference that cannot be read or started is bad input: its line
-    // goes to standard error.
-    if (!read_text_file(base + ".ref.json", text, error)) {
-        fail(name + ": chybí .ref.json (" + error + ")");
-        return outcome;
-    }
-    Reference ref;
-    if (!parse_reference(text, ref, error)) {
-        fail(name + ": chybný .ref.json (" + error + ")");
-        return outcome;
-    }
-    std::vector<std::uint8_t> rpl, rpx;
-    read_file(base + ".RPL", rpl, error);
-    read_file(base + ".RPX", rpx, error);
-
-    rivlox::Session session;
-    std::string label;
-    if (ref.coreStart) {
-        RaceRequest request = ref.request;
-        request.setupByte11 = rpl.size() >= 12 ? rpl[11] : 0;
-        RaceStart start;
-        std::string sessionError;
-        const bool built = build_race_start(root, request, start, error);
-        if (!built || !session.start(start.image, start.layer, "", &sessionError)) {
-            fail(name + ": start jádra " + request.track + " / " + request.car + ": " + (built ? "" : error) +
-                 utf8_message(sessionError));
-            return outcome;
-        }
-        label = core_start_label(request);
-        outcome.coreStart = true;
-    } else {
-        const std::string startDir = join_path(root, "data/start");
-        if (!session.start_from_files(join_path(startDir, ref.track + ".mem"),
-                                      join_path(startDir, ref.track + ".layer.json"), "", &error)) {
-            fail(name + ": start " + ref.track + ": " + utf8_message(error));
-            return outcome;
-        }
-        label = "snímek " + ref.track;
-    }
-
-    ReplayCheck check;
-    run_timed_replay(session, rpl, rpx, ref.trig, check);
-    const Comparison c = compare_with_reference(ref, check.run);
-    print(reference_line(name, ref.source, label, c, check.run, check.seconds * 1000.0) + "\n");
-    outcome.counted = true;
-    outcome.matched = c.match;
-    outcome.frames = check.run.framesRun;
-    outcome.seconds = check.seconds;
-    return outcome;
-}
-
+// Checks each reference: its line on standard output, or on standard error
+// when it could not be checked; then the totals and the result.
 int check_references(const std::string& root, const std::vector<std::string>& paths) {
-    int replays = 0, coreStarts = 0, frames = 0;
+    int matched = 0, different = 0, badInput = 0, coreStarts = 0, frames = 0;
     double seconds = 0.0;
-    bool all = true, loaded = true;
     for (const std::string& path : paths) {
-        const CheckOutcome o = check_reference(root, path);
-        all = all && o.matched;
-        loaded = loaded && o.counted;
-        replays += o.counted ? 1 : 0;
-        coreStarts += o.counted && o.coreStart ? 1 : 0;
-        frames += o.frames;
-        seconds += o.seconds;
+        const ReferenceCheck c = check_reference(root, path);
+        if (c.result == CheckResult::BadInput) {
+            fail(c.error);
+            ++badInput;
+            continue;
+        }
+        if (!c.warning.empty()) warn(c.warning);
+        print(reference_line(c.name, c.reference.source, c.label, c.reference, c.comparison, c.check.run,
+                             c.check.seconds * 1000.0) +
+              "\n");
+        (c.result == CheckResult::Match ? matched : different) += 1;
+        coreStarts += c.coreStart ? 1 : 0;
+        frames += c.check.run.framesRun;
+        seconds += c.check.seconds;
     }
-    print("celkem " + std::to_string(replays) + " replayů, z toho " + std::to_string(coreStarts) +
-          " se startem jádra z .TRK + auta\n");
+    const int checked = matched + different;
+    print("total: " + std::to_string(paths.size()) + " references, " + std::to_string(checked) + " checked (" +
+          std::to_string(coreStarts) + " with a core start from the track and car files): " +
+          std::to_string(matched) + " match, " + std::to_string(different) + " differ, " + std::to_string(badInput) +
+          " bad input\n");
     if (seconds > 0.0) {
         char line[160];
         std::snprintf(line, sizeof line, "%d frames replayed in %.2f s: %.0f frames/s\n", frames, seconds,
                       frames / seconds);
         print(line);
     }
-    if (!loaded) return kExitBadInput;
-    return all && replays == int(paths.size()) && replays > 0 ? kExitMatch : kExitDiffers;
+    const std::string of = " of " + std::to_string(paths.size()) + " references";
+    if (badInput > 0) {
+        print("result: BAD INPUT - " + std::to_string(badInput) + of + " could not be checked\n");
+        return kExitBadInput;
+    }
+    if (different > 0) {
+        print("result: DIFFERENT - " + std::to_string(different) + of + " differ from their recorded hashes\n");
+        return kExitDiffers;
+    }
+    print("result: MATCH - every reference reproduces its recorded hashes bit for bit\n");
+    return kExitMatch;
 }
 
 // Every YKREF_*.ref.json of data/replays, ordered by name ignoring the case
@@ -335,29 +339,29 @@ int demo(const std::string& root, const RunnerPaths& paths) {
     const std::string base = join_path(replays, kDemoReference);
     std::string text, error;
     Reference ref;
-    if (!read_text_file(base + ".ref.json", text, error)) return fail(error);
+    if (!read_text_file(base + ".ref.json", text, error, kMaxReferenceBytes)) return fail(error);
     if (!parse_reference(text, ref, error)) return fail(base + ".ref.json: " + error);
     if (!ref.coreStart) return fail(base + ".ref.json: the demo needs a core start");
     // The demo's settings file is optional: without it the runner's defaults.
     const std::string settingsPath = file_exists(base + ".settings.json") ? base + ".settings.json" : "";
-    std::vector<std::uint8_t> inputs, rpx;
-    RaceSettings recorded;
-    if (const int status = read_race_plan(base + ".script", settingsPath, inputs, recorded, rpx)) return status;
+    RacePlan plan;
+    if (const int status = read_race_plan(base + ".script", settingsPath, plan)) return status;
+    plan.request = ref.request;
+    plan.trig = ref.trig;
 
     print("Yelk Rally race runner: the demo race\n");
     RaceRun race;
-    if (const int status = drive(root, ref.request, recorded, ref.trig, inputs, rpx, base + ".script", false, race))
-        return status;
+    if (const int status = drive(root, plan, false, race)) return status;
     const std::string saved = join_path(paths.outputDir, kDemoReference);
     if (const int status = save_replay(saved, race)) return status;
 
     // The check plays the replay as saved on disk.
-    std::vector<std::uint8_t> rpl;
+    std::vector<std::uint8_t> rpl, rpx;
     if (!read_file(saved + ".RPL", rpl, error) || !read_file(saved + ".RPX", rpx, error)) return fail(error);
     if (const int status = check_against_race(race, rpl, rpx, ref.trig)) return status;
     const Comparison c = compare_with_reference(ref, race.check.run);
     print("  reference " + base + ".ref.json:\n  " +
-          reference_line(kDemoReference, ref.source, core_start_label(ref.request), c, race.check.run,
+          reference_line(kDemoReference, ref.source, core_start_label(plan.request), ref, c, race.check.run,
                          race.check.seconds * 1000.0) +
           "\n");
     if (!c.match) {
@@ -377,7 +381,7 @@ int demo(const std::string& root, const RunnerPaths& paths) {
 int run_command(const Options& o, const RunnerPaths& paths) {
     const std::string root = find_data_root(o.root, paths.builtInRoot);
     switch (o.command) {
-        case Command::Help: print(help_text()); return kExitMatch;
+        case Command::Help: print(help_text(root)); return kExitMatch;
         case Command::Demo: return demo(root, paths);
         case Command::Script: return script_race(o, root);
         case Command::Replay: return replay_race(o, root);

@@ -78,6 +78,24 @@ ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>
     return check;
 }
 
+bool replay_fits_start(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
+                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why) {
+    rivlox::Session session;
+    std::string error;
+    if (!session.start(start.image, start.layer, "", &error)) {
+        why = utf8_message(error);
+        return false;
+    }
+    try {
+        const rivlox::ReplayRun run = rivlox::run_replay(session, rpl, rpx, trig, 0);
+        if (run.ok) return true;
+        why = utf8_message(run.error);
+    } catch (const std::exception& e) {
+        why = utf8_message(e.what());
+    }
+    return false;
+}
+
 double frames_per_second(const ReplayCheck& check) {
     return check.seconds > 0.0 ? check.run.framesRun / check.seconds : 0.0;
 }

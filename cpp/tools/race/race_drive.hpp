@@ -46,6 +46,15 @@ ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>
 void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
                       const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check);
 
+// Whether the replay `rpl` with `rpx` runs on a session started from `start`:
+// the replay run's own checks (the new mode with the floating-point physics,
+// the track and the car of the start, settings that apply) on a fresh session,
+// without stepping a frame. So a replay that cannot run is refused before a
+// race is driven, and a replay check that fails after the race is a real
+// difference. False with `why` = the start's or the run's reason.
+bool replay_fits_start(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
+                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why);
+
 // Frames per second of a run, 0 when it took no measurable time.
 double frames_per_second(const ReplayCheck& check);
 

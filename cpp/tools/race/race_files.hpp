@@ -7,14 +7,38 @@
 
 namespace race {
 
-// Files of the race runner are small; anything bigger than this is refused
-// rather than read into memory (a start image is 1 MiB).
+// The most bytes the runner reads from one file, by what the file is. A file
+// that holds more is refused before anything is parsed, so a pipe, a device
+// or a file of the wrong kind costs at most its cap in memory and time.
+// Start images (1 MiB and a little), replays (a few KiB), tracks and
+// resources:
 inline constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// Input scripts: 65535 frames fit in well under a megabyte even with one line
+// a frame; the cap leaves room for overlapping ranges and comments.
+inline constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+// Settings and reference files. The JSON tree takes about 140 bytes a value
+// (a number written in two bytes becomes a 144-byte value), so these caps
+// bound the tree to some 75 MB. A reference of 65535 hashes, ten digits and
+// a separator each, takes about 770 KiB.
+inline constexpr std::uintmax_t kMaxSettingsBytes = 1u << 20;
+inline constexpr std::uintmax_t kMaxReferenceBytes = 1u << 20;
+// Layers (the custom scenes of the start images), larger documents of meshes
+// and terrain: a scene-shaped layer of 16 MiB becomes a tree of a few hundred
+// MB; a text built to be costly (an array of empty arrays) may take more.
+inline constexpr std::uintmax_t kMaxLayerBytes = 16u << 20;
 
-// Reads a whole file. False with `error` = "cannot read <path>" (or a note
-// that the path is a folder or too big) when it cannot be read.
-bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error);
-bool read_text_file(const std::string& path, std::string& out, std::string& error);
+// Reads a whole file of at most `maxBytes` bytes, whatever the file is
+// (regular file, pipe or device). False with `error` = "cannot read <path>",
+// with a note when it is a folder or holds more than `maxBytes`.
+bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+               std::uintmax_t maxBytes = kMaxFileBytes);
+// The same for a text file; a UTF-8 byte-order mark at its start is dropped,
+// as editors on some systems write one.
+bool read_text_file(const std::string& path, std::string& out, std::string& error,
+                    std::uintmax_t maxBytes = kMaxFileBytes);
+
+// "1 MiB", "16 MiB", "512 KiB": a cap as a message names it.
+std::string size_text(std::uintmax_t bytes);
 
 // Writes a whole file through a temporary file beside it and a rename, so a
 // reader never sees half a file and a failed write leaves the old one. The

@@ -3,6 +3,11 @@
 
 #include <charconv>
 
+#include "data_files.hpp"
+#include "message_text.hpp"
+#include "race_start.hpp"
+#include "reference_check.hpp"
+
 namespace race {
 
 namespace {
@@ -48,7 +53,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             if (!value(text)) return false;
             if (!parse_int(text, lo, hi, v)) {
                 error = a + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                        ", not \"" + text + "\"";
+                        ", not \"" + cut_text(text) + "\"";
                 return false;
             }
             return true;
@@ -66,6 +71,12 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             if (!set_command(o, Command::Replay, a, error) || !value(o.replay)) return false;
         } else if (a == "--check") {
             if (!set_command(o, Command::Check, a, error) || !value(v)) return false;
+            std::string base;
+            if (!reference_base(v, base)) {
+                error = "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + cut_text(v) +
+                        "\"";
+                return false;
+            }
             o.checks.push_back(v);
         } else if (a == "--check-all") {
             if (!set_command(o, Command::CheckAll, a, error)) return false;
@@ -80,7 +91,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         } else if (a == "--automatic") {
             o.manual = false;
         } else if (a == "--opponent") {
-            if (!number(0, 6, n)) return false;
+            if (!number(0, kMaxOpponent, n)) return false;
             o.opponent = n;
         } else if (a == "--opp-car") {
             if (!value(v)) return false;
@@ -88,7 +99,13 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         } else if (a == "--settings") {
             if (!value(o.settings)) return false;
         } else if (a == "--trig") {
-            if (!number(INT32_MIN, INT32_MAX, o.trig)) return false;
+            if (!value(v)) return false;
+            if (v != "0" && v != "1") {
+                error = "--trig wants 0 (the fdlibm sine and cosine) or 1 (the table sine and cosine), not \"" +
+                        cut_text(v) + "\"";
+                return false;
+            }
+            o.trig = v == "1" ? 1 : 0;
         } else if (a == "--frames") {
             o.perFrame = true;
         } else if (a == "--save") {
@@ -101,7 +118,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         } else if (a == "--root") {
             if (!value(o.root)) return false;
         } else {
-            error = "unknown option \"" + a + "\" (see --help)";
+            error = "unknown option \"" + cut_text(a) + "\" (see --help)";
             return false;
         }
     }
@@ -127,8 +144,8 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     return true;
 }
 
-std::string help_text() {
-    return R"(yelk_race - races on the Yelk Rally simulation core
+std::string help_text(const std::string& root) {
+    std::string text = R"(yelk_race - races on the Yelk Rally simulation core
 
 Usage:
   yelk_race --demo
@@ -140,28 +157,33 @@ Usage:
       data/replays/README.md), plays the race's replay back and compares.
   yelk_race --replay BASE [start options] [--frames] [--write-ref FILE]
       Drives a race from the replay BASE.RPL with BASE.RPX; the start comes
-      from the replay's header unless start options are given.
+      from the replay's header, or from the start options given (the replay
+      runs only on a start with its own track and car).
   yelk_race --check FILE.ref.json [--check FILE.ref.json ...]
-      Plays reference replays (FILE.RPL, FILE.RPX beside the .ref.json) and
+      Plays reference replays (FILE.RPL and FILE.RPX beside the .ref.json) and
       compares their hashes with the reference.
   yelk_race --check-all
       The same for every YKREF_*.ref.json in data/replays, in name order.
 
 Start options:
-  --track NAME       track data/tracks/NAME.TRK (default OKRUH)
+  --track NAME       track data/tracks/NAME.TRK, in any letter case (default
+                     OKRUH)
   --car ID           the player's car, CAR<ID>.RES (default ZUBR)
   --manual           manual gearbox (--automatic: the default)
-  --opponent N       race against the computer opponent OPP<N>.RES, 1 to 6
-                     (0: none, the default)
+  --opponent N       race against the computer opponent OPP<N>.RES of data/opp,
+                     1 to 6 where the data root has it (0: none, the default)
   --opp-car ID       the opponent's car (default SRNA)
-  --settings FILE    race-mode settings JSON over the runner's defaults (the
-                     core's defaults at 1000 Hz, 50 sub-steps per frame, with
-                     the tyre model "tm" off: the classic car model)
-  --trig N           trigonometry variant of the physics settings (default 0)
+  --settings FILE    race-mode settings JSON, at most 1 MiB, over the runner's
+                     defaults (the core's defaults at 1000 Hz, 50 sub-steps per
+                     frame, with the tyre model "tm" off: the classic car
+                     model); "on" and "float" must stay true, and settings the
+                     race cannot follow as written are named in a warning
+  --trig N           sine and cosine of the physics: 0 the fdlibm variant (the
+                     default), 1 the table variant
 
 Output options:
-  --frames           one line per frame: time, input, position, speed, gear,
-                     rpm, state hash, the opponent
+  --frames           one line per frame: time, input, world position, speed,
+                     gear, rpm, state hash, the opponent
   --save BASE        save the race's replay as BASE.RPL and BASE.RPX
   --write-ref FILE   write a reference file (.ref.json) of the race
   --source TEXT      the reference's "source" text
@@ -171,9 +193,16 @@ Other:
                      the runner was built from)
   --help             this text
 
-Exit status: 0 when the race ran and every comparison matched, 1 when a
-comparison differs, 2 for bad input or a race that cannot start.
+Exit status: 0 when the race ran and every comparison matched; 1 when state
+hashes differ (the core does not reproduce a race); 2 for bad input: an
+option, a file that cannot be read or is damaged, a replay that does not fit
+its start, or a race that cannot start.
 )";
+    text += "\nIn the data root " + root + ":\n";
+    text += "  tracks     " + name_list(track_names(root)) + "\n";
+    text += "  cars       " + name_list(car_ids(root)) + "\n";
+    text += "  opponents  " + name_list(opponent_numbers(root)) + "\n";
+    return text;
 }
 
 }  // namespace race

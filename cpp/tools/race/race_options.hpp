@@ -21,7 +21,7 @@ struct Options {
     std::optional<std::int32_t> opponent;  // --opponent N (0: none)
     std::optional<std::string> oppCar;     // --opp-car ID
     std::string settings;                  // --settings FILE
-    std::int32_t trig = 0;                 // --trig N
+    std::int32_t trig = 0;                 // --trig 0|1
     bool perFrame = false;                 // --frames
     std::string save;                      // --save BASE
     std::string writeRef;                  // --write-ref FILE
@@ -34,7 +34,8 @@ struct Options {
 // together.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
 
-// The text of --help.
-std::string help_text();
+// The text of --help, ending with the tracks, cars and opponents that the
+// data root `root` holds.
+std::string help_text(const std::string& root);
 
 }  // namespace race

@@ -43,13 +43,13 @@ std::string hex_hash(std::uint32_t hash) { return format("%08x", hash); }
 std::string frame_line(rivlox::Session& session, std::int32_t frame, std::uint8_t input, std::uint32_t hash) {
     const rivlox::SessionTelemetry t = session.telemetry();
     const rivlox::Vec3 p = session.player_pose().position;
-    std::string line = format("%6d %s  %-15s pos %8.2f %7.2f %8.2f  %6.1f mph  gear %d  %5.0f rpm%s  hash %s", frame,
+    std::string line = format("%6d %s  %-15s world %8.2f %7.2f %8.2f  %6.1f mph  gear %d  %5.0f rpm%s  hash %s", frame,
                               race_time(frame + 1).c_str(), input_names(input).c_str(), p.x, p.y, p.z, t.speedMph,
                               t.gear, t.rpm, t.crash != 0 ? "  crash" : "", hex_hash(hash).c_str());
     const rivlox::OpponentInfo o = session.opponent_info();
     if (o.present) {
-        const char* place = o.playerAhead ? "behind" : "ahead";
-        line += format("  opp %s %.1f mph %s", opponent_state(o).c_str(), o.speedMph, place);
+        const char* place = o.playerAhead ? "behind" : "leads";
+        line += format("  opp: %s, %.1f mph, %s", opponent_state(o).c_str(), o.speedMph, place);
     }
     return line;
 }
@@ -59,7 +59,7 @@ std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uin
     const rivlox::SessionTelemetry t = session.telemetry();
     const rivlox::Vec3 p = session.player_pose().position;
     std::string text = format("  race time %s (%d frames)\n", race_time(frames).c_str(), frames);
-    text += format("  player: position (%.2f %.2f %.2f), %.1f mph, gear %d, %.0f rpm%s\n", p.x, p.y, p.z,
+    text += format("  player: world position (%.2f %.2f %.2f), %.1f mph, gear %d, %.0f rpm%s\n", p.x, p.y, p.z,
                    t.speedMph, t.gear, t.rpm, t.crash != 0 ? ", crashed" : "");
     text += format("  state hash after the last frame %s, whole image %s\n", hex_hash(lastHash).c_str(),
                    hex_hash(endHash).c_str());
@@ -78,15 +78,35 @@ std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uin
 }
 
 std::string reference_line(const std::string& name, const std::string& source, const std::string& label,
-                           const Comparison& c, const rivlox::ReplayRun& run, double milliseconds) {
+                           const Reference& reference, const Comparison& c, const rivlox::ReplayRun& run,
+                           double milliseconds) {
     // Names and texts are appended whole; only numbers go through the format.
-    std::string line = name + " (" + source + ", " + label + "): " + (c.match ? "SHODA" : "ROZDÍL") + " \u2013 ";
-    line += format("%d snímků, %.0f ms, konec (%.1f %.1f %.1f) %.1f mph", run.framesRun, milliseconds,
+    std::string line = name + " (" + source + ", " + label + "): " + (c.match ? "MATCH" : "DIFFERS") + " - ";
+    line += format("%d frames, %.0f ms, end (%.1f %.1f %.1f) %.1f mph", run.framesRun, milliseconds,
                    run.endPosition.x, run.endPosition.y, run.endPosition.z, run.endSpeedMph);
-    if (c.firstDifference >= 0) line += format(", první rozdíl ve snímku %d", c.firstDifference);
-    if (!run.error.empty()) line += ", chyba: " + run.error;
-    if (!run.warnings.empty()) line += ", neumí: " + run.warnings;
+    if (!c.match) {
+        if (c.firstDifference >= 0)
+            line += format(", first difference in frame %d", c.firstDifference);
+        else if (reference.hashes.size() != std::size_t(run.framesRun))
+            line += format(", the reference holds %zu hashes for the replay's %d frames", reference.hashes.size(),
+                           run.framesRun);
+        else
+            line += ", the end hash differs";
+    }
+    if (!run.warnings.empty()) line += ", not reproduced: " + warning_list(run.warnings);
     return line;
+}
+
+std::string warning_list(const std::string& warnings) {
+    std::string list = warnings;
+    while (list.size() >= 2 && list.compare(list.size() - 2, 2, "; ") == 0) list.resize(list.size() - 2);
+    return list;
+}
+
+std::string ended_early(const std::string& file, const rivlox::Replay& replay) {
+    const std::size_t named = replay.header[rivlox::kRplFrameCount] | (replay.header[rivlox::kRplFrameCount + 1] << 8);
+    if (replay.inputs.size() >= named) return {};
+    return file + format(" ends early: it holds %zu of the %zu frames its header names", replay.inputs.size(), named);
 }
 
 }  // namespace race

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reference_file.hpp"
+#include "rivlox/replay_file.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 
@@ -19,20 +20,30 @@ std::string race_time(std::int32_t frames);
 std::string hex_hash(std::uint32_t hash);
 
 // One line of the per-frame report, after frame `frame` was stepped with
-// `input`: time, input, position, speed, gear, rpm, hash and the opponent.
+// `input`: time, input, world position, speed, gear, rpm, hash and the
+// opponent.
 std::string frame_line(rivlox::Session& session, std::int32_t frame, std::uint8_t input, std::uint32_t hash);
 
 // The summary after a race of `frames` frames: race time, the player's
-// position, speed, gear and rpm, the last frame hash, the end hash and, with
+// world position, speed, gear and rpm, the last frame hash, the end hash and, with
 // an opponent, its state and who leads.
 std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uint32_t lastHash,
                          std::uint32_t endHash);
 
-// The reference check's line, as the game's reference report writes it:
-// "N (source, label): SHODA|ROZDÍL – n snímků, t ms, konec (x y z) v mph"
-// with the first difference, the error and the unsupported features when
-// there are any.
+// The reference check's line:
+// "N (source, label): MATCH|DIFFERS - n frames, t ms, end (x y z) v mph"
+// followed, for a difference, by what differs (the first differing frame,
+// the number of hashes, or the end hash), and by the features the run does
+// not reproduce when there are any.
 std::string reference_line(const std::string& name, const std::string& source, const std::string& label,
-                           const Comparison& comparison, const rivlox::ReplayRun& run, double milliseconds);
+                           const Reference& reference, const Comparison& comparison, const rivlox::ReplayRun& run,
+                           double milliseconds);
+
+// The replay run's warnings ("a; b; ", each ending in "; ") as a list "a; b".
+std::string warning_list(const std::string& warnings);
+
+// "<file> ends early: it holds M of the N frames its header names" for a
+// replay with fewer input bytes than its frame count, else empty.
+std::string ended_early(const std::string& file, const rivlox::Replay& replay);
 
 }  // namespace race

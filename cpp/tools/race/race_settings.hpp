@@ -20,8 +20,10 @@ struct RaceSettings {
 // The runner's defaults: the core's default settings at the runner's rate
 // with the tyre model ("tm") off, so that the car runs on the classic model
 // in floating point; then every key of the JSON text `json` over them (an
-// empty text keeps the defaults). False with `error` = "volby: <the
-// reader's text>" when the text is no JSON.
+// empty or blank text keeps the defaults). False with `error` =
+// "settings: <the reader's text>" when the text is no JSON object, and with a
+// line naming the key when "on" or "float" reads as false: the runner races
+// the new mode on the floating-point physics only.
 bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error);
 
 // The settings as a replay stores them: packed into the extension bytes
@@ -30,5 +32,9 @@ bool read_race_settings(const std::string& json, RaceSettings& out, std::string&
 // the settings.
 bool as_recorded(const RaceSettings& settings, RaceSettings& recorded, std::vector<std::uint8_t>& rpx,
                  std::string& error);
+
+// What of the settings text `json` the race on `recorded` does not do as the
+// text asks (see settings_changes.hpp); empty when it does all of it.
+std::string recorded_settings_changes(const std::string& json, const RaceSettings& recorded);
 
 }  // namespace race

@@ -8,6 +8,11 @@
 // `track_setup`; the layer is data/start/<track>.layer.json, else
 // data/start/DEFAULT.layer.json, else empty. A snapshot start reads a saved
 // start image data/start/<track>.mem with its <track>.layer.json instead.
+//
+// Track, car and snapshot names are looked up ignoring the case of ASCII
+// letters, and the race uses the name as its file spells it, so "okruh" and
+// "OKRUH" start the same race. Every name is checked before it becomes part
+// of a path; an unknown one is refused with the names that exist.
 
 #include <cstdint>
 #include <string>
@@ -23,11 +28,14 @@ inline constexpr const char* kDefaultTrack = "OKRUH";
 inline constexpr const char* kDefaultCar = "ZUBR";
 inline constexpr const char* kDefaultOpponentCar = "SRNA";
 
+// Opponent numbers the classic start knows: OPP1.RES to OPP6.RES.
+inline constexpr std::int32_t kMaxOpponent = 6;
+
 struct RaceRequest {
     std::string track = kDefaultTrack;   // 1 to 8 characters
     std::string car = kDefaultCar;       // exactly 4 characters
     bool manual = false;
-    std::int32_t opponent = 0;           // 1 or more: race against OPP<n>.RES
+    std::int32_t opponent = 0;           // 1 to 6: race against OPP<n>.RES
     std::string oppCar = kDefaultOpponentCar;
     std::int32_t setupByte11 = 0;        // passed through into set-up byte 11
 };
@@ -38,16 +46,30 @@ struct RaceStart {
     std::vector<std::uint8_t> track;     // the .TRK bytes (what a replay stores)
 };
 
-// Builds the start data of a core start. False with `error` holding the
-// reason (the unreadable file, or the track set-up's refusal with its code).
-bool build_race_start(const std::string& root, const RaceRequest& request, RaceStart& out, std::string& error);
+// Builds the start data of a core start. `request`'s names are replaced by
+// their spelling in the data root. False with `error` holding the reason
+// (a bad or unknown name, an unreadable file, or the track set-up's refusal
+// with its code).
+bool build_race_start(const std::string& root, RaceRequest& request, RaceStart& out, std::string& error);
+
+// Starts `session` from the snapshot data/start/<name>.mem with its
+// <name>.layer.json and an empty settings text. False with `error`.
+bool start_from_snapshot(const std::string& root, const std::string& name, rivlox::Session& session,
+                         std::string& error);
 
 // The path of a car's resource: orig/CAR<id>.RES when it exists, else
-// data/cars/CAR<id>.RES.
-std::string find_car_file(const std::string& root, const std::string& car);
+// data/cars/CAR<id>.RES (either looked up ignoring case). Empty when neither
+// exists; `spelled` is then left as it was.
+std::string find_car_file(const std::string& root, const std::string& car, std::string& spelled);
 
-// "start jádra OKRUH / ZUBR[ ruční][ + soupeř OPP1 v SRNA]": the label of a
-// core start in reports.
+// What the data root holds, sorted: the tracks of data/tracks, the cars of
+// orig/ and data/cars, the opponent numbers (1 to 6) of data/opp.
+std::vector<std::string> track_names(const std::string& root);
+std::vector<std::string> car_ids(const std::string& root);
+std::vector<std::string> opponent_numbers(const std::string& root);
+
+// "core start OKRUH / ZUBR[ manual][ + opponent OPP1 in SRNA]": the label of
+// a core start in reports.
 std::string core_start_label(const RaceRequest& request);
 
 }  // namespace race

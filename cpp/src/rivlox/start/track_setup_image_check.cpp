@@ -1,5 +1,5 @@
-// Rejects a base image whose buffers run past its end, before the set-up
-// writes anything.
+// Rejects a base image whose buffers run past its end or into one another,
+// before the set-up writes anything.
 //
 // A single byte or word at a far pointer always lies inside a start image:
 // its address is at most 0xFFFF x 16 + 0xFFFF = 0x10FFEF, and an image has at
@@ -7,7 +7,14 @@
 // routines address with a 16-bit index, for the track check's work memory and
 // for the records the race start clears. What can run past the end is a block
 // copied or cleared upward from a far pointer, so each of those is checked.
+//
+// Those blocks must also lie apart: a damaged pointer that lets the player's
+// table or a cleared region fall into a track buffer overwrites the track
+// after it was copied, and the race then runs on a track that no replay of
+// it holds.
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "start/game_state.hpp"
 #include "rivlox/track_check.hpp"
@@ -38,20 +45,36 @@ std::string pointer_message(DsVar<FarPtr> pointer) {
     return text;
 }
 
+std::string overlap_message(std::uint32_t first, std::uint32_t second) {
+    char text[112];
+    std::snprintf(text, sizeof text, "základní paměť: bloky ukazatelů DS:0x%04X a DS:0x%04X se překrývají",
+                  unsigned(first), unsigned(second));
+    return text;
+}
+
 bool buffer_inside(const Image& mem, const FarBuffer& b) {
     return in_image(mem, ds_get(mem, b.pointer).linear(), b.bytes);
+}
+
+bool buffers_overlap(const Image& mem, const FarBuffer& a, const FarBuffer& b) {
+    const std::uint64_t startA = ds_farptr(mem, a.pointer).linear();
+    const std::uint64_t startB = ds_farptr(mem, b.pointer).linear();
+    return startA < startB + b.bytes && startB < startA + a.bytes;
 }
 
 }  // namespace
 
 std::string check_base_image(const Image& mem, bool withOpponent) {
-    for (const FarBuffer& b : kRegions)
+    std::vector<FarBuffer> buffers(std::begin(kRegions), std::end(kRegions));
+    buffers.insert(buffers.end(), std::begin(kBuffers), std::end(kBuffers));
+    if (withOpponent) buffers.insert(buffers.end(), std::begin(kOpponentBuffers), std::end(kOpponentBuffers));
+    for (const FarBuffer& b : buffers)
         if (!buffer_inside(mem, b)) return pointer_message(b.pointer);
-    for (const FarBuffer& b : kBuffers)
-        if (!buffer_inside(mem, b)) return pointer_message(b.pointer);
-    if (withOpponent)
-        for (const FarBuffer& b : kOpponentBuffers)
-            if (!buffer_inside(mem, b)) return pointer_message(b.pointer);
+    // Pairs in table order, so the message names the same pair on every run.
+    for (std::size_t i = 0; i < buffers.size(); ++i)
+        for (std::size_t j = i + 1; j < buffers.size(); ++j)
+            if (buffers_overlap(mem, buffers[i], buffers[j]))
+                return overlap_message(buffers[i].pointer, buffers[j].pointer);
     return {};
 }
 

@@ -31,8 +31,9 @@ inline constexpr FarBuffer kRegions[] = {
 
 // Checks every buffer of the base image that the set-up, the track check and
 // the game-state initialisation copy into or clear as a block. Returns an
-// empty text when all of them lie inside the image, else the message for the
-// first that does not.
+// empty text when all of them lie inside the image and no two of them share a
+// byte, else the message for the first buffer outside the image, or for the
+// first pair that overlaps.
 std::string check_base_image(const Image& mem, bool withOpponent);
 
 }  // namespace rivlox::setup_layout
