@@ -233,12 +233,12 @@ int replay_race(const Options& o, const std::string& root) {
     std::vector<std::uint8_t> rpl, rpx;
     std::string error;
     if (!read_file(base + ".RPL", rpl, error)) return fail(error);
-    // The new mode's settings travel in the extension: without it there is no race to drive.
-    if (!read_file(base + ".RPX", rpx, error)) return fail(error + " (the replay's settings)");
     rivlox::Replay replay;
     std::string message;
     if (!rivlox::parse_rpl(rpl.data(), rpl.size(), replay, &message))
         return fail(base + ".RPL: " + utf8_message(message));
+    // The new mode's settings travel in the extension: without it there is no race to drive.
+    if (!read_file(base + ".RPX", rpx, error)) return fail(error + " (the replay's settings)");
     if (const std::string early = ended_early(base + ".RPL", replay); !early.empty())
         warn(early + "; the race drives the " + std::to_string(replay.inputs.size()) + " frames it holds");
 

@@ -73,8 +73,7 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             if (!set_command(o, Command::Check, a, error) || !value(v)) return false;
             std::string base;
             if (!reference_base(v, base)) {
-                error = "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + cut_text(v) +
-                        "\"";
+                error = "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + v + "\"";
                 return false;
             }
             o.checks.push_back(v);

@@ -28,13 +28,6 @@ std::string setup_refusal(const RaceRequest& r, const std::string& text, int cod
 
 std::string quoted(const std::string& name) { return "\"" + cut_text(name) + "\""; }
 
-// Track and snapshot names: 1 to 8 characters, as a replay header holds them.
-bool check_track_name(const std::string& name, std::string& error) {
-    if (name.size() <= 8 && plain_name(name)) return true;
-    error = "bad track name " + quoted(name) + ": 1 to 8 letters, digits, '_' or '-'";
-    return false;
-}
-
 bool check_car_id(const std::string& id, const char* whose, std::string& error) {
     if (id.size() == 4 && plain_name(id)) return true;
     error = std::string("bad ") + whose + " " + quoted(id) + ": 4 letters, digits, '_' or '-'";
@@ -96,6 +89,18 @@ bool read_layer(const std::string& startDir, const std::string& track, std::stri
 
 }  // namespace
 
+// Track and snapshot names: 1 to 8 characters, as a replay header holds them.
+bool check_track_name(const std::string& name, std::string& error) {
+    if (name.size() <= 8 && plain_name(name)) return true;
+    error = "bad track name " + quoted(name) + ": 1 to 8 letters, digits, '_' or '-'";
+    return false;
+}
+
+bool check_start_names(const RaceRequest& r, std::string& error) {
+    if (!check_track_name(r.track, error) || !check_car_id(r.car, "car id", error)) return false;
+    return !has_opponent(r) || check_car_id(r.oppCar, "opponent car id", error);
+}
+
 std::string find_car_file(const std::string& root, const std::string& car, std::string& spelled) {
     std::string path;
     if (find_named_file(join_path(root, "orig"), "CAR", car, ".RES", path, spelled)) return path;
@@ -104,8 +109,7 @@ std::string find_car_file(const std::string& root, const std::string& car, std::
 }
 
 bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, std::string& error) {
-    if (!check_track_name(r.track, error) || !check_car_id(r.car, "car id", error)) return false;
-    if (has_opponent(r) && !check_car_id(r.oppCar, "opponent car id", error)) return false;
+    if (!check_start_names(r, error)) return false;
 
     const std::string startDir = join_path(root, "data/start");
     rivlox::Image base;

@@ -46,6 +46,12 @@ struct RaceStart {
     std::vector<std::uint8_t> track;     // the .TRK bytes (what a replay stores)
 };
 
+// The names of a start checked before any becomes part of a path: a track
+// or snapshot name of 1 to 8, a car id of exactly 4 letters, digits, '_' or
+// '-'. False with `error` naming the bad one.
+bool check_track_name(const std::string& name, std::string& error);
+bool check_start_names(const RaceRequest& request, std::string& error);
+
 // Builds the start data of a core start. `request`'s names are replaced by
 // their spelling in the data root. False with `error` holding the reason
 // (a bad or unknown name, an unreadable file, or the track set-up's refusal

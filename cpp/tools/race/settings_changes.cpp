@@ -83,6 +83,10 @@ std::string settings_changes(const Json& given, const rivlox::ModeSettings& race
     } catch (const std::exception&) {
         return {};  // the core writes only texts that parse
     }
+    // A rate of 0 races at 200 Hz (the sub-step count's rule), and says so.
+    if (auto hz = written.members.find("hz"); hz != written.members.end() && hz->second.is_number() &&
+                                              hz->second.number == 0.0)
+        hz->second.number = 200.0;
     // One line: of a text with thousands of unknown keys the first few are named.
     constexpr std::size_t kNamed = 8;
     std::string list;
