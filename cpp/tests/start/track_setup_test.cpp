@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -387,6 +388,51 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
         std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(p.offset));
         EXPECT_EQ(message, expected);
         EXPECT_EQ(out, Image(4, 9));
+    }
+}
+
+// A damaged base image whose blocks run into one another is rejected before
+// anything is written: a table filled after the track was copied would
+// otherwise change the track under the race. Blocks that only touch are
+// fine, and the opponent's blocks count only in a race with an opponent.
+TEST(TrackSetup, RejectsImagesWhoseBuffersOverlap) {
+    const auto far_at = [](std::uint32_t linear) {
+        return FarPtr{std::uint16_t(linear & 0xF), std::uint16_t(linear >> 4)};
+    };
+    const auto moved = [&](std::uint32_t pointer, std::uint32_t onto, std::uint32_t plus) {
+        return [=](Image& mem) { set_ds_farptr(mem, pointer, far_at(ds_farptr(mem, onto).linear() + plus)); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Image&)> damage;
+        bool opponent;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"track buffer B 253 bytes up, into the player's table", moved(0x8C86, 0x8C86, 253), false, -1,
+         "základní paměť: bloky ukazatelů DS:0x8C86 a DS:0x95CE se překrývají"},
+        {"the player's table onto track buffer A", moved(0x95CE, 0x95D2, 0), false, -1,
+         "základní paměť: bloky ukazatelů DS:0x95D2 a DS:0x95CE se překrývají"},
+        {"path connections over the last element code", moved(0x9D66, 0x9264, 900), false, -1,
+         "základní paměť: bloky ukazatelů DS:0x9264 a DS:0x9D66 se překrývají"},
+        {"path connections right after the element codes", moved(0x9D66, 0x9264, 901), false, 0, ""},
+        {"the opponent's table on the player's, with an opponent", moved(0x95DA, 0x95CE, 0), true, -1,
+         "základní paměť: bloky ukazatelů DS:0x95CE a DS:0x95DA se překrývají"},
+        {"the opponent's table on the player's, without one", moved(0x95DA, 0x95CE, 0), false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Image start = base_image();
+        c.damage(start);
+        Image out(4, 9);
+        std::string message;
+        const TrackSetupInput in =
+            c.opponent ? request_with_opponent("OKRUH", "ZUBR", "SRNA") : request("OKRUH", "ZUBR");
+        EXPECT_EQ(track_setup(start, in, out, &message), c.result) << c.name << ": " << message;
+        EXPECT_EQ(message, c.message) << c.name;
+        if (c.result != 0) {
+            EXPECT_EQ(out, Image(4, 9)) << c.name;
+        }
     }
 }
 
