@@ -181,6 +181,38 @@ std::vector<std::vector<double>> section_inputs(const Section& sec, int count) {
     return rows;
 }
 
+// Columns whose NaN results have no fixed sign: the rotation matrices are
+// 3x3 products, whose sums add two NaN operands when an angle is infinite or
+// NaN, and which operand's NaN a sum returns is the compiler's choice (it may
+// swap the operands of an addition), so GCC -O0, -O2, -O3 and Clang -O2 give
+// different signs. Such a sign cannot reach a race: the state hash covers the
+// memory image only; the image is written through its byte and word setters
+// alone, so a double reaches it only through the core's integer conversions,
+// which map every NaN alike (truncation to -2147483648, ToInt32 and ToUint32
+// to 0); a comparison is false for every NaN; and the math looks at a sign
+// only after its NaN checks. These columns compare a NaN as any NaN; every
+// other bit, and every other column, must match exactly.
+bool nan_as_nan(const std::string& column) {
+    return column == "rotation_from_car_angles_0" || column == "rotation_from_car_angles_1";
+}
+
+bool is_nan_bits(const std::string& hex16) {
+    const std::uint64_t bits = std::stoull(hex16, nullptr, 16);
+    return (bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0;
+}
+
+// Equal results: the same hex text, or in a NaN-as-NaN column the same
+// doubles (16 hex digits each) where every NaN equals every NaN.
+bool same_result(const std::string& column, const std::string& got, const std::string& stored) {
+    if (got == stored) return true;
+    if (!nan_as_nan(column) || got.size() != stored.size() || got.size() % 16 != 0) return false;
+    for (std::size_t i = 0; i < got.size(); i += 16) {
+        const std::string a = got.substr(i, 16), b = stored.substr(i, 16);
+        if (a != b && !(is_nan_bits(a) && is_nan_bits(b))) return false;
+    }
+    return true;
+}
+
 int section_size(const Section& sec) { return sec.inputs == 1 ? 1200 : sec.inputs == 2 ? 900 : 250; }
 
 std::string golden_path() { return std::string(YELK_SOURCE_DIR) + "/cpp/tests/math/golden_math.txt"; }
@@ -238,7 +270,7 @@ TEST(GoldenMath, EveryFunctionMatchesTheStoredBits) {
         const std::vector<std::string> got = sec->compute(row);
         ASSERT_EQ(got.size(), expected.size()) << line;
         for (std::size_t c = 0; c < got.size(); ++c) {
-            if (got[c] != expected[c] && ++mismatches <= 20) {
+            if (!same_result(sec->columns[c], got[c], expected[c]) && ++mismatches <= 20) {
                 ADD_FAILURE() << sec->columns[c] << " of " << line.substr(0, line.find('|')) << ": got " << got[c]
                               << ", stored " << expected[c];
             }
@@ -251,6 +283,18 @@ TEST(GoldenMath, EveryFunctionMatchesTheStoredBits) {
         EXPECT_EQ(rows_per_section[i], section_size(all[i])) << all[i].name;
     }
     EXPECT_GE(checked, 2600);
+}
+
+// The NaN-as-NaN columns still hold every other bit: a NaN of either sign
+// matches, a number in place of a NaN or a changed number does not.
+TEST(GoldenMath, NanAsNanColumnsCompareEveryOtherBit) {
+    const std::string one = "3ff0000000000000", two = "4000000000000000";
+    const std::string plusNaN = "7ff8000000000000", minusNaN = "fff8000000000000";
+    const std::string column = "rotation_from_car_angles_0";
+    EXPECT_TRUE(same_result(column, plusNaN + one, minusNaN + one));
+    EXPECT_FALSE(same_result(column, plusNaN + one, minusNaN + two));
+    EXPECT_FALSE(same_result(column, one + one, minusNaN + one));
+    EXPECT_FALSE(same_result("rot_y_matrix", plusNaN, minusNaN)) << "other columns keep the NaN's sign";
 }
 
 }  // namespace

@@ -16,15 +16,17 @@ inline constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 // Input scripts: 65535 frames fit in well under a megabyte even with one line
 // a frame; the cap leaves room for overlapping ranges and comments.
 inline constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
-// Settings and reference files. The JSON tree takes about 140 bytes a value
-// (a number written in two bytes becomes a 144-byte value), so these caps
-// bound the tree to some 75 MB. A reference of 65535 hashes, ten digits and
-// a separator each, takes about 770 KiB.
+// Settings and reference files. The JSON tree takes 144 bytes a value and a
+// parse holds at most some 120 bytes per byte of text at once (a text of
+// empty arrays; bench_json_parse measures each shape), so these caps bound a
+// parse to about 120 MB. A reference of 65535 hashes, ten digits and a
+// separator each, takes about 770 KiB.
 inline constexpr std::uintmax_t kMaxSettingsBytes = 1u << 20;
 inline constexpr std::uintmax_t kMaxReferenceBytes = 1u << 20;
-// Layers (the custom scenes of the start images), larger documents of meshes
-// and terrain: a scene-shaped layer of 16 MiB becomes a tree of a few hundred
-// MB; a text built to be costly (an array of empty arrays) may take more.
+// Layers (the custom scenes of the start images) are larger documents of
+// meshes and terrain. A scene-shaped text becomes about 21 bytes of tree per
+// byte, so a layer at the cap takes some 350 MB; a text built to be costly may
+// take up to 2 GB.
 inline constexpr std::uintmax_t kMaxLayerBytes = 16u << 20;
 
 // Reads a whole file of at most `maxBytes` bytes, whatever the file is
