@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the project with GCC at -O2
-# and runs the whole suite, builds the core again with Clang at -O0 and runs the
-# core suite there too (the same golden traces must hold bit for bit), then
-# runs each fuzz target for a bounded time.
+# and runs the whole suite, builds the core again with Clang at -O0 and with GCC
+# at -O3 and runs the core suite there too (the same golden traces must hold bit
+# for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
+# 45 s by default) in a temporary folder that is removed afterwards.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,23 +23,42 @@ echo "== Clang -O0: core build and tests"
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
 ctest --test-dir build/clang-debug -j "$jobs" --output-on-failure
 
+echo "== GCC -O3: core build and tests"
+"$root/scripts/build.sh" build/gcc-o3 -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG" \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
+ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
+
 echo "== Fuzz targets (${fuzz_seconds}s each)"
 "$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_BUILD_TESTS=OFF -DYELK_BUILD_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 shopt -s nullglob
+# Each target grows a corpus of its own under one temporary folder, with its
+# log beside the corpus, not in it (a target reads every file of its corpus
+# folder as an input). The committed seeds are read, never written. The
+# folder goes when the script ends; a target's findings and log are kept in
+# build/fuzz/findings/<target>.
+fuzz_tmp=$(mktemp -d)
+trap 'rm -rf "$fuzz_tmp"' EXIT
 fuzz_failed=0
 for target in build/fuzz/cpp/fuzz_*; do
   name=$(basename "$target"); name=${name#fuzz_}
-  corpus="$root/cpp/fuzz/corpus/$name"
-  work=$(mktemp -d)
+  seeds_dir="$root/cpp/fuzz/corpus/$name"
+  work="$fuzz_tmp/$name"
+  mkdir -p "$work/corpus" "$work/artifacts"
   seeds=()
-  [ -d "$corpus" ] && seeds=("$corpus")
+  [ -d "$seeds_dir" ] && seeds=("$seeds_dir")
   echo "-- $name"
   if ! "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-        -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$work/log" 2>&1; then
+        -artifact_prefix="$work/artifacts/" "$work/corpus" "${seeds[@]}" >"$work/log" 2>&1; then
     tail -n 40 "$work/log"
+    findings="$root/build/fuzz/findings/$name"
+    rm -rf "$findings"; mkdir -p "$findings"
+    cp "$work/log" "$findings/"; cp -r "$work/artifacts/." "$findings/"
+    echo "findings and log kept in $findings"
     fuzz_failed=1
   fi
 done

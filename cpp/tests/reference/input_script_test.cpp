@@ -50,6 +50,29 @@ TEST(InputScript, FramesLineSetsTheLengthAndUncoveredFramesHaveNoInput) {
     EXPECT_EQ(inputs.back(), race::kThrottle);
 }
 
+// Ranges are counted, not filled line by line: stacked, adjacent and
+// nested ranges of one input, and ranges ending at the last frame a replay
+// holds, give what filling each frame would.
+TEST(InputScript, StackedAdjacentAndNestedRangesOfOneInput) {
+    Bytes inputs;
+    std::string error;
+    ASSERT_TRUE(race::parse_input_script("0-4 left\n5-9 left\n2-7 left\n3 left\n3 left\n12 none\n", inputs, error))
+        << error;
+    Bytes expected(13, 0);
+    for (int f = 0; f <= 9; ++f) expected[std::size_t(f)] = race::kLeft;
+    EXPECT_EQ(inputs, expected);
+
+    std::string stacked;
+    for (int i = 0; i < 3000; ++i) stacked += "0-65534 throttle\n";
+    stacked += "65534 brake\n65530-65534 up\n";
+    ASSERT_TRUE(race::parse_input_script(stacked, inputs, error)) << error;
+    ASSERT_EQ(inputs.size(), 65535u);
+    EXPECT_EQ(inputs.front(), race::kThrottle);
+    EXPECT_EQ(inputs[65529], race::kThrottle);
+    EXPECT_EQ(inputs[65530], race::kThrottle | race::kShiftUp);
+    EXPECT_EQ(inputs.back(), race::kThrottle | race::kShiftUp | race::kBrake);
+}
+
 TEST(InputScript, MalformedScriptsNameTheLineAndTheReason) {
     struct Case {
         const char* script;
@@ -57,6 +80,10 @@ TEST(InputScript, MalformedScriptsNameTheLineAndTheReason) {
     };
     const Case cases[] = {
         {"0-9 thrust\n", "line 1: unknown input \"thrust\" (throttle, brake, left, right, up, down, handbrake, none)"},
+        // Words from the file are quoted cut to 40 bytes.
+        {"0 throttle throttlethrottlethrottlethrottlethrottlethrottle\n",
+         "line 1: unknown input \"throttlethrottlethrottlethrottlethrottle...\" (throttle, brake, left, right, up, "
+         "down, handbrake, none)"},
         {"0-9 Throttle\n",
          "line 1: unknown input \"Throttle\" (throttle, brake, left, right, up, down, handbrake, none)"},
         {"# c\n9-3 left\n", "line 2: range 9-3 ends before it begins"},

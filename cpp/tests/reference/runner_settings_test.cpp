@@ -1,0 +1,69 @@
+// The runner's settings: what it refuses, and the warning that names what
+// the race does otherwise than a settings text asks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "race/race_settings.hpp"
+
+namespace {
+
+// The changes a text leads to, as the runner's warning lists them.
+std::string changes_of(const std::string& text) {
+    race::RaceSettings settings, recorded;
+    std::vector<std::uint8_t> rpx;
+    std::string error;
+    EXPECT_TRUE(race::read_race_settings(text, settings, error)) << text << ": " << error;
+    EXPECT_TRUE(race::as_recorded(settings, recorded, rpx, error)) << text << ": " << error;
+    return race::recorded_settings_changes(text, recorded);
+}
+
+TEST(RunnerSettings, ChangesAreNamedAndWhatTheReaderTakesAsAskedIsNot) {
+    struct Case {
+        const char* text;
+        const char* changes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {" \n\t", ""},
+        {"{}", ""},
+        // Forms the reader takes as they are meant: numbers for flags, bools
+        // for numbers, null for "keep", the older key of the sub-step map,
+        // members of an object given in part.
+        {R"({"on":1,"float":true,"slip":0,"crash":3,"planY0":null})", ""},
+        {R"({"subRec":[[1,2,3]],"dmg":{"mode":1},"cars":[{"opp":1,"manual":true}]})", ""},
+        {R"({"hz":200,"tyres":"medium","bikePh":{"mode":2}})", ""},
+        // What the race does otherwise.
+        {R"({"crash":2.5})", "\"crash\": 2.5 races as 2"},
+        {R"({"crash":true})", "\"crash\": true races as 4"},
+        {R"({"slip":"yes"})", "\"slip\": \"yes\" races as false"},
+        {R"({"tc":0})", "\"tc\": 0 races as true"},
+        {R"({"tyres":5})", "\"tyres\": 5 races as \"medium\""},
+        {R"({"cars":[{"car":7}]})", "\"cars\": [{\"car\":7}] races as [{\"opp\":0,\"car\":\"YKR1\",\"paint\":0,\"manual..."},
+        {R"({"nope":1,"hz":1000})", "\"nope\" is no setting (ignored)"},
+        {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"j":10})",
+         "\"a\" is no setting (ignored); \"b\" is no setting (ignored); \"c\" is no setting (ignored); \"d\" is no "
+         "setting (ignored); \"e\" is no setting (ignored); \"f\" is no setting (ignored); \"g\" is no setting "
+         "(ignored); \"h\" is no setting (ignored); and 2 more"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changes_of(c.text), c.changes) << c.text;
+}
+
+TEST(RunnerSettings, SettingsOffTheNewModeOrItsPhysicsAreRefused) {
+    for (const char* text : {R"({"on":false})", R"({"float":0})", R"({"on":"yes"})", R"({"float":[]})",
+                             R"({"on":{}})"}) {
+        race::RaceSettings settings;
+        std::string error;
+        EXPECT_FALSE(race::read_race_settings(text, settings, error)) << text;
+        EXPECT_NE(error.find("\" reads as false, and the runner races only the new mode"), std::string::npos)
+            << text << ": " << error;
+    }
+    race::RaceSettings settings;
+    std::string error;
+    EXPECT_FALSE(race::read_race_settings("[1]", settings, error));
+    EXPECT_EQ(error, "settings: the text is no JSON object");
+}
+
+}  // namespace
