@@ -47,8 +47,9 @@ std::string shown(const Json& v) {
 
 // Whether the reader, given `given`, yields what the full text writes as
 // `raced`. A null keeps the value a setting had, so it asks for nothing;
-// flags take bools and numbers (non-zero is on); numbers take numbers and
-// bools (1 and 0); objects compare the members given.
+// flags take bools and numbers (non-zero is on); a number is compared by
+// value (a bool as 1 or 0: when the reader ignores it, the raced value shows
+// that); objects compare the members given.
 bool same_setting(const Json& given, const Json& raced) {
     if (given.is_null()) return true;
     switch (raced.kind) {
