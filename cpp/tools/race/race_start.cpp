@@ -34,11 +34,6 @@ bool check_car_id(const std::string& id, const char* whose, std::string& error) 
     return false;
 }
 
-bool read_part(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
-               std::uintmax_t maxBytes = kMaxFileBytes) {
-    return read_file(path, out, error, maxBytes);
-}
-
 bool find_track(const std::string& root, RaceRequest& r, std::string& path, std::string& error) {
     const std::string folder = join_path(root, "data/tracks");
     std::string spelled;
@@ -51,8 +46,12 @@ bool find_track(const std::string& root, RaceRequest& r, std::string& path, std:
 }
 
 bool find_car(const std::string& root, std::string& car, const char* whose, std::string& path, std::string& error) {
-    path = find_car_file(root, car, car);
-    if (!path.empty()) return true;
+    std::string spelled;
+    path = find_car_file(root, car, spelled);
+    if (!path.empty()) {
+        car = spelled;
+        return true;
+    }
     error = std::string("no ") + whose + " " + quoted(car) + " (CAR" + car + ".RES) in " +
             join_path(root, "data/cars") + " (cars: " + name_list(car_ids(root)) + ")";
     return false;
@@ -114,7 +113,7 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, s
     const std::string startDir = join_path(root, "data/start");
     rivlox::Image base;
     std::string trackPath, carPath, oppPath, oppCarPath;
-    if (!read_part(join_path(startDir, "DEFAULT.mem"), base, error)) {
+    if (!read_file(join_path(startDir, "DEFAULT.mem"), base, error)) {
         error += " (the base memory image)";
         return false;
     }
@@ -124,12 +123,12 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, s
         return false;
 
     rivlox::TrackSetupInput input;
-    if (!read_part(trackPath, input.track, error) || !read_part(carPath, input.car_res, error)) return false;
+    if (!read_file(trackPath, input.track, error) || !read_file(carPath, input.car_res, error)) return false;
     input.track_name = r.track;
     input.car_id = r.car;
     input.manual = r.manual;
     if (has_opponent(r)) {
-        if (!read_part(oppPath, input.opp_res, error) || !read_part(oppCarPath, input.opp_car_res, error))
+        if (!read_file(oppPath, input.opp_res, error) || !read_file(oppCarPath, input.opp_car_res, error))
             return false;
         input.opponent = r.opponent;
         input.opp_car_id = r.oppCar;
@@ -163,7 +162,7 @@ bool start_from_snapshot(const std::string& root, const std::string& name, rivlo
     }
     rivlox::Image image;
     std::string layer, layerPath, layerSpelled;
-    if (!read_part(imagePath, image, error)) return false;
+    if (!read_file(imagePath, image, error)) return false;
     if (!find_named_file(startDir, "", spelled, ".layer.json", layerPath, layerSpelled)) {
         error = "cannot read " + join_path(startDir, spelled + ".layer.json") + " (the start image's layer)";
         return false;
