@@ -165,7 +165,8 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
 
         // Input scripts.
         {"missing script", {"--script", path("missing.script")}, 2, "cannot read " + path("missing.script")},
-        {"unknown input", {"--script", path("bad.script")}, 2, path("bad.script") + ": line 2: unknown input \"thrust\""},
+        {"unknown input", {"--script", path("bad.script")}, 2,
+         path("bad.script") + ": line 2: unknown input \"thrust\""},
         {"unknown input of 10 MB, cut", {"--script", path("word.script")}, 2,
          path("word.script") + ": line 1: unknown input \"" + std::string(40, 'x') +
              "...\" (throttle, brake, left, right, up, down, handbrake, none)"},

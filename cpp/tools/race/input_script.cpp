@@ -78,7 +78,7 @@ bool parse_range(std::string_view word, std::int32_t& first, std::int32_t& last,
     const std::string_view a = word.substr(0, dash);
     const std::string_view b = dash == std::string_view::npos ? a : word.substr(dash + 1);
     if (!parse_frame(a, first) || !parse_frame(b, last)) {
-        reason = "\"" + cut_text(word) + "\" is not a frame or a range F-L of frames";
+        reason = quoted_text(word) + " is not a frame or a range F-L of frames";
         return false;
     }
     if (last < first) {

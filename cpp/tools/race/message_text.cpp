@@ -103,4 +103,11 @@ std::string cut_text(std::string_view text, std::size_t maxBytes) {
     return std::string(text.substr(0, end)) + "...";
 }
 
+std::string quoted_text(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += cut_text(text);
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace race

@@ -22,5 +22,7 @@ std::string terminal_text(const std::string& text);
 // with "..." where it was cut. A word of megabytes must not fill the screen.
 inline constexpr std::size_t kMaxQuotedBytes = 40;
 std::string cut_text(std::string_view text, std::size_t maxBytes = kMaxQuotedBytes);
+// The same in double quotes: "\"word\"".
+std::string quoted_text(std::string_view text);
 
 }  // namespace race

@@ -26,11 +26,9 @@ std::string setup_refusal(const RaceRequest& r, const std::string& text, int cod
     return message;
 }
 
-std::string quoted(const std::string& name) { return "\"" + cut_text(name) + "\""; }
-
 bool check_car_id(const std::string& id, const char* whose, std::string& error) {
     if (id.size() == 4 && plain_name(id)) return true;
-    error = std::string("bad ") + whose + " " + quoted(id) + ": 4 letters, digits, '_' or '-'";
+    error = std::string("bad ") + whose + " " + quoted_text(id) + ": 4 letters, digits, '_' or '-'";
     return false;
 }
 
@@ -38,7 +36,8 @@ bool find_track(const std::string& root, RaceRequest& r, std::string& path, std:
     const std::string folder = join_path(root, "data/tracks");
     std::string spelled;
     if (!find_named_file(folder, "", r.track, ".TRK", path, spelled)) {
-        error = "no track " + quoted(r.track) + " in " + folder + " (tracks: " + name_list(track_names(root)) + ")";
+        error = "no track " + quoted_text(r.track) + " in " + folder + " (tracks: " + name_list(track_names(root)) +
+                ")";
         return false;
     }
     r.track = spelled;
@@ -52,7 +51,7 @@ bool find_car(const std::string& root, std::string& car, const char* whose, std:
         car = spelled;
         return true;
     }
-    error = std::string("no ") + whose + " " + quoted(car) + " (CAR" + car + ".RES) in " +
+    error = std::string("no ") + whose + " " + quoted_text(car) + " (CAR" + car + ".RES) in " +
             join_path(root, "data/cars") + " (cars: " + name_list(car_ids(root)) + ")";
     return false;
 }
@@ -91,7 +90,7 @@ bool read_layer(const std::string& startDir, const std::string& track, std::stri
 // Track and snapshot names: 1 to 8 characters, as a replay header holds them.
 bool check_track_name(const std::string& name, std::string& error) {
     if (name.size() <= 8 && plain_name(name)) return true;
-    error = "bad track name " + quoted(name) + ": 1 to 8 letters, digits, '_' or '-'";
+    error = "bad track name " + quoted_text(name) + ": 1 to 8 letters, digits, '_' or '-'";
     return false;
 }
 
@@ -156,7 +155,7 @@ bool start_from_snapshot(const std::string& root, const std::string& name, rivlo
     const std::string startDir = join_path(root, "data/start");
     std::string imagePath, spelled;
     if (!find_named_file(startDir, "", name, ".mem", imagePath, spelled)) {
-        error = "no start image " + quoted(name) + ".mem in " + startDir + " (start images: " +
+        error = "no start image " + quoted_text(name) + ".mem in " + startDir + " (start images: " +
                 name_list(named_files(startDir, "", ".mem")) + ")";
         return false;
     }

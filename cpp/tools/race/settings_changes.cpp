@@ -96,7 +96,7 @@ std::string settings_changes(const Json& given, const rivlox::ModeSettings& race
         if (++found <= kNamed) list += (list.empty() ? "" : "; ") + item;
     };
     for (const std::string& key : given.keys) {
-        const std::string name = "\"" + cut_text(key) + "\"";
+        const std::string name = quoted_text(key);
         const Json& value = given.get(key);
         const Json& race = written.get(written_key(key));
         if (!written.has(written_key(key))) {
