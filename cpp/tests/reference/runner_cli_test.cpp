@@ -52,7 +52,7 @@ TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
 
     // The same replay against a reference whose first hash differs.
     std::string ref = read("YKREF_T.ref.json");
-    ref.insert(ref.find("\"hash\": [\n") + 10, "1");
+    ref.insert(ref.find("\"hash\": [\n") + 10, 1, '1');
     write("YKREF_T.ref.json", ref);
     const Outcome differs = run({"--check", path("YKREF_T.ref.json")});
     EXPECT_EQ(differs.exitCode, 1);

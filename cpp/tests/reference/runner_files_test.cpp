@@ -78,7 +78,10 @@ TEST(RunnerMessages, LongWordsAreCutBetweenCharacters) {
     std::string czech;
     for (int i = 0; i < 30; ++i) czech += "\xC5\xA1";  // š
     const std::string cut = race::cut_text("x" + czech);
-    EXPECT_EQ(cut, "x" + czech.substr(0, 38) + "...");
+    std::string expected = "x";
+    expected += czech.substr(0, 38);
+    expected += "...";
+    EXPECT_EQ(cut, expected);
     EXPECT_EQ(race::terminal_text(cut), cut) << "the cut text is whole UTF-8";
 }
 
