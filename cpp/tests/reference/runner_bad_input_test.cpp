@@ -91,6 +91,9 @@ protected:
         write("NORPX.ref.json", ref);
         write("NORPX.RPL", read("YKREF_T.RPL"));
         write("EVIL.ref.json", "{\"start\":\"snap\",\"track\":\"../../../x/evil\",\"hash\":[],\"endHash\":0}");
+        write("NOSNAP.ref.json", "{\"start\":\"snap\",\"track\":\"NOPE\",\"hash\":[],\"endHash\":0}");
+        write("NOSNAP.RPL", read("YKREF_T.RPL"));
+        write("NOSNAP.RPX", read("YKREF_T.RPX"));
         write("ODD.ref.json", "{\"start\":\"core\",\"track\":\"OKRUH\",\"car\":\"ZUBR\",\"hash\":[1,\"x\"]}");
         write("EMPTY.ref.json", "{}");
         // Ten of the forty hashes.
@@ -250,7 +253,9 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
         {"reference without its .RPX", {"--check", path("NORPX.ref.json")}, 2,
          "NORPX: cannot read " + path("NORPX.RPX")},
         {"snapshot start outside the data root", {"--check", path("EVIL.ref.json")}, 2,
-         "EVIL: bad track name \"../../../x/evil\": 1 to 8 letters, digits, '_' or '-'"},
+         "EVIL: bad start image name \"../../../x/evil\": 1 to 64 letters, digits, '_' or '-'"},
+        {"snapshot start of an image the data root lacks", {"--check", path("NOSNAP.ref.json")}, 2,
+         "NOSNAP: no start image \"NOPE\".mem in " + root + "/data/start (start images: "},
         {"reference with a hash that is no number", {"--check", path("ODD.ref.json")}, 2,
          "ODD: \"hash\" element 1 is no 32-bit hash"},
         {"reference without hashes", {"--check", path("EMPTY.ref.json")}, 2,

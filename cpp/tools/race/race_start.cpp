@@ -94,6 +94,12 @@ bool check_track_name(const std::string& name, std::string& error) {
     return false;
 }
 
+bool check_snapshot_name(const std::string& name, std::string& error) {
+    if (name.size() <= 64 && plain_name(name)) return true;
+    error = "bad start image name " + quoted_text(name) + ": 1 to 64 letters, digits, '_' or '-'";
+    return false;
+}
+
 bool check_start_names(const RaceRequest& r, std::string& error) {
     if (!check_track_name(r.track, error) || !check_car_id(r.car, "car id", error)) return false;
     return !has_opponent(r) || check_car_id(r.oppCar, "opponent car id", error);
@@ -151,7 +157,7 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, s
 
 bool start_from_snapshot(const std::string& root, const std::string& name, rivlox::Session& session,
                          std::string& error) {
-    if (!check_track_name(name, error)) return false;
+    if (!check_snapshot_name(name, error)) return false;
     const std::string startDir = join_path(root, "data/start");
     std::string imagePath, spelled;
     if (!find_named_file(startDir, "", name, ".mem", imagePath, spelled)) {

@@ -46,11 +46,13 @@ struct RaceStart {
     std::vector<std::uint8_t> track;     // the .TRK bytes (what a replay stores)
 };
 
-// The names of a start checked before any becomes part of a path: a track
-// or snapshot name of 1 to 8, a car id of exactly 4 letters, digits, '_' or
-// '-'. False with `error` naming the bad one.
+// The names of a start checked before any becomes part of a path: letters,
+// digits, '_' or '-' only, 1 to 8 of them for a track (a replay header holds
+// 8), exactly 4 for a car id, 1 to 64 for a snapshot. False with `error`
+// naming the bad one.
 bool check_track_name(const std::string& name, std::string& error);
 bool check_start_names(const RaceRequest& request, std::string& error);
+bool check_snapshot_name(const std::string& name, std::string& error);
 
 // Builds the start data of a core start. `request`'s names are replaced by
 // their spelling in the data root. False with `error` holding the reason
