@@ -83,12 +83,17 @@ TEST_F(RunnerCli, OpponentLinesSayWhoLeads) {
 }
 
 TEST_F(RunnerCli, ReferenceCheckReportsInEnglish) {
-    const Outcome r = run({"--check", kCommittedReplays + "/YKREF_VELKA_SRNA_OPP1.ref.json"});
+    ASSERT_NO_FATAL_FAILURE(save_short_race("YKREF_O", {"--opponent", "1", "--opp-car", "ZUBR", "--car", "SRNA"}));
+    const Outcome r = run({"--check", path("YKREF_O.ref.json")});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     for (const char* czech : {"SHODA", "ROZDÍL", "celkem", "snímk", "jádra", "soupeř OPP"})
         EXPECT_FALSE(has(r.out, czech)) << czech << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, "YKREF_VELKA_SRNA_OPP1 (")) << r.out;
-    EXPECT_TRUE(has(r.out, ", core start VELKA / SRNA + opponent OPP1 in ZUBR): MATCH - ")) << r.out;
+    EXPECT_TRUE(has(r.out, "YKREF_O (yelk_race --script short.script, core start OKRUH / SRNA + opponent OPP1 in "
+                           "ZUBR): MATCH - 40 frames, "))
+        << r.out;
+    // The core's own warnings stay its texts, listed without a trailing separator.
+    EXPECT_TRUE(has(r.out, " mph, not reproduced: soupeř (")) << r.out;
+    EXPECT_FALSE(has(r.out, "; \n")) << r.out;
     EXPECT_TRUE(has(r.out, " with a core start from the track and car files): ")) << r.out;
     EXPECT_EQ(last_line(r.out), "result: MATCH - every reference reproduces its recorded hashes bit for bit");
 }
