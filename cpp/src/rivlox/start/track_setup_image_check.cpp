@@ -45,10 +45,10 @@ std::string pointer_message(DsVar<FarPtr> pointer) {
     return text;
 }
 
-std::string overlap_message(std::uint32_t first, std::uint32_t second) {
+std::string overlap_message(DsVar<FarPtr> first, DsVar<FarPtr> second) {
     char text[112];
     std::snprintf(text, sizeof text, "základní paměť: bloky ukazatelů DS:0x%04X a DS:0x%04X se překrývají",
-                  unsigned(first), unsigned(second));
+                  unsigned(first.offset), unsigned(second.offset));
     return text;
 }
 
@@ -57,8 +57,8 @@ bool buffer_inside(const Image& mem, const FarBuffer& b) {
 }
 
 bool buffers_overlap(const Image& mem, const FarBuffer& a, const FarBuffer& b) {
-    const std::uint64_t startA = ds_farptr(mem, a.pointer).linear();
-    const std::uint64_t startB = ds_farptr(mem, b.pointer).linear();
+    const std::uint64_t startA = ds_get(mem, a.pointer).linear();
+    const std::uint64_t startB = ds_get(mem, b.pointer).linear();
     return startA < startB + b.bytes && startB < startA + a.bytes;
 }
 
