@@ -399,8 +399,8 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersOverlap) {
     const auto far_at = [](std::uint32_t linear) {
         return FarPtr{std::uint16_t(linear & 0xF), std::uint16_t(linear >> 4)};
     };
-    const auto moved = [&](std::uint32_t pointer, std::uint32_t onto, std::uint32_t plus) {
-        return [=](Image& mem) { set_ds_farptr(mem, pointer, far_at(ds_farptr(mem, onto).linear() + plus)); };
+    const auto moved = [&](DsVar<FarPtr> pointer, DsVar<FarPtr> onto, std::uint32_t plus) {
+        return [=](Image& mem) { ds_set(mem, pointer, far_at(ds_get(mem, onto).linear() + plus)); };
     };
     struct Case {
         const char* name;
@@ -410,16 +410,16 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersOverlap) {
         const char* message;
     };
     const Case cases[] = {
-        {"track buffer B 253 bytes up, into the player's table", moved(0x8C86, 0x8C86, 253), false, -1,
+        {"track buffer B 253 bytes up, into the player's table", moved(ds::kTrackBufferB, ds::kTrackBufferB, 253), false, -1,
          "základní paměť: bloky ukazatelů DS:0x8C86 a DS:0x95CE se překrývají"},
-        {"the player's table onto track buffer A", moved(0x95CE, 0x95D2, 0), false, -1,
+        {"the player's table onto track buffer A", moved(ds::kPlayerSpeedTable, ds::kElementGrid, 0), false, -1,
          "základní paměť: bloky ukazatelů DS:0x95D2 a DS:0x95CE se překrývají"},
-        {"path connections over the last element code", moved(0x9D66, 0x9264, 900), false, -1,
+        {"path connections over the last element code", moved(ds::kPathConnections, ds::kPathElements, 900), false, -1,
          "základní paměť: bloky ukazatelů DS:0x9264 a DS:0x9D66 se překrývají"},
-        {"path connections right after the element codes", moved(0x9D66, 0x9264, 901), false, 0, ""},
-        {"the opponent's table on the player's, with an opponent", moved(0x95DA, 0x95CE, 0), true, -1,
+        {"path connections right after the element codes", moved(ds::kPathConnections, ds::kPathElements, 901), false, 0, ""},
+        {"the opponent's table on the player's, with an opponent", moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0), true, -1,
          "základní paměť: bloky ukazatelů DS:0x95CE a DS:0x95DA se překrývají"},
-        {"the opponent's table on the player's, without one", moved(0x95DA, 0x95CE, 0), false, 0, ""},
+        {"the opponent's table on the player's, without one", moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0), false, 0, ""},
     };
     for (const Case& c : cases) {
         Image start = base_image();
