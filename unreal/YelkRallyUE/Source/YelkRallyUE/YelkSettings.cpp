@@ -7,7 +7,6 @@
 #include "YelkSettingsServices.h"
 
 #include "HAL/IConsoleManager.h"
-#include "rivlox/mode_settings.hpp"
 
 #include <cmath>
 
@@ -60,16 +59,6 @@ namespace
 			Var->SetOnChangedCallback(FConsoleVariableDelegate());
 		}
 	}
-}
-
-FString YelkDefaultCarId()
-{
-	return FString(std::string(rivlox::kDefaultCarId));
-}
-
-FString YelkDefaultOpponentCarId()
-{
-	return FString(TEXT("YKR2"));
 }
 
 FString YelkNumberText(double Value)

@@ -21,6 +21,7 @@
 
 #include "CoreMinimal.h"
 #include "HAL/IConsoleManager.h"
+#include "YelkCarIds.h"
 
 class UWorld;
 
@@ -190,7 +191,3 @@ void SetConsoleVariable(const TCHAR* Name, double Value, EConsoleVariableFlags S
 // file and the core options JSON.
 FString YelkNumberText(double Value);
 
-// The simulation core's default car id and the built-in opponent car id: the
-// initial CarId and OppCar.
-FString YelkDefaultCarId();
-FString YelkDefaultOpponentCarId();

@@ -1,0 +1,67 @@
+// Texts and whole files at the border to the core.
+#include "YelkCoreText.h"
+
+#include "Misc/FileHelper.h"
+
+#include "race/message_text.hpp"
+
+std::string YelkToCore(const FString& Text)
+{
+	return Text.ToUtf8();
+}
+
+FString YelkFromCore(const std::string& Text)
+{
+	return FString::FromUtf8(race::utf8_message(Text));
+}
+
+FString YelkBytesToText(const uint8* Bytes, int32 Count)
+{
+	FString Text;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Text.AppendChar(static_cast<TCHAR>(Bytes[Index]));
+	}
+	return Text;
+}
+
+bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out)
+{
+	TArray<uint8> Bytes;
+	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	{
+		return false;
+	}
+	Out.assign(Bytes.GetData(), Bytes.GetData() + Bytes.Num());
+	return true;
+}
+
+bool YelkReadFileText(const FString& Path, std::string& Out)
+{
+	std::vector<uint8_t> Bytes;
+	if (!YelkReadFileBytes(Path, Bytes))
+	{
+		return false;
+	}
+	Out.assign(Bytes.begin(), Bytes.end());
+	return true;
+}
+
+bool YelkIsPlainName(const FString& Name, int32 MinLength, int32 MaxLength)
+{
+	if (Name.Len() < MinLength || Name.Len() > MaxLength)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Name.Len(); ++Index)
+	{
+		const TCHAR C = Name[Index];
+		const bool bPlain = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' ||
+			C == '-';
+		if (!bPlain)
+		{
+			return false;
+		}
+	}
+	return true;
+}

@@ -1,0 +1,29 @@
+// Texts and files at the border to the core: engine strings go to the core
+// as UTF-8, the core's texts come back as engine strings, and files are read
+// whole into the byte vectors the core takes.
+#pragma once
+
+#include "CoreMinimal.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An engine string as UTF-8 for the core.
+std::string YelkToCore(const FString& Text);
+// A core text as an engine string. Core texts are UTF-8, except the JSON
+// reader's reasons, which are single-byte Windows-1250: a text that is not
+// valid UTF-8 is read as that.
+FString YelkFromCore(const std::string& Text);
+// A text of single-byte characters (a name in the memory image): each byte
+// is one character of that code, zero bytes included.
+FString YelkBytesToText(const uint8* Bytes, int32 Count);
+
+// Reads a whole file through the engine's file layer; false when it cannot be read.
+bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out);
+bool YelkReadFileText(const FString& Path, std::string& Out);
+
+// A name that becomes part of a file name (a track, a car id, a replay
+// name): Min to Max characters, each an ASCII letter, a digit, '_' or '-',
+// so that it can never name a file outside its folder.
+YELKCORE_API bool YelkIsPlainName(const FString& Name, int32 MinLength, int32 MaxLength);

@@ -1,0 +1,186 @@
+// The race-state queries: names and gearbox from the start image, the frame,
+// the bike, the opponent, the classic player car record and the track map.
+#include "YelkRaceSetup.h"
+#include "YelkSessionHolder.h"
+#include "YelkSimConvert.h"
+#include "YelkSimulation.h"
+
+#include "rivlox/image.hpp"
+#include "rivlox/state_hash.hpp"
+#include "rivlox/world.hpp"
+
+namespace
+{
+	constexpr int32 BikeStateValues = 88;
+
+	// The classic player car record: position words, angle words and the
+	// state byte, as image bytes.
+	constexpr uint64 PlayerRecordByte = rivlox::kDataSegment + rivlox::kPlayerRecord;
+	constexpr uint64 RecordAngles = 24;
+	constexpr uint64 RecordStatus = 201;
+	// The record's last byte read is the state byte: the image must reach it.
+	constexpr size_t GameCarStateEnd = PlayerRecordByte + RecordStatus + 1;
+
+	// Far pointers to the element and terrain grids, and their row tables.
+	constexpr uint32 ElementGridPointer = 0x95D2;
+	constexpr uint32 TerrainGridPointer = 0x9D4C;
+	constexpr uint32 ElementRowTable = 0xA5D0;
+	constexpr uint32 TerrainRowTable = 0x8C3C;
+	constexpr int32 GridSize = 30;
+	constexpr int32 GridBytes = GridSize * GridSize;
+	// The track map needs the start image's whole data segment.
+	constexpr size_t TrackMapImageSize = rivlox::kFrameHashEnd;
+
+	int32 ReadInt32(const rivlox::Image& Mem, uint64 Address)
+	{
+		return static_cast<int32>(static_cast<uint32>(rivlox::lin_word(Mem, Address)) |
+			(static_cast<uint32>(rivlox::lin_word(Mem, Address + 2)) << 16));
+	}
+}
+
+FString UYelkSimulation::GetCarId() const
+{
+	return Holder ? YelkSetupOfImage(Holder->Session.startImage).Car : FString();
+}
+
+FString UYelkSimulation::GetTrackName() const
+{
+	return Holder ? YelkSetupOfImage(Holder->Session.startImage).Track : FString();
+}
+
+bool UYelkSimulation::IsManualGear() const
+{
+	if (!Holder)
+	{
+		return false;
+	}
+	const std::vector<uint8_t>& Image = Holder->Session.startImage;
+	const size_t GearboxByte = YelkRaceSetupByte + rivlox::kRplGearbox;
+	return Image.size() > GearboxByte && Image[GearboxByte] == 0;
+}
+
+int32 UYelkSimulation::GetFrame() const
+{
+	return IsRunning() ? Holder->Session.frame : 0;
+}
+
+int32 UYelkSimulation::GetSimModel() const
+{
+	return IsRunning() ? Holder->Session.bikeVariant : 0;
+}
+
+bool UYelkSimulation::IsBike() const
+{
+	return IsRunning() && Holder->Session.player_car_is_bike();
+}
+
+bool UYelkSimulation::GetBikeState(TArray<double>& Out) const
+{
+	Out.Reset();
+	if (!IsBike())
+	{
+		return false;
+	}
+	const double* State = Holder->Session.bike_state();
+	if (!State)
+	{
+		return false;
+	}
+	Out.Append(State, BikeStateValues);
+	return true;
+}
+
+bool UYelkSimulation::HasOpponent() const
+{
+	return IsRunning() && Holder->Session.opponent_info().present;
+}
+
+FString UYelkSimulation::GetOpponentCarId() const
+{
+	if (!HasOpponent())
+	{
+		return FString();
+	}
+	const std::vector<uint8_t>& Image = Holder->Session.startImage;
+	return YelkSetupText(Image.data(), Image.size(), YelkRaceSetupByte + rivlox::kRplOpponentCar, YelkCarIdChars);
+}
+
+bool UYelkSimulation::GetOpponentInfo(FYelkOpponentInfo& Out) const
+{
+	Out = FYelkOpponentInfo();
+	if (!IsRunning())
+	{
+		return false;
+	}
+	const rivlox::OpponentInfo Info = Holder->Session.opponent_info();
+	if (!Info.present)
+	{
+		return false;
+	}
+	Out.OpponentNumber = Info.number;
+	Out.OppCarId = GetOpponentCarId();
+	Out.OppSpeedKmh = static_cast<float>(Info.speedMph * YelkKmhPerMph);
+	Out.OppState = Info.raceState;
+	Out.bOppFinished = Info.finished;
+	Out.OppFinishFrame = Info.opponentFinishFrame;
+	Out.PlayerFinishFrame = Info.playerFinishFrame;
+	Out.OppFinishFraction = Info.finishFraction;
+	Out.PlayerElement = Info.playerTotal;
+	Out.OppElement = Info.opponentTotal;
+	Out.bPlayerLeads = Info.playerAhead;
+	Out.bGapValid = Info.gapValid;
+	Out.GapSeconds = static_cast<float>(Info.gapFrames) * 0.05f;
+	return true;
+}
+
+bool UYelkSimulation::GetGameCarState(FYelkGameCarState& Out) const
+{
+	if (!IsRunning() || !Holder->Session.world)
+	{
+		return false;
+	}
+	const rivlox::Image& Mem = Holder->Session.world->memory;
+	if (Mem.size() < GameCarStateEnd)
+	{
+		return false;
+	}
+	Out.X = ReadInt32(Mem, PlayerRecordByte);
+	Out.Y = ReadInt32(Mem, PlayerRecordByte + 4);
+	Out.Z = ReadInt32(Mem, PlayerRecordByte + 8);
+	Out.AngleA = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles);
+	Out.AngleB = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles + 2);
+	Out.AngleC = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles + 4);
+	Out.Status = rivlox::lin_byte(Mem, PlayerRecordByte + RecordStatus);
+	return true;
+}
+
+bool UYelkSimulation::GetTrackMap(TArray<uint8>& Out) const
+{
+	Out.Empty();
+	if (!Holder || Holder->Session.startImage.size() < TrackMapImageSize)
+	{
+		return false;
+	}
+	const rivlox::Image& Mem = Holder->Session.startImage;
+	const uint64 Elements = rivlox::ds_farptr(Mem, ElementGridPointer).linear();
+	const uint64 Terrain = rivlox::ds_farptr(Mem, TerrainGridPointer).linear();
+	Out.SetNum(2 * GridBytes);
+	for (int32 Row = 0; Row < GridSize; ++Row)
+	{
+		const uint64 ElementRow = Elements + rivlox::ds_word(Mem, ElementRowTable + 2 * Row);
+		const uint64 TerrainRow = Terrain + rivlox::ds_word(Mem, TerrainRowTable + 2 * Row);
+		// Rows reversed: image row 0 becomes the map's row 29.
+		const int32 OutRow = (GridSize - 1 - Row) * GridSize;
+		for (int32 Column = 0; Column < GridSize; ++Column)
+		{
+			if (!rivlox::in_image(Mem, ElementRow + Column) || !rivlox::in_image(Mem, TerrainRow + Column))
+			{
+				Out.Empty();
+				return false;
+			}
+			Out[OutRow + Column] = Mem[ElementRow + Column];
+			Out[GridBytes + OutRow + Column] = Mem[TerrainRow + Column];
+		}
+	}
+	return true;
+}

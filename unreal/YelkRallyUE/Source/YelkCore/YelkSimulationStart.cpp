@@ -1,0 +1,273 @@
+// Starting a race: from a track file and a car on the base image, from a
+// start snapshot, the common tail of every start, the change of options
+// during a race and the in-place restart.
+#include "YelkCoreLibrary.h"
+#include "YelkCoreText.h"
+#include "YelkSessionHolder.h"
+#include "YelkSimulation.h"
+
+#include "Misc/Paths.h"
+
+#include "race/race_start.hpp"
+#include "rivlox/json.hpp"
+
+#include <exception>
+
+namespace
+{
+	// Classic file-name limits of a track name and a car id.
+	constexpr int32 MaxTrackName = 8;
+	constexpr int32 CarIdLength = 4;
+
+	// Race-mode settings of an options text over the defaults; throws the
+	// JSON reader's exception for a text that is no JSON.
+	rivlox::ModeSettings ReadOptions(const FString& OptionsJson)
+	{
+		rivlox::ModeSettings Defaults;
+		rivlox::default_mode_settings(Defaults);
+		rivlox::ModeSettings Settings;
+		rivlox::read_mode_settings(Settings, rivlox::parse_json(YelkToCore(OptionsJson)), Defaults);
+		return Settings;
+	}
+
+	FString StartDir()
+	{
+		return FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"));
+	}
+}
+
+bool UYelkSimulation::CanStartTrack(const FString& Track, const FString& Car) const
+{
+	const FString Root = UYelkCoreLibrary::RepoDir();
+	// Names become parts of file names: plain names only.
+	if (!YelkIsPlainName(Track, 1, MaxTrackName) || !YelkIsPlainName(Car, CarIdLength, CarIdLength))
+	{
+		return false;
+	}
+	if (!FPaths::FileExists(FPaths::Combine(Root, TEXT("data/start/DEFAULT.mem"))))
+	{
+		return false;
+	}
+	if (!FPaths::FileExists(FPaths::Combine(Root, TEXT("data/tracks"), Track + TEXT(".TRK"))))
+	{
+		return false;
+	}
+	const std::string CarFile = race::find_car_file(YelkToCore(Root), YelkToCore(Car));
+	return FPaths::FileExists(YelkFromCore(CarFile));
+}
+
+bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool bManualGear,
+	const FString& InOptionsJson, FString& Error)
+{
+	// The start data: the base image with the track, the car and, with an
+	// opponent, its resources, assembled by the core's track set-up.
+	race::RaceRequest Request;
+	Request.track = YelkToCore(Track);
+	Request.car = YelkToCore(Car);
+	Request.manual = bManualGear;
+	if (Opponent >= 1)
+	{
+		Request.opponent = Opponent;
+		Request.oppCar = YelkToCore(OppCar);
+		Request.setupByte11 = OppSetupByte;
+	}
+	else
+	{
+		// Without an opponent its car is not looked at at all.
+		Request.opponent = 0;
+	}
+	race::RaceStart Start;
+	std::string Why;
+	if (!race::build_race_start(YelkToCore(UYelkCoreLibrary::RepoDir()), Request, Start, Why))
+	{
+		Error = YelkFromCore(Why);
+		if (Holder)
+		{
+			Holder->bRunning = false;
+		}
+		return false;
+	}
+	return StartSession(Start.image, Start.layer, InOptionsJson, Error);
+}
+
+bool UYelkSimulation::StartFromRepo(const FString& Track, const FString& InOptionsJson, FString& Error)
+{
+	// The track names the snapshot file: a plain name only.
+	if (!YelkIsPlainName(Track, 1, MaxTrackName))
+	{
+		Error = TEXT("chybné jméno tratě: ") + Track;
+		return false;
+	}
+	const FString Dir = StartDir();
+	return StartRace(FPaths::Combine(Dir, Track + TEXT(".mem")), FPaths::Combine(Dir, Track + TEXT(".layer.json")),
+		InOptionsJson, Error);
+}
+
+bool UYelkSimulation::StartRace(const FString& StartMemPath, const FString& LayerPath, const FString& InOptionsJson,
+	FString& Error)
+{
+	std::vector<uint8_t> Image;
+	if (!YelkReadFileBytes(StartMemPath, Image))
+	{
+		Error = TEXT("nelze číst ") + StartMemPath;
+		return false;
+	}
+	std::string Layer;
+	if (!LayerPath.IsEmpty() && !YelkReadFileText(LayerPath, Layer))
+	{
+		Error = TEXT("nelze číst ") + LayerPath;
+		return false;
+	}
+	// A snapshot already holds a prepared race: no track set-up runs.
+	return StartSession(Image, Layer, InOptionsJson, Error);
+}
+
+bool UYelkSimulation::StartSession(const std::vector<uint8_t>& Image, const std::string& Layer,
+	const FString& InOptionsJson, FString& Error)
+{
+	FYelkSessionHolder& H = EnsureHolder();
+
+	// Settings: the options over the defaults; an invalid text changes nothing.
+	rivlox::ModeSettings Settings;
+	if (InOptionsJson.Len() > 0)
+	{
+		try
+		{
+			Settings = ReadOptions(InOptionsJson);
+		}
+		catch (const std::exception& Failure)
+		{
+			Error = TEXT("volby: ") + YelkFromCore(Failure.what());
+			return false;
+		}
+	}
+	else
+	{
+		rivlox::default_mode_settings(Settings);
+	}
+	H.Settings = Settings;
+	UpdateSubSteps();
+	H.Session.oppSubSteps = Settings.subai;
+
+	// The session start builds the world from the image, the layer and the
+	// physics settings text of the settings.
+	const std::string PhysicsText = rivlox::physics_settings_json(H.Settings, H.PhysActive, H.Trig);
+	std::string Why;
+	const bool bStarted = H.Session.start(Image, Layer, PhysicsText, &Why);
+	H.MarkNewWorld();
+	if (!bStarted)
+	{
+		Error = YelkFromCore(Why);
+		H.bRunning = false;
+		return false;
+	}
+
+	// A bike of the scene's "bikes" data always runs on the tyre model, with
+	// the bike model and option bits of the settings.
+	if (H.Session.player_car_is_bike())
+	{
+		if (!H.Settings.tm)
+		{
+			H.Settings.tm = true;
+			H.Session.apply_settings(rivlox::physics_settings_json(H.Settings, H.PhysActive, H.Trig));
+			if (!RebuildWorld(&Error))
+			{
+				return false;
+			}
+		}
+		H.Session.bikeVariant = H.Settings.sim ? 2 : 1;
+		H.Session.bikeOptionBits = YelkBikeOptionBits(H.Settings);
+	}
+
+	OptionsJson = InOptionsJson;
+	H.bRunning = true;
+	Accumulator = 0.0f;
+	RecordedInputs.Empty();
+	ReplayInputs.Empty();
+	ReplayFrame = 0;
+	SavePreviousRecords();
+	PreviousTrailer = FYelkTrailerState();
+	return true;
+}
+
+bool UYelkSimulation::SetOptions(const FString& InOptionsJson)
+{
+	if (!Holder)
+	{
+		return false;
+	}
+	rivlox::ModeSettings Settings;
+	try
+	{
+		// An empty text is no JSON and fails here too.
+		Settings = ReadOptions(InOptionsJson);
+	}
+	catch (const std::exception&)
+	{
+		return false;
+	}
+	Holder->Settings = Settings;
+	UpdateSubSteps();
+	OptionsJson = InOptionsJson;
+	// In place: the world is not rebuilt; the opponent switch and the bike
+	// state stay as the start set them.
+	return Holder->Session.apply_settings(rivlox::physics_settings_json(Settings, Holder->PhysActive, Holder->Trig));
+}
+
+void UYelkSimulation::ResetRace()
+{
+	if (!IsRunning())
+	{
+		return;
+	}
+	if (!RebuildWorld(nullptr))
+	{
+		return;
+	}
+	// A loaded replay stays loaded and plays again from its first frame, with
+	// its recorded bike controls.
+	if (ReplayInputs.Num() > 0)
+	{
+		RestoreReplayBikeState();
+	}
+	Accumulator = 0.0f;
+	RecordedInputs.Empty();
+	ReplayFrame = 0;
+	SavePreviousRecords();
+	PreviousTrailer = FYelkTrailerState();
+}
+
+bool UYelkSimulation::RebuildWorld(FString* Error)
+{
+	FYelkSessionHolder& H = *Holder;
+	try
+	{
+		H.Session.build_world();
+		H.MarkNewWorld();
+		return true;
+	}
+	catch (const std::exception& Failure)
+	{
+		// The session has no world now: the race cannot go on.
+		H.MarkNewWorld();
+		H.bRunning = false;
+		const FString Why = YelkFromCore(Failure.what());
+		UE_LOG(LogYelkCore, Error, TEXT("závod: svět nelze sestavit: %s"), *Why);
+		if (Error)
+		{
+			*Error = Why;
+		}
+		return false;
+	}
+}
+
+void UYelkSimulation::RestoreReplayBikeState()
+{
+	rivlox::Session& Session = Holder->Session;
+	const rivlox::ModeSettings& Settings = Holder->Settings;
+	Session.bikeVariant = Settings.sim ? 2 : 1;
+	Session.bikeOptionBits = YelkBikeOptionBits(Settings);
+	Session.replayBikeControls =
+		Settings.bikeRecPresent ? Settings.bikeRec : std::vector<rivlox::BikeControlRecord>{};
+	Session.replayBikeControl = true;
+}
