@@ -66,6 +66,12 @@ FVector YelkSafeNormal(const FVector& V, double Tolerance, const FVector& Fallba
 
 FQuat YelkQuatFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
 {
+	// A frame with a vanishing axis is no rotation: the engine's conversion
+	// gives the identity for it.
+	if (X.SizeSquared() < QuatTolerance || Y.SizeSquared() < QuatTolerance || Z.SizeSquared() < QuatTolerance)
+	{
+		return FQuat(0, 0, 0, 1);
+	}
 	const FQuat Q(FMatrix(X, Y, Z, FVector(0, 0, 0)));
 	const double SizeSquared = Q.SizeSquared();
 	if (SizeSquared >= QuatTolerance)
