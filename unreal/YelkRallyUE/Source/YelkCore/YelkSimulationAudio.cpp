@@ -4,10 +4,10 @@
 #include "YelkSimConvert.h"
 #include "YelkSimulation.h"
 
-#include "rivlox/car_state.hpp"
+#include "world/car_state.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "rivlox/world.hpp"
+#include "world/world.hpp"
 
 #include <algorithm>
 #include <array>

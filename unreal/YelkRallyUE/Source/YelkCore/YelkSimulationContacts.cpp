@@ -4,9 +4,9 @@
 #include "YelkSimConvert.h"
 #include "YelkSimulation.h"
 
-#include "rivlox/car_spec.hpp"
+#include "models/car_spec.hpp"
 #include "rivlox/det_math.hpp"
-#include "rivlox/world.hpp"
+#include "world/world.hpp"
 
 #include <algorithm>
 

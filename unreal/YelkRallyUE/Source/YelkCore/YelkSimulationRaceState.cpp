@@ -7,7 +7,7 @@
 
 #include "rivlox/image.hpp"
 #include "rivlox/state_hash.hpp"
-#include "rivlox/world.hpp"
+#include "world/world.hpp"
 
 namespace
 {

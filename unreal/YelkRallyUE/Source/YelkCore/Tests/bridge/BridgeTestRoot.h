@@ -11,6 +11,8 @@
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 
+#include "world/world.hpp"
+
 #include "HAL/PlatformMisc.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
