@@ -267,3 +267,15 @@ TEST(BridgeQueries, BikeAnswersOnlyOnceTheCoreRunsOne)
 	EXPECT_EQ(Bike.Wheels.Num(), CarPose.Wheels.Num());
 	EXPECT_TRUE(Bike.GamePos.Equals(CarPose.GamePos, 1e-12));
 }
+
+TEST(BridgeQueries, DestroyingTheObjectFreesTheSession)
+{
+	FBridgeRoot Root;
+	UYelkSimulation* Sim = NewObject<UYelkSimulation>();
+	StartOrFail(*Sim);
+	Sim->StepFrame(Throttle());
+	Sim->ConditionalBeginDestroy();
+	EXPECT_FALSE(Sim->Holder.IsValid());
+	EXPECT_FALSE(Sim->IsRunning());
+	delete Sim;
+}
