@@ -162,3 +162,36 @@ TEST(BridgeRaceFlow, LiveRaceReplayAndSeeksReproduceTheCoresHashes)
 	EXPECT_EQ(LiveHashes, std::vector<uint32_t>(Core.end() - 100, Core.end()));
 	EXPECT_EQ(Live->RecordedInputs, Inputs);
 }
+
+TEST(BridgeRaceFlow, SnapshotRaceOfTheDataSetMatchesTheCore)
+{
+	FRepoRoot Root;
+	FSim Sim;
+	FString Error;
+	ASSERT_TRUE(Sim->StartFromRepo(TEXT("TEST"), DrivingOptions(), Error)) << Error.ToUtf8();
+	std::vector<uint32_t> Hashes;
+	Sim->OnStepped = [&] { Hashes.push_back(HashOf(*Sim)); };
+	for (int32 Frame = 0; Sim->GetFrame() < 300; ++Frame)
+	{
+		Sim->Advance(FrameTime(Frame), Script(Frame), std::min(5, 300 - Sim->GetFrame()));
+	}
+
+	rivlox::ModeSettings Defaults;
+	rivlox::default_mode_settings(Defaults);
+	rivlox::ModeSettings Settings;
+	rivlox::read_mode_settings(Settings, rivlox::parse_json(FString(DrivingOptions()).ToUtf8()), Defaults);
+	rivlox::Session Session;
+	const std::string Start = SourceDir() + "/data/start/TEST";
+	std::string Why;
+	ASSERT_TRUE(Session.start_from_files(Start + ".mem", Start + ".layer.json",
+		rivlox::physics_settings_json(Settings, rivlox::default_phys_active(), 1), &Why)) << Why;
+	Session.oppSubSteps = Settings.subai;
+	std::vector<uint32_t> Core;
+	for (const uint8 Byte : Sim->RecordedInputs)
+	{
+		Session.step_frame(Byte, Settings.substeps_per_frame());
+		Core.push_back(rivlox::state_hash(*Session.world, 0, rivlox::kFrameHashEnd));
+	}
+	EXPECT_EQ(Hashes.size(), 300u);
+	EXPECT_EQ(Hashes, Core);
+}

@@ -6,6 +6,7 @@
 #include "rivlox/state_hash.hpp"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <sstream>
@@ -229,31 +230,17 @@ namespace
 
 TEST(BridgeReferences, CommittedReferencesGiveTheRaceRunnersVerdicts)
 {
-	// The repository's references with its start snapshots; where the base
-	// snapshot TEST is not part of them yet, the base image stands in for it.
-	FBridgeRoot Root;
-	for (const auto& Entry : std::filesystem::directory_iterator(SourceDir() + "/data/replays"))
-	{
-		WriteBytes(Root.Path("data/replays/" + Entry.path().filename().string()), ReadBytes(Entry.path().string()));
-	}
-	for (const auto& Entry : std::filesystem::directory_iterator(SourceDir() + "/data/start"))
-	{
-		WriteBytes(Root.Path("data/start/" + Entry.path().filename().string()), ReadBytes(Entry.path().string()));
-	}
-	if (!std::filesystem::exists(Root.Path("data/start/TEST.mem")))
-	{
-		AddTestSnapshot(Root);
-	}
-
+	FRepoRoot Root;
 	bool bOk = false;
 	const std::string Bridge = RunReport(&bOk);
 
-	const std::string Out = Root.Path("runner.out");
-	const std::string Command = std::string(YELK_BINARY_DIR) + "/cpp/yelk_race --root " + Root.Dir() +
+	const std::string Out = std::string(YELK_BINARY_DIR) + "/bridge_runner_" + std::to_string(getpid()) + ".txt";
+	const std::string Command = std::string(YELK_BINARY_DIR) + "/cpp/yelk_race --root " + SourceDir() +
 		" --check-all >" + Out + " 2>&1";
 	const int Raw = std::system(Command.c_str());
 	const int Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
 	const std::vector<uint8_t> RunnerBytes = ReadBytes(Out);
+	std::filesystem::remove(Out);
 	const std::string Runner(RunnerBytes.begin(), RunnerBytes.end());
 
 	const std::map<std::string, std::string> FromBridge = Verdicts(Bridge, "");

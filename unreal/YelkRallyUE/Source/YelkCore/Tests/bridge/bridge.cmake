@@ -1,10 +1,13 @@
 # The bridge tests compare the reference check with the race runner's, so
-# they run the tool itself; the races use the sample set the build writes.
+# they run the tool itself; the races use the sample set and the start
+# snapshots the build writes.
 if(TARGET tests_bridge)
   add_dependencies(tests_bridge yelk_race)
-  if(TARGET sample_data)
-    add_dependencies(tests_bridge sample_data)
-  endif()
+  foreach(data sample_data game_data)
+    if(TARGET ${data})
+      add_dependencies(tests_bridge ${data})
+    endif()
+  endforeach()
 endif()
 
 # The cost of the bridge on top of the bare session step.
