@@ -7,16 +7,16 @@
 
 #include "CoreMinimal.h"
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/replay_file.hpp"
 
 #include <cstdint>
 #include <vector>
 
-// Image byte of the block.
-inline constexpr uint32 YelkRaceSetupByte = rivlox::kDataSegment + rivlox::kRaceSetupBlock;
-inline constexpr int32 YelkCarIdChars = 4;
-inline constexpr int32 YelkTrackNameChars = 9;
+// Image byte of the block, and the lengths of its texts.
+inline constexpr uint32 YelkRaceSetupByte = rivlox::ds_address(rivlox::ds::kRaceSetup);
+inline constexpr int32 YelkCarIdChars = rivlox::race_setup::kCarId.kCount;
+inline constexpr int32 YelkTrackNameChars = rivlox::race_setup::kTrackName.kCount;
 
 // The race as its setup block names it.
 struct FYelkRaceSetup

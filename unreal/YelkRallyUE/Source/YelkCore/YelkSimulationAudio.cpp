@@ -6,7 +6,7 @@
 
 #include "world/car_state.hpp"
 #include "rivlox/det_math.hpp"
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "world/world.hpp"
 
 #include <algorithm>
@@ -17,9 +17,9 @@ namespace
 {
 	constexpr int32 MaxWheels = 8;
 	constexpr int32 SurfaceIds = 8; // 0 .. 7
-	// The car's idle rpm: the word at offset 6 of the player's simulation block.
-	constexpr uint32 IdleRpmWord = rivlox::kPlayerSimBlock + 6;
-	constexpr size_t IdleRpmImageEnd = rivlox::kDataSegment + IdleRpmWord + 2;
+	// The car's idle rpm in the player's simulation block; the image must hold the whole word.
+	constexpr rivlox::DsVar<std::uint16_t> IdleRpm = rivlox::ds::kPlayerSimBlock[rivlox::sim_block::kIdleRpm];
+	constexpr size_t IdleRpmImageEnd = rivlox::ds_address(IdleRpm) + 2;
 	// The event bits of grip loss (on the road 2, off it 4).
 	constexpr int32 GripEventBits = 6;
 	// A block of results is current while its state is 2.
@@ -127,7 +127,7 @@ bool UYelkSimulation::GetAudioState(FYelkAudioState& Out) const
 	Out.Rpm = static_cast<float>(Car.car_currpm);
 	if (W.memory.size() >= IdleRpmImageEnd)
 	{
-		Out.IdleRpm = static_cast<float>(rivlox::ds_word(W.memory, IdleRpmWord));
+		Out.IdleRpm = static_cast<float>(rivlox::ds_get(W.memory, IdleRpm));
 	}
 	Out.SpeedMph = static_cast<float>(std::fabs(Car.car_speed2 / 256));
 	Out.Gear = rivlox::trunc_to_int32(Car.car_current_gear);

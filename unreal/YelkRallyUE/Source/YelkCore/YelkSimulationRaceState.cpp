@@ -5,7 +5,7 @@
 #include "YelkSimConvert.h"
 #include "YelkSimulation.h"
 
-#include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "rivlox/state_hash.hpp"
 #include "world/world.hpp"
 
@@ -13,29 +13,17 @@ namespace
 {
 	constexpr int32 BikeStateValues = 88;
 
-	// The classic player car record: position words, angle words and the
-	// state byte, as image bytes.
-	constexpr uint64 PlayerRecordByte = rivlox::kDataSegment + rivlox::kPlayerRecord;
-	constexpr uint64 RecordAngles = 24;
-	constexpr uint64 RecordStatus = 201;
-	// The record's last byte read is the state byte: the image must reach it.
-	constexpr size_t GameCarStateEnd = PlayerRecordByte + RecordStatus + 1;
+	// The classic player car record; its state byte is the last one read, so
+	// the image must reach it.
+	constexpr rivlox::DsRecord<rivlox::CarRecord> PlayerRecord = rivlox::ds::kPlayerRecord;
+	constexpr size_t GameCarStateEnd = rivlox::ds_address(PlayerRecord[rivlox::car_record::kCrashBmpFlag]) + 1;
 
-	// Far pointers to the element and terrain grids, and their row tables.
-	constexpr uint32 ElementGridPointer = 0x95D2;
-	constexpr uint32 TerrainGridPointer = 0x9D4C;
-	constexpr uint32 ElementRowTable = 0xA5D0;
-	constexpr uint32 TerrainRowTable = 0x8C3C;
+	// The element grid is read through the row table by row, the terrain
+	// grid through the one by tile z, as the track check reads them.
 	constexpr int32 GridSize = 30;
 	constexpr int32 GridBytes = GridSize * GridSize;
 	// The track map needs the start image's whole data segment.
 	constexpr size_t TrackMapImageSize = rivlox::kFrameHashEnd;
-
-	int32 ReadInt32(const rivlox::Image& Mem, uint64 Address)
-	{
-		return static_cast<int32>(static_cast<uint32>(rivlox::lin_word(Mem, Address)) |
-			(static_cast<uint32>(rivlox::lin_word(Mem, Address + 2)) << 16));
-	}
 }
 
 FString UYelkSimulation::GetCarId() const
@@ -144,13 +132,14 @@ bool UYelkSimulation::GetGameCarState(FYelkGameCarState& Out) const
 	{
 		return false;
 	}
-	Out.X = ReadInt32(Mem, PlayerRecordByte);
-	Out.Y = ReadInt32(Mem, PlayerRecordByte + 4);
-	Out.Z = ReadInt32(Mem, PlayerRecordByte + 8);
-	Out.AngleA = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles);
-	Out.AngleB = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles + 2);
-	Out.AngleC = rivlox::lin_sword(Mem, PlayerRecordByte + RecordAngles + 4);
-	Out.Status = rivlox::lin_byte(Mem, PlayerRecordByte + RecordStatus);
+	namespace car = rivlox::car_record;
+	Out.X = rivlox::ds_get(Mem, PlayerRecord[car::kPosition[0]]);
+	Out.Y = rivlox::ds_get(Mem, PlayerRecord[car::kPosition[1]]);
+	Out.Z = rivlox::ds_get(Mem, PlayerRecord[car::kPosition[2]]);
+	Out.AngleA = rivlox::ds_get(Mem, PlayerRecord[car::kAngles[0]]);
+	Out.AngleB = rivlox::ds_get(Mem, PlayerRecord[car::kAngles[1]]);
+	Out.AngleC = rivlox::ds_get(Mem, PlayerRecord[car::kAngles[2]]);
+	Out.Status = rivlox::ds_get(Mem, PlayerRecord[car::kCrashBmpFlag]);
 	return true;
 }
 
@@ -162,13 +151,13 @@ bool UYelkSimulation::GetTrackMap(TArray<uint8>& Out) const
 		return false;
 	}
 	const rivlox::Image& Mem = Holder->Session.startImage;
-	const uint64 Elements = rivlox::ds_farptr(Mem, ElementGridPointer).linear();
-	const uint64 Terrain = rivlox::ds_farptr(Mem, TerrainGridPointer).linear();
+	const uint64 Elements = rivlox::ds_get(Mem, rivlox::ds::kElementGrid).linear();
+	const uint64 Terrain = rivlox::ds_get(Mem, rivlox::ds::kTerrainGrid).linear();
 	Out.SetNum(2 * GridBytes);
 	for (int32 Row = 0; Row < GridSize; ++Row)
 	{
-		const uint64 ElementRow = Elements + rivlox::ds_word(Mem, ElementRowTable + 2 * Row);
-		const uint64 TerrainRow = Terrain + rivlox::ds_word(Mem, TerrainRowTable + 2 * Row);
+		const uint64 ElementRow = Elements + rivlox::ds_get(Mem, rivlox::ds::kGridRowsByRow[Row]);
+		const uint64 TerrainRow = Terrain + rivlox::ds_get(Mem, rivlox::ds::kGridRowsByZ[Row]);
 		// Rows reversed: image row 0 becomes the map's row 29.
 		const int32 OutRow = (GridSize - 1 - Row) * GridSize;
 		for (int32 Column = 0; Column < GridSize; ++Column)

@@ -3,6 +3,7 @@
 #include "BridgeTestRoot.h"
 #include "YelkRaceSetup.h"
 
+#include "rivlox/memory_map.hpp"
 #include "rivlox/state_hash.hpp"
 
 #include <cstring>
@@ -118,12 +119,13 @@ TEST(BridgeQueries, TrackMapRowsAreReversed)
 	StartOrFail(*Sim);
 	std::vector<uint8_t> Image = SessionOf(*Sim).startImage;
 	// Mark the first and last image rows of both grids.
-	const auto RowAddress = [&](uint32 Pointer, uint32 Table, int32 Row) {
-		return rivlox::ds_farptr(Image, Pointer).linear() + rivlox::ds_word(Image, Table + 2 * Row);
+	namespace ds = rivlox::ds;
+	const auto RowAddress = [&](rivlox::DsVar<rivlox::FarPtr> Grid, rivlox::DsTable<uint16_t, 30> Rows, int32 Row) {
+		return rivlox::ds_get(Image, Grid).linear() + rivlox::ds_get(Image, Rows[Row]);
 	};
-	const uint64 Element0 = RowAddress(0x95D2, 0xA5D0, 0);
-	const uint64 Element29 = RowAddress(0x95D2, 0xA5D0, 29);
-	const uint64 Terrain0 = RowAddress(0x9D4C, 0x8C3C, 0);
+	const uint64 Element0 = RowAddress(ds::kElementGrid, ds::kGridRowsByRow, 0);
+	const uint64 Element29 = RowAddress(ds::kElementGrid, ds::kGridRowsByRow, 29);
+	const uint64 Terrain0 = RowAddress(ds::kTerrainGrid, ds::kGridRowsByZ, 0);
 	Image[Element0 + 3] = 0xA1;
 	Image[Element29 + 4] = 0xA2;
 	Image[Terrain0 + 5] = 0xA3;
@@ -139,7 +141,7 @@ TEST(BridgeQueries, TrackMapRowsAreReversed)
 	EXPECT_EQ(Map[900 + 29 * 30 + 5], 0xA3);
 
 	// A grid pointer outside the image: no map.
-	rivlox::set_ds_farptr(Image, 0x95D2, rivlox::FarPtr{ 0xFFF0, 0xFFFF });
+	rivlox::ds_set(Image, ds::kElementGrid, rivlox::FarPtr{ 0xFFF0, 0xFFFF });
 	WriteBytes(Root.Path("broken.mem"), Image);
 	ASSERT_TRUE(Sim->StartRace(Root.FPath("broken.mem"), FString(), TEXT(""), Error)) << Error.ToUtf8();
 	EXPECT_FALSE(Sim->GetTrackMap(Map));
