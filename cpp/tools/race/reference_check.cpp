@@ -6,6 +6,7 @@
 #include "message_text.hpp"
 #include "race_files.hpp"
 #include "race_report.hpp"
+#include "reference_start.hpp"
 #include "rivlox/replay_file.hpp"
 
 namespace race {
@@ -44,21 +45,14 @@ bool check_members(ReferenceCheck& c) {
 
 bool start_session(const std::string& root, const std::vector<std::uint8_t>& rpl, ReferenceCheck& c,
                    rivlox::Session& session) {
-    std::string error;
-    if (c.reference.coreStart) {
-        RaceRequest request = c.reference.request;
-        request.setupByte11 = rpl.size() >= 12 ? rpl[11] : 0;
-        RaceStart start;
-        if (!build_race_start(root, request, start, error)) return bad(c, error);
-        std::string sessionError;
-        if (!session.start(start.image, start.layer, "", &sessionError))
-            return bad(c, core_start_label(request) + ": " + utf8_message(sessionError));
-        c.label = core_start_label(request);
-        c.coreStart = true;
-        return true;
+    ReferenceStart start;
+    if (!start_reference_race(root, c.reference, rpl, session, start)) {
+        if (start.coreStart && start.failure.kind == StartFailure::Kind::SessionRefused)
+            return bad(c, core_start_label(start.request) + ": " + start.failure.reason);
+        return bad(c, start_failure_text(root, start.request, start.failure));
     }
-    if (!start_from_snapshot(root, c.reference.track, session, error)) return bad(c, error);
-    c.label = "snapshot " + c.reference.track;
+    c.coreStart = start.coreStart;
+    c.label = start.coreStart ? core_start_label(start.request) : "snapshot " + c.reference.track;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Misc/FileHelper.h"
 
+#include "race/data_files.hpp"
 #include "race/message_text.hpp"
 
 std::string YelkToCore(const FString& Text)
@@ -49,19 +50,6 @@ bool YelkReadFileText(const FString& Path, std::string& Out)
 
 bool YelkIsPlainName(const FString& Name, int32 MinLength, int32 MaxLength)
 {
-	if (Name.Len() < MinLength || Name.Len() > MaxLength)
-	{
-		return false;
-	}
-	for (int32 Index = 0; Index < Name.Len(); ++Index)
-	{
-		const TCHAR C = Name[Index];
-		const bool bPlain = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' ||
-			C == '-';
-		if (!bPlain)
-		{
-			return false;
-		}
-	}
-	return true;
+	// The rule is the race start's own: letters, digits, '_' and '-'.
+	return Name.Len() >= MinLength && Name.Len() <= MaxLength && (Name.IsEmpty() || race::plain_name(YelkToCore(Name)));
 }

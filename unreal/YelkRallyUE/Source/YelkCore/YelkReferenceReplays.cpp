@@ -3,14 +3,15 @@
 // of a replay extension.
 #include "YelkCoreLibrary.h"
 #include "YelkCoreText.h"
+#include "YelkStartMessages.h"
 
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 
 #include "race/race_drive.hpp"
-#include "race/race_report.hpp"
 #include "race/race_start.hpp"
 #include "race/reference_file.hpp"
+#include "race/reference_start.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/session.hpp"
 
@@ -19,7 +20,6 @@
 namespace
 {
 	const TCHAR* const ReferenceSuffix = TEXT(".ref.json");
-	constexpr int32 MaxSnapshotName = 9;
 
 	// The references of D in name order, ASCII letter case ignored.
 	TArray<FString> ReferenceNames(const FString& Dir)
@@ -44,56 +44,78 @@ namespace
 		bool bCoreStart = false;
 	};
 
+	// "start jádra OKRUH / ZUBR[ ruční][ + soupeř OPP1 v SRNA]".
+	FString CoreStartLabel(const race::RaceRequest& Request)
+	{
+		FString Label = TEXT("start jádra ") + YelkFromCore(Request.track) + TEXT(" / ") + YelkFromCore(Request.car);
+		Label += Request.manual ? TEXT(" ruční") : TEXT("");
+		if (Request.opponent >= 1 && Request.opponent <= race::kMaxOpponent)
+		{
+			Label += FString::Printf(TEXT(" + soupeř OPP%d v %s"), Request.opponent, *YelkFromCore(Request.oppCar));
+		}
+		return Label;
+	}
+
 	// Starts the race of a reference: the base session for the snapshot TEST,
-	// a fresh session from another snapshot, or a core start from the track
-	// file and the cars. On failure the report line of the failure.
+	// otherwise the start the race runner makes for it. On failure the report
+	// line of the failure.
 	bool StartReference(const FString& Name, const race::Reference& Ref, const std::vector<uint8_t>& Rpl,
 		const FString& Root, rivlox::Session& Base, rivlox::Session& Fresh, FReferenceStart& Out, FString& FailureLine)
 	{
 		const FString Track = YelkFromCore(Ref.track);
-		if (Ref.coreStart)
-		{
-			race::RaceRequest Request = Ref.request;
-			Request.setupByte11 = Rpl.size() >= 12 ? Rpl[11] : 0;
-			race::RaceStart Start;
-			std::string StartError;
-			std::string SessionError;
-			const bool bBuilt = race::build_race_start(YelkToCore(Root), Request, Start, StartError);
-			if (!bBuilt || !Fresh.start(Start.image, Start.layer, "", &SessionError))
-			{
-				FailureLine = FString::Printf(TEXT("%s: start jádra %s / %s: %s%s\n"), *Name, *Track,
-					*YelkFromCore(Request.car), *YelkFromCore(bBuilt ? std::string() : StartError),
-					*YelkFromCore(SessionError));
-				return false;
-			}
-			Out.Session = &Fresh;
-			Out.Label = YelkFromCore(race::core_start_label(Request));
-			Out.bCoreStart = true;
-			return true;
-		}
-		if (Track.Equals(TEXT("TEST"), ESearchCase::IgnoreCase))
+		if (!Ref.coreStart && Track.Equals(TEXT("TEST"), ESearchCase::IgnoreCase))
 		{
 			Out.Session = &Base;
 			Out.Label = TEXT("snímek TEST");
 			return true;
 		}
-		// The track names the snapshot file: a plain name only.
-		if (!YelkIsPlainName(Track, 1, MaxSnapshotName))
+		race::ReferenceStart Start;
+		if (!race::start_reference_race(YelkToCore(Root), Ref, Rpl, Fresh, Start))
 		{
-			FailureLine = FString::Printf(TEXT("%s: start %s: chybné jméno tratě: %s\n"), *Name, *Track, *Track);
-			return false;
-		}
-		const FString StartDir = FPaths::Combine(Root, TEXT("data/start"));
-		std::string SessionError;
-		if (!Fresh.start_from_files(YelkToCore(FPaths::Combine(StartDir, Track + TEXT(".mem"))),
-				YelkToCore(FPaths::Combine(StartDir, Track + TEXT(".layer.json"))), "", &SessionError))
-		{
-			FailureLine = FString::Printf(TEXT("%s: start %s: %s\n"), *Name, *Track, *YelkFromCore(SessionError));
+			if (Start.coreStart)
+			{
+				// The start data's error, or the session's when the data was built.
+				const bool bSession = Start.failure.kind == race::StartFailure::Kind::SessionRefused;
+				FailureLine = FString::Printf(TEXT("%s: start jádra %s / %s: %s%s\n"), *Name, *Track,
+					*YelkFromCore(Start.request.car), bSession ? TEXT("") : *YelkStartFailureText(Start.request, Start.failure),
+					bSession ? *YelkFromCore(Start.failure.reason) : TEXT(""));
+			}
+			else
+			{
+				FailureLine = FString::Printf(TEXT("%s: start %s: %s\n"), *Name, *Track,
+					*YelkStartFailureText(Start.request, Start.failure));
+			}
 			return false;
 		}
 		Out.Session = &Fresh;
-		Out.Label = TEXT("snímek ") + Track;
+		Out.bCoreStart = Start.coreStart;
+		Out.Label = Start.coreStart ? CoreStartLabel(Start.request) : TEXT("snímek ") + Track;
 		return true;
+	}
+
+	// "N (source, label): SHODA|ROZDÍL – n snímků, t ms, konec (x y z) v mph"
+	// with the first differing frame, the run's error and what it does not
+	// reproduce, when there are any.
+	FString ReportLine(const FString& Name, const race::Reference& Ref, const FString& Label,
+		const race::Comparison& Comparison, const race::ReplayCheck& Check)
+	{
+		const rivlox::ReplayRun& Run = Check.run;
+		FString Line = FString::Printf(TEXT("%s (%s, %s): %s \u2013 %d snímků, %.0f ms, konec (%.1f %.1f %.1f) %.1f mph"),
+			*Name, *YelkFromCore(Ref.source), *Label, Comparison.match ? TEXT("SHODA") : TEXT("ROZDÍL"), Run.framesRun,
+			Check.seconds * 1000.0, Run.endPosition.x, Run.endPosition.y, Run.endPosition.z, Run.endSpeedMph);
+		if (Comparison.firstDifference >= 0)
+		{
+			Line += FString::Printf(TEXT(", první rozdíl ve snímku %d"), Comparison.firstDifference);
+		}
+		if (!Run.error.empty())
+		{
+			Line += TEXT(", chyba: ") + YelkFromCore(Run.error);
+		}
+		if (!Run.warnings.empty())
+		{
+			Line += TEXT(", neumí: ") + YelkFromCore(Run.warnings);
+		}
+		return Line + TEXT("\n");
 	}
 }
 
@@ -165,8 +187,7 @@ bool UYelkCoreLibrary::RunReferenceReplays(FString& Report)
 		const race::Comparison Comparison = race::compare_with_reference(Ref, Check.run);
 		bAllMatched = bAllMatched && Comparison.match;
 		++Replays;
-		Report += YelkFromCore(race::reference_line(YelkToCore(Name), Ref.source, YelkToCore(Start.Label), Comparison,
-			Check.run, Check.seconds * 1000.0)) + TEXT("\n");
+		Report += ReportLine(Name, Ref, Start.Label, Comparison, Check);
 	}
 	Report += FString::Printf(TEXT("celkem %d replayů, z toho %d se startem jádra z .TRK + auta\n"), Replays, CoreStarts);
 	return Replays == Names.Num() && Replays > 0 && bAllMatched;

@@ -6,39 +6,17 @@
 #include "YelkReplayFiles.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
+#include "YelkStartMessages.h"
 
 #include "Misc/Paths.h"
 
+#include "race/data_files.hpp"
+#include "race/race_files.hpp"
 #include "race/race_start.hpp"
-#include "rivlox/track_check.hpp"
-#include "rivlox/track_setup.hpp"
+#include "rivlox/memory_map.hpp"
 
 namespace
 {
-	constexpr int32 CarIdLength = 4;
-
-	// Names read from a file become parts of file names: plain names only,
-	// refused with the start's own messages.
-	bool CheckSetupNames(const FYelkRaceSetup& Setup, FString& Error)
-	{
-		if (!YelkIsPlainName(Setup.Track, 1, YelkTrackNameChars))
-		{
-			Error = TEXT("chybné jméno tratě: ") + Setup.Track;
-			return false;
-		}
-		if (!YelkIsPlainName(Setup.Car, CarIdLength, CarIdLength))
-		{
-			Error = TEXT("chybné auto (4 znaky): ") + Setup.Car;
-			return false;
-		}
-		if (Setup.Opponent != 0 && !YelkIsPlainName(Setup.OppCar, CarIdLength, CarIdLength))
-		{
-			Error = TEXT("chybné auto soupeře (4 znaky): ") + Setup.OppCar;
-			return false;
-		}
-		return true;
-	}
-
 	bool ReadReplay(const FString& RplPath, std::vector<uint8_t>& Bytes, rivlox::Replay& Replay, FString& Error)
 	{
 		if (!YelkReadFileBytes(RplPath, Bytes))
@@ -53,18 +31,6 @@ namespace
 			return false;
 		}
 		return true;
-	}
-
-	// The layer of a track: its own, else the default one, else none.
-	std::string ReadLayer(const FString& StartDir, const FString& Track)
-	{
-		std::string Layer;
-		if (!YelkReadFileText(FPaths::Combine(StartDir, Track + TEXT(".layer.json")), Layer))
-		{
-			Layer.clear();
-			YelkReadFileText(FPaths::Combine(StartDir, TEXT("DEFAULT.layer.json")), Layer);
-		}
-		return Layer;
 	}
 }
 
@@ -85,9 +51,13 @@ bool UYelkSimulation::SaveReplay(const FString& RplPath, const FString& RpxPath,
 		Error = TEXT("chybné jméno tratě: ") + Track;
 		return false;
 	}
+	// Found as the start finds it, the letter case of the name ignored.
 	std::vector<uint8_t> TrackBytes;
-	if (!YelkReadFileBytes(FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/tracks"), Track + TEXT(".TRK")),
-			TrackBytes))
+	std::string TrackPath;
+	std::string Spelled;
+	if (!race::find_named_file(race::join_path(YelkToCore(UYelkCoreLibrary::RepoDir()), "data/tracks"), "",
+			YelkToCore(Track), ".TRK", TrackPath, Spelled) ||
+		!YelkReadFileBytes(YelkFromCore(TrackPath), TrackBytes))
 	{
 		Error = TEXT("chybí data/tracks/") + Track + TEXT(".TRK");
 		return false;
@@ -221,59 +191,26 @@ bool UYelkSimulation::StartFromReplay(const FString& RplPath, FString& Error)
 	{
 		return false;
 	}
+
+	// The race the replay was recorded on: its own track bytes, its car and
+	// gearbox, and its opponent with the set-up bytes it was started with.
 	const FYelkRaceSetup Setup = YelkSetupOfHeader(Replay.header.data(), Replay.header.size());
-	if (!CheckSetupNames(Setup, Error))
+	race::RaceRequest Request;
+	Request.track = YelkToCore(Setup.Track);
+	Request.car = YelkToCore(Setup.Car);
+	Request.manual = Setup.bManual;
+	Request.opponent = Setup.Opponent;
+	Request.oppCar = YelkToCore(Setup.OppCar);
+	Request.setupByte11 = Replay.header[rivlox::race_setup::kOpponentValue.offset];
+	Request.oppManual = Replay.header[rivlox::kRplOpponentGearbox] == 0;
+	Request.trackBytes = Replay.track;
+	race::RaceStart Start;
+	race::StartFailure Failure;
+	if (!race::build_race_start(YelkToCore(UYelkCoreLibrary::RepoDir()), Request, Start, Failure))
 	{
-		return false;
-	}
-
-	const FString Root = UYelkCoreLibrary::RepoDir();
-	const FString StartDir = FPaths::Combine(Root, TEXT("data/start"));
-	std::vector<uint8_t> Base;
-	if (!YelkReadFileBytes(FPaths::Combine(StartDir, TEXT("DEFAULT.mem")), Base))
-	{
-		Error = TEXT("nelze číst data/start/DEFAULT.mem");
-		return false;
-	}
-
-	// The start request of the replay's race: its own track bytes, its car
-	// and gearbox, and its opponent with the set-up bytes it was started with.
-	rivlox::TrackSetupInput Input;
-	Input.track = Replay.track;
-	Input.track_name = YelkToCore(Setup.Track);
-	Input.car_id = YelkToCore(Setup.Car);
-	Input.manual = Setup.bManual;
-	if (!YelkReadFileBytes(YelkFromCore(race::find_car_file(YelkToCore(Root), Input.car_id)), Input.car_res))
-	{
-		Error = TEXT("chybí CAR") + Setup.Car + TEXT(".RES");
-		return false;
-	}
-	if (Setup.Opponent != 0)
-	{
-		const FString OppFile = FPaths::Combine(Root, TEXT("data/opp"), FString::Printf(TEXT("OPP%d.RES"), Setup.Opponent));
-		if (!YelkReadFileBytes(OppFile, Input.opp_res) ||
-			!YelkReadFileBytes(YelkFromCore(race::find_car_file(YelkToCore(Root), YelkToCore(Setup.OppCar))),
-				Input.opp_car_res))
-		{
-			Error = TEXT("replay se soupeřem: chybí OPP<n>.RES / CAR") + Setup.OppCar + TEXT(".RES");
-			return false;
-		}
-		Input.opponent = Setup.Opponent;
-		Input.opp_car_id = YelkToCore(Setup.OppCar);
-		Input.opp_value = Replay.header[11];
-		Input.opp_manual = Replay.header[rivlox::kRplOpponentGearbox] == 0;
-	}
-	const std::string Layer = ReadLayer(StartDir, Setup.Track);
-
-	rivlox::Image Image;
-	std::string Message;
-	const int Code = rivlox::track_setup(Base, Input, Image, &Message);
-	if (Code != 0)
-	{
-		const FString Text = Message.empty() ? YelkFromCore(rivlox::track_status_text(Code)) : YelkFromCore(Message);
-		Error = FString::Printf(TEXT("start replaye %s / %s: %s (kód %d)"), *Setup.Track, *Setup.Car, *Text, Code);
+		Error = YelkReplayStartFailureText(Request, Failure);
 		return false;
 	}
 	// The replay's own settings come with LoadReplay.
-	return StartSession(Image, Layer, OptionsJson, Error);
+	return StartSession(Start.image, Start.layer, OptionsJson, Error);
 }

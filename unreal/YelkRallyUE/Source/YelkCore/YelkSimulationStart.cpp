@@ -5,9 +5,12 @@
 #include "YelkCoreText.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
+#include "YelkStartMessages.h"
 
 #include "Misc/Paths.h"
 
+#include "race/data_files.hpp"
+#include "race/race_files.hpp"
 #include "race/race_start.hpp"
 #include "rivlox/json.hpp"
 
@@ -15,9 +18,8 @@
 
 namespace
 {
-	// Classic file-name limits of a track name and a car id.
+	// The classic file-name limit of a track name.
 	constexpr int32 MaxTrackName = 8;
-	constexpr int32 CarIdLength = 4;
 
 	// Race-mode settings of an options text over the defaults; throws the
 	// JSON reader's exception for a text that is no JSON.
@@ -38,22 +40,29 @@ namespace
 
 bool UYelkSimulation::CanStartTrack(const FString& Track, const FString& Car) const
 {
-	const FString Root = UYelkCoreLibrary::RepoDir();
-	// Names become parts of file names: plain names only.
-	if (!YelkIsPlainName(Track, 1, MaxTrackName) || !YelkIsPlainName(Car, CarIdLength, CarIdLength))
+	const std::string Root = YelkToCore(UYelkCoreLibrary::RepoDir());
+	race::RaceRequest Request;
+	Request.track = YelkToCore(Track);
+	Request.car = YelkToCore(Car);
+	Request.opponent = 0;
+	// Names become parts of file names: plain names only. Then the files the
+	// start reads, found as the start finds them.
+	std::string Ignored;
+	if (!race::check_start_names(Request, Ignored))
 	{
 		return false;
 	}
-	if (!FPaths::FileExists(FPaths::Combine(Root, TEXT("data/start/DEFAULT.mem"))))
+	if (!FPaths::FileExists(YelkFromCore(race::join_path(Root, "data/start/DEFAULT.mem"))))
 	{
 		return false;
 	}
-	if (!FPaths::FileExists(FPaths::Combine(Root, TEXT("data/tracks"), Track + TEXT(".TRK"))))
+	std::string Path;
+	std::string Spelled;
+	if (!race::find_named_file(race::join_path(Root, "data/tracks"), "", Request.track, ".TRK", Path, Spelled))
 	{
 		return false;
 	}
-	const std::string CarFile = race::find_car_file(YelkToCore(Root), YelkToCore(Car));
-	return FPaths::FileExists(YelkFromCore(CarFile));
+	return !race::find_car_file(Root, Request.car, Spelled).empty();
 }
 
 bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool bManualGear,
@@ -77,10 +86,10 @@ bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool 
 		Request.opponent = 0;
 	}
 	race::RaceStart Start;
-	std::string Why;
-	if (!race::build_race_start(YelkToCore(UYelkCoreLibrary::RepoDir()), Request, Start, Why))
+	race::StartFailure Failure;
+	if (!race::build_race_start(YelkToCore(UYelkCoreLibrary::RepoDir()), Request, Start, Failure))
 	{
-		Error = YelkFromCore(Why);
+		Error = YelkStartFailureText(Request, Failure);
 		if (Holder)
 		{
 			Holder->bRunning = false;

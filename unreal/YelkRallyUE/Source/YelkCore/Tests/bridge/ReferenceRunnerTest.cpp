@@ -197,7 +197,8 @@ TEST(BridgeReferences, ReplayOptionsOfAnExtension)
 namespace
 {
 	// The verdict of each reference in a report: "SHODA", "ROZDÍL" or, for a
-	// reference that did not run, "neběží".
+	// reference that did not run, "neběží". The runner reports in English:
+	// MATCH and DIFFERS.
 	std::map<std::string, std::string> Verdicts(const std::string& Text, const std::string& LinePrefix)
 	{
 		std::map<std::string, std::string> Out;
@@ -217,7 +218,8 @@ namespace
 			if (Space != std::string::npos && Space < Colon && Line.compare(Space, 2, " (") == 0)
 			{
 				const size_t Verdict = Line.find("): ") + 3;
-				Out[Line.substr(0, Space)] = Line.compare(Verdict, 5, "SHODA") == 0 ? "SHODA" : "ROZDÍL";
+				const bool bMatch = Line.compare(Verdict, 5, "SHODA") == 0 || Line.compare(Verdict, 5, "MATCH") == 0;
+				Out[Line.substr(0, Space)] = bMatch ? "SHODA" : "ROZDÍL";
 			}
 			else
 			{

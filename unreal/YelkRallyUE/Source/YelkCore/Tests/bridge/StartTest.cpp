@@ -231,3 +231,17 @@ TEST(BridgeStart, ResetRaceRestartsInPlace)
 	Stopped->ResetRace(); // nothing runs: nothing happens
 	EXPECT_FALSE(Stopped->IsRunning());
 }
+
+TEST(BridgeStart, NamesAreFoundIgnoringLetterCaseAsTheRunnerFindsThem)
+{
+	FBridgeRoot Root;
+	FSim Sim;
+	EXPECT_TRUE(Sim->CanStartTrack(TEXT("okruh"), TEXT("zubr")));
+	StartOrFail(*Sim, TEXT("okruh"), TEXT("zubr"));
+	// The race carries the names as the data root spells them.
+	EXPECT_EQ(Sim->GetTrackName().ToUtf8(), "OKRUH");
+	EXPECT_EQ(Sim->GetCarId().ToUtf8(), "ZUBR");
+	Sim->StepFrame(Throttle());
+	FString Error;
+	EXPECT_TRUE(Sim->SaveReplay(Root.FPath("r.RPL"), Root.FPath("r.RPX"), Error)) << Error.ToUtf8();
+}
