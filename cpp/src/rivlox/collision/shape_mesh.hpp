@@ -67,7 +67,21 @@ struct ShapeGeometry {
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
     bool wallIndexBuilt = false;
+
+    // Finishes the geometry before its first use: builds the x/z grid of
+    // 64-unit cells over the floor triangles (gridBuilt is its finished flag).
+    // May run again; it rebuilds the grid from scratch.
+    void finish();
 };
+
+// The per-triangle wall flags of a geometry, computed once: empty when the
+// mesh has no walls (w is 0), else 1 for a triangle whose normal n has
+// |n.y| <= 0.2 |n|, 0 for the others and for triangles excluded by bit 0 of
+// their flags.
+const std::vector<std::uint8_t>& wall_mask(ShapeGeometry& geometry);
+
+// Largest x/z grid a geometry is finished with; a wider floor gets no grid.
+inline constexpr std::uint64_t kMaxFloorGridCells = std::uint64_t(1) << 24;
 
 // A mesh with its own arrays; the geometry's pointers point into them. A mesh
 // is never copied, only moved (moving keeps the pointers valid).
