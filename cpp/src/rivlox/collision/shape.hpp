@@ -67,8 +67,9 @@ Shape make_cylinder_core(const Vec3& centre, const Vec3& axis, double core_radiu
 Vec3 shape_support(const Shape& shape, const Vec3& d);
 
 // Cylinder routines. They read centre, axis, core_radius, core_half and
-// cylinder_margin only, so they serve a sphere too (a zero axis and zero core
-// sizes make the value centre.d + margin).
+// cylinder_margin only, so a zero axis and zero core sizes make them serve a
+// ball (the value becomes centre.d + cylinder_margin); make_sphere fills
+// margin alone, which leaves these routines a bare point.
 // max over the inflated cylinder of x.d, for a unit d.
 double cylinder_support_value(const Shape& cylinder, const Vec3& d);
 // A point of the inflated cylinder furthest along the unit direction d.
