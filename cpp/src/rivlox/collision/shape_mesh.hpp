@@ -105,6 +105,14 @@ struct ShapeMesh {
     void finish_geometry();
 };
 
+// Drops, as a mesh is loaded, every triangle that names a vertex the mesh
+// does not have, together with its surface id, flags and corner normals; a
+// surface, flag or normal array whose length does not match the triangles is
+// emptied, so it cannot come to match the fewer triangles. A mesh whose
+// triangles all name its vertices is left as it is. Returns the number of
+// triangles dropped.
+std::size_t drop_triangles_outside_vertices(ShapeMesh& mesh);
+
 // Largest 3D index that is built; a larger span gives an empty index.
 inline constexpr std::uint64_t kMaxIndexCells = std::uint64_t(1) << 24;
 
