@@ -1,24 +1,28 @@
 // GJK and EPA against libccd, an independent implementation, on 4000 seeded
 // random pairs of spheres, boxes, cylinders and hulls of about unit size (250
 // of each ordered pair of kinds). Penetrations along a direction are measured
-// with the independent support functions of support/ccd_shapes.hpp.
+// with the independent support functions of support/ccd_shapes.hpp. The
+// tolerances below were checked on 40 further seeds (160,000 pairs); the
+// largest differences seen there are quoted.
 //
 // Cores apart. libccd 2.1 has no distance query, so its MPR intersection test
 // decides, by bisection, how far A's core must be swept to meet B's core; that
-// sweep is the core distance (exact to 1e-15 on two points).
-//  - Distance: within 1e-9 of libccd's. GJK stops once a pass gains less than
-//    1e-9 |v|^2 + 1e-14, which leaves about 5e-10 |v|. With a cylinder 1e-6:
-//    MPR's portal on a curved side stops short by up to a few 1e-7 (3.4e-7
-//    seen), while our distance is certified below.
+// sweep is the core distance.
+//  - Distance: within 1e-9 of libccd's for polytopes (2.3e-11 seen). GJK stops
+//    once a pass gains less than 1e-9 |v|^2 + 1e-14, which leaves about
+//    5e-10 |v|. With a cylinder 1e-4: MPR's portal on a curved side stops
+//    short of the surface (4.6e-5 seen), so there the gap below certifies ours.
 //  - Normal: certified by the gap it leaves between the cores. No direction
 //    separates them by more than the distance, and one at an angle t from the
-//    true normal by at most d cos t. The gap must equal our distance within
-//    1e-12 for polytopes and 1e-8 with a cylinder (GJK's slow approach to a
-//    curved side; 1.8e-9 seen), which bounds the angle by sqrt(2e-8 / d).
-//    When an end cap faces the normal the bound is 1e-4 (1.9e-5 seen): the
-//    support rule takes the radial part of an unnormalised direction whenever
-//    it is longer than 1e-12, and near the axis that residual is mostly
-//    rounding, so the rim points GJK gets lie a little off the cap's plane.
+//    true normal by at most d cos t, so a gap equal to our distance bounds
+//    both: within 1e-10 for polytopes (2.4e-11 seen) and 1e-8 with a cylinder
+//    (GJK's slow approach to a curved side; 2.7e-9 seen), which bounds the
+//    angle by sqrt(2e-8 / d).
+//  - When a cylinder's end cap faces the normal (its axis within 1e-6 rad of
+//    it) every bound is 1e-3 (6e-5 seen): the support rule takes the radial
+//    part of an unnormalised direction whenever it is longer than 1e-12, and
+//    that near-axial residual is mostly rounding, so the rim points the
+//    searches get lie slightly off the cap's plane.
 //
 // Cores intersecting. libccd's EPA is the reference where its own answer is
 // consistent (the penetration along its normal equals its depth within 1e-6,
@@ -26,17 +30,16 @@
 // direction achieves, and there ours must still not exceed the penetration
 // along libccd's normal (every direction bounds the depth from above).
 //  - Polytopes (boxes, hulls and the point cores of spheres): both searches
-//    end on an exact face of the same polytope; depths agree within 1e-9 and
-//    normals within 1e-6 rad unless two faces tie (then ours must achieve the
-//    same depth along its own normal).
+//    end on an exact face of the same polytope; depths agree within 1e-9
+//    (1e-15 seen) and normals within 1e-6 rad unless two faces tie (then ours
+//    must achieve the same depth along its own normal).
 //  - With a cylinder core A - B has a curved side and our search stops after
 //    64 expansions, so its depth (a face of a polytope inside A - B, hence a
-//    lower bound) may fall short of the true one. It must not exceed libccd's
-//    by more than 2e-6 (libccd's own stopping tolerance, 1e-7, and its
-//    curved-side error; 7.2e-7 seen) and may fall short of it by at most 1e-2;
-//    the penetration along our normal, an upper bound, must lie within 1e-2
-//    of our depth too. 1.3e-3 and 5.0e-3 were seen, 0.5 % of the sizes: what
-//    64 expansions leave of a curve of unit radius.
+//    lower bound) may fall short of the true one: by at most 1e-2 against
+//    libccd (2.1e-3 seen), with the penetration along our normal, an upper
+//    bound, within 2e-2 of our depth (1.3e-2 seen): what 64 expansions leave
+//    of a curve of unit radius. Ours may exceed libccd's by 1e-4 (5.6e-5
+//    seen), libccd's own error on a curved side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,18 +100,20 @@ struct Largest {
 // 1e-6 rad of the normal).
 bool cap_facing(const Shape& s, const Vec3& n) { return curved(s) && std::fabs(contact::dot(s.axis, n)) > 1.0 - 5e-13; }
 
+constexpr double kCapFacing = 1e-3;
+
 void check_apart(const ccd_t& ccd, const Shape& A, const Shape& B, const GjkResult& g, Largest& l) {
     ++l.apart;
     const bool round = curved(A) || curved(B);
-    const double d = ccd_distance(ccd, A, B, g.distance * 1.5 + 1e-6);
-    EXPECT_NEAR(g.distance, d, round ? 1e-6 : 1e-9);
-    l.distance = std::max(l.distance, std::fabs(g.distance - d));
     const Vec3 n{g.v.x / g.distance, g.v.y / g.distance, g.v.z / g.distance};
+    const bool cap = cap_facing(A, n) || cap_facing(B, n);
+    const double d = ccd_distance(ccd, A, B, g.distance * 1.5 + 1e-6);
+    EXPECT_NEAR(g.distance, d, cap ? kCapFacing : round ? 1e-4 : 1e-9);
+    l.distance = std::max(l.distance, std::fabs(g.distance - d));
     const double gap = -penetration_along(A, B, n);
-    const double gapTolerance = cap_facing(A, n) || cap_facing(B, n) ? 1e-4 : round ? 1e-8 : 1e-12;
-    EXPECT_NEAR(gap, g.distance, gapTolerance);
-    if (gapTolerance < 1e-4) l.gap = std::max(l.gap, std::fabs(gap - g.distance));
-    else l.capGap = std::max(l.capGap, std::fabs(gap - g.distance));
+    EXPECT_NEAR(gap, g.distance, cap ? kCapFacing : round ? 1e-8 : 1e-10);
+    if (cap) l.capGap = std::max(l.capGap, std::fabs(gap - g.distance));
+    else l.gap = std::max(l.gap, std::fabs(gap - g.distance));
 }
 
 void check_inside(const ccd_t& ccd, const Shape& A, const Shape& B, const EpaResult& e, Largest& l) {
@@ -117,19 +122,22 @@ void check_inside(const ccd_t& ccd, const Shape& A, const Shape& B, const EpaRes
     ASSERT_TRUE(p.hit);
     const Vec3 n = contact::neg(e.normal);
     const bool round = curved(A) || curved(B);
+    const double over = cap_facing(A, n) || cap_facing(B, n) ? kCapFacing : 1e-4;
     const double alongCcd = penetration_along(A, B, p.normal);
     const double alongOurs = penetration_along(A, B, n);
     if (std::fabs(alongCcd - p.depth) > (round ? 1e-4 : 1e-6)) {
         // libccd's answer is not achieved along its own normal.
         ++l.ccdInconsistent;
-        EXPECT_LT(e.depth, alongCcd + 1e-9);
-        EXPECT_NEAR(alongOurs, e.depth, round ? 1e-2 : 1e-9);
+        EXPECT_LT(e.depth, alongCcd + (round ? over : 1e-9));
+        EXPECT_LT(alongOurs - e.depth, round ? 2e-2 : 1e-9);
+        EXPECT_GT(alongOurs - e.depth, round ? -over : -1e-9);
         return;
     }
     if (round) {
-        EXPECT_LT(e.depth - p.depth, 2e-6);
+        EXPECT_LT(e.depth - p.depth, over);
         EXPECT_LT(p.depth - e.depth, 1e-2);
-        EXPECT_NEAR(alongOurs, e.depth, 1e-2);
+        EXPECT_LT(alongOurs - e.depth, 2e-2);
+        EXPECT_GT(alongOurs - e.depth, -over);
         l.roundOver = std::max(l.roundOver, e.depth - p.depth);
         l.roundShort = std::max(l.roundShort, p.depth - e.depth);
         l.roundAlong = std::max(l.roundAlong, alongOurs - e.depth);

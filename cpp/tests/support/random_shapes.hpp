@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "collision/shape.hpp"
@@ -97,22 +98,35 @@ inline Shape random_hull(Random& r, const Vec3& c, int points, double margin) {
     return rivlox::make_hull(p, margin);
 }
 
+// Each draw is its own statement: the order in which a call's arguments are
+// evaluated is unspecified, and compilers differ.
 inline Shape random_shape(Random& r, Kind kind, const Vec3& c) {
     switch (kind) {
-        case Kind::Sphere: return rivlox::make_sphere(c, r.uniform(0.2, 1.5));
+        case Kind::Sphere: {
+            const double radius = r.uniform(0.2, 1.5);
+            return rivlox::make_sphere(c, radius);
+        }
         case Kind::Box: {
             const double margin = r.below(2) ? 0.0 : r.uniform(0.02, 0.3);
-            return rivlox::make_box(c, r.rotation(), Vec3{r.uniform(0.2, 1.5), r.uniform(0.2, 1.5), r.uniform(0.2, 1.5)},
-                                    margin);
+            const std::array<double, 9> axes = r.rotation();
+            const double hx = r.uniform(0.2, 1.5);
+            const double hy = r.uniform(0.2, 1.5);
+            const double hz = r.uniform(0.2, 1.5);
+            return rivlox::make_box(c, axes, Vec3{hx, hy, hz}, margin);
         }
         case Kind::Cylinder: {
             const Vec3 axis = r.direction();
             const double margin = r.uniform(0.02, 0.4);
-            if (r.below(2))
-                return rivlox::make_cylinder(c, axis, r.uniform(0.5, 1.5), r.uniform(0.8, 3.0), margin);
-            return rivlox::make_cylinder_core(c, axis, r.uniform(0.2, 1.2), r.uniform(0.2, 1.2), margin);
+            const bool outer = r.below(2) != 0;
+            const double a = outer ? r.uniform(0.5, 1.5) : r.uniform(0.2, 1.2);
+            const double b = outer ? r.uniform(0.8, 3.0) : r.uniform(0.2, 1.2);
+            return outer ? rivlox::make_cylinder(c, axis, a, b, margin) : rivlox::make_cylinder_core(c, axis, a, b, margin);
         }
-        default: return random_hull(r, c, 4 + r.below(13), r.below(2) ? 0.0 : r.uniform(0.02, 0.2));
+        default: {
+            const int points = 4 + r.below(13);
+            const double margin = r.below(2) ? 0.0 : r.uniform(0.02, 0.2);
+            return random_hull(r, c, points, margin);
+        }
     }
 }
 
@@ -127,7 +141,9 @@ inline ShapePair random_pair(Random& r, Kind ka, Kind kb, double spread = 3.5) {
     const Vec3 offset = r.direction();
     const double d = r.uniform(0.0, spread);
     const Vec3 cb{ca.x + offset.x * d, ca.y + offset.y * d, ca.z + offset.z * d};
-    return ShapePair{random_shape(r, ka, ca), random_shape(r, kb, cb)};
+    Shape a = random_shape(r, ka, ca);
+    Shape b = random_shape(r, kb, cb);
+    return ShapePair{std::move(a), std::move(b)};
 }
 
 }  // namespace shape_test

@@ -1,6 +1,8 @@
 // The contact of two convex shapes.
 #include "collision/convex_contact.hpp"
 
+#include <cmath>
+
 #include "collision/contact_vec.hpp"
 #include "collision/epa.hpp"
 #include "collision/gjk.hpp"
@@ -30,13 +32,16 @@ ShapeContact penetration_contact(const EpaResult& e, double mA, double mB) {
 }
 
 // The penetration search failed: the margins as depth, centre to centre.
-// Coincident centres have no direction; the fixed one keeps the normal a unit
-// vector, which every caller divides or projects by.
+// Coincident centres have no direction (nor have centres too far apart to
+// measure, or not numbers); the fixed one keeps the normal a unit vector,
+// which every caller divides or projects by.
 ShapeContact rough_contact(const Shape& A, const Shape& B) {
     ShapeContact c;
     c.depth = B.margin + A.margin;
     c.normal = contact::normalise(contact::sub(A.centre, B.centre));
-    if (c.normal.x == 0.0 && c.normal.y == 0.0 && c.normal.z == 0.0) c.normal = kFallbackContactNormal;
+    const bool direction = std::isfinite(c.normal.x) && std::isfinite(c.normal.y) && std::isfinite(c.normal.z) &&
+                           (c.normal.x != 0.0 || c.normal.y != 0.0 || c.normal.z != 0.0);
+    if (!direction) c.normal = kFallbackContactNormal;
     c.point = B.centre;
     c.penetrating = true;
     c.fallback = true;

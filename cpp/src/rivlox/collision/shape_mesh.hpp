@@ -80,8 +80,10 @@ struct ShapeGeometry {
 // their flags.
 const std::vector<std::uint8_t>& wall_mask(ShapeGeometry& geometry);
 
-// Largest x/z grid a geometry is finished with; a wider floor gets no grid.
-inline constexpr std::uint64_t kMaxFloorGridCells = std::uint64_t(1) << 24;
+// Largest x/z grid a geometry is finished with (1024 x 1024 cells of 64
+// units, some 64 tiles square; a track element spans a tile or a few); a
+// wider floor gets no grid rather than hundreds of megabytes of cells.
+inline constexpr std::uint64_t kMaxFloorGridCells = std::uint64_t(1) << 20;
 
 // A mesh with its own arrays; the geometry's pointers point into them. A mesh
 // is never copied, only moved (moving keeps the pointers valid).

@@ -106,7 +106,7 @@ void TrackCollider::build_grid(const std::vector<std::uint8_t>& accepted) {
     nx = cells_along(span_x, cell_size);
     nz = cells_along(span_z, cell_size);
     if (nx > kMaxColliderCellsPerAxis || nz > kMaxColliderCellsPerAxis) {
-        cell_size = js_max(span_x, span_z) / double(kMaxColliderCellsPerAxis - 24);
+        cell_size = js_max(span_x, span_z) / double(kMaxColliderCellsPerAxis - 16);
         nx = cells_along(span_x, cell_size);
         nz = cells_along(span_z, cell_size);
     }

@@ -48,7 +48,7 @@ inline constexpr double kMaxEdgeValue = 6.3;
 inline constexpr double kDefaultColliderCellSize = 32.0;
 // Most grid cells along one axis. A wider span grows the cells instead: a
 // larger cell lists more triangles but every query still finds the same ones.
-inline constexpr std::int32_t kMaxColliderCellsPerAxis = 1024;
+inline constexpr std::int32_t kMaxColliderCellsPerAxis = 256;
 // Vertex coordinates beyond this (about a million tiles), and non-finite
 // ones, are refused: such a triangle keeps its index but enters neither the
 // bounds nor the grid, so no query ever reaches it.
