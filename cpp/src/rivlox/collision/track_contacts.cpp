@@ -37,7 +37,7 @@ bool square_meets_grid(const TrackCollider& c, const Vec3& centre, double R) {
 
 // One triangle: two cheap culls, then the triangle contact, and the shape's
 // deepest point moved back onto the triangle's surface.
-void triangle_contacts(std::vector<TrackContact>& out, const TrackCollider& c, std::int32_t t, const Shape& shape,
+void add_triangle_contact(std::vector<TrackContact>& out, const TrackCollider& c, std::int32_t t, const Shape& shape,
                        double reach, double R) {
     const Vec3 P0 = c.vertex(t, 0), P1 = c.vertex(t, 1), P2 = c.vertex(t, 2);
     const Vec3 n = c.normal(t);
@@ -63,7 +63,7 @@ void triangle_contacts(std::vector<TrackContact>& out, const TrackCollider& c, s
 }
 
 // The triangles of the cells under the square, row by row, each at most once.
-void grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R,
+void add_grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R,
                    std::int32_t stamp) {
     const Vec3& centre = shape.centre;
     if (c.count < 1 || !square_meets_grid(c, centre, R)) return;
@@ -74,12 +74,12 @@ void grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const
             for (const std::int32_t t : c.cells[std::size_t(ix) + std::size_t(iz) * std::size_t(c.nx)]) {
                 if (c.stamps[std::size_t(t)] == stamp) continue;
                 c.stamps[std::size_t(t)] = stamp;
-                triangle_contacts(out, c, t, shape, reach, R);
+                add_triangle_contact(out, c, t, shape, reach, R);
             }
 }
 
 // The convex solids near the shape.
-void solid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R) {
+void add_solid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R) {
     for (std::size_t k = 0; k < c.solids.size(); ++k) {
         const Shape& solid = c.solids[k];
         if (length(sub(shape.centre, solid.centre)) > R + solid.bounding_radius) continue;
@@ -90,7 +90,7 @@ void solid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, cons
 }
 
 // The inside walls of cylinders (type 0); other curved types are not tested.
-void curved_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach) {
+void add_curved_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach) {
     const Vec3& centre = shape.centre;
     for (std::size_t k = 0; k < c.curved.size(); ++k) {
         const CurvedSurface& s = c.curved[k];
@@ -119,9 +119,9 @@ void track_contacts(std::vector<TrackContact>& out, const TrackCollider& collide
     out.clear();
     const std::int32_t stamp = next_stamp(collider);
     const double R = reach + shape.bounding_radius;
-    grid_contacts(out, collider, shape, reach, R, stamp);
-    solid_contacts(out, collider, shape, reach, R);
-    curved_contacts(out, collider, shape, reach);
+    add_grid_contacts(out, collider, shape, reach, R, stamp);
+    add_solid_contacts(out, collider, shape, reach, R);
+    add_curved_contacts(out, collider, shape, reach);
     sort_track_contacts(out);
 }
 
