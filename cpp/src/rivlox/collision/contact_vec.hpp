@@ -15,10 +15,8 @@
 
 namespace rivlox::contact {
 
-inline Vec3 add(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec3 neg(const Vec3& a) { return Vec3{-a.x, -a.y, -a.z}; }
-inline Vec3 scale(const Vec3& a, double s) { return Vec3{a.x * s, a.y * s, a.z * s}; }
 
 inline double dot(const Vec3& a, const Vec3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 inline double length_squared(const Vec3& a) { return (a.x * a.x + a.y * a.y) + a.z * a.z; }
