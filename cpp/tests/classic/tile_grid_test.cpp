@@ -6,7 +6,7 @@
 
 #include "classic_track_fixture.hpp"
 #include "scene/custom_scene.hpp"
-#include "collision/mesh.hpp"
+#include "collision/track_collider.hpp"
 #include "math/vec_math.hpp"
 
 namespace rivlox {
@@ -18,10 +18,10 @@ void add_piece_collider(World& world, int column, int row) {
     world.customScene->tiles[column + row * 30] = 0;
     const std::string key = std::to_string(column + row * 30) + ":" + std::to_string(1024 * column + 512) + "," +
                             std::to_string(1024 * row + 512);
-    world.pieceColliders[key] = Mesh{};
+    world.pieceColliders[key] = TrackCollider{};
 }
 
-const Mesh* collider(const World& world, int column, int row) {
+const TrackCollider* collider(const World& world, int column, int row) {
     const std::string key = std::to_string(column + row * 30) + ":" + std::to_string(1024 * column + 512) + "," +
                             std::to_string(1024 * row + 512);
     return &world.pieceColliders.at(key);
@@ -30,15 +30,15 @@ const Mesh* collider(const World& world, int column, int row) {
 TEST(TileCollidersInBox, TilesUnderTheBoxRowsByZThenX) {
     auto world = test::track_world();
     for (const auto& [c, r] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {29, 29}}) add_piece_collider(*world, c, r);
-    std::vector<const Mesh*> out{nullptr};
+    std::vector<const TrackCollider*> out{nullptr};
     const double box[6] = {1000, 0, 1000, 1100, 0, 1100};
     tile_colliders_in_box(*world, box, out);
-    EXPECT_EQ(out, (std::vector<const Mesh*>{collider(*world, 0, 0), collider(*world, 1, 0), collider(*world, 0, 1),
+    EXPECT_EQ(out, (std::vector<const TrackCollider*>{collider(*world, 0, 0), collider(*world, 1, 0), collider(*world, 0, 1),
                                               collider(*world, 1, 1)}));
     // Negative minimum coordinates skip the tiles of index -1.
     const double negative[6] = {-500, 0, -500, 100, 0, 100};
     tile_colliders_in_box(*world, negative, out);
-    EXPECT_EQ(out, (std::vector<const Mesh*>{collider(*world, 0, 0)}));
+    EXPECT_EQ(out, (std::vector<const TrackCollider*>{collider(*world, 0, 0)}));
     // Beyond the map nothing; a huge box is clamped to the grid.
     const double beyond[6] = {30720, 0, 30720, 40000, 0, 40000};
     tile_colliders_in_box(*world, beyond, out);

@@ -115,7 +115,7 @@ TEST(WorldCopy, CopySurvivesItsSourceAndItsGroundQueryIsItsOwn) {
     source.reset();
 
     ASSERT_TRUE(copy->rigidWorld.groundQuery);
-    std::vector<const Mesh*> found;
+    std::vector<const TrackCollider*> found;
     const double box[6] = {0, 0, 0, 10, 10, 10};
     copy->rigidWorld.groundQuery(box, found);  // reaches the copy, the source is gone
     EXPECT_EQ(copy->pieceColliders.at("1:0,0").surfaces.size(), 2u);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "rivlox/det_math.hpp"
-#include "collision/mesh.hpp"
+#include "collision/track_collider.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
 
-const Mesh* collision_world_at(World& world, double x, double z) {
+const TrackCollider* collision_world_at(World& world, double x, double z) {
     const int column = js_to_int32(std::floor(x)) >> 10;
     const int row = js_to_int32(std::floor(z)) >> 10;
     if (column < 0 || column > 29 || row < 0 || row > 29) return nullptr;

@@ -20,13 +20,13 @@ namespace rivlox {
 
 struct World;
 struct CarState;
-struct Mesh;
+struct TrackCollider;
 struct VehicleDef;
 
 // The track collider under (x, z) in game units, or null: none off the 30 x 30
 // grid; on a custom piece's tile the cached collider under the key
 // "<column + row * 30>:<ds::kColumnX[column]>,<ds::kTileZ[row]>".
-const Mesh* collision_world_at(World& world, double x, double z);
+const TrackCollider* collision_world_at(World& world, double x, double z);
 
 // The classic surface query on the custom piece of the given index for the
 // point P; the tile centre words ds::kTileCentreX / kTileCentreZ hold the tile's centre.

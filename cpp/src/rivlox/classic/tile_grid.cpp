@@ -11,7 +11,7 @@
 #include "classic/classic_services_pending.hpp"
 #include "classic/classic_surface.hpp"
 #include "rivlox/det_math.hpp"
-#include "collision/mesh.hpp"
+#include "collision/track_contacts.hpp"
 #include "collision/shape.hpp"
 #include "math/vec_math.hpp"
 #include "scene/vehicle_def.hpp"
@@ -64,7 +64,7 @@ GroundChoice choose_ground(const std::vector<TrackContact>& contacts) {
 
 int tile_index(double coordinate) { return js_to_int32(std::floor(coordinate)) >> 10; }
 
-void tile_colliders_in_box(World& world, const double box[6], std::vector<const Mesh*>& out) {
+void tile_colliders_in_box(World& world, const double box[6], std::vector<const TrackCollider*>& out) {
     out.clear();
     // Only tiles 0 .. 29 can hold a collider; clamping the loop first gives the
     // same list without walking a huge box tile by tile.
@@ -74,7 +74,7 @@ void tile_colliders_in_box(World& world, const double box[6], std::vector<const 
         const double zc = 1024.0 * r + 512;
         for (int c = c0; c <= c1; ++c) {
             const double xc = 1024.0 * c + 512;
-            const Mesh* m = collision_world_at(world, xc, zc);
+            const TrackCollider* m = collision_world_at(world, xc, zc);
             if (m && std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
         }
     }
@@ -184,7 +184,7 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
     const VehicleWheel* wheel = body_wheel(ctx.body, i);
 
     // 1. The collider under the wheel.
-    const Mesh* C = collision_world_at(world, P.x * 0.015625, P.z * 0.015625);
+    const TrackCollider* C = collision_world_at(world, P.x * 0.015625, P.z * 0.015625);
     if (!C) {
         car.wheelContact[i] = 1.0;
         return false;
@@ -192,7 +192,8 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
     // 2. - 4. The wheel cylinder at the wheel's current point.
     const auto cylinder = [&] { return make_wheel_cylinder(ctx, i); };
     // 5. Its contacts.
-    std::vector<TrackContact> contacts = track_contacts(*C, cylinder(), 12.0);
+    std::vector<TrackContact> contacts;
+    track_contacts(contacts, *C, cylinder(), 12.0);
     // 6. Ground choice.
     GroundChoice g = choose_ground(contacts);
     car.wheelSurface[i] = g.found ? g.surface : 0;
@@ -206,7 +207,7 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
                 ((ds_get(world.memory, ds::kGravityWords[slot]) * ctx.share) * grav) + car.wheelWord76[i];
             P.y -= car.wheelWord76[i] * ctx.share;
         }
-        contacts = track_contacts(*C, cylinder(), 12.0);
+        track_contacts(contacts, *C, cylinder(), 12.0);
         g = choose_ground(contacts);
         car.wheelSurface[i] = g.found ? g.surface : 0;
         if (g.f > 12) car.wheelSurface[i] = 0;
@@ -221,7 +222,7 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
     bool found = g.found;
     Vec3 groundNormal = g.normal;
     for (int round = 0; round < 4; ++round) {
-        if (round > 0) contacts = track_contacts(*C, cylinder(), 0.01);
+        if (round > 0) track_contacts(contacts, *C, cylinder(), 0.01);
         if (contacts.empty() || contacts.front().depth <= 0.0001) break;
         const TrackContact& first = contacts.front();
         const double d = first.depth;

@@ -20,7 +20,7 @@ namespace rivlox {
 struct World;
 struct CarState;
 struct VehicleDef;
-struct Mesh;
+struct TrackCollider;
 
 // The tile index of a coordinate in game units: ToInt32 of its floor, shifted
 // right by 10 with the sign kept.
@@ -29,7 +29,7 @@ int tile_index(double coordinate);
 // The track colliders of the tiles under a box {min x, min y, min z, max x,
 // max y, max z} (game units), each once, rows by increasing z and tiles by
 // increasing x. Tiles off the 30 x 30 grid are skipped.
-void tile_colliders_in_box(World& world, const double box[6], std::vector<const Mesh*>& out);
+void tile_colliders_in_box(World& world, const double box[6], std::vector<const TrackCollider*>& out);
 
 // A body point in the world: rotate(q, p - centre) + origin; q is (w, x, y, z).
 Vec3 body_point_to_world(const Vec3& p, const Vec3& origin, const std::array<double, 4>& q, const Vec3& centre);

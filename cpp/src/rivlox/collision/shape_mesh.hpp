@@ -67,7 +67,23 @@ struct ShapeGeometry {
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
     bool wallIndexBuilt = false;
+
+    // Finishes the geometry before its first use: builds the x/z grid of
+    // 64-unit cells over the floor triangles (gridBuilt is its finished flag).
+    // May run again; it rebuilds the grid from scratch.
+    void finish();
 };
+
+// The per-triangle wall flags of a geometry, computed once: empty when the
+// mesh has no walls (w is 0), else 1 for a triangle whose normal n has
+// |n.y| <= 0.2 |n|, 0 for the others and for triangles excluded by bit 0 of
+// their flags.
+const std::vector<std::uint8_t>& wall_mask(ShapeGeometry& geometry);
+
+// Largest x/z grid a geometry is finished with (1024 x 1024 cells of 64
+// units, some 64 tiles square; a track element spans a tile or a few); a
+// wider floor gets no grid rather than hundreds of megabytes of cells.
+inline constexpr std::uint64_t kMaxFloorGridCells = std::uint64_t(1) << 20;
 
 // A mesh with its own arrays; the geometry's pointers point into them. A mesh
 // is never copied, only moved (moving keeps the pointers valid).
@@ -90,6 +106,14 @@ struct ShapeMesh {
     // surface ids and flags only when there is one per triangle.
     void finish_geometry();
 };
+
+// Drops, as a mesh is loaded, every triangle that names a vertex the mesh
+// does not have, together with its surface id, flags and corner normals; a
+// surface, flag or normal array whose length does not match the triangles is
+// emptied, so it cannot come to match the fewer triangles. A mesh whose
+// triangles all name its vertices is left as it is. Returns the number of
+// triangles dropped.
+std::size_t drop_triangles_outside_vertices(ShapeMesh& mesh);
 
 // Largest 3D index that is built; a larger span gives an empty index.
 inline constexpr std::uint64_t kMaxIndexCells = std::uint64_t(1) << 24;

@@ -1,6 +1,7 @@
-// The shape-mesh lookup, and least bodies of the shape queries and of the
-// element-mesh cache until the element colliders are built: there are no
-// built-in shapes yet, the queries find nothing and the cache holds nothing.
+// The shape-mesh lookup (a registered mesh is finished on its first lookup),
+// and least bodies of the shape queries and of the element-mesh cache until
+// the element colliders are built: there are no built-in shapes yet, the
+// queries find nothing and the cache holds nothing.
 #include "collision/shape_queries.hpp"
 
 namespace rivlox {
@@ -11,6 +12,7 @@ const ShapeGeometry* find_shape_mesh(const char* name) {
     const auto it = registry.find(std::string_view(name));
     if (it == registry.end()) return nullptr;
     it->second.finish_geometry();
+    if (!it->second.geometry.gridBuilt) it->second.geometry.finish();
     return &it->second.geometry;
 }
 

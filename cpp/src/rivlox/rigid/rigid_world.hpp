@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "collision/mesh.hpp"
+#include "collision/track_collider.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -46,7 +46,7 @@ struct ContactCache {
 
 // Ground query: fills the colliders that reach into a box
 // {min x, min y, min z, max x, max y, max z} in game units.
-using GroundQueryFn = std::function<void(const double* box, std::vector<const Mesh*>& out)>;
+using GroundQueryFn = std::function<void(const double* box, std::vector<const TrackCollider*>& out)>;
 
 struct CarBoxPoints {
     std::vector<Vec3> points;

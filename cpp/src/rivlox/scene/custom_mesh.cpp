@@ -46,6 +46,7 @@ void register_custom_mesh(const std::string& name, const Json& value) {
     mesh.geometry.o = trunc_to_int32(number_of(value.get("o")));
     mesh.geometry.w = trunc_to_int32(number_of(value.get("w")));
     mesh.geometry.c = trunc_to_int32(number_of(value.get("c")));
+    drop_triangles_outside_vertices(mesh);
     clear_element_mesh_cache();
     ShapeMesh& stored = mesh_registry_entry(registry, name);
     stored = std::move(mesh);

@@ -33,7 +33,7 @@
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/json.hpp"
-#include "collision/mesh.hpp"
+#include "collision/track_collider.hpp"
 #include "rivlox/phys_config.hpp"
 #include "rigid/rigid_world.hpp"
 #include "collision/shape_mesh.hpp"
@@ -115,7 +115,7 @@ struct WorldRecord {
     bool rigidActive = false;
     std::vector<BodyDesc> sceneBodies;                // scene "objBodies"
     DeepPtr<TerrainGrid> terrainGrid;                 // scene "terrain"
-    std::map<std::int32_t, Mesh> terrainColliders;    // key x + z * 1000
+    std::map<std::int32_t, TrackCollider> terrainColliders;  // key x + z * 1000
     std::int32_t bodyStepAccumulator = 0;
     std::map<std::string, std::vector<CarBox>> carBoxes;               // scene "cars" "boxes"
     std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;    // scene "cars" "hulls"
@@ -160,7 +160,7 @@ struct WorldRecord {
     std::string firstSceneProblem;
     std::int32_t impactCount = 0;
     DeepPtr<CustomScene> customScene;
-    std::map<std::string, Mesh> pieceColliders;       // key "tile:x,z"
+    std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"
     double longitudinalG = 0.0;
     double lateralG = 0.0;
     std::array<double, 3> contactQueryParams{};
