@@ -151,7 +151,7 @@ void load_reference(const std::string& name, ReferenceRace& out) {
     std::string refText, script, settingsText, error;
     std::vector<std::uint8_t> rpl, rpx;
     race::Reference ref;
-    race::RaceStart start;
+    race::RaceStart raceStart;
     race::RaceSettings settings, recorded;
     if (!race::read_text_file(base + ".ref.json", refText, error) || !race::parse_reference(refText, ref, error) ||
         !race::read_file(base + ".RPL", rpl, error) || !race::read_text_file(base + ".script", script, error) ||
@@ -161,9 +161,9 @@ void load_reference(const std::string& name, ReferenceRace& out) {
         throw std::runtime_error(error);
     race::RaceRequest request = ref.request;
     request.setupByte11 = rpl.size() >= 12 ? rpl[11] : 0;
-    if (!race::build_race_start(root, request, start, error) ||
+    if (!race::build_race_start(root, request, raceStart, error) ||
         !race::read_race_settings(settingsText, settings, error) || !race::as_recorded(settings, recorded, rpx, error) ||
-        !race::start_race_session(out.session, start, recorded, ref.trig, error))
+        !race::start_race_session(out.session, raceStart, recorded, ref.trig, error))
         throw std::runtime_error(name + ": " + error);
     if (recorded.mode.anaRecPresent && !recorded.mode.anaRec.empty())
         throw std::runtime_error(name + ": analog inputs are not played here");
@@ -178,18 +178,18 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 // of the same image, each timed on its own. The iteration's time is the
 // incremental hash's; the counters carry both and their ratio.
 void BM_ReferenceRaceHash(benchmark::State& state, const char* name) {
-    auto race = std::make_unique<ReferenceRace>();
-    load_reference(name, *race);
+    auto reference = std::make_unique<ReferenceRace>();
+    load_reference(name, *reference);
     std::size_t frame = 0;
     double incrementalSeconds = 0.0, fullSeconds = 0.0;
     for (auto _ : state) {
-        if (frame == race->inputs.size()) {
-            race = std::make_unique<ReferenceRace>();
-            load_reference(name, *race);
+        if (frame == reference->inputs.size()) {
+            reference = std::make_unique<ReferenceRace>();
+            load_reference(name, *reference);
             frame = 0;
         }
-        Session& s = race->session;
-        s.step_frame(race->inputs[frame++], race->subSteps);
+        Session& s = reference->session;
+        s.step_frame(reference->inputs[frame++], reference->subSteps);
 
         auto t0 = std::chrono::steady_clock::now();
         const std::uint32_t incremental = rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);

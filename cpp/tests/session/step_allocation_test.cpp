@@ -155,7 +155,7 @@ TEST_P(StepAllocations, NoneAfterWarmUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRaces, StepAllocations, ::testing::ValuesIn(kRaces),
-                         [](const ::testing::TestParamInfo<Race>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<Race>& race) { return std::string(race.param.id); });
 
 TEST(StepAllocationsWithKeyframes, OnlyTheKeyframesCopyTheWorld) {
     // The frames that take a key allocate its World copy; every other frame
