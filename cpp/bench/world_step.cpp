@@ -1,26 +1,53 @@
-// Frames per second of the world step: the player's car on the classic
-// model over the sample track VELKA, stepped through the session with the
-// frame's state hash taken after every frame, at 10, 50 and 64 sub-steps.
+// What a frame costs: the world step with the state hash taken after every
+// frame, the hash itself on the reference races, and the per-frame work that
+// is not the car model.
 //
-// The input repeats a 400-frame drive (up through the gears, over the ramp,
-// a swerve, braking onto the grass, the handbrake); the race restarts from
-// its start image, untimed, at the end of each drive.
+// BM_WorldStepFrames drives the player's car on the classic model over the
+// sample track VELKA through the session, at 10, 50 and 64 sub-steps, with
+// the incremental frame hash after every frame; BM_WorldStepFramesFullHash is
+// the same drive with the full hash, for the ratio of the two in one run. The
+// input repeats a 400-frame drive (up through the gears, over the ramp, a
+// swerve, braking onto the grass, the handbrake); the race restarts from its
+// start image, untimed, at the end of each drive.
+//
+// BM_ReferenceRaceHash plays each committed reference race frame by frame
+// and times, after every frame, the incremental and the full hash of the same
+// image (the step itself is not timed); its counters give both per frame and
+// their ratio.
+//
+// The BM_FrameWork_* cases time the pieces of a frame outside the model on
+// the VELKA race's World: the keyframe copy (taken every 20 frames), the car
+// resync before the sub-steps, the write-back with the record snapshot after
+// them, and the write-back of the exact element buffers.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "race/input_script.hpp"
+#include "race/race_drive.hpp"
+#include "race/race_files.hpp"
+#include "race/race_settings.hpp"
+#include "race/race_start.hpp"
+#include "race/reference_file.hpp"
+#include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_setup.hpp"
+#include "world/car_mirror.hpp"
+#include "world/world.hpp"
+#include "world/world_services.hpp"
 
 namespace {
 
 using rivlox::Image;
+using rivlox::Session;
 
 constexpr int kDriveFrames = 400;
 
@@ -59,14 +86,21 @@ std::uint8_t drive_input(int frame) {
     return 0x01;
 }
 
-void start(rivlox::Session& s) {
+void start(Session& s) {
     std::string error;
     if (!s.start(start_image(), "", R"({"tm":false})", &error)) throw std::runtime_error(error);
 }
 
-void BM_WorldStepFrames(benchmark::State& state) {
+enum class FrameHash { Incremental, Full };
+
+std::uint32_t frame_hash(Session& s, FrameHash kind) {
+    return kind == FrameHash::Incremental ? rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd)
+                                          : rivlox::state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+}
+
+void drive_frames(benchmark::State& state, FrameHash kind) {
     const int subSteps = int(state.range(0));
-    rivlox::Session session;
+    Session session;
     start(session);
     std::uint32_t hash = 0;
     std::int64_t frames = 0;
@@ -77,23 +111,177 @@ void BM_WorldStepFrames(benchmark::State& state) {
             state.ResumeTiming();
         }
         session.step_frame(drive_input(session.frame), subSteps);
-        hash ^= rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd);
+        hash ^= frame_hash(session, kind);
         ++frames;
     }
     benchmark::DoNotOptimize(hash);
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["sub_steps"] = subSteps;
 }
+
+void BM_WorldStepFrames(benchmark::State& state) { drive_frames(state, FrameHash::Incremental); }
 BENCHMARK(BM_WorldStepFrames)->Arg(10)->Arg(50)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-// The hash alone, for comparison with the frame cost.
+void BM_WorldStepFramesFullHash(benchmark::State& state) { drive_frames(state, FrameHash::Full); }
+BENCHMARK(BM_WorldStepFramesFullHash)->Arg(10)->Arg(50)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The full hash of the start image alone.
 void BM_FrameHash(benchmark::State& state) {
-    rivlox::Session session;
+    Session session;
     start(session);
     std::uint32_t hash = 0;
     for (auto _ : state) hash ^= rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd);
     benchmark::DoNotOptimize(hash);
 }
 BENCHMARK(BM_FrameHash)->Unit(benchmark::kMicrosecond);
+
+// --- the reference races ------------------------------------------------------
+
+// A committed reference race, started as the reference tests start it and
+// stepped with the inputs of its script.
+struct ReferenceRace {
+    Session session;
+    std::vector<std::uint8_t> inputs;
+    int subSteps = 0;
+};
+
+void load_reference(const std::string& name, ReferenceRace& out) {
+    const std::string root = YELK_SOURCE_DIR;
+    const std::string base = root + "/data/replays/" + name;
+    std::string refText, script, settingsText, error;
+    std::vector<std::uint8_t> rpl, rpx;
+    race::Reference ref;
+    race::RaceStart raceStart;
+    race::RaceSettings settings, recorded;
+    if (!race::read_text_file(base + ".ref.json", refText, error) || !race::parse_reference(refText, ref, error) ||
+        !race::read_file(base + ".RPL", rpl, error) || !race::read_text_file(base + ".script", script, error) ||
+        !race::parse_input_script(script, out.inputs, error))
+        throw std::runtime_error(error);
+    if (race::file_exists(base + ".settings.json") && !race::read_text_file(base + ".settings.json", settingsText, error))
+        throw std::runtime_error(error);
+    race::RaceRequest request = ref.request;
+    request.setupByte11 = rpl.size() >= 12 ? rpl[11] : 0;
+    if (!race::build_race_start(root, request, raceStart, error) ||
+        !race::read_race_settings(settingsText, settings, error) || !race::as_recorded(settings, recorded, rpx, error) ||
+        !race::start_race_session(out.session, raceStart, recorded, ref.trig, error))
+        throw std::runtime_error(name + ": " + error);
+    if (recorded.mode.anaRecPresent && !recorded.mode.anaRec.empty())
+        throw std::runtime_error(name + ": analog inputs are not played here");
+    out.subSteps = recorded.mode.substeps_per_frame();
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One iteration is one frame of the race: the step untimed, then both hashes
+// of the same image, each timed on its own. The iteration's time is the
+// incremental hash's; the counters carry both and their ratio.
+void BM_ReferenceRaceHash(benchmark::State& state, const char* name) {
+    auto reference = std::make_unique<ReferenceRace>();
+    load_reference(name, *reference);
+    std::size_t frame = 0;
+    double incrementalSeconds = 0.0, fullSeconds = 0.0;
+    for (auto _ : state) {
+        if (frame == reference->inputs.size()) {
+            reference = std::make_unique<ReferenceRace>();
+            load_reference(name, *reference);
+            frame = 0;
+        }
+        Session& s = reference->session;
+        s.step_frame(reference->inputs[frame++], reference->subSteps);
+
+        auto t0 = std::chrono::steady_clock::now();
+        const std::uint32_t incremental = rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+        const double incrementalTime = seconds_since(t0);
+        t0 = std::chrono::steady_clock::now();
+        const std::uint32_t full = rivlox::state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+        const double fullTime = seconds_since(t0);
+        if (incremental != full) {
+            state.SkipWithError("the incremental hash differs from the full one");
+            break;
+        }
+        state.SetIterationTime(incrementalTime);
+        incrementalSeconds += incrementalTime;
+        fullSeconds += fullTime;
+    }
+    const double frames = double(state.iterations());
+    state.counters["incremental_us"] = incrementalSeconds / frames * 1e6;
+    state.counters["full_us"] = fullSeconds / frames * 1e6;
+    state.counters["incremental_per_full"] = fullSeconds > 0 ? incrementalSeconds / fullSeconds : 0.0;
+}
+BENCHMARK_CAPTURE(BM_ReferenceRaceHash, OKRUH_ZUBR, "YKREF_OKRUH_ZUBR")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReferenceRaceHash, OKRUH_ZUBR_OPP1, "YKREF_OKRUH_ZUBR_OPP1")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA, "YKREF_VELKA_SRNA")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// --- the frame's work outside the model ---------------------------------------
+
+// A session 120 frames into the VELKA drive, at 50 sub-steps.
+std::unique_ptr<Session> driven_session() {
+    auto s = std::make_unique<Session>();
+    start(*s);
+    for (int f = 0; f < 120; ++f) s->step_frame(drive_input(f), 50);
+    return s;
+}
+
+// The keyframe's World copy and, as the oldest key leaves, a World freed; the
+// counter spreads it over the 20 frames of a keyframe interval.
+void BM_FrameWork_KeyframeCopy(benchmark::State& state) {
+    const auto s = driven_session();
+    for (auto _ : state) {
+        auto copy = rivlox::World::clone(*s->world);
+        benchmark::DoNotOptimize(copy.get());
+    }
+    state.counters["per_frame_s"] =
+        benchmark::Counter(double(state.iterations()) * 20.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWork_KeyframeCopy)->Unit(benchmark::kMicrosecond);
+
+// The player's mirror refreshed from its record before the sub-steps.
+void BM_FrameWork_CarResync(benchmark::State& state) {
+    const auto s = driven_session();
+    rivlox::World& w = *s->world;
+    for (auto _ : state) {
+        rivlox::sync_car_state(w, rivlox::kPlayerRecord, w.player, w.playerSnapshot);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameWork_CarResync)->Unit(benchmark::kNanosecond);
+
+// The player's mirror written back into its record and the record snapshot
+// taken, as after the sub-steps.
+void BM_FrameWork_CarWriteBack(benchmark::State& state) {
+    const auto s = driven_session();
+    rivlox::World& w = *s->world;
+    for (auto _ : state) {
+        rivlox::store_car_state(w, rivlox::kPlayerRecord, w.player);
+        rivlox::lin_read(w.memory, rivlox::ds_address(rivlox::kPlayerRecord), w.playerSnapshot.data(),
+                         w.playerSnapshot.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameWork_CarWriteBack)->Unit(benchmark::kNanosecond);
+
+// The five exact element buffers, at their full sizes, written back into the
+// element table (after every world step and every opponent step while
+// "exactOn" is set), at a table the sample image may not have.
+void BM_FrameWork_ExactBuffers(benchmark::State& state) {
+    const auto s = driven_session();
+    rivlox::World& w = *s->world;
+    const std::size_t sizes[5] = {7752 - 6120, 9384 - 7752, 3400 - 952, 17680 - 10880, 6120 - 3400};
+    for (std::size_t i = 0; i < 5; ++i) w.exactBuffers[i].assign(sizes[i], std::uint8_t(i + 1));
+    if (rivlox::ds_get(w.memory, rivlox::ds::kElementRecords).segment == 0)
+        rivlox::ds_set(w.memory, rivlox::ds::kElementRecords, rivlox::FarPtr{0, 0x8000});
+    for (auto _ : state) {
+        rivlox::restore_exact_buffers(w);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameWork_ExactBuffers)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -27,9 +27,10 @@ yelk_deterministic(yelk_race_parts)
 
 target_link_libraries(yelk_race PRIVATE yelk_race_parts)
 target_compile_definitions(yelk_race PRIVATE YELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-# The test area of the reference replays is defined after the tools; link it
-# to the parts once the folder is done. The runner and the tests race the
-# sample set, which the build writes into data/: both wait for it.
+# The test area of the reference replays and the benchmarks are defined after
+# the tools; link them to the parts once the folder is done. The runner and
+# the tests race the sample set, which the build writes into data/: both wait
+# for it.
 function(yelk_race_link_reference_tests)
   if(TARGET sample_data)
     add_dependencies(yelk_race sample_data)
@@ -41,6 +42,10 @@ function(yelk_race_link_reference_tests)
     if(TARGET sample_data)
       add_dependencies(tests_reference sample_data)
     endif()
+  endif()
+  # The world-step benchmark times the hash on the reference races.
+  if(TARGET bench_world_step)
+    target_link_libraries(bench_world_step PRIVATE yelk_race_parts)
   endif()
 endfunction()
 cmake_language(DEFER CALL yelk_race_link_reference_tests)

@@ -176,6 +176,10 @@ public:
 private:
     void reset_race_record();
     void update_track_progress();
+
+    // The swapped block's image content while a bike's world step runs; kept
+    // between frames only for its capacity.
+    std::vector<std::uint8_t> blockBeforeStep;
 };
 
 }  // namespace rivlox

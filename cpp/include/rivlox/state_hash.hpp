@@ -24,4 +24,12 @@ std::uint32_t fnv1a(const std::uint8_t* data, std::size_t length, std::uint32_t 
 // when the range is empty.
 std::uint32_t state_hash(const World& world, std::uint64_t begin, std::uint64_t end);
 
+// The same value as state_hash, for callers that hash the same World after
+// every frame. The World keeps the hash states at 4 KiB boundaries of the
+// last range from byte 0 and a copy of that range's bytes; the next hash
+// resumes at the first block whose bytes differ, so a frame costs the
+// compare plus the bytes from its first change to the end. A copy of a World
+// starts without the memo. Ranges that do not start at 0 are hashed whole.
+std::uint32_t incremental_state_hash(World& world, std::uint64_t begin, std::uint64_t end);
+
 }  // namespace rivlox

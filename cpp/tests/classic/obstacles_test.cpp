@@ -62,10 +62,9 @@ TEST(ElementObstacleBoxes, OnlyAtTheStartTile) {
     EXPECT_FALSE(element_obstacle_boxes(*world, 3, 21).has_value());
     const auto boxes = element_obstacle_boxes(*world, 3, 20);
     ASSERT_TRUE(boxes.has_value());
-    ASSERT_EQ(boxes->size(), 2u);
     const int x = 3 * 1024 + 512, z = 9 * 1024 + 512;
-    EXPECT_EQ((*boxes)[0], (std::vector<std::int32_t>{x + 126, 8, z}));
-    EXPECT_EQ((*boxes)[1], (std::vector<std::int32_t>{x - 126, 8, z}));
+    EXPECT_EQ((*boxes)[0], (ClassicPoint{x + 126, 8, z}));
+    EXPECT_EQ((*boxes)[1], (ClassicPoint{x - 126, 8, z}));
 
     // A car touching the first post: the post shape and a car shape.
     test::put_shape(mem, ds::kElementPostShape, 10, 100, 10, 20);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "math_test_util.hpp"
 #include "rivlox/det_math.hpp"
@@ -151,6 +154,36 @@ TEST(QuickPow, Paths) {
     EXPECT_EQ(bits(quick_pow(2.0, 65.0)), bits(det_pow(2.0, 65.0)));
     EXPECT_EQ(bits(quick_pow(2.0, 0.3)), bits(det_pow(2.0, 0.3)));
     EXPECT_EQ(bits(quick_pow(2.0, -2.0)), bits(det_pow(2.0, -2.0)));
+}
+
+// The root path as written: 60 Newton steps, none skipped.
+double sixty_newton_steps(double x, int d) {
+    double r = x < 1.0 ? 1.0 : x;
+    for (int iter = 0; iter < 60; ++iter) {
+        double e = 1.0;
+        for (int i = 0; i < d - 1; ++i) e = e * r;
+        r = r - (e * r - x) / (e * d);
+    }
+    return r;
+}
+
+TEST(QuickPow, RootsAreTheSixtyStepsResult) {
+    // quick_pow stops once a step repeats r; the bits must be those of all
+    // 60 steps, for roots that settle, that swing between two values (d = 2
+    // below 1), that run away (huge x) and that never settle within 60.
+    std::vector<double> xs = {5e-324, 1e-300, 1e-10, 0.001, 0.5, 0.55, 0.9375, 0.99,
+                              1.0 - 0x1p-53, 1.0, 1.0 + 0x1p-52, 2.0, 3.7, 1e10, 1e300,
+                              std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+    // The classic model's slowing factors 1 - 1/w, and values of every magnitude.
+    for (double w = 1.5; w < 3000.0; w *= 1.37) xs.push_back(1 - 1 / w);
+    std::mt19937 random(7u);
+    for (int i = 0; i < 60; ++i) xs.push_back(std::ldexp(1.0 + double(random() % 1000000) / 1e6, int(random() % 80) - 40));
+
+    for (const double x : xs) {
+        for (int d = 2; d <= 64; ++d) {
+            EXPECT_EQ(bits(quick_pow(x, 1.0 / d)), bits(sixty_newton_steps(x, d))) << x << " to the 1/" << d;
+        }
+    }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ int drive(const std::string& root, RacePlan& plan, bool perFrame, RaceRun& out) 
             print(frame_line(session, f, input, hash) + "\n");
         };
     out.hashes = drive_race(session, plan.inputs, plan.recorded.mode, each);
-    out.endHash = session.world ? rivlox::state_hash(*session.world, 0, rivlox::kWholeImage) : 0u;
+    out.endHash = session.world ? rivlox::incremental_state_hash(*session.world, 0, rivlox::kWholeImage) : 0u;
     print(race_summary(session, std::int32_t(out.hashes.size()), out.hashes.empty() ? 0u : out.hashes.back(),
                        out.endHash));
     return kExitMatch;

@@ -46,7 +46,7 @@ std::vector<std::uint32_t> drive_race(rivlox::Session& session, const std::vecto
         }
         session.step(inputs[f], found ? subInputs.data() : nullptr, n);
         const std::uint32_t hash =
-            session.world ? rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd) : 0u;
+            session.world ? rivlox::incremental_state_hash(*session.world, 0, rivlox::kFrameHashEnd) : 0u;
         hashes.push_back(hash);
         if (onFrame) onFrame(std::int32_t(f), inputs[f], hash);
     }

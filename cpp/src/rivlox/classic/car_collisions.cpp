@@ -346,8 +346,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     // 9.4 With a crash mode the car is freed from the first post it touches.
     const auto boxes = element_obstacle_boxes(world, tx, tileRow);
     if (!boxes) return;
-    for (const std::vector<std::int32_t>& entry : *boxes) {
-        const ClassicPoint point = entry.size() >= 3 ? ClassicPoint{entry[0], entry[1], entry[2]} : ClassicPoint{};
+    for (const ClassicPoint& point : *boxes) {
         if (cars_overlap(world, carShape, b1, ds::kElementPostShape, ClassicPlacement{point.x, point.y, point.z})) {
             resolve_car_pair_contact(ctx, point, ds::kElementPostShape);
             break;

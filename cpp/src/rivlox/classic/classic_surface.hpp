@@ -10,6 +10,7 @@
 // "results of the surface query" of rivlox/memory_map.hpp); the classic car
 // logic reads them right after each query.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,8 +43,9 @@ std::vector<std::vector<std::int32_t>> element_obstacle_points(const World& worl
 std::vector<std::vector<std::int32_t>> element_at_tile(const World& world, int column, int row);
 
 // The two obstacle posts of the special piece at the start tile
-// (ds::kStartColumn / ds::kStartRow), or none for any other tile.
-std::optional<std::vector<std::vector<std::int32_t>>> element_obstacle_boxes(const World& world, int column, int row);
+// (ds::kStartColumn / ds::kStartRow), or none for any other tile. Held by
+// value: the car collisions ask for them in every sub-step.
+std::optional<std::array<ClassicPoint, 2>> element_obstacle_boxes(const World& world, int column, int row);
 
 // Whether the car (shape descriptor and placement) touches one of the posts
 // of element_obstacle_boxes, each tested as the shape ds::kElementPostShape.

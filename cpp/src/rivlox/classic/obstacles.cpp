@@ -103,24 +103,18 @@ std::vector<std::vector<std::int32_t>> element_at_tile(const World& world, int c
     return element_obstacle_points(world, column, row);
 }
 
-std::optional<std::vector<std::vector<std::int32_t>>> element_obstacle_boxes(const World& world, int column, int row) {
+std::optional<std::array<ClassicPoint, 2>> element_obstacle_boxes(const World& world, int column, int row) {
     const Image& mem = world.memory;
     if (column != ds_get(mem, ds::kStartColumn) || row != ds_get(mem, ds::kStartRow)) return std::nullopt;
-    std::vector<std::vector<std::int32_t>> out;
-    for (const int angle : {256, 768}) {
-        const ClassicPoint p = piece_point_by_angle(mem, angle);
-        out.push_back({p.x, p.y, p.z});
-    }
-    return out;
+    return std::array<ClassicPoint, 2>{piece_point_by_angle(mem, 256), piece_point_by_angle(mem, 768)};
 }
 
 bool car_hits_element_obstacle(World& world, int column, int row, DsRecord<ShapeDesc> carShape,
                                const ClassicPlacement& car) {
     const auto boxes = element_obstacle_boxes(world, column, row);
     if (!boxes) return false;
-    for (std::size_t i = 0; i < boxes->size() && i < 2; ++i) {
-        const std::vector<std::int32_t>& p = (*boxes)[i];
-        const ClassicPlacement post{p[0], p[1], p[2], 0, 0, 0};
+    for (const ClassicPoint& p : *boxes) {
+        const ClassicPlacement post{p.x, p.y, p.z, 0, 0, 0};
         if (cars_overlap(world, carShape, car, ds::kElementPostShape, post)) return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // The quick family: short reductions and fdlibm's kernel polynomials, for
 // the arguments of a few turns that the car models and the contact geometry use.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -109,14 +110,20 @@ double quick_pow(double x, double y) {
     }
     const double d = js_round(1.0 / y);
     if (d >= 2.0 && d <= 64.0 && 1.0 / d == y && x > 0.0) {
-        // d-th root by a fixed number of Newton steps (no early exit, so the
-        // bits never depend on a convergence test).
+        // d-th root by 60 Newton steps. No tolerance decides the end, so the
+        // bits never depend on a convergence test. A step is a function of r
+        // alone (x and d stay), so once one gives back r bit for bit, every
+        // later one would too: stopping there is the 60 steps' result. The
+        // roots a frame takes (0.9375, 0.5, 0.55 to the 1/N) repeat after
+        // four or five steps.
         const int n = static_cast<int>(d);
         double r = x < 1.0 ? 1.0 : x;
         for (int iter = 0; iter < 60; ++iter) {
             double e = 1.0;
             for (int i = 0; i < n - 1; ++i) e = e * r;
-            r = r - (e * r - x) / (e * d);
+            const double next = r - (e * r - x) / (e * d);
+            if (std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(r)) break;
+            r = next;
         }
         return r;
     }

@@ -131,15 +131,15 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
             else inputs[j] = RawSubStepInput{};
         }
         session.step(replay.inputs[f], found ? inputs.data() : nullptr, n);
-        run.frameHashes.push_back(session.world ? state_hash(*session.world, 0, kFrameHashEnd) : 0u);
+        run.frameHashes.push_back(session.world ? incremental_state_hash(*session.world, 0, kFrameHashEnd) : 0u);
     }
 
     // 15.-17. The end state.
     run.framesRun = std::int32_t(frames);
     run.endPosition = session.player_pose().position;
     if (session.world) {
-        const World& world = *session.world;
-        run.endHash = state_hash(world, 0, kWholeImage);
+        World& world = *session.world;
+        run.endHash = incremental_state_hash(world, 0, kWholeImage);
         run.endSpeedMph = world.player.car_speed2 / 256;
         if (world.sceneProblemCount != 0) run.warnings += "jádro: " + world.firstSceneProblem + "; ";
     }

@@ -23,11 +23,12 @@ constexpr std::size_t kSwapBlockSize = kLowBlockSize + kHighBlockSize;
 
 constexpr DsVar<std::uint8_t> kOpponentRaceState = ds::kOpponentRecord[car_record::kCrashBmpFlag];
 
-std::vector<std::uint8_t> read_swap_block(const Image& mem) {
-    std::vector<std::uint8_t> block(kSwapBlockSize);
+// Into a buffer that keeps its capacity, so that a swapped frame allocates
+// nothing once the first has run.
+void read_swap_block(const Image& mem, std::vector<std::uint8_t>& block) {
+    block.resize(kSwapBlockSize);
     lin_read(mem, 0, block.data(), kLowBlockSize);
     lin_read(mem, kHighBlockStart, block.data() + kLowBlockSize, kHighBlockSize);
-    return block;
 }
 
 void write_swap_block(Image& mem, const std::vector<std::uint8_t>& block) {
@@ -61,9 +62,9 @@ std::int32_t Session::step(std::uint8_t input, const RawSubStepInput* analog, st
 
     World& w = *world;
     const bool swap = (player_car_is_bike() || w.player.customBody) && w.player.downforceLevel.set;
-    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t>& before = blockBeforeStep;
     if (swap) {
-        before = read_swap_block(w.memory);
+        read_swap_block(w.memory, before);
         if (savedBlock.empty())
             savedBlock = before;
         else
@@ -83,7 +84,7 @@ std::int32_t Session::step(std::uint8_t input, const RawSubStepInput* analog, st
     if (swap) {
         // Between steps the image keeps the content from before the first
         // swapped frame; the bike's own copy travels in savedBlock.
-        savedBlock = read_swap_block(w.memory);
+        read_swap_block(w.memory, savedBlock);
         write_swap_block(w.memory, before);
     }
 

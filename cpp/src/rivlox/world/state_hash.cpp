@@ -1,6 +1,7 @@
 // The state hash: 32-bit FNV-1a over memory-image bytes.
 #include "rivlox/state_hash.hpp"
 
+#include "world/state_hash_cache.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -18,6 +19,14 @@ std::uint32_t state_hash(const World& world, std::uint64_t begin, std::uint64_t 
     if (end > size) end = size;
     if (begin >= end) return kFnvOffsetBasis;
     return fnv1a(world.memory.data() + begin, std::size_t(end - begin));
+}
+
+std::uint32_t incremental_state_hash(World& world, std::uint64_t begin, std::uint64_t end) {
+    // The memo holds ranges from byte 0 only.
+    if (begin != 0) return state_hash(world, begin, end);
+    const std::uint64_t size = world.memory.size();
+    if (end > size) end = size;
+    return cached_fnv1a(world.hashCache, world.memory.data(), std::size_t(end));
 }
 
 }  // namespace rivlox

@@ -30,6 +30,7 @@
 #include "world/car_state.hpp"
 #include "scene/custom_scene.hpp"
 #include "world/deep_ptr.hpp"
+#include "world/state_hash_cache.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/json.hpp"
@@ -174,8 +175,9 @@ struct World : WorldRecord {
     // than 0x110000 bytes is padded with zeros to exactly that size; a longer
     // one keeps its length. Neither argument is validated.
     World(const std::uint8_t* image, std::size_t length, const PhysConfig& config);
-    // Copies every member; the rigid world's ground query of the copy is
-    // bound to the copy. The bike model's contact callback is re-bound by clone.
+    // Copies every member of the record; the rigid world's ground query of
+    // the copy is bound to the copy. The bike model's contact callback is
+    // re-bound by clone. The hash memo is not copied.
     World(const World& other);
     World& operator=(const World&) = delete;
     ~World();
@@ -183,6 +185,11 @@ struct World : WorldRecord {
     // A heap copy whose callbacks are bound to the copy. Keyframes take and
     // restore Worlds only through it.
     static std::unique_ptr<World> clone(const World& source);
+
+    // The memo of incremental_state_hash: not simulated state, so it stays
+    // out of the record. A copy starts without it and its first hash covers
+    // the range whole; keyframes stay the size of the state they keep.
+    StateHashCache hashCache;
 };
 
 }  // namespace rivlox

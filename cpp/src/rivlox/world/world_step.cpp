@@ -12,6 +12,7 @@
 // every rounding here decide the results.
 #include "world/world_step.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "rivlox/det_math.hpp"
 #include "world/event_history.hpp"
 #include "rivlox/image.hpp"
+#include "rivlox/session.hpp"
 #include "collision/shape_mesh.hpp"
 #include "models/steering.hpp"
 #include "math/vec_math.hpp"
@@ -343,7 +345,15 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
 
 void step_repeat_input(World& world, int input, int subSteps) {
     begin_frame(world);
-    std::vector<int> inputs(std::size_t(subSteps > 0 ? subSteps : 0), input);
+    // A session steps at most kMaxSubSteps sub-steps: their inputs fit on the
+    // stack, and the frame allocates nothing for them.
+    if (subSteps <= kMaxSubSteps) {
+        std::array<int, kMaxSubSteps> inputs;
+        inputs.fill(input);
+        step(world, inputs.data(), nullptr, subSteps, true);
+        return;
+    }
+    std::vector<int> inputs(std::size_t(subSteps), input);
     step(world, inputs.data(), nullptr, subSteps, true);
 }
 
