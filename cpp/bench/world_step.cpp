@@ -1,6 +1,8 @@
-// Frames per second of the world step: the player's car on the classic
-// model over the sample track VELKA, stepped through the session with the
-// frame's state hash taken after every frame, at 10, 50 and 64 sub-steps.
+// Frames per second of the world step: the player's car over the sample
+// track VELKA on the classic model, the default model (the new physics with
+// its simple tyre model) and the default model with the full wheel level
+// ("sim"), stepped through the session with the frame's state hash taken
+// after every frame, at 10, 50 and 64 sub-steps.
 //
 // The input repeats a 400-frame drive (up through the gears, over the ramp,
 // a swerve, braking onto the grass, the handbrake); the race restarts from
@@ -59,21 +61,28 @@ std::uint8_t drive_input(int frame) {
     return 0x01;
 }
 
-void start(rivlox::Session& s) {
+// The car models the benchmark compares, by their race settings.
+enum Model { kClassic = 0, kDefault = 1, kFullWheels = 2 };
+const char* const kModelSettings[3] = {R"({"tm":false})", "", R"({"sim":true})"};
+const char* const kModelNames[3] = {"classic", "default", "default+sim"};
+
+void start(rivlox::Session& s, int model) {
     std::string error;
-    if (!s.start(start_image(), "", R"({"tm":false})", &error)) throw std::runtime_error(error);
+    if (!s.start(start_image(), "", kModelSettings[model], &error)) throw std::runtime_error(error);
 }
 
 void BM_WorldStepFrames(benchmark::State& state) {
-    const int subSteps = int(state.range(0));
+    const int model = int(state.range(0));
+    const int subSteps = int(state.range(1));
+    state.SetLabel(kModelNames[model]);
     rivlox::Session session;
-    start(session);
+    start(session, model);
     std::uint32_t hash = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (session.frame == kDriveFrames) {
             state.PauseTiming();
-            start(session);
+            start(session, model);
             state.ResumeTiming();
         }
         session.step_frame(drive_input(session.frame), subSteps);
@@ -84,12 +93,15 @@ void BM_WorldStepFrames(benchmark::State& state) {
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["sub_steps"] = subSteps;
 }
-BENCHMARK(BM_WorldStepFrames)->Arg(10)->Arg(50)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepFrames)
+    ->ArgNames({"model", "sub_steps"})
+    ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The hash alone, for comparison with the frame cost.
 void BM_FrameHash(benchmark::State& state) {
     rivlox::Session session;
-    start(session);
+    start(session, kClassic);
     std::uint32_t hash = 0;
     for (auto _ : state) hash ^= rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd);
     benchmark::DoNotOptimize(hash);

@@ -192,7 +192,9 @@ void forces_and_integration(World& world, CarState& car, const BodyConstants& b,
     for (int k = 0; k < b.N; ++k) {
         WheelWork& ww = w[k];
         double Fxw = 0, Fyw = 0;
-        if (ww.FxMax > kTiny && ww.FyMax > kTiny) {
+        // A wheel without grip limits gives no force (a NaN limit is no such wheel).
+        const bool noGrip = ww.FxMax <= kTiny || ww.FyMax <= kTiny;
+        if (!noGrip) {
             if (ww.sliding) {
                 double h = det_hypot(ww.u, ww.v);
                 if (h == 0 || std::isnan(h)) h = 1;
