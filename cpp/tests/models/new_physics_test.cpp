@@ -2,6 +2,7 @@
 // at a time on a fixture World: the frozen start, the low-speed roll, the
 // reverse logic, the airborne car, the handbrake, the differential, the
 // anti-lock brakes, soft ground and the repair of a non-finite sub-step.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -201,6 +202,33 @@ TEST(NewPhysics, SoftGroundDragsByTheNumberOfWheelsOnIt) {
         EXPECT_TRUE(std::isfinite(car.car_speed2)) << c.what;
         EXPECT_NEAR(car.car_speed2 / reference.car_speed2, c.factor, 1e-12) << c.what;
     }
+}
+
+// Car and trailer integrated together: the trailer's mass holds the car
+// back, and in a turn the trailer swings out and follows within its limit.
+TEST(NewPhysics, ATowedTrailerHoldsTheCarBackAndFollowsItRoundATurn) {
+    auto w = tyre_world();
+    CarState solo = rolling_car(6000);
+    CarState towing = solo;
+    towing.hasTrailer = true;
+    towing.trailerLoad = OptDouble{true, 600};
+    for (CarState* car : {&solo, &towing}) {
+        car->car_speed2 = 6000 + 40;
+        step(*w, *car, 6000, kThrottle);
+    }
+    EXPECT_LT(towing.forwardSpeed.value, solo.forwardSpeed.value);
+    EXPECT_GT(towing.forwardSpeed.value, 6000 * 0.00174625);
+
+    double most = 0;
+    towing.car_steeringAngle = -120;
+    for (int i = 0; i < 400; ++i) {
+        step(*w, towing, kThrottle);
+        ASSERT_TRUE(std::isfinite(towing.trailerAngle));
+        most = std::max(most, std::fabs(towing.trailerAngle));
+    }
+    EXPECT_GT(most, 0.05);
+    EXPECT_LE(most, 1.35);
+    EXPECT_GT(towing.yawRate.value, 0.1) << "the car still turns left";
 }
 
 TEST(NewPhysics, ANonFiniteSubStepKeepsTheVelocityOfTheClassicRecord) {
