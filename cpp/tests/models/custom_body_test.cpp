@@ -277,7 +277,7 @@ TEST(CustomVehicle, SoftGroundUsesTheFourWheelDragWhateverTheWheelCount) {
 
 TEST(CustomVehicle, TheFrozenStartRestsTheBodyButLeavesTheWheelState) {
     BodyCar c(box_body(), 5000);
-    set_ds_byte(c.w->memory, 0x9119, 0);
+    ds_set(c.w->memory, ds::kFloatWorld, 0);
     c.car.tipAngle = 0.3;
     c.car.tipEdge = 2;
     c.car.tipContactState = 2;

@@ -35,7 +35,7 @@ double mps(const CarState& car) { return car.forwardSpeed.value; }
 
 TEST(NewPhysics, FrozenStartHoldsTheCarWhateverTheInput) {
     auto w = tyre_world();
-    set_ds_byte(w->memory, 0x9119, 0);
+    ds_set(w->memory, ds::kFloatWorld, 0);
     CarState car = rolling_car(9000);
     car.car_36MwhlAngle = 40;
     car.yawRate = OptDouble{true, 0.7};
@@ -190,7 +190,7 @@ TEST(NewPhysics, SoftGroundDragsByTheNumberOfWheelsOnIt) {
     };
     for (const Case& c : cases) {
         auto w = tyre_world();
-        if (c.dragWord == 0xFFFF) set_ds_word(w->memory, 0x688 + 2 * 2, 0);
+        if (c.dragWord == 0xFFFF) ds_set(w->memory, ds::kSlowdownDivisors[2], 0);
         CarState car = rolling_car(8000);
         for (int k = 0; k < c.wheelsOnGrass; ++k) car.wheelSurface[std::size_t(k)] = kGrass;
         if (c.airborne) car.car_sumSurfAllWheels = 0;

@@ -17,48 +17,48 @@ namespace tyre_test {
 using rivlox::CarState;
 using rivlox::PhysConfig;
 using rivlox::World;
-using world_step_test::block_byte;
-using world_step_test::block_word;
+using world_step_test::block_put;
 
 // Surface codes of the fixture.
 inline constexpr double kRoad = 1;
 inline constexpr double kIce = 3;
 inline constexpr double kGrass = 4;
 
-// The speed-drag table the block's far pointer at 772 reaches: 64 words and
-// the spare word the interpolation reads.
+// The speed-drag table the block's far pointer reaches: 64 words and the
+// spare word the interpolation reads.
 inline constexpr std::uint16_t kDragTableSegment = 0x4000;
 
 inline std::unique_ptr<World> tyre_world(const PhysConfig& phys = PhysConfig{}) {
+    using namespace rivlox;
+    using namespace rivlox::sim_block;
     auto w = world_step_test::zero_world(phys);
-    rivlox::Image& m = w->memory;
-    rivlox::set_ds_byte(m, 0x9119, 1);  // the float world runs
-    for (int k = 0; k < 4; ++k) rivlox::set_ds_byte(m, 0x9234u + std::uint32_t(k), std::uint8_t("ZUBR"[k]));
-    block_byte(*w, 0x00, 5);       // top gear
-    block_word(*w, 0x02, 140);     // speed divisor
-    block_word(*w, 0x04, 250);     // brake strength
-    block_word(*w, 0x06, 900);     // idle rpm
-    block_word(*w, 0x0C, 6800);    // maximum rpm
-    for (int g = 1; g <= 5; ++g) block_word(*w, 0x0E + 2 * g, 6800 * 256 / (40 + 25 * g));
-    for (int i = 0; i < 104; ++i) block_byte(*w, 59 + i, 200);  // flat torque curve
-    block_word(*w, 164, 210);      // grip scale: (210 / 210)^0.15 = 1
-    block_word(*w, 180 + 2 * 1, 200);  // road
-    block_word(*w, 180 + 2 * 3, 40);   // ice
-    block_word(*w, 180 + 2 * 4, 120);  // grass
-    // Wheels: front left, front right, rear right, rear left (x, y, z fine units).
+    Image& m = w->memory;
+    ds_set(m, ds::kFloatWorld, 1);  // the float world runs
+    for (int k = 0; k < 4; ++k) ds_set(m, ds::kRaceSetup[race_setup::kCarId[k]], std::uint8_t("ZUBR"[k]));
+    block_put(*w, kTopGear, 5);
+    block_put(*w, kWeight, 140);       // the pedals' speed divisor
+    block_put(*w, kBrakeStrength, 250);
+    block_put(*w, kIdleRpm, 900);
+    block_put(*w, kRevLimit, 6800);
+    for (int g = 1; g <= 5; ++g) block_put(*w, kGearRatios[g], 6800 * 256 / (40 + 25 * g));
+    for (int i = 0; i < 104; ++i) block_put(*w, kTorqueCurve[i], 200);  // a flat torque curve
+    block_put(*w, kGripScale, 210);    // (210 / 210)^0.15 = 1
+    block_put(*w, kSurfaceGrip[1], 200);  // road
+    block_put(*w, kSurfaceGrip[3], 40);   // ice
+    block_put(*w, kSurfaceGrip[4], 120);  // grass
+    // Wheels: front left, front right, rear right, rear left (x, z fine units).
     const int wheels[4][2] = {{-830, 1400}, {830, 1400}, {830, -1400}, {-830, -1400}};
     for (int k = 0; k < 4; ++k) {
-        block_word(*w, 210 + 6 * k, wheels[k][0]);
-        block_word(*w, 214 + 6 * k, wheels[k][1]);
+        block_put(*w, kWheels[k][point3::kX], wheels[k][0]);
+        block_put(*w, kWheels[k][point3::kZ], wheels[k][1]);
     }
     // The speed-drag table at kDragTableSegment:0 (entry i = 60 i^2 >> 9).
-    block_word(*w, 772, 0);
-    block_word(*w, 774, kDragTableSegment);
+    ds_set(m, ds::kPlayerSimBlock[kSpeedTable], FarPtr{0, kDragTableSegment});
     for (int i = 0; i <= 64; ++i)
-        rivlox::set_lin_word(m, std::uint32_t(kDragTableSegment) * 16 + 2u * std::uint32_t(i), std::uint16_t(60 * i * i >> 9));
+        set_lin_word(m, std::uint32_t(kDragTableSegment) * 16 + 2u * std::uint32_t(i), std::uint16_t(60 * i * i >> 9));
     // Soft-ground drag by the number of wheels on grass.
     const int soft[4] = {200, 100, 67, 50};
-    for (int n = 1; n <= 4; ++n) rivlox::set_ds_word(m, 0x688u + 2u * std::uint32_t(n), std::uint16_t(soft[n - 1]));
+    for (int n = 1; n <= 4; ++n) ds_set(m, ds::kSlowdownDivisors[n], std::uint16_t(soft[n - 1]));
     return w;
 }
 

@@ -39,7 +39,9 @@ TEST(SceneVehicles, AWheelCountOrSlotOutsideTheEightWheelsIsRefused) {
         read_scene_vehicles(*w, parse_json(std::string(R"({"ZUBR":)") + c.body + "}"));
         EXPECT_EQ(w->customBodies.count("ZUBR"), c.kept ? 1u : 0u) << c.what;
         EXPECT_EQ(w->sceneProblemCount, c.kept ? 0 : 1) << c.what;
-        if (!c.kept) EXPECT_EQ(w->firstSceneProblem.rfind("custom: vozidlo ZUBR: ", 0), 0u) << w->firstSceneProblem;
+        if (!c.kept) {
+            EXPECT_EQ(w->firstSceneProblem.rfind("custom: vozidlo ZUBR: ", 0), 0u) << w->firstSceneProblem;
+        }
     }
 }
 

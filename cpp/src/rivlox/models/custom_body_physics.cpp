@@ -25,7 +25,6 @@ namespace rivlox {
 
 namespace {
 
-constexpr int kSurfaceGrip = 180;   // simulation-block s16 per surface code
 constexpr double kTiny = 1e-6;
 constexpr double kSlidingAngle = 0.14;
 constexpr double kTrailerEmptyMass = 150.0;
@@ -133,8 +132,7 @@ void wheel_work(const World& world, const CarState& car, const VehicleDef& body,
         ww.s = steered ? sd : 0.0;
         const double hb = (vw.hb != 0 && car.handbrake == 1) ? 0.35 : 1.0;
         const double contact = car.wheelContactState == 2 ? car.wheelContact[e] : 1.0;
-        const double grip = ds_sword(world.memory, std::uint32_t(simBlock + kSurfaceGrip) +
-                                                       2u * js_to_uint32(car.wheelSurface[e]));
+        const double grip = ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kSurfaceGrip[js_to_uint32(car.wheelSurface[e])]]);
         const double fload = js_max(0.6, js_min(1.4, 1 - (L[k] / support.loadShares[e] - 1) * 0.3));
         ww.Fz = (((((gbF * b.mu) * fload) * grip) * hb) * contact) * L[k] * kGravity;
         ww.FxMax = ww.Fz * longGrip;

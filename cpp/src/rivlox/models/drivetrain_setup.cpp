@@ -19,15 +19,10 @@ namespace rivlox {
 
 namespace {
 
-// Simulation-block fields (byte offsets from the block start), unsigned words.
-constexpr int kSpeedDivisor = 2;
-constexpr int kBrakeStrength = 4;
-constexpr int kIdleRpm = 6;
-constexpr int kMaxRpm = 12;
-constexpr int kGearRatios = 14;     // per gear
-constexpr int kReverseRatio = 16;
-constexpr int kTorqueCurve = 59;    // bytes, one per 128 rpm
-constexpr int kTorqueCurveLength = 104;
+using namespace sim_block;
+
+// Reverse runs on the first gear's ratio.
+constexpr int kReverseRatioGear = 1;
 
 // Mass of a car without a table row.
 constexpr double kDefaultMass = 1300.0;
@@ -39,8 +34,9 @@ constexpr double kDefaultAwdFrontShare = 0.4;
 // Pedal thresholds of the reverse state, in the 0 .. 1 pedal range.
 constexpr double kPedalPressed = 0.05;
 
-double block_word(const World& world, int simBlock, int offset) {
-    return ds_word(world.memory, std::uint32_t(simBlock + offset));
+template <class T>
+double block_value(const World& world, int simBlock, DsField<SimBlock, T> field) {
+    return ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[field]);
 }
 
 double awd_front_share(const std::string& carId) {
@@ -56,8 +52,8 @@ double awd_front_share(const std::string& carId) {
 // The largest torque-curve byte from 0 rpm up to the maximum rpm.
 double curve_maximum(const World& world, int simBlock, double E) {
     double peak = 0;
-    for (int rpm = 0; rpm <= E && rpm < kTorqueCurveLength * 128; rpm += 128)
-        peak = js_max(peak, ds_byte(world.memory, std::uint32_t(simBlock + kTorqueCurve + rpm / 128)));
+    for (int rpm = 0; rpm <= E && rpm < int(kTorqueCurve.kCount) * 128; rpm += 128)
+        peak = js_max(peak, block_value(world, simBlock, kTorqueCurve[rpm / 128]));
     return peak;
 }
 
@@ -136,11 +132,11 @@ DriveSetup drivetrain_setup(World& world, CarState& car, int simBlock, double vx
     DriveSetup d;
 
     // Engine data: idle and maximum rpm, torque scale, peak torque.
-    d.idleRpm = block_word(world, simBlock, kIdleRpm);
-    d.maxRpm = block_word(world, simBlock, kMaxRpm);
+    d.idleRpm = block_value(world, simBlock, kIdleRpm);
+    d.maxRpm = block_value(world, simBlock, kRevLimit);
     const std::optional<CarSpec> row = car_spec_find(car.carId);
     const double M = row ? row->mass : kDefaultMass;
-    d.torqueScale = (M + 90) * 0.11648 / js_max(1, block_word(world, simBlock, kSpeedDivisor));
+    d.torqueScale = (M + 90) * 0.11648 / js_max(1, block_value(world, simBlock, kWeight));
     d.peakTorque = curve_maximum(world, simBlock, d.maxRpm) * d.torqueScale;
 
     // Drive type and the drive share of each wheel.
@@ -159,19 +155,18 @@ DriveSetup drivetrain_setup(World& world, CarState& car, int simBlock, double vx
     if (d.reversing) {
         d.driveInput = vx < -p.REVV ? 0.0 : brake;
         d.brakeInput = throttle;
-        d.gearRatioWord = block_word(world, simBlock, kReverseRatio);
+        d.gearRatioWord = block_value(world, simBlock, kGearRatios[kReverseRatioGear]);
     } else {
         d.driveInput = throttle;
         d.brakeInput = brake;
         // The gear passes ToUint32 and the word's offset wraps in the data segment.
-        const std::uint32_t at = std::uint32_t(simBlock + kGearRatios) + 2u * js_to_uint32(d.gear);
-        d.gearRatioWord = d.gear > 0 ? double(ds_word(world.memory, at)) : 0.0;
+        d.gearRatioWord = d.gear > 0 ? block_value(world, simBlock, kGearRatios[js_to_uint32(d.gear)]) : 0.0;
     }
 
     // Ratio, slip scale, brake torques, launch rpm.
     d.ratio = (d.reversing ? -1 : 1) * d.gearRatioWord * p.RW * (phys.fd * 0.02 + 1) * 0.00091504;
     d.slipScale = p.KPK / g1;
-    const double P = block_word(world, simBlock, kBrakeStrength) * 0.00174625 / 0.05 * (m0 * p.BRK) * p.RW;
+    const double P = block_value(world, simBlock, kBrakeStrength) * 0.00174625 / 0.05 * (m0 * p.BRK) * p.RW;
     const double O = phys.bb * 0.02 + p.BF;
     d.frontBrakeTorque = O * P * 0.5;
     d.rearBrakeTorque = (1 - O) * P * 0.5;

@@ -22,10 +22,6 @@ namespace rivlox {
 
 namespace {
 
-// Simulation-block fields (byte offsets from the block start).
-constexpr int kSurfaceGrip = 180;    // s16 per surface code
-constexpr int kSpeedTable = 772;     // far pointer to 64 signed words per 1024 speed units
-
 // Forces and slips below this count as none.
 constexpr double kTiny = 1e-6;
 constexpr double kSlidingAngle = 0.14;
@@ -60,6 +56,7 @@ WheelLimits wheel_limits(World& world, const CarState& car, int simBlock, const 
     out.a0 = {1, 1, 1, 1};
     if (airborne) return out;
     const PhysConfig& phys = world.phys;
+    const DsRecord<SimBlock> block = ds_record_at<SimBlock>(simBlock);
     out.L = wheel_loads(world, car, k);
     const std::array<double, 4> w = static_wheel_shares(k.m1, k.s);
     const double dfK = downforce_factor(car, vx);
@@ -71,8 +68,7 @@ WheelLimits wheel_limits(World& world, const CarState& car, int simBlock, const 
         const double fload = js_max(0.6, js_min(1.4, 1 - 0.3 * (out.L[i] / w[i] - 1)));
         const double dfTerm = ((front ? phys.dff : phys.dfr) * 0.1 + 1) * dfK + 1;
         const double contact = car.wheelContactState == 2 ? car.wheelContact[i] : 1.0;
-        const double grip = ds_sword(world.memory, std::uint32_t(simBlock + kSurfaceGrip) +
-                                                       2u * js_to_uint32(car.wheelSurface[i]));
+        const double grip = ds_get(world.memory, block[sim_block::kSurfaceGrip[js_to_uint32(car.wheelSurface[i])]]);
         const double Fz = ((((grip * ((gbF * k.mu) * fload)) * dfTerm) * contact) * out.L[i]) * kGravity;
         out.FxPeak[i] = Fz * longGrip;
         out.FyPeak[i] = Fz * latGrip;
@@ -87,8 +83,7 @@ WheelLimits wheel_limits(World& world, const CarState& car, int simBlock, const 
 // the last goes through the image accessor.
 double speed_drag(const World& world, int simBlock, double vx, double vy) {
     const Image& mem = world.memory;
-    const FarPtr table{ds_word(mem, std::uint32_t(simBlock + kSpeedTable)),
-                       ds_word(mem, std::uint32_t(simBlock + kSpeedTable + 2))};
+    const FarPtr table = ds_get(mem, ds_record_at<SimBlock>(simBlock)[sim_block::kSpeedTable]);
     const double q = js_min(63.99, det_hypot(vx, vy) / kMetresPerSecondPerSpeed * 0.0009765625);
     const double i = std::floor(q);
     const double fr = q - i;

@@ -20,15 +20,6 @@ namespace rivlox {
 
 namespace {
 
-// Simulation-block fields (byte offsets from the block start).
-constexpr int kIdleRpm = 6;          // u16
-constexpr int kGripScale = 164;      // u16
-constexpr int kWheelTable = 210;     // s16 x, y, z per wheel, fine units
-
-// Data-segment variables.
-constexpr std::uint32_t kFloatWorld = 0x9119;      // byte: 0 holds the cars at the start
-constexpr std::uint32_t kSoftGroundDrag = 0x688;   // u16 per number of wheels on soft ground
-
 constexpr double kPi = 3.141592653589793;
 // 245 mph in classic speed units.
 constexpr double kTopSpeed = 62720.0;
@@ -37,11 +28,13 @@ constexpr double kStandstill = 0.05;
 constexpr double kSoftGround = 4.0;
 constexpr double kRoad = 1.0;
 
+// The wheel table of the simulation block: lateral x and longitudinal z of
+// wheel k, fine units.
 double wheel_x(const World& world, int simBlock, int k) {
-    return ds_sword(world.memory, std::uint32_t(simBlock + kWheelTable + 6 * k));
+    return ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kWheels[k][point3::kX]]);
 }
 double wheel_z(const World& world, int simBlock, int k) {
-    return ds_sword(world.memory, std::uint32_t(simBlock + kWheelTable + 6 * k + 4));
+    return ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kWheels[k][point3::kZ]]);
 }
 
 double value_or_zero(double v) { return (v == 0 || std::isnan(v)) ? 0.0 : v; }
@@ -63,7 +56,7 @@ void anti_roll_bars(double arb, std::array<double, 4>& L) {
 }  // namespace
 
 double road_friction(const World& world, int simBlock, double g0) {
-    const double word = ds_word(world.memory, std::uint32_t(simBlock + kGripScale));
+    const double word = ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kGripScale]);
     return det_pow(word / 210, 0.15) * 0.00390625 * 1.25 * g0;
 }
 
@@ -115,7 +108,7 @@ RecordVelocity velocity_from_record(const World& world, const CarState& car, dou
 }
 
 bool hold_frozen_start(World& world, CarState& car, int simBlock, bool wheelState) {
-    if (ds_byte(world.memory, kFloatWorld) != 0) return false;
+    if (ds_get(world.memory, ds::kFloatWorld) != 0) return false;
     car.reversing = 0;
     car.car_speed = 0;
     car.car_speed2 = 0;
@@ -130,7 +123,8 @@ bool hold_frozen_start(World& world, CarState& car, int simBlock, bool wheelStat
     if (wheelState && car.wheelSpinState == 2) {
         for (int i = 0; i < 4; ++i) car.wheelEngine[std::size_t(kWheelSpin + i)] = 0;
         car.wheelEngine[kClutchEngage] = 0;
-        car.wheelEngine[kEngineSpin] = ds_word(world.memory, std::uint32_t(simBlock + kIdleRpm)) * kPi / 30;
+        const double idle = ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kIdleRpm]);
+        car.wheelEngine[kEngineSpin] = idle * kPi / 30;
     }
     return true;
 }
@@ -286,7 +280,7 @@ void write_back(World& world, CarState& car, const WriteBack& w) {
 
     // Soft ground drags the car; a drag word of 0 means no drag.
     if (w.softDragEntry > 0 && !w.airborne) {
-        const double word = ds_word(world.memory, kSoftGroundDrag + 2u * std::uint32_t(w.softDragEntry));
+        const double word = ds_get(world.memory, ds::kSlowdownDivisors[w.softDragEntry]);
         if (word != 0) {
             car.car_speed = car.car_speed2 * quick_pow(1 - 1 / word, w.f);
             car.car_speed2 = car.car_speed;

@@ -17,7 +17,6 @@ namespace rivlox {
 
 namespace {
 
-constexpr int kTorqueCurve = 59;   // simulation-block bytes, one per 128 rpm
 constexpr int kCurveLast = 103;
 // A row limit of this size is a permanent lock.
 constexpr double kLocked = 1e300;
@@ -102,8 +101,9 @@ double engine_torque(const World& world, const CarState& car, int simBlock, cons
     if (std::isnan(i0)) i0 = 0;  // a NaN rpm reads the first entry
     const double fr = js_max(0, js_min(1, q - i0));
     const double i1 = js_min(kCurveLast, i0 + 1);
-    const double lo = ds_byte(world.memory, std::uint32_t(simBlock + kTorqueCurve + int(i0)));
-    const double hi = ds_byte(world.memory, std::uint32_t(simBlock + kTorqueCurve + int(i1)));
+    const DsRecord<SimBlock> block = ds_record_at<SimBlock>(simBlock);
+    const double lo = ds_get(world.memory, block[sim_block::kTorqueCurve[int(i0)]]);
+    const double hi = ds_get(world.memory, block[sim_block::kTorqueCurve[int(i1)]]);
     // A maximum rpm of 0 would divide the drag by zero; it counts as 1 rpm.
     const double dragE = E > 0 ? E : 1.0;
     return (hi * fr + (1 - fr) * lo) * (throttle * d.torqueScale) -
