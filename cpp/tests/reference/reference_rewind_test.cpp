@@ -91,6 +91,6 @@ TEST_P(ReferenceRewind, RewoundRaceGivesEveryRecordedHash) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceRewind);
 INSTANTIATE_TEST_SUITE_P(Committed, ReferenceRewind, ::testing::ValuesIn(reference_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace
