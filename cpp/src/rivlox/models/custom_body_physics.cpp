@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
@@ -311,7 +312,7 @@ void update_custom_vehicle(World& world, CarState& car, int simBlock, double S, 
         if (car.hasTrailer) trailer_articulation_step(world, car, m.vx, 0, m.r, dt, false, b.cm);
     } else {
         // The tyres on the body's wheels, then the yaw aids and stops.
-        BodySupport scratch;
+        std::optional<BodySupport> scratch;
         const BodySupport& support = body_support(*body, scratch);
         WheelWork w[kMaxBodyWheels];
         wheel_work(world, car, *body, support, b, simBlock, delta, L, m, w);

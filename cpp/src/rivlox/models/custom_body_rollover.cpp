@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 
 #include "models/car_models.hpp"
@@ -127,7 +128,7 @@ void resting_loads(CarState& car, const BodySupport& s, const double c[2], doubl
 
 void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt,
                          bool airborne, double* loads) {
-    BodySupport scratch;
+    std::optional<BodySupport> scratch;
     const BodySupport& s = body_support(body, scratch);
     const double h = body.h;
     if (!car.tipInit) {

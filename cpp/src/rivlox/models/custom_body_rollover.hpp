@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "scene/vehicle_def.hpp"
 
@@ -36,7 +37,7 @@ BodySupport build_body_support(const VehicleDef& body);
 
 // The body's support: its own when the scene load derived it, else derived
 // into `scratch`.
-const BodySupport& body_support(const VehicleDef& body, BodySupport& scratch);
+const BodySupport& body_support(const VehicleDef& body, std::optional<BodySupport>& scratch);
 
 // The body's wheel count held to the 8 entries of the per-wheel arrays.
 int body_wheel_count(const VehicleDef& body);

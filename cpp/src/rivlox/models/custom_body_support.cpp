@@ -106,10 +106,10 @@ BodySupport build_body_support(const VehicleDef& body) {
     return s;
 }
 
-const BodySupport& body_support(const VehicleDef& body, BodySupport& scratch) {
+const BodySupport& body_support(const VehicleDef& body, std::optional<BodySupport>& scratch) {
     if (body.support.built) return body.support;
     scratch = build_body_support(body);
-    return scratch;
+    return *scratch;
 }
 
 }  // namespace rivlox
