@@ -123,6 +123,114 @@ struct StepRecord {
     bool sliding = false;
 };
 
+// What every internal step of a call reads.
+struct Level {
+    World& world;
+    CarState& car;
+    int simBlock;
+    const SimTuning& p;
+    const CarConstants& k;
+    const DriveSetup& d;
+    const WheelLimits& lim;
+    const WheelGeometry& g;
+    bool airborne;
+    double drag;    // classic speed drag, m/s^2
+    double slope;   // slope acceleration, m/s^2
+};
+
+// Wheel slips and tyre forces of an internal step; the wheel slip telemetry.
+void tyre_forces(const Level& lv, double vx, double vy, double r, WheelForceInputs& in, std::array<double, 4>& alpha,
+                 std::array<double, 4>& Fy, StepRecord& rec) {
+    const SimTuning& p = lv.p;
+    const double k0 = lv.d.slipScale;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double px = vx - r * lv.g.y[i];
+        const double py = r * lv.g.x[i] + vy;
+        const double u = lv.g.s[i] * py + lv.g.c[i] * px;
+        const double v = lv.g.c[i] * py - lv.g.s[i] * px;
+        in.u[i] = u;
+        in.M[i] = js_max(p.VMIN, std::fabs(u));
+        in.kappa[i] = (lv.car.wheelEngine[std::size_t(kWheelSpin) + i] * p.RW - u) / in.M[i];
+        alpha[i] = det_atan2(v, in.M[i]);
+        if (lv.airborne || !(lv.lim.FxPeak[i] > kTiny && lv.lim.FyPeak[i] > kTiny)) continue;
+        const TyreForce tf = tyre_force(lv.lim.FxPeak[i], lv.lim.FyPeak[i], k0, lv.lim.a0[i], in.kappa[i], alpha[i], p.XP);
+        in.Fx[i] = tf.Fx;
+        Fy[i] = tf.Fy;
+        in.k[i] = tf.dFxdKappa;
+        lv.world.wheelSlip[i] = tf.rho;
+        if (lv.world.wheelSlipCount < int(i) + 1) lv.world.wheelSlipCount = int(i) + 1;
+        rec.telemetry.maxSlip = js_max(rec.telemetry.maxSlip, tf.rho);
+        if (std::fabs(alpha[i]) > kSlidingAngle || std::fabs(in.kappa[i]) > 2 * k0) rec.sliding = true;
+    }
+}
+
+// The chassis of an internal step: the tyre forces after the wheel update,
+// summed in the body frame with the slope and the speed drag, and the car
+// (with its trailer) moved by them over h.
+void chassis_step(const Level& lv, const WheelForceInputs& in, const std::array<double, 4>& Fy,
+                  const WheelSolveResult& res, double h, double& vx, double& vy, double& r, StepRecord& rec) {
+    const CarConstants& k = lv.k;
+    double sFx = 0, sFy = 0, sM = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double peak = lv.lim.FxPeak[i];
+        const double Fx = js_max(-peak, js_min(peak, in.k[i] * lv.p.RW * res.delta[i + 1] / in.M[i] + in.Fx[i]));
+        const double FxB = Fx * lv.g.c[i] - Fy[i] * lv.g.s[i];
+        const double FyB = Fy[i] * lv.g.c[i] + Fx * lv.g.s[i];
+        sFx += FxB;
+        sFy += FyB;
+        sM += FyB * lv.g.x[i] - FxB * lv.g.y[i];
+        rec.telemetry.forceX[i] = Fx * k.m0;
+        rec.telemetry.forceY[i] = Fy[i] * k.m0;
+    }
+    const double sFx1 = sFx + (lv.slope - sign_or_self(vx) * js_min(lv.drag, std::fabs(vx) / h));
+    const double yawAccel = sM / k.k2;
+    rec.sumFx = sFx1;
+    rec.sumFy = sFy;
+    if (lv.car.hasTrailer) {
+        const double accel[2] = {sFx1, sFy};
+        trailer_coupling(lv.world, lv.car, vx, vy, r, accel, yawAccel, h, k.m0, k.k2, k.cm);
+        return;
+    }
+    const double vx1 = vx + (r * vy + sFx1) * h;
+    const double vy1 = vy + (sFy - vx * r) * h;
+    r = r + yawAccel * h;
+    vx = vx1;
+    vy = vy1;
+}
+
+// In the air the yaw decays and a trailer follows kinematically.
+void airborne_end(World& world, CarState& car, double f, double dt, double vx, double vy, double& r) {
+    r = r * det_pow(0.98, f);
+    if (!car.hasTrailer) return;
+    if (full_hitch_active(world, car)) {
+        double cvx = vx, cvy = vy, cr = r;
+        trailer_hitch_solver(world, car, cvx, cvy, cr, nullptr, 0.0, dt, 1.0, 1.0, 2);
+    } else {
+        car.trailerYawRate = r;
+    }
+}
+
+// On the ground: the accelerations of the last step, the yaw aids, and the
+// stops: braking or the handbrake hold a slow car and its wheels, a car
+// rolling out without drive comes to rest.
+void ground_end(const Level& lv, const StepRecord& rec, double dt, double& vx, double& vy, double& r) {
+    CarState& car = lv.car;
+    car.gForceState = 2;
+    car.longG = rec.sumFx / kGravity;
+    car.latG = rec.sumFy / kGravity;
+    yaw_aids(lv.world, lv.k.mu, lv.k.delta, lv.k.L, dt, vx, vy, r);
+    if ((lv.d.brakeInput > 0 || lv.d.handbrake) && std::fabs(vx) < 0.2 && std::fabs(vy) < 0.2) {
+        vx = 0;
+        vy = 0;
+        r = 0;
+        for (int i = 0; i < 4; ++i) car.wheelEngine[std::size_t(kWheelSpin + i)] = 0;
+    } else if (lv.d.driveInput == 0 && std::fabs(vx) < 0.05 && std::fabs(vy) < 0.05 && std::fabs(r) < 0.02) {
+        vx = 0;
+        vy = 0;
+        r = 0;
+    }
+}
+
 }  // namespace
 
 bool integrate_wheels(World& world, CarState& car, int simBlock, double f, int fps, double oldSpeed2, double& vx,
@@ -130,50 +238,27 @@ bool integrate_wheels(World& world, CarState& car, int simBlock, double f, int f
                       const CarConstants& k) {
     const double dt = f * frame_seconds(fps);
     const DriveTuning t = drive_tuning(world.phys.simP);
-    const SimTuning& p = t.p;
 
     // Drivetrain set-up, steer angle, grip limits, speed drag and slope.
     const DriveSetup d = drivetrain_setup(world, car, simBlock, vx, oldSpeed2, inputBits, analog, k.m0, k.g1);
     const double cd = det_cos(k.delta);
     const double sd = det_sin(k.delta);
-    const double k0 = d.slipScale;
-    const WheelLimits lim = wheel_limits(world, car, simBlock, k, vx, p, airborne);
-    const double drag = speed_drag(world, simBlock, vx, vy);
-    const double slope = car.car_pseudoGravity * kMetresPerSecondPerSpeed / 0.05;
+    const WheelLimits lim = wheel_limits(world, car, simBlock, k, vx, t.p, airborne);
     const WheelGeometry g = wheel_geometry(k, cd, sd);
+    const Level lv{world, car, simBlock, t.p, k, d, lim, g, airborne, speed_drag(world, simBlock, vx, vy),
+                   car.car_pseudoGravity * kMetresPerSecondPerSpeed / 0.05};
 
+    // The wheel state starts from the chassis velocity when it is not current.
     if (car.wheelSpinState != 2 || car.wheelStateSize != t.stateSize) start_wheel_state(car, d, t, k, vx, vy, r, cd, sd);
 
-    // The internal steps.
-    const int n = internal_step_count(dt, p.H);
+    // The internal steps: tyres, drivetrain, chassis.
+    const int n = internal_step_count(dt, t.p.H);
     const double h = dt / n;
     StepRecord rec;
     for (int step = 0; step < n; ++step) {
-        // Wheel slips and tyre forces.
         WheelForceInputs in;
         std::array<double, 4> alpha{}, Fy{};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const double px = vx - r * g.y[i];
-            const double py = r * g.x[i] + vy;
-            const double u = g.s[i] * py + g.c[i] * px;
-            const double v = g.c[i] * py - g.s[i] * px;
-            in.u[i] = u;
-            in.M[i] = js_max(p.VMIN, std::fabs(u));
-            in.kappa[i] = (car.wheelEngine[std::size_t(kWheelSpin) + i] * p.RW - u) / in.M[i];
-            alpha[i] = det_atan2(v, in.M[i]);
-            if (!airborne && lim.FxPeak[i] > kTiny && lim.FyPeak[i] > kTiny) {
-                const TyreForce tf = tyre_force(lim.FxPeak[i], lim.FyPeak[i], k0, lim.a0[i], in.kappa[i], alpha[i], p.XP);
-                in.Fx[i] = tf.Fx;
-                Fy[i] = tf.Fy;
-                in.k[i] = tf.dFxdKappa;
-                world.wheelSlip[i] = tf.rho;
-                if (world.wheelSlipCount < int(i) + 1) world.wheelSlipCount = int(i) + 1;
-                rec.telemetry.maxSlip = js_max(rec.telemetry.maxSlip, tf.rho);
-                if (std::fabs(alpha[i]) > kSlidingAngle || std::fabs(in.kappa[i]) > 2 * k0) rec.sliding = true;
-            }
-        }
-
-        // The drivetrain.
+        tyre_forces(lv, vx, vy, r, in, alpha, Fy, rec);
         const WheelSolveResult res = solve_wheel_forces(world, car, simBlock, d, h, airborne, in);
         rec.telemetry.limiterHit = rec.telemetry.limiterHit || res.limiterHit;
         rec.telemetry.engineTorque = res.engineTorque;
@@ -181,66 +266,14 @@ bool integrate_wheels(World& world, CarState& car, int simBlock, double f, int f
         rec.telemetry.absBits = res.absBits;
         rec.telemetry.slipRatio = in.kappa;
         rec.telemetry.slipAngle = alpha;
-
-        // The chassis: the forces after the wheel update, summed in the body frame.
-        if (airborne) continue;
-        double sFx = 0, sFy = 0, sM = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const double Fx =
-                js_max(-lim.FxPeak[i], js_min(lim.FxPeak[i], in.k[i] * p.RW * res.delta[i + 1] / in.M[i] + in.Fx[i]));
-            const double FxB = Fx * g.c[i] - Fy[i] * g.s[i];
-            const double FyB = Fy[i] * g.c[i] + Fx * g.s[i];
-            sFx += FxB;
-            sFy += FyB;
-            sM += FyB * g.x[i] - FxB * g.y[i];
-            rec.telemetry.forceX[i] = Fx * k.m0;
-            rec.telemetry.forceY[i] = Fy[i] * k.m0;
-        }
-        const double sFx1 = sFx + (slope - sign_or_self(vx) * js_min(drag, std::fabs(vx) / h));
-        const double yawAccel = sM / k.k2;
-        rec.sumFx = sFx1;
-        rec.sumFy = sFy;
-        if (car.hasTrailer) {
-            const double accel[2] = {sFx1, sFy};
-            trailer_coupling(world, car, vx, vy, r, accel, yawAccel, h, k.m0, k.k2, k.cm);
-        } else {
-            const double vx1 = vx + (r * vy + sFx1) * h;
-            const double vy1 = vy + (sFy - vx * r) * h;
-            r = r + yawAccel * h;
-            vx = vx1;
-            vy = vy1;
-        }
+        if (!airborne) chassis_step(lv, in, Fy, res, h, vx, vy, r, rec);
     }
 
-    if (airborne) {
-        // In the air the yaw decays; the trailer follows kinematically.
-        r = r * det_pow(0.98, f);
-        if (car.hasTrailer) {
-            if (full_hitch_active(world, car)) {
-                double cvx = vx, cvy = vy, cr = r;
-                trailer_hitch_solver(world, car, cvx, cvy, cr, nullptr, 0.0, dt, 1.0, 1.0, 2);
-            } else {
-                car.trailerYawRate = r;
-            }
-        }
-    } else {
-        car.gForceState = 2;
-        car.longG = rec.sumFx / kGravity;
-        car.latG = rec.sumFy / kGravity;
-        yaw_aids(world, k.mu, k.delta, k.L, dt, vx, vy, r);
-        // Braking or the handbrake hold a slow car and its wheels; a car
-        // rolling out without drive comes to rest.
-        if ((d.brakeInput > 0 || d.handbrake) && std::fabs(vx) < 0.2 && std::fabs(vy) < 0.2) {
-            vx = 0;
-            vy = 0;
-            r = 0;
-            for (int i = 0; i < 4; ++i) car.wheelEngine[std::size_t(kWheelSpin + i)] = 0;
-        } else if (d.driveInput == 0 && std::fabs(vx) < 0.05 && std::fabs(vy) < 0.05 && std::fabs(r) < 0.02) {
-            vx = 0;
-            vy = 0;
-            r = 0;
-        }
-    }
+    // Yaw decay in the air, or the aids and stops on the ground.
+    if (airborne)
+        airborne_end(world, car, f, dt, vx, vy, r);
+    else
+        ground_end(lv, rec, dt, vx, vy, r);
 
     // Telemetry.
     for (std::size_t i = 0; i < 4; ++i) rec.telemetry.loadN[i] = lim.L[i] * k.m0 * kGravity;
