@@ -2,10 +2,12 @@
 // frame, the hash itself on the reference races, and the per-frame work that
 // is not the car model.
 //
-// BM_WorldStepFrames drives the player's car on the classic model over the
-// sample track VELKA through the session, at 10, 50 and 64 sub-steps, with
-// the incremental frame hash after every frame; BM_WorldStepFramesFullHash is
-// the same drive with the full hash, for the ratio of the two in one run. The
+// BM_WorldStepFrames drives the player's car over the sample track VELKA
+// through the session on the classic model, the default model (the new
+// physics with its simple tyre model) and the default model with the full
+// wheel level ("sim"), at 10, 50 and 64 sub-steps, with the incremental frame
+// hash after every frame; BM_WorldStepFramesFullHash is the same drive with
+// the full hash, for the ratio of the two in one run. The
 // input repeats a 400-frame drive (up through the gears, over the ramp, a
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
@@ -86,9 +88,14 @@ std::uint8_t drive_input(int frame) {
     return 0x01;
 }
 
-void start(Session& s) {
+// The car models the benchmark compares, by their race settings.
+enum Model { kClassic = 0, kDefault = 1, kFullWheels = 2 };
+const char* const kModelSettings[3] = {R"({"tm":false})", "", R"({"sim":true})"};
+const char* const kModelNames[3] = {"classic", "default", "default+sim"};
+
+void start(Session& s, int model) {
     std::string error;
-    if (!s.start(start_image(), "", R"({"tm":false})", &error)) throw std::runtime_error(error);
+    if (!s.start(start_image(), "", kModelSettings[model], &error)) throw std::runtime_error(error);
 }
 
 enum class FrameHash { Incremental, Full };
@@ -99,15 +106,17 @@ std::uint32_t frame_hash(Session& s, FrameHash kind) {
 }
 
 void drive_frames(benchmark::State& state, FrameHash kind) {
-    const int subSteps = int(state.range(0));
+    const int model = int(state.range(0));
+    const int subSteps = int(state.range(1));
+    state.SetLabel(kModelNames[model]);
     Session session;
-    start(session);
+    start(session, model);
     std::uint32_t hash = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (session.frame == kDriveFrames) {
             state.PauseTiming();
-            start(session);
+            start(session, model);
             state.ResumeTiming();
         }
         session.step_frame(drive_input(session.frame), subSteps);
@@ -120,15 +129,21 @@ void drive_frames(benchmark::State& state, FrameHash kind) {
 }
 
 void BM_WorldStepFrames(benchmark::State& state) { drive_frames(state, FrameHash::Incremental); }
-BENCHMARK(BM_WorldStepFrames)->Arg(10)->Arg(50)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepFrames)
+    ->ArgNames({"model", "sub_steps"})
+    ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStepFramesFullHash(benchmark::State& state) { drive_frames(state, FrameHash::Full); }
-BENCHMARK(BM_WorldStepFramesFullHash)->Arg(10)->Arg(50)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepFramesFullHash)
+    ->ArgNames({"model", "sub_steps"})
+    ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The full hash of the start image alone.
 void BM_FrameHash(benchmark::State& state) {
     Session session;
-    start(session);
+    start(session, kClassic);
     std::uint32_t hash = 0;
     for (auto _ : state) hash ^= rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd);
     benchmark::DoNotOptimize(hash);
@@ -224,7 +239,7 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1"
 // A session 120 frames into the VELKA drive, at 50 sub-steps.
 std::unique_ptr<Session> driven_session() {
     auto s = std::make_unique<Session>();
-    start(*s);
+    start(*s, kClassic);
     for (int f = 0; f < 120; ++f) s->step_frame(drive_input(f), 50);
     return s;
 }

@@ -25,3 +25,9 @@ make_reference YKREF_OKRUH_ZUBR_OPP1 "yelk_race: a lap of OKRUH against OPP1" --
 make_reference YKREF_VELKA_SRNA "yelk_race: the VELKA jump, manual gearbox" --track VELKA --car SRNA --manual
 make_reference YKREF_VELKA_SRNA_OPP1 "yelk_race: OPP1 drives VELKA, the player parked" --track VELKA --car SRNA \
   --opponent 1 --opp-car ZUBR
+make_reference YKREF_OKRUH_ZUBR_TM "yelk_race: a lap of OKRUH on the default car model" --track OKRUH --car ZUBR
+make_reference YKREF_OKRUH_SRNA_SIM "yelk_race: a lap of OKRUH with the full wheel level" --track OKRUH --car SRNA
+make_reference YKREF_VELKA_SRNA_TM "yelk_race: the VELKA jump on the default car model, manual gearbox" --track VELKA \
+  --car SRNA --manual
+make_reference YKREF_VELKA_ZUBR_TM_OPP1 "yelk_race: the VELKA jump on the default car model against OPP1" \
+  --track VELKA --car ZUBR --opponent 1 --opp-car SRNA

@@ -162,6 +162,10 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
         {"two commands", {"--demo", "--check", "x"}, 2, "--check does not go with the command already given"},
         {"start option without a race", {"--check-all", "--car", "ZUBR"}, 2,
          "start and output options go with --script or --replay only"},
+        {"the classic model without a race", {"--check-all", "--classic"}, 2,
+         "start and output options go with --script or --replay only"},
+        {"the classic model for a replay", {"--replay", path("X"), "--classic"}, 2,
+         "--classic does not go with --replay: a replay carries its own settings"},
         {"check of a settings file", {"--check", path("foo.settings.json")}, 2,
          "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + path("foo.settings.json") +
              "\""},
@@ -270,7 +274,7 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          "CUT: " + path("CUT") + ".RPL ends early: it holds 30 of the 40 frames its header names, so its frames "
                                  "cannot be compared with the reference's 40 hashes"},
         {"demo without a data root", {"--root", path("empty"), "--demo"}, 2,
-         "cannot read " + path("empty") + "/data/replays/YKREF_OKRUH_ZUBR.ref.json"},
+         "cannot read " + path("empty") + "/data/replays/YKREF_OKRUH_ZUBR_TM.ref.json"},
         {"check-all without references", {"--root", path("empty"), "--check-all"}, 2,
          "no YKREF_*.ref.json in " + path("empty") + "/data/replays"},
     };

@@ -113,7 +113,7 @@ TEST_F(RunnerCli, HelpListsTheOptionsAndWhatTheDataRootHolds) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--demo", "--script", "--replay", "--check", "--check-all", "--track", "--car",
-                               "--manual", "--opponent", "--opp-car", "--settings", "--trig", "--frames", "--save",
+                               "--manual", "--opponent", "--opp-car", "--settings", "--classic", "--trig", "--frames", "--save",
                                "--write-ref", "--source", "--root"})
         EXPECT_TRUE(has(help.out, option)) << option;
     EXPECT_TRUE(has(help.out, "0 the fdlibm variant (the\n                     default), 1 the table variant"))

@@ -51,6 +51,40 @@ TEST(RunnerSettings, ChangesAreNamedAndWhatTheReaderTakesAsAskedIsNot) {
     for (const Case& c : cases) EXPECT_EQ(changes_of(c.text), c.changes) << c.text;
 }
 
+// The runner races the core's default settings, the default car model with
+// its tyre model; --classic turns the tyre model off, and a settings file's
+// keys apply over either.
+TEST(RunnerSettings, TheDefaultsAreTheCoresAndClassicTurnsTheTyreModelOff) {
+    struct Case {
+        const char* text;
+        bool classic;
+        bool tm;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {R"({"hz":200})", false, true},
+        {R"({"tm":false})", false, false},
+        {"", true, false},
+        {R"({"sim":true})", true, false},
+        {R"({"tm":true})", true, true},
+    };
+    rivlox::ModeSettings core;
+    rivlox::default_mode_settings(core);
+    for (const Case& c : cases) {
+        race::RaceSettings settings;
+        std::string error;
+        ASSERT_TRUE(race::read_race_settings(c.text, settings, error, c.classic)) << c.text << ": " << error;
+        EXPECT_EQ(settings.mode.tm, c.tm) << c.text << (c.classic ? " --classic" : "");
+        EXPECT_EQ(settings.mode.hz, std::string(c.text).find("hz") != std::string::npos ? 200 : race::kRunnerHz);
+    }
+    race::RaceSettings defaults;
+    std::string error;
+    ASSERT_TRUE(race::read_race_settings("", defaults, error));
+    rivlox::ModeSettings expected = core;
+    expected.hz = race::kRunnerHz;
+    EXPECT_EQ(defaults.mode, expected) << "the core's defaults at the runner's rate";
+}
+
 TEST(RunnerSettings, SettingsOffTheNewModeOrItsPhysicsAreRefused) {
     for (const char* text : {R"({"on":false})", R"({"float":0})", R"({"on":"yes"})", R"({"float":[]})",
                              R"({"on":{}})"}) {

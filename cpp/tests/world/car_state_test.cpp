@@ -194,7 +194,6 @@ TEST(CarStateStore, ClampsRoundsAndWraps) {
     c.car_steeringAngle = -1.5;                               // ECMAScript rounding: -1
     c.car_angle_z = 65537.0;                                  // signed: wraps to 1
     c.car_current_gear = -1.0;                                // byte 0xFF
-    c.car_crashBmpFlag = std::numeric_limits<double>::quiet_NaN();  // NaN writes 0
     c.wheelSurface[0] = 2.75;                                 // truncated, not rounded
     c.carPosition[0] = -0.5;                                  // floor: -1
     c.recordByte200 = 257.9;
@@ -204,10 +203,54 @@ TEST(CarStateStore, ClampsRoundsAndWraps) {
     EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kSteeringAngle])), 0xFFFF);
     EXPECT_EQ(std::uint16_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kAngleZ])), 1);
     EXPECT_EQ(std::uint8_t(ds_get(w->memory, ds::kPlayerRecord[car_record::kCurrentGear])), 0xFF);
-    EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
     EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kWheelSurface[0]]), 2);
     EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kPosition[0]]), -1);
     EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kHitMarker]), 1);
+}
+
+// A value that is infinite or NaN never reaches the record: the field keeps
+// its last value, the mirror takes it back, and the World counts each one.
+TEST(CarStateStore, NonFiniteValuesKeepTheRecordsLastValue) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    auto w = make_world();
+    using namespace car_record;
+    const DsRecord<CarRecord> rec = ds::kPlayerRecord;
+    ds_set(w->memory, rec[kSpeed2], 1234);
+    ds_set(w->memory, rec[kSteeringAngle], -10);
+    ds_set(w->memory, rec[kCrashBmpFlag], 1);
+    ds_set(w->memory, rec[kPitch], 77);
+    ds_set(w->memory, rec[kPosition[1]], 0x15678);
+    ds_set(w->memory, rec[kWheelWord84[1]], 40);
+    ds_set(w->memory, rec[kWheelVectors[4 + 2][point3::kZ]], -2);   // corner point 2
+    CarState c;
+    load_car_state(*w, P, c);
+    c.car_speed2 = kNaN;
+    c.car_steeringAngle = -kInf;
+    c.car_crashBmpFlag = kNaN;
+    c.carAngles[1] = kInf;
+    c.carPosition[1] = kNaN;
+    c.wheelWord84[1] = kNaN;
+    c.wheelVec140[2].z = -kInf;
+    c.car_speed = 999;                     // a finite value is written as ever
+    const std::vector<std::uint8_t> before = record_bytes(*w, P);
+    store_car_state(*w, P, c);
+
+    EXPECT_EQ(ds_get(w->memory, rec[kSpeed]), 999);
+    ds_set(w->memory, rec[kSpeed], 0);
+    EXPECT_EQ(record_bytes(*w, P), before) << "only the finite car_speed was written";
+    EXPECT_EQ(w->nonFiniteWriteBacks, 7);
+    EXPECT_EQ(c.car_speed2, 1234);
+    EXPECT_EQ(c.car_steeringAngle, -10);
+    EXPECT_EQ(c.car_crashBmpFlag, 1);
+    EXPECT_EQ(c.carAngles[1], 77);
+    EXPECT_EQ(c.carPosition[1], 0x15678);
+    EXPECT_EQ(c.wheelWord84[1], 40);
+    EXPECT_EQ(c.wheelVec140[2].z, -2);
+
+    // A finite state counts nothing.
+    store_car_state(*w, P, c);
+    EXPECT_EQ(w->nonFiniteWriteBacks, 7);
 }
 
 TEST(CarStateStore, CustomBodyWheelSlotsPickTheEntries) {

@@ -190,9 +190,10 @@ int save_reference(const std::string& path, const RaceRequest& request, int trig
 }
 
 // The frames' inputs from an input script and the settings, as a replay
-// records them, from a settings file (none: the runner's defaults). Settings
-// the race will not follow as written are named in one warning.
-int read_race_plan(const std::string& scriptPath, const std::string& settingsPath, RacePlan& plan) {
+// records them, from a settings file (none: the runner's defaults, with the
+// tyre model off when `classic`). Settings the race will not follow as
+// written are named in one warning.
+int read_race_plan(const std::string& scriptPath, const std::string& settingsPath, bool classic, RacePlan& plan) {
     std::string text, error;
     if (!read_text_file(scriptPath, text, error, kMaxScriptBytes)) return fail(error);
     if (!parse_input_script(text, plan.inputs, error)) return fail(scriptPath + ": " + error);
@@ -201,7 +202,7 @@ int read_race_plan(const std::string& scriptPath, const std::string& settingsPat
         return fail(error);
     const std::string where = settingsPath.empty() ? "" : settingsPath + ": ";
     RaceSettings settings;
-    if (!read_race_settings(settingsText, settings, error)) return fail(where + error);
+    if (!read_race_settings(settingsText, settings, error, classic)) return fail(where + error);
     if (!as_recorded(settings, plan.recorded, plan.rpx, error)) return fail(where + error);
     if (const std::string changes = recorded_settings_changes(settingsText, plan.recorded); !changes.empty())
         warn(where + "the race differs from the settings: " + changes);
@@ -211,7 +212,7 @@ int read_race_plan(const std::string& scriptPath, const std::string& settingsPat
 
 int script_race(const Options& o, const std::string& root) {
     RacePlan plan;
-    if (const int status = read_race_plan(o.script, o.settings, plan)) return status;
+    if (const int status = read_race_plan(o.script, o.settings, o.classic, plan)) return status;
     plan.request = request_from(o, RaceRequest{});
     plan.trig = o.trig;
     RaceRun race;
@@ -345,7 +346,7 @@ int demo(const std::string& root, const RunnerPaths& paths) {
     // The demo's settings file is optional: without it the runner's defaults.
     const std::string settingsPath = file_exists(base + ".settings.json") ? base + ".settings.json" : "";
     RacePlan plan;
-    if (const int status = read_race_plan(base + ".script", settingsPath, plan)) return status;
+    if (const int status = read_race_plan(base + ".script", settingsPath, false, plan)) return status;
     plan.request = ref.request;
     plan.trig = ref.trig;
 

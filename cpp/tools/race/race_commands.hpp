@@ -24,6 +24,6 @@ struct RunnerPaths {
 int run_command(const Options& options, const RunnerPaths& paths);
 
 // The reference the demo races and checks, in data/replays.
-inline constexpr const char* kDemoReference = "YKREF_OKRUH_ZUBR";
+inline constexpr const char* kDemoReference = "YKREF_OKRUH_ZUBR_TM";
 
 }  // namespace race

@@ -97,6 +97,8 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             o.oppCar = v;
         } else if (a == "--settings") {
             if (!value(o.settings)) return false;
+        } else if (a == "--classic") {
+            o.classic = true;
         } else if (a == "--trig") {
             if (!value(v)) return false;
             if (v != "0" && v != "1") {
@@ -127,13 +129,14 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         error = "nothing to do: give --demo, --script, --replay, --check or --check-all (see --help)";
         return false;
     }
-    if (!race && (o.track || o.car || o.manual || o.opponent || o.oppCar || !o.settings.empty() || o.perFrame ||
-                  !o.save.empty() || !o.writeRef.empty() || o.source)) {
+    if (!race && (o.track || o.car || o.manual || o.opponent || o.oppCar || !o.settings.empty() || o.classic ||
+                  o.perFrame || !o.save.empty() || !o.writeRef.empty() || o.source)) {
         error = "start and output options go with --script or --replay only";
         return false;
     }
-    if (o.command == Command::Replay && !o.settings.empty()) {
-        error = "--settings does not go with --replay: a replay carries its own settings";
+    if (o.command == Command::Replay && (!o.settings.empty() || o.classic)) {
+        error = std::string(o.classic ? "--classic" : "--settings") +
+                " does not go with --replay: a replay carries its own settings";
         return false;
     }
     if (o.command == Command::Replay && !o.save.empty()) {
@@ -174,9 +177,12 @@ Start options:
   --opp-car ID       the opponent's car (default SRNA)
   --settings FILE    race-mode settings JSON, at most 1 MiB, over the runner's
                      defaults (the core's defaults at 1000 Hz, 50 sub-steps per
-                     frame, with the tyre model "tm" off: the classic car
-                     model); "on" and "float" must stay true, and settings the
-                     race cannot follow as written are named in a warning
+                     frame: the default car model, the new physics with its
+                     tyre model "tm" on); "on" and "float" must stay true, and
+                     settings the race cannot follow as written are named in
+                     a warning
+  --classic          the classic car model: the defaults with the tyre model
+                     "tm" off, the settings file's keys over them
   --trig N           sine and cosine of the physics: 0 the fdlibm variant (the
                      default), 1 the table variant
 

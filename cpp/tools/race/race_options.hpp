@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::int32_t> opponent;  // --opponent N (0: none)
     std::optional<std::string> oppCar;     // --opp-car ID
     std::string settings;                  // --settings FILE
+    bool classic = false;                  // --classic: the tyre model off under the settings
     std::int32_t trig = 0;                 // --trig 0|1
     bool perFrame = false;                 // --frames
     std::string save;                      // --save BASE

@@ -20,13 +20,11 @@ bool blank(const std::string& text) {
 
 }  // namespace
 
-bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error) {
+bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error, bool classic) {
     rivlox::ModeSettings base;
     rivlox::default_mode_settings(base);
     base.hz = kRunnerHz;
-    // The floating-point models that build on the tyre model are not part of
-    // the core yet; without it the player's car drives on the classic model.
-    base.tm = false;
+    if (classic) base.tm = false;
     RaceSettings settings;
     settings.physActive = rivlox::default_phys_active();
     if (blank(json)) {

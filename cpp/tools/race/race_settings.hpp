@@ -17,14 +17,15 @@ struct RaceSettings {
     int physActive = 0;    // the mask kept beside the settings
 };
 
-// The runner's defaults: the core's default settings at the runner's rate
-// with the tyre model ("tm") off, so that the car runs on the classic model
-// in floating point; then every key of the JSON text `json` over them (an
-// empty or blank text keeps the defaults). False with `error` =
+// The runner's defaults: the core's default settings at the runner's rate,
+// so that the car runs on the default model, the new physics with its tyre
+// model ("tm" on); with `classic` the tyre model is off and the car runs on
+// the classic model in floating point. Then every key of the JSON text
+// `json` over them (an empty or blank text keeps the defaults). False with `error` =
 // "settings: <the reader's text>" when the text is no JSON object, and with a
 // line naming the key when "on" or "float" reads as false: the runner races
 // the new mode on the floating-point physics only.
-bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error);
+bool read_race_settings(const std::string& json, RaceSettings& out, std::string& error, bool classic = false);
 
 // The settings as a replay stores them: packed into the extension bytes
 // `rpx` and read back into `recorded`. A race driven on these is the race its

@@ -47,26 +47,19 @@ inline int classic_body_record_slot(const VehicleDef& body, int k) {
     return body.slots[std::size_t(k)];
 }
 
-// Per-wheel weights of the pose of a custom body: A from "pose"."wf"; the
-// second vector and the origin offset are not part of the scene record yet
-// and count as 0.
+// Per-wheel weights of the pose of a custom body: A from "pose"."wf" (heading
+// and pitch), B from "pose"."wx" (roll); a wheel past the end of a list
+// weighs 0. The origin offset is "pose"."m".
 inline double classic_body_pose_weight_a(const VehicleDef& body, int i) {
     if (i < 0 || std::size_t(i) >= body.wf.size()) return 0.0;
     return body.wf[std::size_t(i)];
 }
 inline double classic_body_pose_weight_b(const VehicleDef& body, int i) {
-    (void)body;
-    (void)i;
-    return 0.0;
+    if (i < 0 || std::size_t(i) >= body.wx.size()) return 0.0;
+    return body.wx[std::size_t(i)];
 }
-inline double classic_body_origin_x(const VehicleDef& body) {
-    (void)body;
-    return 0.0;
-}
-inline double classic_body_origin_z(const VehicleDef& body) {
-    (void)body;
-    return 0.0;
-}
+inline double classic_body_origin_x(const VehicleDef& body) { return body.poseM[0]; }
+inline double classic_body_origin_z(const VehicleDef& body) { return body.poseM[1]; }
 
 // The forward speed after an impact (m/s), marked present.
 inline void classic_set_impact_speed(CarState& car, double v) {

@@ -1,9 +1,10 @@
 #pragma once
 // Entry points of the car models and trailer steps that the world step calls
-// besides the classic ones (car_models.hpp): the custom-body physics, the new
-// physics for classic cars, the trailers, and the chassis model's check of
-// its copies of the car. Their least bodies keep the car as it is
-// (world_step_models_pending.cpp) until those models are built.
+// besides the classic ones (car_models.hpp): the custom-body physics
+// (custom_body_physics.cpp), the new physics for classic cars
+// (new_physics.cpp), the trailers, and the chassis model's check of its
+// copies of the car. The trailers' and the check's least bodies keep the car
+// as it is (world_step_models_pending.cpp) until those models are built.
 
 #include <array>
 
@@ -15,9 +16,12 @@ namespace rivlox {
 struct World;
 struct CarState;
 
-// The custom-body physics of one sub-step ("tm" on, the car has a custom body).
+// The custom-body physics of one sub-step ("tm" on, the car has a custom
+// body): the simple tyre model on the body's wheels, loads from its roll-over.
 void update_custom_vehicle(World& world, CarState& car, int simBlock, double S, int fps, double speed0, int inputBits);
-// The new physics for classic cars of one sub-step ("tm" on).
+// The new physics for classic cars of one sub-step ("tm" on): the car as a
+// planar body on four tyres, the simple tyre model or, with "sim", the full
+// wheel and drivetrain level; speed words, drift angle and yaw written back.
 void update_car_new_physics(World& world, CarState& car, int simBlock, double S, int fps, double speed0,
                             int inputBits, const SubStepInput* analog);
 

@@ -17,6 +17,17 @@ struct World;
 // pieces. Throws on malformed values.
 void load_custom_scene(World& world, std::shared_ptr<const Json> scene);
 
+// The "cars" section: each car's collision boxes ("boxes", each "min" and
+// "max"), in the car's frame; a car without boxes gets no entry.
+void read_scene_car_boxes(World& world, const Json& cars);
+
+// The "veh" section: one custom vehicle body per car id, its support polygon
+// and static load shares derived at once. A body whose wheel count lies
+// outside 0 .. 8 or which names a wheel slot outside 0 .. 7 (in "slots" or a
+// wheel's "slot") is refused with a scene problem: the car's per-wheel
+// arrays have 8 entries.
+void read_scene_vehicles(World& world, const Json& veh);
+
 // Replaces the World's terrain grid by the one of a "terrain" value (none
 // when it is null or its "H" is not an array) and empties the terrain
 // colliders.

@@ -1,6 +1,7 @@
 // Least body of the custom-scene load until the scene loader is built: the
-// scene JSON, the terrain grid and the named meshes are read; bodies, cars,
-// chassis, bikes, vehicle bodies and pieces are not yet.
+// scene JSON, the terrain grid, the named meshes, the cars' collision boxes
+// and the custom vehicle bodies are read; loose bodies, chassis, bikes and
+// pieces are not yet.
 #include <memory>
 
 #include "scene/scene_load.hpp"
@@ -21,6 +22,8 @@ void load_custom_scene(World& world, std::shared_ptr<const Json> scene) {
         clear_custom_meshes();
         for (const auto& [name, value] : root.get("meshes").members) register_custom_mesh(name, value);
     }
+    read_scene_car_boxes(world, root.get("cars"));
+    read_scene_vehicles(world, root.get("veh"));
 }
 
 }  // namespace rivlox

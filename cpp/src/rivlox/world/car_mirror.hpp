@@ -48,6 +48,9 @@ void sync_car_state(const World& world, int record, CarState& live, const std::v
 // Writes a car state back into its classic record: unsigned word fields
 // clamped to 0 .. 65535, every value rounded by the ECMAScript rule and
 // wrapped to the field's width; the per-wheel values at the car's wheel slots.
-void store_car_state(World& world, int record, const CarState& car);
+// A value that is infinite or NaN is not written: the field keeps the
+// record's last value, the car state takes that value back, and the World's
+// `nonFiniteWriteBacks` counts it.
+void store_car_state(World& world, int record, CarState& car);
 
 }  // namespace rivlox

@@ -17,6 +17,7 @@ namespace {
 using namespace car_record;
 
 struct RecordWriter {
+    World& world;
     Image& mem;
     DsRecord<CarRecord> record;
 
@@ -36,6 +37,31 @@ struct RecordWriter {
     void rounded(DsField<CarRecord, T> field, double v) const {
         put(field, js_to_uint32(js_round(v)));
     }
+
+    // What the record holds now, read as the mirror loads it.
+    double byte_at(int o) const { return ds_get(mem, ds_bytes_of(record)[o]); }
+    double word_at(int o, bool isUnsigned) const {
+        const std::uint16_t u = std::uint16_t(std::uint32_t(byte_at(o)) | (std::uint32_t(byte_at(o + 1)) << 8));
+        return isUnsigned ? double(u) : double(std::int16_t(u));
+    }
+    template <class T>
+    double value_of(DsField<CarRecord, T> field) const {
+        return ds_get(mem, record[field]);
+    }
+
+    // A value that is infinite or NaN never reaches the record: the field
+    // keeps the record's last value, the mirror takes that value back, and
+    // the World counts it.
+    void keep_finite(double& v, double recordValue) const {
+        if (std::isfinite(v)) return;
+        v = recordValue;
+        world.nonFiniteWriteBacks += 1;
+    }
+    void keep_finite(Vec3& v, DsField<CarRecord, Point3> point) const {
+        keep_finite(v.x, value_of(point[point3::kX]));
+        keep_finite(v.y, value_of(point[point3::kY]));
+        keep_finite(v.z, value_of(point[point3::kZ]));
+    }
 };
 
 // Entry of the per-wheel arrays that record wheel j takes: the custom body's
@@ -50,33 +76,58 @@ std::size_t wheel_slot(const VehicleDef* body, int j) {
 
 }  // namespace
 
-void store_car_state(World& world, int record, const CarState& car) {
-    const RecordWriter r{world.memory, ds_record_at<CarRecord>(record)};
+void store_car_state(World& world, int record, CarState& car) {
+    const RecordWriter r{world, world.memory, ds_record_at<CarRecord>(record)};
     const VehicleDef* body = car.customBody ? custom_body_of(world, car) : nullptr;
 
     for (const CarWordField& row : kCarWordFields) {
-        double v = car.*row.field;
+        double& field = car.*row.field;
+        r.keep_finite(field, r.word_at(row.offset, row.isUnsigned != 0));
+        double v = field;
         if (row.isUnsigned) v = js_max(0.0, js_min(65535.0, v));
         r.rounded(row.offset, v);
     }
-    for (const CarByteField& row : kCarByteFields) r.b(row.offset, js_to_uint32(js_round(car.*row.field)));
-    for (int i = 0; i < 3; ++i) r.rounded(kAngles[i], car.carAngles[std::size_t(i)]);
-    for (int k = 0; k < 4; ++k) r.put(kWheelSurface[k], js_to_uint32(car.wheelSurface[wheel_slot(body, k)]));
-    for (int i = 0; i < 3; ++i) r.put(kPosition[i], js_to_uint32(std::floor(car.carPosition[std::size_t(i)])));
+    for (const CarByteField& row : kCarByteFields) {
+        double& field = car.*row.field;
+        const double byte = r.byte_at(row.offset);
+        r.keep_finite(field, row.offset == kCurrentGear.offset ? double(std::int8_t(std::uint8_t(byte))) : byte);
+        r.b(row.offset, js_to_uint32(js_round(field)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        double& angle = car.carAngles[std::size_t(i)];
+        r.keep_finite(angle, r.value_of(kAngles[i]));
+        r.rounded(kAngles[i], angle);
+    }
+    for (int k = 0; k < 4; ++k) {
+        double& surface = car.wheelSurface[wheel_slot(body, k)];
+        r.keep_finite(surface, r.value_of(kWheelSurface[k]));
+        r.put(kWheelSurface[k], js_to_uint32(surface));
+    }
+    for (int i = 0; i < 3; ++i) {
+        double& at = car.carPosition[std::size_t(i)];
+        r.keep_finite(at, r.value_of(kPosition[i]));
+        r.put(kPosition[i], js_to_uint32(std::floor(at)));
+    }
     for (int k = 0; k < 4; ++k) {
         const std::size_t e = wheel_slot(body, k);
+        r.keep_finite(car.wheelWord76[e], r.value_of(kWheelWord76[k]));
+        r.keep_finite(car.wheelWord84[e], r.value_of(kWheelWord84[k]));
+        r.keep_finite(car.wheelWord100[e], r.value_of(kWheelWord100[k]));
+        r.keep_finite(car.wheelWord108[e], r.value_of(kWheelWord108[k]));
         r.rounded(kWheelWord76[k], car.wheelWord76[e]);
         r.rounded(kWheelWord84[k], car.wheelWord84[e]);
         r.rounded(kWheelWord100[k], car.wheelWord100[e]);
         r.rounded(kWheelWord108[k], car.wheelWord108[e]);
     }
-    const auto put_vector = [&](int k, const Vec3& v) {
+    const auto put_vector = [&](int k, Vec3& v) {
+        r.keep_finite(v, kWheelVectors[k]);
         r.rounded(kWheelVectors[k][point3::kX], v.x);
         r.rounded(kWheelVectors[k][point3::kY], v.y);
         r.rounded(kWheelVectors[k][point3::kZ], v.z);
     };
     for (int k = 0; k < 4; ++k) put_vector(k, car.wheelVec116[wheel_slot(body, k)]);
     for (int k = 0; k < 4; ++k) put_vector(k + 4, car.wheelVec140[std::size_t(k)]);
+    r.keep_finite(car.recordByte200, r.value_of(kHitMarker));
     r.put(kHitMarker, js_to_uint32(car.recordByte200));
 }
 

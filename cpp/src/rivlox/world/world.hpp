@@ -159,6 +159,7 @@ struct WorldRecord {
     std::vector<CoreEvent> eventHistory;              // the last 64 events
     std::int32_t sceneProblemCount = 0;
     std::string firstSceneProblem;
+    std::int32_t nonFiniteWriteBacks = 0;             // car values kept from the record at a write-back
     std::int32_t impactCount = 0;
     DeepPtr<CustomScene> customScene;
     std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"

@@ -1,0 +1,100 @@
+// The per-car sections of a custom-track scene that the car models read:
+// the collision boxes of "cars" and the custom vehicle bodies of "veh".
+#include <string>
+#include <vector>
+
+#include "models/custom_body_rollover.hpp"
+#include "rivlox/det_math.hpp"
+#include "scene/scene_load.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+namespace {
+
+double number_of(const Json& v) { return v.number_or(0.0); }
+
+// Truncated toward zero; NaN and values outside the 32-bit range give -2147483648.
+std::int32_t int_of(const Json& v) { return trunc_to_int32(v.number_or(0.0)); }
+
+Vec3 point_of(const Json& v) { return Vec3{number_of(v.at(0)), number_of(v.at(1)), number_of(v.at(2))}; }
+
+std::vector<double> numbers_of(const Json& list) {
+    std::vector<double> out;
+    for (const Json& e : list.elements) out.push_back(number_of(e));
+    return out;
+}
+
+VehicleWheel read_wheel(const Json& v) {
+    VehicleWheel w;
+    w.lon = number_of(v.get("lon"));
+    w.lat = number_of(v.get("lat"));
+    w.x = number_of(v.get("x"));
+    w.z = number_of(v.get("z"));
+    w.R = number_of(v.get("R"));
+    w.w = number_of(v.get("w"));
+    w.r = number_of(v.get("r"));
+    w.drive = number_of(v.get("drive"));
+    w.brake = number_of(v.get("brake"));
+    w.steer = v.get("steer").truthy() ? 1 : 0;
+    w.hb = v.get("hb").truthy() ? 1 : 0;
+    w.slot = int_of(v.get("slot"));
+    return w;
+}
+
+VehicleDef read_vehicle(const std::string& id, const Json& v) {
+    VehicleDef b;
+    b.id = id;
+    b.N = int_of(v.get("N"));
+    for (const Json& e : v.get("slots").elements) b.slots.push_back(int_of(e));
+    for (const Json& e : v.get("wheels").elements) b.wheels.push_back(read_wheel(e));
+    b.L = number_of(v.get("L"));
+    b.gyr = number_of(v.get("gyr"));
+    b.kg = number_of(v.get("kg"));
+    b.mu = number_of(v.get("mu"));
+    b.h = number_of(v.get("h"));
+    b.scale = number_of(v.get("scale"));
+    b.cgJ = {number_of(v.get("cgJ").at(0)), number_of(v.get("cgJ").at(1))};
+    const Json& pose = v.get("pose");
+    b.wf = numbers_of(pose.get("wf"));
+    b.wx = numbers_of(pose.get("wx"));
+    b.poseM = {number_of(pose.get("m").at(0)), number_of(pose.get("m").at(1))};
+    return b;
+}
+
+bool slot_in_range(std::int32_t slot) { return slot >= 0 && slot < kMaxBodyWheels; }
+
+// Why a body cannot be driven, or null.
+const char* body_fault(const VehicleDef& b) {
+    if (b.N < 0 || b.N > kMaxBodyWheels) return "počet kol mimo 0..8";
+    for (std::int32_t s : b.slots)
+        if (!slot_in_range(s)) return "číslo kola mimo 0..7";
+    for (const VehicleWheel& w : b.wheels)
+        if (!slot_in_range(w.slot)) return "číslo kola mimo 0..7";
+    return nullptr;
+}
+
+}  // namespace
+
+void read_scene_car_boxes(World& world, const Json& cars) {
+    world.carBoxes.clear();
+    for (const auto& [id, value] : cars.members) {
+        for (const Json& box : value.get("boxes").elements)
+            world.carBoxes[id].push_back(CarBox{point_of(box.get("min")), point_of(box.get("max"))});
+    }
+}
+
+void read_scene_vehicles(World& world, const Json& veh) {
+    world.customBodies.clear();
+    for (const auto& [id, value] : veh.members) {
+        VehicleDef body = read_vehicle(id, value);
+        if (const char* fault = body_fault(body)) {
+            note_scene_problem(world, ("custom: vozidlo " + id + ": " + fault).c_str());
+            continue;
+        }
+        body.support = build_body_support(body);
+        world.customBodies[id] = std::move(body);
+    }
+}
+
+}  // namespace rivlox
