@@ -4,6 +4,7 @@
 #include "Misc/Paths.h"
 #include "Templates/UniquePtr.h"
 #include "YelkCoreLibrary.h"
+#include "YelkSimulation.h"
 
 namespace
 {
@@ -55,19 +56,11 @@ bool YelkIsSafeDataName(const FString& Id)
 
 bool YelkCanStartTrack(const FString& Track, const FString& Car)
 {
-	if (Track.Len() < 1 || Track.Len() > 8 || Car.Len() != 4 || !YelkIsSafeDataName(Track) || !YelkIsSafeDataName(Car))
-	{
-		return false;
-	}
-	const FString Root = UYelkCoreLibrary::RepoDir();
-	if (!Exists(FPaths::Combine(Root, TEXT("data/start/DEFAULT.mem"))) ||
-		!Exists(FPaths::Combine(Root, TEXT("data/tracks"), Track + TEXT(".TRK"))))
-	{
-		return false;
-	}
-	const FString Resource = TEXT("CAR") + Car + TEXT(".RES");
-	const FString Preferred = FPaths::Combine(Root, TEXT("orig"), Resource);
-	return Exists(Exists(Preferred) ? Preferred : FPaths::Combine(Root, TEXT("data/cars"), Resource));
+	// The check reads no state of the object; the probe goes with the next collection.
+	UYelkSimulation* Probe = NewObject<UYelkSimulation>();
+	const bool bCan = Probe->CanStartTrack(Track, Car);
+	Probe->MarkAsGarbage();
+	return bCan;
 }
 
 FString ReadStartSnapshotCarId(const FString& TrackId)

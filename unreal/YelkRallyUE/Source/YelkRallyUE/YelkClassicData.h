@@ -11,10 +11,10 @@
 // 1 or more letters, digits, "_" or "-": an id that can name a data file.
 YELKRALLYUE_API bool YelkIsSafeDataName(const FString& Id);
 
-// The classic start check of the race start: a track id of 1 to 8 and a car
-// id of exactly 4 characters, and the data root holds data/start/DEFAULT.mem,
-// data/tracks/<Track>.TRK and the car's resource (orig/CAR<Car>.RES, else
-// data/cars/CAR<Car>.RES).
+// The classic start check of the race start, as the bridge makes it
+// (UYelkSimulation::CanStartTrack, asked of a throw-away simulation object):
+// plain track and car ids of 1 to 8 and of 4 characters, and the data root
+// holds the base image, the track file and the car's resource.
 YELKRALLYUE_API bool YelkCanStartTrack(const FString& Track, const FString& Car);
 
 // The car id stored in the track's start snapshot data/start/<track>.mem

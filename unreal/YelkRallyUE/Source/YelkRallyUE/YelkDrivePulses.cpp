@@ -3,6 +3,7 @@
 
 #include "GameFramework/PlayerController.h"
 #include "GenericPlatform/GenericApplication.h"
+#include "YelkSimulation.h"
 
 namespace
 {
@@ -54,4 +55,15 @@ void FYelkInputConfig::UpdatePulses(APlayerController* PlayerController, int32 S
 		PlayerController->PlayDynamicForceFeedback(0.9f, 0.4f, true, true, true, true, EDynamicForceFeedbackAction::Start);
 	}
 	LastCrash = Crash;
+}
+
+void FYelkInputConfig::UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const UYelkSimulation* Simulation)
+{
+	if (Simulation == nullptr)
+	{
+		UpdatePulses(PlayerController, StepsTaken, static_cast<const FYelkCrashReading*>(nullptr));
+		return;
+	}
+	const FYelkCrashReading Reading{ Simulation->GetTelemetry().Crash, Simulation->GetReplayLength() > 0 };
+	UpdatePulses(PlayerController, StepsTaken, &Reading);
 }

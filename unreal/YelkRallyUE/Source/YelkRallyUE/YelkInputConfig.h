@@ -19,11 +19,12 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "YelkInput.h"
+#include "YelkSimTypes.h"
 #include "YelkKeyReader.h"
 
 class APlayerController;
 class UWorld;
+class UYelkSimulation;
 
 // The actions, in the order of the binding table; None (30) is no action.
 enum class EYelkAction : uint8
@@ -162,6 +163,8 @@ public:
 	// spent, the pedal pulses move on, and a fresh crash (Crash 0 to 1 or 2)
 	// rumbles the game pad. Simulation may be null (then no crash is read).
 	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const FYelkCrashReading* Simulation);
+	// The same, reading the race: its telemetry Crash and whether a replay is loaded.
+	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const UYelkSimulation* Simulation);
 	// The action state of this engine frame (at most once per frame).
 	void RefreshFrameState(const APlayerController* PlayerController);
 

@@ -1,0 +1,90 @@
+// yelk_game: the game without a window. It does what the engine's launch
+// code does for the game: takes the command line, boots the engine (here the
+// stand-in) with the race level, runs the frame loop until the game asks to
+// quit, and shuts down.
+//
+//   yelk_game YelkTrack=OKRUH YelkCar=ZUBR YelkDrive YelkQuit=30
+//
+// Words with "=" are values (FParse::Value), bare words switches
+// (FParse::Param, which looks for "-YelkDrive"; the dash may be left out).
+// The data root is YELK_REPO; when it is not set, the repository this program
+// was built from. The project folder (and with it Saved/, where yelk_auto.txt,
+// replays and settings go) is YELK_PROJECT_DIR, else the current folder.
+// The screenshots the game requests are listed on standard output, one
+// "screenshot: <file>" line each (nothing draws them yet).
+#include "CoreMinimal.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Paths.h"
+#include "Standin/StandinLevels.h"
+#include "Standin/StandinLoop.h"
+#include "UnrealClient.h"
+#include "YelkGameMode.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+	// The engine's frame rate when nothing limits it: 60 frames a second.
+	constexpr float FrameSeconds = 1.0f / 60.0f;
+	const TCHAR* const RaceLevel = TEXT("YelkRace");
+
+	FString JoinArguments(int Argc, char** Argv)
+	{
+		FString Line;
+		for (int Index = 1; Index < Argc; ++Index)
+		{
+			FString Argument(Argv[Index]);
+			// A bare word is a switch ("YelkDrive" is -YelkDrive), as the
+			// engine's launcher reads the words after the map.
+			if (!Argument.Contains(TEXT("=")) && !Argument.StartsWith(TEXT("-")) && !Argument.StartsWith(TEXT("/")))
+			{
+				Argument = TEXT("-") + Argument;
+			}
+			if (!Line.IsEmpty())
+			{
+				Line += TEXT(" ");
+			}
+			// An argument with a blank stays one value, as the engine's shell quoting keeps it.
+			Line += Argument.Contains(TEXT(" ")) ? TEXT("\"") + Argument + TEXT("\"") : Argument;
+		}
+		return Line;
+	}
+
+	void SetUpFolders()
+	{
+		if (FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")).IsEmpty())
+		{
+			FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		}
+		if (FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_PROJECT_DIR")).IsEmpty())
+		{
+			FPaths::SetProjectDir(FString(std::filesystem::current_path().string()));
+		}
+	}
+}
+
+int main(int Argc, char** Argv)
+{
+	FCommandLine::Set(*JoinArguments(Argc, Argv));
+	SetUpFolders();
+	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
+
+	FYelkStandinLoop Loop;
+	if (!Loop.Boot(RaceLevel))
+	{
+		std::fprintf(stderr, "yelk_game: the race level did not start\n");
+		return 1;
+	}
+	while (Loop.Tick(FrameSeconds))
+	{
+	}
+	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
+	{
+		std::printf("screenshot: %s\n", Shot.Filename.ToUtf8().c_str());
+	}
+	Loop.Shutdown();
+	return 0;
+}

@@ -1,0 +1,3 @@
+#include "YelkHUD.h"
+
+bool GYelkDebugText = false;

@@ -1,0 +1,5 @@
+#include "YelkLanguagePage.h"
+
+void RunLanguagePageAutomation(UWorld* World)
+{
+}
