@@ -1,5 +1,7 @@
 #include "YelkRaceSwitches.h"
 
+#include "YelkClassicData.h"
+
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
 #include "Misc/CommandLine.h"
@@ -76,7 +78,7 @@ FString YelkSetCoreOptions(const FString& OptionsJson, const FString& Items, TAr
 		FString Key;
 		FString Text;
 		TSharedPtr<FJsonValue> Value;
-		if (Part.Split(TEXT(":"), &Key, &Text) && !Key.IsEmpty())
+		if (Part.Split(TEXT(":"), &Key, &Text) && YelkIsSafeDataName(Key))
 		{
 			Value = ParseValue(Text);
 		}
@@ -94,7 +96,7 @@ bool YelkSetCoreOption(FString& OptionsJson, const FString& Key, const FString& 
 {
 	const TSharedPtr<FJsonObject> Options = ParseObject(OptionsJson);
 	const TSharedPtr<FJsonValue> Value = ParseValue(JsonValue);
-	if (!Options || !Value || Key.IsEmpty())
+	if (!Options || !Value || !YelkIsSafeDataName(Key))
 	{
 		return false;
 	}

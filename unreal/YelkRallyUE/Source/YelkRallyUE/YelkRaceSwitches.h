@@ -17,7 +17,7 @@ YELKRALLYUE_API TArray<float> YelkReadSecondsList(const FString& Value);
 // The core options JSON with YelkOpts= items ("key:value,key:value") set into
 // it: the options are parsed, each item's value is read as one JSON value and
 // set under its key, and the object is written again. Items without ":", with
-// an empty key or with a value that is no JSON value are left out and named
+// a key that is no plain name (letters, digits, "_", "-") or with a value that is no JSON value are left out and named
 // in OutRejected; options that are no JSON object are kept as they are and
 // every item is rejected.
 YELKRALLYUE_API FString YelkSetCoreOptions(const FString& OptionsJson, const FString& Items, TArray<FString>& OutRejected);

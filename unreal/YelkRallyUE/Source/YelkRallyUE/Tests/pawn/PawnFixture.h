@@ -1,0 +1,76 @@
+// A race world for the pawn tests: a fresh stand-in, a throw-away project
+// folder (Saved/ lives there), the repository with its generated data set as
+// the data root, the race level of the game mode, and a command line.
+#pragma once
+
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/CommandLine.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Standin/StandinInput.h"
+#include "Standin/StandinLevels.h"
+#include "Standin/StandinLoop.h"
+#include "Standin/StandinReset.h"
+#include "YelkAutoTestLog.h"
+#include "YelkCarPawn.h"
+#include "YelkGameMode.h"
+#include "YelkInputConfig.h"
+#include "YelkSettings.h"
+#include "YelkSimulation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+class PawnTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		YelkResetStandin();
+		FYelkSettings::DestroyInstanceForTests();
+		char Pattern[] = "/tmp/yelk_pawn_XXXXXX";
+		const char* Made = mkdtemp(Pattern);
+		ASSERT_NE(Made, nullptr);
+		Root = Made;
+		FPaths::SetProjectDir(FString(Root));
+		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
+	}
+
+	void TearDown() override
+	{
+		Loop.Shutdown();
+		YelkResetStandin();
+		FYelkSettings::DestroyInstanceForTests();
+		FYelkInputConfig::Get().OpenPages = 0;
+		SetAutoTestLogEnabled(false);
+		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
+		FPaths::SetProjectDir(FString());
+		std::filesystem::remove_all(Root);
+	}
+
+	// Boots the race level with the command line; the car drives on the
+	// classic model (the tyre model is not part of the core yet).
+	AYelkCarPawn* Boot(const TCHAR* CommandLine)
+	{
+		FCommandLine::Set(CommandLine);
+		FYelkSettings::Get().SetValue(TEXT("tm"), 0.0, nullptr);
+		EXPECT_TRUE(Loop.Boot(TEXT("Race")));
+		APlayerController* Player = Loop.GetWorld() ? Loop.GetWorld()->GetFirstPlayerController() : nullptr;
+		return Player ? Cast<AYelkCarPawn>(Player->GetPawn()) : nullptr;
+	}
+
+	std::string AutoLog() const
+	{
+		FString Text;
+		FFileHelper::LoadFileToString(Text, *GetAutoTestLogPath());
+		return Text.ToUtf8();
+	}
+
+	std::string Root;
+	FYelkStandinLoop Loop;
+};
