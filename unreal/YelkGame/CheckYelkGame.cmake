@@ -7,7 +7,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{YELK_REPO} ${SOURCE_DIR})
 set(ENV{YELK_PROJECT_DIR} ${WORK_DIR})
 execute_process(
-  COMMAND ${GAME} YelkTrack=OKRUH YelkCar=ZUBR YelkDrive YelkQuit=30 YelkRewindAt=20,12 YelkShots=2.5 YelkOpts=tm:false
+  COMMAND ${GAME} YelkTrack=OKRUH YelkCar=ZUBR YelkDrive YelkQuit=30 YelkRewindAt=20,12 YelkShots=2.5
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
@@ -42,7 +42,7 @@ set(resumed "\npřetáčení: pokračování po přetočení 100 kroků do kroku
 # The lines of the run, in the order they must come.
 set(expected
   "^Yelk Rally UE – automatický test "
-  "\nvolby jádra: \\{[^\n]*\"hz\":1000[^\n]*\"tm\":false[^\n]*\\}\n"
+  "\nvolby jádra: \\{[^\n]*\"hz\":1000[^\n]*\\}\n"
   "\nstart: trať OKRUH, auto ZUBR \\(start jádra z \\.TRK, automat\\), model auta načten\n"
   "\nkola: [a-z0-9]+ / [a-z0-9]+\n"
   "\npřetáčení: test 20,12, autopilot ano\n"

@@ -54,7 +54,7 @@ protected:
 	}
 
 	// Boots the race level with the command line; the car drives on the
-	// classic model (the tyre model is not part of the core yet).
+	// classic model, which the committed lap script of OKRUH was written for.
 	AYelkCarPawn* Boot(const TCHAR* CommandLine)
 	{
 		FCommandLine::Set(CommandLine);
