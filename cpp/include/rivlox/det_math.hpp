@@ -24,18 +24,22 @@
 namespace rivlox {
 
 // ---------------------------------------------------------------------------
-// Process-wide state (plain variables: the core steps one World at a time).
+// Per-thread state. Each thread has its own, so Sessions stepping on
+// different threads never see each other's settings.
 
 // 1 selects the table variant of det_sin/det_cos, every other value the
-// fdlibm variant. Read at every call; the world and opponent steps set it from
-// the physics configuration key "trig".
-extern std::int32_t trig_mode;
+// fdlibm variant; 0 on a new thread. Read at every call. The world step and
+// the opponent step set it on the stepping thread from their World's physics
+// configuration ("trig") before they compute, so a value a caller assigns
+// takes effect for det_sin/det_cos on that thread until the next step there.
+extern constinit thread_local std::int32_t trig_mode;
 
 // Raised by one each time an fdlibm-variant argument lies beyond the medium
-// reduction range (|x| > 2^20 * pi/2). Such arguments are reduced by the
-// core's own large-argument reduction, so the result is still reproducible;
-// the counter only records that the case happened. Nothing in the core reads it.
-extern std::int32_t trig_fallback_count;
+// reduction range (|x| > 2^20 * pi/2) on this thread. Such arguments are
+// reduced by the core's own large-argument reduction, so the result is still
+// reproducible; the counter only records that the case happened. Nothing in
+// the core reads it.
+extern constinit thread_local std::int32_t trig_fallback_count;
 
 // ---------------------------------------------------------------------------
 // Rounding and the three double-to-integer rules. Never cast a double that may
@@ -73,7 +77,7 @@ double quick_pow(double x, double y);
 // ---------------------------------------------------------------------------
 // The det family.
 
-// Dispatch on trig_mode: 1 gives the table variant, otherwise fdlibm.
+// Dispatch on this thread's trig_mode: 1 gives the table variant, otherwise fdlibm.
 double det_sin(double x);
 double det_cos(double x);
 

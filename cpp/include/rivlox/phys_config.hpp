@@ -101,7 +101,7 @@ struct PhysConfig {
     bool sim = false;         // simulation model (wheels, engine, clutch, differential)
     std::string simDrive;     // driven axles of the chassis model: "F", "R" or "A"
     SimTuning simP;
-    std::int32_t trig = 0;    // trigonometry mode, copied into the process-wide trig_mode
+    std::int32_t trig = 0;    // trigonometry mode, copied into the stepping thread's trig_mode
 
     friend bool operator==(const PhysConfig&, const PhysConfig&) = default;
 };

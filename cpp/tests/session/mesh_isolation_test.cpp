@@ -2,6 +2,9 @@
 // race, and the rewinds of that race, see.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "collision/shape_queries.hpp"
 #include "session_fixture.hpp"
 #include "world/world.hpp"
@@ -56,6 +59,31 @@ TEST(MeshIsolation, ARestartReloadsTheMeshes) {
     EXPECT_NE(s.world->meshRegistry, first);
     s.step_frame(0, 10);
     EXPECT_EQ(vertices_of("bank"), 3);
+}
+
+// Races on two threads, each loading its own scene again and again: the
+// meshes that each thread's lookups see are always those of its own race.
+TEST(MeshIsolation, RacesOnTwoThreadsSeeTheirOwnMeshes) {
+    const auto race = [](const char* layer, int vertices, std::string& result) {
+        for (int round = 0; round < 20 && result.empty(); ++round) {
+            Session s;
+            start_zero(s, layer);
+            for (int f = 0; f < 5; ++f) {
+                s.step_frame(0, 4);
+                if (vertices_of("bank") != vertices) {
+                    result = "round " + std::to_string(round) + ": the other thread's mesh";
+                    return;
+                }
+            }
+        }
+    };
+    std::string live, replay;
+    std::thread a(race, kLiveLayer, 3, std::ref(live));
+    std::thread b(race, kReplayLayer, 4, std::ref(replay));
+    a.join();
+    b.join();
+    EXPECT_EQ(live, "");
+    EXPECT_EQ(replay, "");
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kIndexReach = 96.0;    // a triangle's box is grown by this
 constexpr double kInvCellSize = 0.015625;  // cells of 64 units
 
+// The registry lookups see on this thread: each thread steps its own World.
 std::shared_ptr<MeshRegistry>& active_registry() {
-    static std::shared_ptr<MeshRegistry> registry = std::make_shared<MeshRegistry>();
+    thread_local std::shared_ptr<MeshRegistry> registry = std::make_shared<MeshRegistry>();
     return registry;
 }
 

@@ -11,9 +11,11 @@
 //
 // The mesh registry maps a name to its mesh. Each World holds the registry
 // its scene load filled, through a shared pointer that World copies share, and
-// the registry that the lookups see is the one of the World that steps: a
-// second World's scene load (a reference replay run beside a live race)
-// cannot change the meshes a live race's rewinds see.
+// the registry that the lookups see is the one of the World that steps on
+// the calling thread: a second World's scene load (a reference replay run
+// beside a live race, on the same thread or another) cannot change the meshes
+// a live race's rewinds see. The element-mesh cache built over the registry
+// belongs to the thread the same way.
 
 #include <cstdint>
 #include <functional>
@@ -120,11 +122,12 @@ inline constexpr std::uint64_t kMaxIndexCells = std::uint64_t(1) << 24;
 
 using MeshRegistry = std::map<std::string, ShapeMesh, std::less<>>;
 
-// The registry of the World that is stepping (empty before any). Lookups by
-// name go through it.
+// The registry of the World that is stepping on this thread (empty before
+// any). Lookups by name go through it.
 MeshRegistry& mesh_registry();
-// Makes `registry` the one that lookups see; switching to another registry
-// empties the element-mesh cache, whose entries point into the old one.
+// Makes `registry` the one that lookups on this thread see; switching to
+// another registry empties the thread's element-mesh cache, whose entries
+// point into the old one.
 void use_mesh_registry(const std::shared_ptr<MeshRegistry>& registry);
 // The registry's mesh of that name, inserted empty first when missing.
 ShapeMesh& mesh_registry_entry(MeshRegistry& registry, std::string_view name);

@@ -1,11 +1,11 @@
-// The process-wide trigonometry mode and the dispatch of det_sin/det_cos.
+// The per-thread trigonometry mode and the dispatch of det_sin/det_cos.
 
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
 
-std::int32_t trig_mode = 0;
-std::int32_t trig_fallback_count = 0;
+constinit thread_local std::int32_t trig_mode = 0;
+constinit thread_local std::int32_t trig_fallback_count = 0;
 
 double det_sin(double x) { return trig_mode == 1 ? det_sin_table(x) : det_sin_fdlibm(x); }
 
