@@ -63,7 +63,7 @@ double centre(int tile) { return (1024 * tile + 512) * kFine; }
 TEST(MoveCar, ACarWithSpeedMovesForwardOnTheRoad) {
     auto world = road_world();
     CarState car = car_at(centre(kRoadColumn), kCarY, centre(5), 60 * 256);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     // 60 mph covers 60 * 256 * 1408 / 15360 = 1408 fine units in a frame.
     EXPECT_NEAR(car.carPosition[2], centre(5) + 1408, 1e-6);
     EXPECT_NEAR(car.carPosition[0], centre(kRoadColumn), 1e-6);
@@ -84,18 +84,18 @@ TEST(MoveCar, ACarWithSpeedMovesForwardOnTheRoad) {
     EXPECT_EQ(world->contactNormals[0].y, 1);
     EXPECT_NEAR(world->wheelContacts[0].y, kRoadY + 64 * 0.3, 1e-9);
     // A second frame goes on from there.
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_NEAR(car.carPosition[2], centre(5) + 2 * 1408, 1e-6);
 }
 
 TEST(MoveCar, SubStepsAndTheSlowFrameRate) {
     auto world = road_world();
     CarState car = car_at(centre(kRoadColumn), kCarY, centre(5), 60 * 256);
-    for (int s = 0; s < 4; ++s) move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 0.25, 20);
+    for (int s = 0; s < 4; ++s) move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 0.25, 20});
     EXPECT_NEAR(car.carPosition[2], centre(5) + 1408, 1e-6);
     // At 10 frames per second a frame covers twice the distance.
     CarState slow = car_at(centre(kRoadColumn), kCarY, centre(5), 60 * 256);
-    move_car(*world, kPlayerRecord, slow, kPlayerSimBlock, 1.0, 10);
+    move_car(SubStepContext{*world, slow, kPlayerRecord, kPlayerSimBlock, 1.0, 10});
     EXPECT_NEAR(slow.carPosition[2], centre(5) + 2816, 1e-6);
 }
 
@@ -106,7 +106,7 @@ TEST(MoveCar, GravityPullsTheCarDownToTheGround) {
     bool fell = false;
     for (int step = 0; step < 80; ++step) {
         const double before = car.carPosition[1];
-        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+        move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
         if (car.carPosition[1] < before) fell = true;
         lowest = std::min(lowest, car.carPosition[1]);
     }
@@ -115,7 +115,7 @@ TEST(MoveCar, GravityPullsTheCarDownToTheGround) {
     // At rest the wheels touch: within 0.25 coarse units (16 fine) of the road.
     EXPECT_NEAR(car.carPosition[1], kCarY, 16.0);
     const double rest = car.carPosition[1];
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_EQ(car.carPosition[1], rest);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(car.wheelWord76[i], 0) << i;  // landed: the fall speed is cleared
@@ -147,7 +147,7 @@ TEST(MoveCar, AWallStopsTheCar) {
     // Front wheels 78 coarse units ahead of the centre, 6 short of the wall.
     const double z = (kWallZ - 78 - 6) * kFine;
     CarState car = car_at(centre(kRoadColumn), kCarY, z, 20 * 256);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_EQ(car.car_speed2, 0);
     EXPECT_EQ(car.car_speed, 0);
     EXPECT_EQ(car.car_crashBmpFlag, 0);
@@ -163,7 +163,7 @@ TEST(MoveCar, AWallStopsTheCar) {
     // Without the wall the same step goes on.
     auto open = road_world();
     CarState free = car_at(centre(kRoadColumn), kCarY, z, 20 * 256);
-    move_car(*open, kPlayerRecord, free, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*open, free, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_NEAR(free.carPosition[2], z + 1408.0 / 3, 1e-6);
 }
 
@@ -174,7 +174,7 @@ TEST(MoveCar, WallResponsesOfTheCrashLevels) {
         auto world = road_world();
         add_wall(*world);
         CarState car = car_at(centre(kRoadColumn), kCarY, z, 40 * 256);
-        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+        move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
         EXPECT_EQ(car.car_crashBmpFlag, 1);
         EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1);
     }
@@ -185,7 +185,7 @@ TEST(MoveCar, WallResponsesOfTheCrashLevels) {
         auto world = road_world(config);
         add_wall(*world);
         CarState car = car_at(centre(kRoadColumn), kCarY, z, 20 * 256);
-        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+        move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
         EXPECT_EQ(car.car_speed2, 20 * 256);
         EXPECT_EQ(car.car_crashBmpFlag, 0);
         EXPECT_TRUE(world->stepEvents.empty());
@@ -197,7 +197,7 @@ TEST(MoveCar, WallResponsesOfTheCrashLevels) {
         add_wall(*world);
         world->impactHoldOff[0] = 0.5;
         CarState car = car_at(centre(kRoadColumn), kCarY, z, 20 * 256);
-        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 0.25, 20);
+        move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 0.25, 20});
         EXPECT_EQ(world->impactHoldOff[0], 0.25);
         EXPECT_TRUE(world->stepEvents.empty());
     }
@@ -208,7 +208,7 @@ TEST(MoveCar, AllWheelsOnSurfaceFiveStopTheCar) {
     Image& mem = world->memory;
     test::set_terrain(mem, 8, 8, 1);  // terrain kind 1: ground kind 5, no element
     CarState car = car_at(centre(8), kCarY, centre(8), 0);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_EQ(car.car_crashBmpFlag, 2);
     EXPECT_EQ(ds_get(mem, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 2);
 }
@@ -219,7 +219,7 @@ TEST(MoveCar, NoTrackQueriesTakeThePoseWithoutWritingTheRecord) {
     put(mem, ds::kFloatWorld, 2);
     put(mem, ds::kPlayerRecord[car_record::kPosition[2]], 0x1234);
     CarState car = car_at(centre(kRoadColumn), 384, centre(5), 60 * 256);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     // The flat ground is at height 0 in this mode.
     EXPECT_NEAR(car.carPosition[1], 384, 1e-6);
     EXPECT_NEAR(car.carPosition[2], centre(5) + 1408, 1e-6);
@@ -249,7 +249,7 @@ TEST(CarCollisions, HardHitCrashesBothCarsAfterTheTwoImpactEvents) {
     const double z = centre(5);
     auto world = two_car_world(z, 1408, 150);
     CarState car = car_at(centre(kRoadColumn), kCarY, z, 60 * 256);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     ASSERT_EQ(world->stepEvents.size(), 2u);
     EXPECT_EQ(world->stepEvents[0].kind, 2);
     EXPECT_NEAR(world->stepEvents[0].value, 60.0 / 50, 1e-12);
@@ -266,7 +266,7 @@ TEST(CarCollisions, ClosingAtTheThresholdPushesTheCarsApart) {
     const double step = 40 * 256 * 1408 / 15360.0;
     auto world = two_car_world(z, step, 170);
     CarState car = car_at(centre(kRoadColumn), kCarY, z, 40 * 256);
-    move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
     EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);
     EXPECT_EQ(ds_get(world->memory, ds::kOpponentRecord[car_record::kCrashBmpFlag]), 0);
     ASSERT_EQ(world->stepEvents.size(), 2u);
@@ -290,7 +290,7 @@ TEST(CarCollisions, ClosingAtTheThresholdPushesTheCarsApart) {
     second.recordByte200 = 1;
     second.carPosition[2] = car.carPosition[2] + 175 * kFine;
     second.car_speed = second.car_speed2 = 0;
-    move_car(*world, kOpponentRecord, second, kOpponentSimBlock, 1.0, 20);
+    move_car(SubStepContext{*world, second, kOpponentRecord, kOpponentSimBlock, 1.0, 20});
     EXPECT_TRUE(world->stepEvents.empty());
     EXPECT_GE(second.carPosition[2] - car.carPosition[2], 179 * kFine);
     EXPECT_EQ(second.recordByte200, 0);
@@ -304,12 +304,12 @@ TEST(MoveCar, SuspensionExtendsInTheAirAndCompressesWhenSunk) {
     CarState car = car_at(centre(kRoadColumn), kCarY + 300 * kFine, centre(5), 0);
     const double expected[3] = {192, 384, 384};
     for (const double travel : expected) {
-        move_car(*world, kPlayerRecord, car, kPlayerSimBlock, 1.0, 20);
+        move_car(SubStepContext{*world, car, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
         for (int i = 0; i < 4; ++i) EXPECT_EQ(car.wheelWord84[i], travel) << i;
     }
     // With share 0.5 the extension is at most 96.
     CarState half = car_at(centre(kRoadColumn), kCarY + 300 * kFine, centre(5), 0);
-    move_car(*world, kPlayerRecord, half, kPlayerSimBlock, 0.5, 20);
+    move_car(SubStepContext{*world, half, kPlayerRecord, kPlayerSimBlock, 0.5, 20});
     EXPECT_EQ(half.wheelWord84[0], 96);
 
     // Wheels 300 below the road with zero travel compress by three quarters
@@ -320,7 +320,7 @@ TEST(MoveCar, SuspensionExtendsInTheAirAndCompressesWhenSunk) {
     for (const auto& [depth, travel] : {std::pair{300.0, -225.0}, {600.0, -384.0}}) {
         auto sunk = road_world(immune);
         CarState low = car_at(centre(kRoadColumn), kCarY - depth * kFine, centre(5), 0);
-        move_car(*sunk, kPlayerRecord, low, kPlayerSimBlock, 1.0, 20);
+        move_car(SubStepContext{*sunk, low, kPlayerRecord, kPlayerSimBlock, 1.0, 20});
         for (int i = 0; i < 4; ++i) EXPECT_EQ(low.wheelWord84[i], travel) << depth << " " << i;
     }
 }

@@ -15,6 +15,7 @@ namespace {
 
 using namespace rivlox;
 using world_step_test::block_put;
+using world_step_test::player_sub_step;
 using world_step_test::zero_world;
 
 std::unique_ptr<World> grip_world(bool lt) {
@@ -48,7 +49,7 @@ TEST(ClassicFloatModel, NoWheelOnASurfaceOnlyClearsTheFrontWheelAngle) {
     car.car_40MfrontWhlAngle = 12;
     car.car_slidingFlag = 1;
     car.field_42 = 33;
-    update_car_classic(*w, car, kPlayerSimBlock, 0.1, true);
+    update_car_classic(player_sub_step(*w, car, 0.1, 20, 0, nullptr, true));
     EXPECT_EQ(car.car_40MfrontWhlAngle, 0);
     EXPECT_EQ(car.car_slidingFlag, 0);
     EXPECT_EQ(car.car_speed2, 9000);
@@ -60,7 +61,7 @@ TEST(ClassicFloatModel, WithoutLoadTransferEveryWheelCarriesAQuarter) {
     auto w = grip_world(false);
     CarState car = rolling_car(9000);
     car.speedChange = OptDouble{true, 300};
-    update_car_classic(*w, car, kPlayerSimBlock, 0.1, true);
+    update_car_classic(player_sub_step(*w, car, 0.1, 20, 0, nullptr, true));
     EXPECT_EQ(car.loadShareState, 1);
     EXPECT_FALSE(car.smoothedLongAccel.set);
     EXPECT_FALSE(car.smoothedLatAccel.set);
@@ -70,7 +71,7 @@ TEST(ClassicFloatModel, WithoutLoadTransferEveryWheelCarriesAQuarter) {
     auto wl = grip_world(true);
     CarState loaded = rolling_car(9000);
     loaded.speedChange = OptDouble{true, 300};
-    update_car_classic(*wl, loaded, kPlayerSimBlock, 0.1, true);
+    update_car_classic(player_sub_step(*wl, loaded, 0.1, 20, 0, nullptr, true));
     EXPECT_EQ(loaded.loadShareState, 2);
     EXPECT_TRUE(loaded.smoothedLongAccel.set);
     EXPECT_GT(loaded.loadShares[2] + loaded.loadShares[3], 0.5) << "acceleration loads the rear wheels";
@@ -80,17 +81,17 @@ TEST(ClassicFloatModel, HeadingDriftsOntoAQuarterTurn) {
     auto w = grip_world(true);
     CarState car = rolling_car(2000);
     car.carAngles[0] = 1027;
-    update_car_classic(*w, car, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, car, 1.0, 20, 0, nullptr, true));
     EXPECT_EQ(car.carAngles[0], 1026);
     // Ten sub-steps of a frame: one unit per frame as well.
     CarState sub = rolling_car(2000);
     sub.carAngles[0] = 1027;
-    for (int i = 0; i < 10; ++i) update_car_classic(*w, sub, kPlayerSimBlock, 0.1, i == 0);
+    for (int i = 0; i < 10; ++i) update_car_classic(player_sub_step(*w, sub, 0.1, 20, 0, nullptr, i == 0));
     EXPECT_NEAR(sub.carAngles[0], 1026, 1e-9);
     // Steering or a heading 8 units away keeps it.
     CarState far = rolling_car(2000);
     far.carAngles[0] = 264;
-    update_car_classic(*w, far, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, far, 1.0, 20, 0, nullptr, true));
     EXPECT_EQ(far.carAngles[0], 264);
 }
 
@@ -103,7 +104,7 @@ TEST(ClassicFloatModel, SlideLossLargerThanTheSpeedStopsWithoutASkid) {
     car.car_slidingFlag = 1;
     car.car_steeringAngle = 240;
     block_put(*w, sim_block::kGripScale, 0);  // no grip: the front slides
-    update_car_classic(*w, car, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, car, 1.0, 20, 0, nullptr, true));
     EXPECT_EQ(car.car_speed, 0);
     EXPECT_EQ(car.car_speed2, 0);
     EXPECT_EQ(w->stepEventBits, 0);
@@ -112,7 +113,7 @@ TEST(ClassicFloatModel, SlideLossLargerThanTheSpeedStopsWithoutASkid) {
     // The same slide at speed loses speed and marks a skid on the road.
     CarState fast = rolling_car(40000);
     fast.car_steeringAngle = 240;
-    update_car_classic(*w, fast, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, fast, 1.0, 20, 0, nullptr, true));
     EXPECT_LT(fast.car_speed2, 40000);
     EXPECT_GT(fast.car_speed2, 0);
     EXPECT_EQ(w->stepEventBits, 2);
@@ -124,13 +125,13 @@ TEST(ClassicFloatModel, GrassSlowsTheCarByItsDivisor) {
     auto w = grip_world(false);
     CarState car = rolling_car(10000);
     car.wheelSurface = {1, 4, 4, 1};
-    update_car_classic(*w, car, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, car, 1.0, 20, 0, nullptr, true));
     EXPECT_EQ(car.car_speed2, (1 - 1.0 / 40) * 10000);
     // A divisor of 0 means no slowdown instead of a NaN speed.
     ds_set(w->memory, ds::kSlowdownDivisors[2], 0);
     CarState zero = rolling_car(10000);
     zero.wheelSurface = {1, 4, 4, 1};
-    update_car_classic(*w, zero, kPlayerSimBlock, 1.0, true);
+    update_car_classic(player_sub_step(*w, zero, 1.0, 20, 0, nullptr, true));
     EXPECT_EQ(zero.car_speed2, 10000);
 }
 
@@ -143,7 +144,7 @@ TEST(LoadTransfer, SharesFollowTheAccelerations) {
     CarState car = rolling_car(9000);
     car.speedChange = OptDouble{true, -400};  // braking
     car.latAccel = OptDouble{true, -5};       // turning: load moves off wheels 1 and 2
-    for (int i = 0; i < 20; ++i) update_load_transfer(*w, car, kPlayerSimBlock, 0.1);
+    for (int i = 0; i < 20; ++i) update_load_transfer(player_sub_step(*w, car, 0.1));
     ASSERT_EQ(car.loadShareState, 2);
     const auto& s = car.loadShares;
     EXPECT_DOUBLE_EQ(s[0] + s[1] + s[2] + s[3], 1.0);

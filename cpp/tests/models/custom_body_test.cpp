@@ -233,7 +233,9 @@ struct BodyCar {
         for (int k = 0; k < body.N; ++k) car.wheelSurface[std::size_t(k)] = kRoad;
     }
     void step(double oldSpeed2, int inputBits) {
-        update_custom_vehicle(*w, car, kPlayerSimBlock, 0.1, 20, oldSpeed2, inputBits);
+        SubStepContext ctx = world_step_test::player_sub_step(*w, car, 0.1, 20, inputBits);
+        ctx.speed0 = oldSpeed2;
+        update_custom_vehicle(ctx);
     }
 };
 

@@ -232,7 +232,7 @@ TEST(SolveWheelForces, AZeroEngineOrWheelInertiaMakesNoZeroPivot) {
 
 // Whole sub-steps of the wheel level ("sim" on), through the new physics.
 void sim_step(World& w, CarState& car, int inputBits, double S = 0.1) {
-    update_car_new_physics(w, car, kPlayerSimBlock, S, 20, car.car_speed2, inputBits, nullptr);
+    update_car_new_physics(world_step_test::player_sub_step(w, car, S, 20, inputBits));
 }
 
 // Held on, the brake pedal stops the car and then, below 128 speed units,

@@ -14,6 +14,7 @@ namespace {
 
 using namespace rivlox;
 using world_step_test::block_put;
+using world_step_test::player_sub_step;
 using world_step_test::zero_world;
 
 // A five-speed car: ratios 6800 rpm at 60, 85, 110, 135, 160 mph; an H
@@ -83,7 +84,7 @@ TEST(EngineGearbox, ShiftRequestsThatChangeNothing) {
         CarState car = car_in_gear(*w, c.gear, 10000);
         car.car_transmission = c.transmission;
         car.car_currpm = c.rpm;
-        update_engine_and_gears(*w, car, kPlayerSimBlock, c.input, 0.1, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 0.1, 20, c.input, nullptr));
         EXPECT_EQ(car.car_current_gear, c.gear) << c.what;
         EXPECT_EQ(car.car_changing_gear, 0) << c.what;
     }
@@ -93,7 +94,7 @@ TEST(EngineGearbox, HShifterTravelsThroughNeutralBeforeTheRatioEngages) {
     auto w = engine_world();
     CarState car = car_in_gear(*w, 1, 8000);
     const double firstRatio = car.car_gearratio;
-    update_engine_and_gears(*w, car, kPlayerSimBlock, kThrottle | kUp, 0.25, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, car, 0.25, 20, kThrottle | kUp, nullptr));
     EXPECT_EQ(car.car_current_gear, 2);
     EXPECT_EQ(car.car_changing_gear, 1);
     EXPECT_EQ(car.car_fpsmul2, 30);
@@ -104,7 +105,7 @@ TEST(EngineGearbox, HShifterTravelsThroughNeutralBeforeTheRatioEngages) {
     int subSteps = 1;
     while (car.car_changing_gear != 0 && subSteps < 100) {
         EXPECT_EQ(car.car_gearratio, firstRatio) << "the old ratio drives until the knob arrives";
-        update_engine_and_gears(*w, car, kPlayerSimBlock, kThrottle, 0.25, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 0.25, 20, kThrottle, nullptr));
         ++subSteps;
     }
     EXPECT_EQ(subSteps, 28);
@@ -118,12 +119,12 @@ TEST(EngineGearbox, AutomaticShiftsOnRpm) {
     CarState car = car_in_gear(*w, 2, 10000);
     car.car_transmission = 1;
     car.car_currpm = 6300;
-    update_engine_and_gears(*w, car, kPlayerSimBlock, 0, 0.1, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, car, 0.1, 20, 0, nullptr));
     EXPECT_EQ(car.car_current_gear, 3);
     CarState low = car_in_gear(*w, 3, 2000);
     low.car_transmission = 1;
     low.car_currpm = 2500;
-    update_engine_and_gears(*w, low, kPlayerSimBlock, 0, 0.1, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, low, 0.1, 20, 0, nullptr));
     EXPECT_EQ(low.car_current_gear, 2);
 }
 
@@ -132,8 +133,8 @@ TEST(EngineGearbox, BothPedalsAreNoPedal) {
     auto w2 = engine_world();
     CarState both = car_in_gear(*w, 2, 9000);
     CarState none = both;
-    update_engine_and_gears(*w, both, kPlayerSimBlock, kThrottle | kBrake, 0.1, 20, nullptr);
-    update_engine_and_gears(*w2, none, kPlayerSimBlock, 0, 0.1, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, both, 0.1, 20, kThrottle | kBrake, nullptr));
+    update_engine_and_gears(player_sub_step(*w2, none, 0.1, 20, 0, nullptr));
     EXPECT_EQ(both.car_speed, none.car_speed);
     EXPECT_EQ(both.car_is_braking, 0);
     EXPECT_EQ(both.car_is_accelerating, 0);
@@ -144,7 +145,7 @@ TEST(EngineGearbox, SpeedLimitsAndCoupling) {
         // A brake force larger than the speed stops the car at exactly 0.
         auto w = engine_world();
         CarState car = car_in_gear(*w, 1, 3);
-        update_engine_and_gears(*w, car, kPlayerSimBlock, kBrake, 1.0, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 1.0, 20, kBrake, nullptr));
         EXPECT_EQ(car.car_speed, 0.0);
         EXPECT_EQ(car.car_speed2, 0.0);
     }
@@ -154,7 +155,7 @@ TEST(EngineGearbox, SpeedLimitsAndCoupling) {
         CarState car = car_in_gear(*w, 5, 62700);
         car.car_currpm = 6000;
         car.car_gearratio = 10000;  // keeps the engine below the rev limit
-        update_engine_and_gears(*w, car, kPlayerSimBlock, kThrottle, 1.0, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 1.0, 20, kThrottle, nullptr));
         EXPECT_EQ(car.car_speed, 62720.0);
     }
     {
@@ -162,7 +163,7 @@ TEST(EngineGearbox, SpeedLimitsAndCoupling) {
         auto w = engine_world();
         CarState car = car_in_gear(*w, 2, 9000);
         car.car_sumSurfRearWheels = 0;
-        update_engine_and_gears(*w, car, kPlayerSimBlock, kThrottle, 0.5, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 0.5, 20, kThrottle, nullptr));
         EXPECT_GT(car.car_speed, 9000.0);
         EXPECT_EQ(car.car_speed2, 9000.0);
     }
@@ -171,7 +172,7 @@ TEST(EngineGearbox, SpeedLimitsAndCoupling) {
         auto w = engine_world();
         CarState car = car_in_gear(*w, 2, 9000);
         car.car_speed2 = 16000;
-        update_engine_and_gears(*w, car, kPlayerSimBlock, 0, 0.1, 20, nullptr);
+        update_engine_and_gears(player_sub_step(*w, car, 0.1, 20, 0, nullptr));
         EXPECT_EQ(car.car_speed, (16000 + 9000) * 0.5);
         EXPECT_EQ(car.car_speed2, car.car_speed);
         EXPECT_EQ(car.car_engineLimiterTimer, 5);
@@ -183,14 +184,14 @@ TEST(EngineGearbox, TenFramesPerSecondDoublesTheSubStep) {
     auto w10 = engine_world();
     CarState a = car_in_gear(*w20, 2, 9000);
     CarState b = a;
-    update_engine_and_gears(*w20, a, kPlayerSimBlock, kThrottle, 0.1, 20, nullptr);
-    update_engine_and_gears(*w10, b, kPlayerSimBlock, kThrottle, 0.1, 10, nullptr);
+    update_engine_and_gears(player_sub_step(*w20, a, 0.1, 20, kThrottle, nullptr));
+    update_engine_and_gears(player_sub_step(*w10, b, 0.1, 10, kThrottle, nullptr));
     EXPECT_NEAR(b.car_speed - 9000, 2 * (a.car_speed - 9000), 1e-9);
 
     CarState c = car_in_gear(*w20, 1, 8000);
     CarState d = c;
-    update_engine_and_gears(*w20, c, kPlayerSimBlock, kUp, 0.1, 20, nullptr);
-    update_engine_and_gears(*w10, d, kPlayerSimBlock, kUp, 0.1, 10, nullptr);
+    update_engine_and_gears(player_sub_step(*w20, c, 0.1, 20, kUp, nullptr));
+    update_engine_and_gears(player_sub_step(*w10, d, 0.1, 10, kUp, nullptr));
     EXPECT_EQ(c.car_knob_y, -20 + 0.6000000000000001);
     EXPECT_EQ(d.car_knob_y, -20 + 1.2000000000000002);
     EXPECT_EQ(d.car_fpsmul2, 15);
@@ -200,7 +201,7 @@ TEST(EngineGearbox, RevLimitBrakesTheEngine) {
     auto w = engine_world();
     CarState car = car_in_gear(*w, 1, 15000);
     car.car_currpm = 7000;
-    update_engine_and_gears(*w, car, kPlayerSimBlock, kThrottle, 1.0, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, car, 1.0, 20, kThrottle, nullptr));
     EXPECT_EQ(car.car_lastrpm, 7000);
     // The force is the brake word: 15000 - 250 (no road load, pseudo gravity 0).
     EXPECT_EQ(car.car_speed, 15000 - 250.0);
@@ -263,7 +264,7 @@ TEST(PedalSpeedChange, DigitalBrakeRampsUpAndDecaysWhenReleased) {
     ASSERT_TRUE(car.brakeRamp.set);
     const double ramp = car.brakeRamp.value;
     // Released: the engine step lowers the ramp by one unit per 20 Hz frame.
-    update_engine_and_gears(*w, car, kPlayerSimBlock, 0, 0.1, 20, nullptr);
+    update_engine_and_gears(player_sub_step(*w, car, 0.1, 20, 0, nullptr));
     EXPECT_EQ(car.brakeRamp.value, js_max(0, ramp - 0.1));
 }
 

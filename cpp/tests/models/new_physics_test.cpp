@@ -25,7 +25,9 @@ constexpr double kS = 0.1;          // ten sub-steps a frame
 constexpr double kDt = kS * 0.05;   // s
 
 void step(World& w, CarState& car, double oldSpeed2, int inputBits) {
-    update_car_new_physics(w, car, kPlayerSimBlock, kS, 20, oldSpeed2, inputBits, nullptr);
+    SubStepContext ctx = world_step_test::player_sub_step(w, car, kS, 20, inputBits);
+    ctx.speed0 = oldSpeed2;
+    update_car_new_physics(ctx);
 }
 
 // One sub-step that starts from the car's own speed words.

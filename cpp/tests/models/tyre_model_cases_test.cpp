@@ -45,7 +45,7 @@ CarState coasting(double mps) {
     car.forwardSpeed.value = mps;
     car.reversing = mps < 0 ? 1 : 0;
     car.car_sumSurfAllWheels = 0;  // in the air: the velocity is kept as it is
-    update_car_new_physics(*w, car, kPlayerSimBlock, 0.1, 20, car.car_speed2, 0, nullptr);
+    update_car_new_physics(world_step_test::player_sub_step(*w, car, 0.1));
     return car;
 }
 

@@ -15,6 +15,7 @@
 #include "rivlox/phys_config.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
+#include "world/sub_step_context.hpp"
 #include "world/world.hpp"
 
 namespace world_step_test {
@@ -33,6 +34,15 @@ inline std::unique_ptr<World> zero_world(const PhysConfig& phys = PhysConfig{}) 
 template <class T>
 void block_put(World& w, rivlox::DsField<rivlox::SimBlock, T> field, int value) {
     rivlox::ds_set(w.memory, rivlox::ds::kPlayerSimBlock[field], T(value));
+}
+
+// One sub-step of the player's car: share `dt` of a frame at `fps`, the input
+// byte and the analog input, the speed at its start the car's car_speed2.
+inline rivlox::SubStepContext player_sub_step(World& w, rivlox::CarState& car, double dt, int fps = 20,
+                                              int inputBits = 0, const rivlox::SubStepInput* analog = nullptr,
+                                              bool first = true) {
+    return rivlox::SubStepContext{w,   car,        rivlox::kPlayerRecord, rivlox::kPlayerSimBlock, dt, fps,
+                                  inputBits, analog, car.car_speed2,      first};
 }
 
 // --- the generated sample set ----------------------------------------------

@@ -26,29 +26,29 @@ double wrap_heading(double h) { return std::fmod(std::fmod(h / kAngleToRadians, 
 void impact_response(MoveCarState& s) {
     World& world = s.world;
     CarState& car = s.car;
-    // 1. The hit with the largest fraction; the lower wheel wins a tie.
+    // The hit with the largest fraction; the lower wheel wins a tie.
     int best = -1;
     for (int j = 0; j < 8; ++j) {
         if (s.impacts[j].hit && (best < 0 || s.impacts[j].steepness > s.impacts[best].steepness)) best = j;
     }
     if (best < 0) return;
     const WheelWall& rec = s.impacts[best];
-    // 2. Velocity in the car frame.
+    // Velocity in the car frame.
     const double th = car.car_36MwhlAngle * kAngleToRadians;
     const double vx = quick_sin(th) * (-car.car_speed2);
     const double vz = quick_cos(th) * car.car_speed2;
-    // 3. The hit direction in the car frame.
+    // The hit direction in the car frame.
     const double* m = s.M;
     const Vec3& d = rec.normal;
     const double K = d.x * m[0] + d.y * m[1] + d.z * m[2];
     const double L = d.x * m[6] + d.y * m[7] + d.z * m[8];
     const double len = std::sqrt(K * K + 0 + L * L);
     if (len <= 1e-6) return;
-    // 4. Only a velocity into the surface counts.
+    // Only a velocity into the surface counts.
     const double lx = K / len, lz = L / len;
     const double dot = lz * vz + lx * vx;
     if (dot >= 0) return;
-    // 5. Remove the part into the surface, weighted by the fraction.
+    // Remove the part into the surface, weighted by the fraction.
     const double p = (-dot) * rec.steepness;
     const double vx2 = lx * p + vx;
     const double vz2 = lz * p + vz;
@@ -56,10 +56,10 @@ void impact_response(MoveCarState& s) {
     car.car_speed = speed;
     car.car_speed2 = speed;
     if (speed > 1) car.car_36MwhlAngle = quick_atan2(-vx2, vz2) / kAngleToRadians;
-    // 6. The forward speed after the hit, m/s.
+    // The forward speed after the hit, m/s.
     classic_set_impact_speed(car, vz2 * 0.44704 * 0.00390625);
     world.impactCount += 1;
-    // 7. A strong hit counts as a wall hit.
+    // A strong hit counts as a wall hit.
     if (p > 512 && car.car_crashBmpFlag == 0) {
         world.stepEventBits |= 0x10;
         car.field_CF = double(std::int32_t(js_to_uint32(car.field_CF) | 0x10u));
@@ -78,20 +78,20 @@ void body_end_check(MoveCarState& s) {
     World& world = s.world;
     Image& mem = world.memory;
     const auto& P = s.P;
-    // 1. Overhang of the body beyond the axles.
+    // Overhang of the body beyond the axles.
     const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(s.sim);
     const double hw = std::fabs(double(ds_get(mem, sim[sim_block::kWheels[0]][point3::kZ]))) * 0.015625;
     const double over = ds_get(mem, sim[sim_block::kShape][shape_desc::kHalfZ]) - hw;
     const double base = hw + hw;
     if (!(over > 1 && base > 1)) return;
-    // 2. Axle midpoints and the car's long axis.
+    // Axle midpoints and the car's long axis.
     const Vec3 F{(P[1].x + P[0].x) * 0.0078125, (P[1].y + P[0].y) * 0.0078125, (P[1].z + P[0].z) * 0.0078125};
     const Vec3 B{(P[3].x + P[2].x) * 0.0078125, (P[3].y + P[2].y) * 0.0078125, (P[3].z + P[2].z) * 0.0078125};
     const Vec3 D{F.x - B.x, F.y - B.y, F.z - B.z};
     const double len = det_hypot3(D.x, D.y, D.z);
     if (!(len >= 1)) return;
     const Vec3 a{D.x / len, D.y / len, D.z / len};
-    // 3. The body's up direction.
+    // The body's up direction.
     const Vec3 S{(((P[1].x - P[0].x) + P[2].x) - P[3].x) * 0.015625, (((P[1].y - P[0].y) + P[2].y) - P[3].y) * 0.015625,
                  (((P[1].z - P[0].z) + P[2].z) - P[3].z) * 0.015625};
     Vec3 N{S.z * a.y - S.y * a.z, S.x * a.z - S.z * a.x, S.y * a.x - S.x * a.y};
@@ -99,7 +99,7 @@ void body_end_check(MoveCarState& s) {
     if (!(len2 >= 1e-6)) return;
     N = Vec3{N.x / len2, N.y / len2, N.z / len2};
     if (N.y < 0 && std::fabs(N.y) > 0.99) N = Vec3{-N.x, -N.y, -N.z};
-    // 4. Front end, then rear end.
+    // Front end, then rear end.
     struct End {
         double sign;
         Vec3 basePoint;
@@ -168,20 +168,20 @@ void suspension(MoveCarState& s) {
     World& world = s.world;
     CarState& car = s.car;
     for (int i = 0; i < s.n; ++i) {
-        // 1. The wheel's last coarse point.
+        // The wheel's last coarse point.
         car.wheelVec116[i] = Vec3{double(classic_int(s.P[i].x * 0.015625)), double(classic_int(s.P[i].y * 0.015625)),
                                   double(classic_int(s.P[i].z * 0.015625))};
         if (car.wheelArrayCounts[4] < i + 1) car.wheelArrayCounts[4] = i + 1;
-        // 2. Travel before the step and the ground gap.
+        // Travel before the step and the ground gap.
         const double hx = car.wheelWord84[i];
         const double gap = world.probeValuesB[i];
         double hz = 0;
-        // 3. The target moves back towards 0.
+        // The target moves back towards 0.
         double& target = car.wheelWord108[i];
         if (target != 0) {
             target = target < 0 ? js_min(target + 4 * s.share, 0) : js_max(target - 4 * s.share, 0);
         }
-        // 4. Travel update.
+        // Travel update.
         double& travel = car.wheelWord84[i];
         if ((gap < 0 && travel > -gap) || gap == 0) {
             if (travel > target) {
@@ -199,7 +199,7 @@ void suspension(MoveCarState& s) {
             travel = t;
             hz = hx - t + gap;
         }
-        // 5. The wheel point follows the body.
+        // The wheel point follows the body.
         const double lift = hz + hx + 384;
         if (car.carAngles[1] == 0 && car.carAngles[2] == 0) {
             s.P[i].y = lift + s.P[i].y;
@@ -219,17 +219,17 @@ void clamp_position(Vec3& c, const Vec3& centre) {
 void pose_four_wheels(MoveCarState& s) {
     const auto& P = s.P;
     const double k = kAngleToRadians;
-    // 1. Centre and the wheels relative to it.
+    // Centre and the wheels relative to it.
     const Vec3 C{(((P[1].x + P[0].x) + P[2].x) + P[3].x) * 0.25, (((P[1].y + P[0].y) + P[2].y) + P[3].y) * 0.25,
                  (((P[1].z + P[0].z) + P[2].z) + P[3].z) * 0.25};
     Vec3 d[4];
     for (int i = 0; i < 4; ++i) d[i] = Vec3{P[i].x - C.x, P[i].y - C.y, P[i].z - C.z};
-    // 2. Position inside the map.
+    // Position inside the map.
     clamp_position(s.newPosition, C);
-    // 3. Heading.
+    // Heading.
     const double h = quick_atan2(((d[3].x + d[2].x) - d[0].x) - d[1].x, -(((d[3].z + d[2].z) - d[0].z) - d[1].z));
     s.newHeading = wrap_heading(h);
-    // 4. Turn by the heading.
+    // Turn by the heading.
     {
         const double c = quick_cos(s.newHeading * k), sn = quick_sin(s.newHeading * k);
         for (Vec3& v : d) {
@@ -237,10 +237,10 @@ void pose_four_wheels(MoveCarState& s) {
             v = Vec3{o.x * c + o.y * 0 + sn * o.z, o.x * 0 + o.y + o.z * 0, (-sn) * o.x + o.y * 0 + c * o.z};
         }
     }
-    // 5. Pitch.
+    // Pitch.
     const double p = quick_atan2(-(((d[3].z + d[2].z) - d[0].z) - d[1].z), ((d[2].y + d[3].y) - d[0].y) - d[1].y);
     s.newPitch = p / k - 256;
-    // 6. Turn by the pitch.
+    // Turn by the pitch.
     {
         const double c = quick_cos(s.newPitch * k), sn = quick_sin(s.newPitch * k);
         for (Vec3& v : d) {
@@ -248,10 +248,10 @@ void pose_four_wheels(MoveCarState& s) {
             v = Vec3{o.y * 0 + o.x + o.z * 0, c * o.y + o.x * 0 + (-sn) * o.z, sn * o.y + o.x * 0 + c * o.z};
         }
     }
-    // 7. Roll.
+    // Roll.
     const double r = quick_atan2(((d[1].x + d[2].x) - d[0].x) - d[3].x, ((d[1].y + d[2].y) - d[0].y) - d[3].y);
     s.newRoll = r / k - 256;
-    // 8. Surface sums.
+    // Surface sums.
     CarState& car = s.car;
     car.car_sumSurfFrontWheels = car.wheelSurface[1] + car.wheelSurface[0];
     car.car_sumSurfRearWheels = car.wheelSurface[3] + car.wheelSurface[2];
@@ -262,19 +262,19 @@ void pose_custom_body(MoveCarState& s) {
     const VehicleDef& body = *s.body;
     const double k = kAngleToRadians;
     const int n = s.n;
-    // 1. Tilt lift.
+    // Tilt lift.
     if (car.tipContactState == 2) {
         for (int i = 0; i < n; ++i) {
             const double t = car.tipLift[i];
             s.P[i] = Vec3{s.P[i].x + t * s.M[3], s.P[i].y + t * s.M[4], s.P[i].z + t * s.M[5]};
         }
     }
-    // 2. Centre.
+    // Centre.
     Vec3 C{0, 0, 0};
     for (int i = 0; i < n; ++i) C = Vec3{C.x + s.P[i].x / n, C.y + s.P[i].y / n, C.z + s.P[i].z / n};
     Vec3 d[8];
     for (int i = 0; i < n; ++i) d[i] = Vec3{s.P[i].x - C.x, s.P[i].y - C.y, s.P[i].z - C.z};
-    // 3. Moments with the body's weight vectors.
+    // Moments with the body's weight vectors.
     double sax = 0, say = 0, saz = 0, sbx = 0, sby = 0, sbz = 0;
     for (int i = 0; i < n; ++i) {
         const double wa = classic_body_pose_weight_a(body, i), wb = classic_body_pose_weight_b(body, i);
@@ -285,27 +285,27 @@ void pose_custom_body(MoveCarState& s) {
         sby = sby + wb * d[i].y;
         sbz = sbz + wb * d[i].z;
     }
-    // 4. Heading.
+    // Heading.
     s.newHeading = wrap_heading(quick_atan2(-sax, saz));
     const double phi = s.newHeading * k;
     const double cphi = quick_cos(phi), sphi = quick_sin(phi);
-    // 5. Pitch.
+    // Pitch.
     const double p = quick_atan2(say * 0 - sphi * sax + saz * cphi, -(sax * 0 + say + saz * 0));
     s.newPitch = p / k - 256;
     const double psi = s.newPitch * k;
     const double cpsi = quick_cos(psi), spsi = quick_sin(psi);
-    // 6. Roll.
+    // Roll.
     const double U = sbx * cphi + sby * 0 + sphi * sbz;
     const double V = sbx * 0 + sby + sbz * 0;
     const double W = sby * 0 - sphi * sbx + sbz * cphi;
     const double r = quick_atan2(V * 0 + U + W * 0, V * cpsi + U * 0 + (-spsi) * W);
     s.newRoll = r / k - 256;
-    // 7. Position from the centre and the body origin offset.
+    // Position from the centre and the body origin offset.
     double m2[9];
     rotation_from_car_angles(m2, -s.newRoll, -s.newPitch, -s.newHeading, 0);
     const Vec3 off = apply_matrix(m2, classic_body_origin_x(body), 0, classic_body_origin_z(body));
     clamp_position(s.newPosition, Vec3{C.x - off.x, C.y - off.y, C.z - off.z});
-    // 8. Surface sums by driven and free wheels.
+    // Surface sums by driven and free wheels.
     double front = 0, rear = 0;
     for (int i = 0; i < n; ++i) {
         if (classic_body_wheel(body, i).drive == 0) {
@@ -316,7 +316,7 @@ void pose_custom_body(MoveCarState& s) {
     }
     car.car_sumSurfFrontWheels = front;
     car.car_sumSurfRearWheels = rear;
-    // 9. Roll-over.
+    // Roll-over.
     if (classic_take_tip_over(car) && car.car_crashBmpFlag == 0) {
         car.car_36MwhlAngle = 512;
         crash_and_reload_car(s.world, s.record, car, kCarEventCrash);

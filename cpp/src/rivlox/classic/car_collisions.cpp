@@ -90,18 +90,21 @@ struct Collisions {
 
 }  // namespace
 
-void car_collisions(World& world, int record, CarState& car, int simBlock, const CarPoseChange& pose) {
+void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
+    World& world = subStep.world;
+    CarState& car = subStep.car;
+    const int record = subStep.record, simBlock = subStep.block;
     Image& mem = world.memory;
     const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(simBlock);
     const DsRecord<ShapeDesc> carShape = sim[sim_block::kShape];
-    // 1. Crash mode.
+    // Crash mode.
     const CrashLevel* row = crash_level(world.phys.crash);
     Collisions c{world, record, car, simBlock, pose, row, row != nullptr, row != nullptr && row->immune != 0};
     bool stop = false;
     // Whether the other car hit this one in its last move, as the move began.
     const bool hitByOther = car.recordByte200 != 0;
 
-    // 2. No track queries: the pose is taken as it is.
+    // No track queries: the pose is taken as it is.
     if (ds_get(mem, ds::kFloatWorld) == 2) {
         car.carPosition[0] = pose.newPosition.x;
         car.carPosition[1] = pose.newPosition.y;
@@ -113,7 +116,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         return;
     }
 
-    // 3. - 4. Body corners against the track.
+    // Body corners against the track.
     double m[9];
     rotation_from_car_angles(m, -pose.newRoll, -pose.newPitch, -pose.newHeading, 0);
     const bool customTerrain = classic_custom_terrain_active(world);
@@ -148,14 +151,14 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         car.wheelVec140[k] = as_doubles(q);
     }
 
-    // 5. Jumps of the player: all wheels left the ground.
+    // Jumps of the player: all wheels left the ground.
     const int sum = int(js_to_uint32(car.car_sumSurfRearWheels + car.car_sumSurfFrontWheels) & 0xFF);
     if (world.currentCar == 0 && sum == 0 && car.car_sumSurfAllWheels != 0)
         ds_set(mem, ds::kRaceStatus[race_status::kJumpCounter],
                std::uint16_t(ds_get(mem, ds::kRaceStatus[race_status::kJumpCounter]) + 1));
     car.car_sumSurfAllWheels = sum;
 
-    // 6. An immune car that fell stops where it stood.
+    // An immune car that fell stops where it stood.
     if (stop) {
         store_car_points(car, c.saved_points());
         car.car_speed = 0;
@@ -169,7 +172,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         return;
     }
 
-    // 7. Accept the pose.
+    // Accept the pose.
     car.carPosition[0] = pose.newPosition.x;
     car.carPosition[1] = pose.newPosition.y;
     car.carPosition[2] = pose.newPosition.z;
@@ -185,7 +188,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
     ctx.placement = car_to_classic_ints(car);
     ClassicPlacement& b1 = ctx.placement;
 
-    // 8. Car against car.
+    // Car against car.
     if (ds_get(mem, ds::kRaceSetup[race_setup::kOpponent]) != 0 && !world.phys.noCars) {
         const int otherRecord = world.currentCar == 0 ? kOpponentRecord : kPlayerRecord;
         const DsRecord<CarRecord> otherRec = ds_record_at<CarRecord>(otherRecord);
@@ -199,7 +202,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                                   uint32_bits(other.carAngles[1]),
                                   uint32_bits(other.carAngles[0])};
         if (cars_overlap(world, carShape, b1, otherSim[sim_block::kShape], b2)) {
-            // 8.3 Without a crash mode the car goes back; a hard hit crashes both.
+            // Without a crash mode the car goes back; a hard hit crashes both.
             if (!c.modeValid) {
                 c.restore_old_pose();
                 if (!hitByOther && collide_cars(world, record, otherRecord)) {
@@ -209,7 +212,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                 reload_car_fields(world, record, car);
                 return;
             }
-            // 8.4 The hit, unless the other car hit this one in its last move.
+            // The hit, unless the other car hit this one in its last move.
             if (!hitByOther) {
                 const double k = kAngleToRadians;
                 const CarCollisionRecord own{car.carPosition[0] * 0.015625, car.carPosition[2] * 0.015625,
@@ -271,7 +274,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                     b1.heading = uint32_bits(js_round(car.carAngles[0]));
                 }
             }
-            // 8.5 Push this car away from the other one.
+            // Push this car away from the other one.
             const double x = car.carPosition[0], y = car.carPosition[1], z = car.carPosition[2];
             const double L = other.carPosition[0] - x, N = other.carPosition[2] - z;
             double P = std::sqrt(L * L + 0 + N * N);
@@ -295,19 +298,19 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
                 store_car_state(world, record, car);
                 return;
             }
-            // 8.6 Separated.
+            // Separated.
             car.recordByte200 = 0;
             store_car_state(world, record, car);
             b1 = car_to_classic_ints(car);
         }
     }
 
-    // 9. Obstacles of the car's tile.
+    // Obstacles of the car's tile.
     const int tx = b1.x >> 10;
     const int tileRow = 29 - (b1.z >> 10);
     if (customTerrain || std::uint32_t(tx) > 29 || tileRow < 0 || tileRow > 29) return;
 
-    // 9.1 Obstacle points of the track element.
+    // Obstacle points of the track element.
     for (const std::vector<std::int32_t>& entry : element_at_tile(world, tx, tileRow)) {
         const ClassicPoint point = entry.size() >= 3 ? ClassicPoint{entry[0], entry[1], entry[2]} : ClassicPoint{};
         if (!cars_overlap(world, carShape, b1, ds::kElementPointShape, ClassicPlacement{point.x, point.y, point.z})) continue;
@@ -320,7 +323,7 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         return;
     }
 
-    // 9.2 Scenery objects fall over when hit, once.
+    // Scenery objects fall over when hit, once.
     const FarPtr objectMap = ds_get(mem, ds::kTileJumps);
     const std::uint16_t mapIndex =
         std::uint16_t(ds_get(mem, ds::kGridRowsByRow[tileRow]) + std::uint32_t(tx));
@@ -337,13 +340,13 @@ void car_collisions(World& world, int record, CarState& car, int simBlock, const
         }
     }
 
-    // 9.3 Without a crash mode the posts of the start piece crash the car.
+    // Without a crash mode the posts of the start piece crash the car.
     if (!c.modeValid) {
         if (car_hits_element_obstacle(world, tx, tileRow, carShape, b1)) c.crash_back_to_old_pose();
         return;
     }
 
-    // 9.4 With a crash mode the car is freed from the first post it touches.
+    // With a crash mode the car is freed from the first post it touches.
     const auto boxes = element_obstacle_boxes(world, tx, tileRow);
     if (!boxes) return;
     for (const ClassicPoint& point : *boxes) {

@@ -121,14 +121,14 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         for (int c = 0; c < 3; ++c) car.carAngles[c] = ctx.savedAngles[c];
     };
 
-    // 1. Box half extents and the heading.
+    // Box half extents and the heading.
     const DsRecord<ShapeDesc> carShape = ds_record_at<SimBlock>(ctx.simBlock)[sim_block::kShape];
     const double e = ds_get(world.memory, carShape[shape_desc::kHalfX]);
     const double l = ds_get(world.memory, carShape[shape_desc::kHalfZ]);
     const double theta = car.carAngles[0] * k;
     const double cs = quick_cos(theta), sn = quick_sin(theta);
 
-    // 2. The obstacle in the car's frame, clamped to the box.
+    // The obstacle in the car's frame, clamped to the box.
     const double rx = obstacle.x - car.carPosition[0] * 0.015625;
     const double rz = obstacle.z - car.carPosition[2] * 0.015625;
     const double h = rz * sn + rx * cs;
@@ -136,7 +136,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
     const double hc = js_max(-e, js_min(e, h));
     const double fc = js_max(-l, js_min(l, f));
 
-    // 3. Contact normal in the car's frame.
+    // Contact normal in the car's frame.
     double m = h - hc, o = f - fc;
     const double n = std::sqrt(((m * m) + 0) + o * o);
     if (n > 1e-6) {
@@ -150,11 +150,11 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         o = f < 0 ? -1 : 1;
     }
 
-    // 4. World normal.
+    // World normal.
     const double cN = m * cs - o * sn;
     const double aN = m * sn + o * cs;
 
-    // 5. Closing speed.
+    // Closing speed.
     const double psi = car.car_36MwhlAngle * k;
     const double s = car.car_speed2 * 0.00390625;
     const double v = quick_sin(psi) * (-s);
@@ -163,7 +163,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
     const double d = js_max(0, draw);
     world.stepEvents.push_back(StepEvent{2, d / 40, cN, aN, 1});
 
-    // 6. Crash.
+    // Crash.
     if (draw > row.crashLimit) {
         car.car_36MwhlAngle -= 512;
         crash_and_reload_car(world, ctx.record, car, kCarEventCrash);
@@ -172,7 +172,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         return 0;
     }
 
-    // 7. Bounce.
+    // Bounce.
     double q, factor;
     if (row.bounceLimit > draw) {
         q = 0.25;
@@ -194,24 +194,24 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         turn = js_max(-64, js_min(64, quick_atan2(-(spsi * w2 + c * v2), hh) / k)) * q;
     }
 
-    // 8. Turn away from the obstacle side when slow.
+    // Turn away from the obstacle side when slow.
     const double side = (m * fc - o * hc) < 0 ? -1 : 1;
     if (speed < 512) turn += side * 6;
     const double push = js_min(4, d * 0.15);
     car.car_speed = speed;
     car.car_speed2 = speed;
 
-    // 9. The opponent starts its unstuck manoeuvre.
+    // The opponent starts its unstuck manoeuvre.
     if (speed < 512 && world.currentCar != 0 && world.recoveryCountdown < 1) {
         world.recoveryCountdown = 24;
         world.recoveryDirection = int(side);
         world.reverseCountdown = 0;
     }
 
-    // 10. New heading.
+    // New heading.
     const double eta = std::fmod(std::fmod(turn + car.carAngles[0], 1024) + 1024, 1024);
 
-    // 11. Search a free place along the normal.
+    // Search a free place along the normal.
     const ClassicPlacement obstaclePlacement{obstacle.x, obstacle.y, obstacle.z, 0, 0, 0};
     for (int i = 0; i <= 24; ++i) {
         const double t = (i + push) * 64;
@@ -235,7 +235,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         }
     }
 
-    // 12. No free place: back to where the car stood.
+    // No free place: back to where the car stood.
     restore_pose();
     store_car_points(car, ctx.savedPoints);
     store_car_state(world, ctx.record, car);

@@ -14,18 +14,19 @@
 #include <array>
 
 #include "rivlox/vec3.hpp"
+#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 
 struct World;
 struct CarState;
 
-// One sub-step of the car whose record is at DS offset `record`
-// (ds::kPlayerRecord or ds::kOpponentRecord) with its simulation block at
-// `simBlock` (ds::kPlayerSimBlock or ds::kOpponentSimBlock); share is the sub-step's share of a classic frame (1/N),
-// fps the classic frame-rate setting (10 selects the slow-frame constants).
-// The World's currentCar says whose car it is.
-void move_car(World& world, int record, CarState& car, int simBlock, double share, int fps);
+// One sub-step of the context's car, its record ds::kPlayerRecord or
+// ds::kOpponentRecord and its simulation block ds::kPlayerSimBlock or
+// ds::kOpponentSimBlock; the context's dt is the sub-step's share of a
+// classic frame (1/N) and its fps the classic frame-rate setting (10 selects
+// the slow-frame constants). The World's currentCar says whose car it is.
+void move_car(const SubStepContext& ctx);
 
 // The pose the car moved to, checked against the track and the other car.
 struct CarPoseChange {
@@ -40,6 +41,6 @@ struct CarPoseChange {
 
 // The last step of move_car: body corners against the track, jumps, the
 // accepted pose into the record, car against car, tile obstacles.
-void car_collisions(World& world, int record, CarState& car, int simBlock, const CarPoseChange& pose);
+void car_collisions(const SubStepContext& ctx, const CarPoseChange& pose);
 
 }  // namespace rivlox

@@ -51,8 +51,8 @@ struct MoveCarState {
     Vec3 newPosition{};
     double newHeading = 0, newPitch = 0, newRoll = 0;
 
-    MoveCarState(World& w, int rec, CarState& c, int simBlock, double s, int f)
-        : world(w), record(rec), car(c), sim(simBlock), share(s), fps(f) {}
+    explicit MoveCarState(const SubStepContext& ctx)
+        : world(ctx.world), record(ctx.record), car(ctx.car), sim(ctx.block), share(ctx.dt), fps(ctx.fps) {}
 };
 
 // Phases of move_car.

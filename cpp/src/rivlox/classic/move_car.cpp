@@ -17,20 +17,24 @@ std::int32_t to_int32(double v) { return std::int32_t(js_to_uint32(v)); }
 
 std::int32_t classic_int(double v) { return to_int32(std::floor(v)); }
 
-void move_car(World& world, int record, CarState& car, int simBlock, double share, int fps) {
-    MoveCarState s(world, record, car, simBlock, share, fps);
+void move_car(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const double share = ctx.dt;
+    const int fps = ctx.fps, simBlock = ctx.block;
+    MoveCarState s(ctx);
     const Image& mem = world.memory;
 
-    // 1. Crash mode.
+    // Crash mode.
     s.row = crash_level(world.phys.crash);
     s.modeValid = s.row != nullptr;
     s.immune = s.modeValid && s.row->immune != 0;
 
-    // 2. Wall timer of this car.
+    // Wall timer of this car.
     double& timer = world.impactHoldOff[world.currentCar];
     if (s.modeValid && timer > 0) timer = js_max(0, timer - share);
 
-    // 3. The old pose and point sets.
+    // The old pose and point sets.
     CarPoseChange pose;
     pose.oldPosition = Vec3{car.carPosition[0], car.carPosition[1], car.carPosition[2]};
     pose.oldHeading = car.carAngles[0];
@@ -41,14 +45,14 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
     pose.savedCornerPoints = saved.wheelVec140;
     pose.savedWheelPointCount = saved.count;
 
-    // 4. Front steer share.
+    // Front steer share.
     const double w = car.car_sumSurfAllWheels != 0 ? car.car_40MfrontWhlAngle * 0.25 : 0;
 
-    // 5. Step distance.
+    // Step distance.
     const double d = fps == 10 ? 7680 : 15360;
     s.e = car.car_speed2 * 1408 / d * share;
 
-    // 6. The car matrix and the pseudo gravity.
+    // The car matrix and the pseudo gravity.
     rotation_from_car_angles(s.M, -car.carAngles[2], -car.carAngles[1], -car.carAngles[0], 0);
     if (car.carAngles[1] == 0 && car.carAngles[2] == 0) {
         car.car_pseudoGravity = +0.0;
@@ -56,12 +60,12 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
         car.car_pseudoGravity = -(0 * s.M[1] + 0 * s.M[4] + 130 * s.M[7]);
     }
 
-    // 7. Yaw pre-rotation.
+    // Yaw pre-rotation.
     double yaw[9];
     const bool hasYaw = car.car_angle_z != 0;
     if (hasYaw) rotation_from_car_angles(yaw, 0, 0, (-car.car_angle_z) * share, 0);
 
-    // 8. Upside down.
+    // Upside down.
     if (car.car_sumSurfAllWheels != 0 && 30000 * s.M[4] + 0 * s.M[1] + 0 * s.M[7] < 0) {
         if (car.car_speed2 > 7680) {
             s.lift = +192;
@@ -71,11 +75,11 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
         }
     }
 
-    // 9. Wheel count.
+    // Wheel count.
     s.body = car.customBody ? classic_custom_body(world, car) : nullptr;
     s.n = s.body ? classic_body_wheel_count(*s.body) : 4;
 
-    // 10. Wheel points.
+    // Wheel points.
     for (int i = 0; i < s.n; ++i) {
         double lx, lz;
         if (s.body) {
@@ -107,8 +111,8 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
         }
     }
 
-    // 11. Impact records and wall accumulators start empty (constructor).
-    // 12. Track-shape mode.
+    // Impact records and wall accumulators start empty (constructor).
+    // Track-shape mode.
     s.shapeMode = world.phys.cyOn && world.phys.tm && world.currentCar == 0 &&
                   ds_get(mem, ds::kFloatWorld) != 2;
     if (s.shapeMode) {
@@ -121,22 +125,22 @@ void move_car(World& world, int record, CarState& car, int simBlock, double shar
         car.wheelContactState = 1;
     }
 
-    // 13. - 14. The wheel passes, then the body checks and the pose.
+    // The wheel passes, then the body checks and the pose.
     run_wheel_passes(s);
     run_body_checks(s);
 
-    // 15. The bounce turn of a wall contact.
+    // The bounce turn of a wall contact.
     double heading = s.newHeading;
     if (s.bounceTurn != 0 && !std::isnan(s.bounceTurn)) {
         heading = std::fmod(1024 + std::fmod(s.bounceTurn + heading, 1024), 1024);
     }
 
-    // 16. Collisions and the write-back.
+    // Collisions and the write-back.
     pose.newPosition = s.newPosition;
     pose.newHeading = heading;
     pose.newPitch = s.newPitch;
     pose.newRoll = s.newRoll;
-    car_collisions(world, record, car, simBlock, pose);
+    car_collisions(ctx, pose);
 }
 
 }  // namespace rivlox

@@ -632,11 +632,11 @@ void write_defaults(Image& mem) {
 
 void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q) {
     Image& mem = world.memory;
-    // 1. Defaults.
+    // Defaults.
     write_defaults(mem);
     Query r(world, p, q);
 
-    // 2. Tile of the point.
+    // Tile of the point.
     const int px16 = wrap16(p.x), pz16 = wrap16(p.z);
     const int column = std::int8_t(px16 >> 10);
     const int zt = std::int8_t(pz16 >> 10);
@@ -645,20 +645,20 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
     int b = 0;  // orientation of the finish step
     int tx = 0, tz = 0;
     if (onMap) {
-        // 3. Tile centre.
+        // Tile centre.
         tx = ds_get(mem, ds::kColumnX[column]);
         tz = ds_get(mem, ds::kTileZ[zt]);
         ds_set(mem, ds::kTileCentreX, std::uint16_t(tx));
         ds_set(mem, ds::kTileCentreZ, std::uint16_t(tz));
 
-        // 4. A custom piece answers the query itself.
+        // A custom piece answers the query itself.
         const int piece = classic_custom_piece_at(world, zt * 30 + column);
         if (piece >= 0) {
             custom_piece_surface(world, piece, p);
             return;
         }
 
-        // 5. Terrain kind.
+        // Terrain kind.
         const int g = tile_byte(mem, ds::kTerrainGrid, ds::kGridRowsByRow, zt, column);
         if (g == 1) {
             r.groundKind = 5;
@@ -670,7 +670,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             r.groundHeight = ds_get(mem, ds::kGroundHeights[1]);
         }
 
-        // 6. Element of the tile; fillers resolve to the element they belong to.
+        // Element of the tile; fillers resolve to the element they belong to.
         int e = tile_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, zt, column);
         if (e != 0) {
             const int filler = e;
@@ -693,7 +693,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             ds_set(mem, ds::kTileCentreX, std::uint16_t(tx));
             ds_set(mem, ds::kTileCentreZ, std::uint16_t(tz));
 
-            // 7. The point in the element's frame.
+            // The point in the element's frame.
             const int dx = wrap16(std::int64_t(p.x) - tx), dz = wrap16(std::int64_t(p.z) - tz);
             const int qx = wrap16(std::int64_t(q.x) - tx), qz = wrap16(std::int64_t(q.z) - tz);
             if (e != 0 && g >= 7 && g <= 10) {
@@ -722,11 +722,11 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             r.aq = abs16(r.qx);
             b = o;
 
-            // 8. The element's own rule.
+            // The element's own rule.
             r.shape_handler();
         }
 
-        // 9. Hill edges and corners of the terrain, measured from the unmoved centre.
+        // Hill edges and corners of the terrain, measured from the unmoved centre.
         if (g >= 7) {
             int px = wrap16(std::int64_t(p.x) - ds_get(mem, ds::kColumnX[column]));
             int pz = wrap16(std::int64_t(p.z) - ds_get(mem, ds::kTileZ[zt]));
@@ -758,7 +758,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
         }
     }
 
-    // 10. Finish: the element record of the surface code, the ground height and the wall edge.
+    // Finish: the element record of the surface code, the ground height and the wall edge.
     int code = wrap16(r.surfaceCode);
     if (code > 0) {
         code = code * 4 + (b == 256 ? 3 : b == 512 ? 2 : b == 768 ? 1 : 0);

@@ -140,12 +140,12 @@ double element_plane_height(const World& world, int id, const Vec3& p) {
 
 void landing_impact(World& world, int record, CarState& car, int i) {
     const double vs = car.wheelWord76[i];
-    // 1. A hard landing.
+    // A hard landing.
     if (vs > 250) {
         world.stepEventBits |= 0x20;
         car.field_CF = double(std::int32_t(js_to_uint32(car.field_CF) | 0x20u));
     }
-    // 2. - 3. The crash limit of the crash level.
+    // The crash limit of the crash level.
     const CrashLevel* row = crash_level(world.phys.crash);
     const double limit = row ? kLandingLimit * row->landingFactor : kLandingLimit;
     if (car.wheelWord76[i] > limit) {
@@ -153,7 +153,7 @@ void landing_impact(World& world, int record, CarState& car, int i) {
     } else if (row && car.wheelWord76[i] > kLandingLimit) {
         world.stepEvents.push_back(StepEvent{2, 0.6, 0, 0, 0});
     }
-    // 4. The wheel stops falling.
+    // The wheel stops falling.
     car.wheelWord76[i] = 0;
 }
 
@@ -183,21 +183,21 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
     const Vec3& U = ctx.up;
     const VehicleWheel* wheel = body_wheel(ctx.body, i);
 
-    // 1. The collider under the wheel.
+    // The collider under the wheel.
     const TrackCollider* C = collision_world_at(world, P.x * 0.015625, P.z * 0.015625);
     if (!C) {
         car.wheelContact[i] = 1.0;
         return false;
     }
-    // 2. - 4. The wheel cylinder at the wheel's current point.
+    // The wheel cylinder at the wheel's current point.
     const auto cylinder = [&] { return make_wheel_cylinder(ctx, i); };
-    // 5. Its contacts.
+    // Its contacts.
     std::vector<TrackContact> contacts;
     track_contacts(contacts, *C, cylinder(), 12.0);
-    // 6. Ground choice.
+    // Ground choice.
     GroundChoice g = choose_ground(contacts);
     car.wheelSurface[i] = g.found ? g.surface : 0;
-    // 7. Settling under gravity, once per sub-step.
+    // Settling under gravity, once per sub-step.
     if (g.f > kTolerance && ctx.settled[i] == 0) {
         const int rounds = ctx.fps == 10 ? 2 : 1;
         for (int round = 0; round < rounds; ++round) {
@@ -212,12 +212,12 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
         car.wheelSurface[i] = g.found ? g.surface : 0;
         if (g.f > 12) car.wheelSurface[i] = 0;
     }
-    // 8. Settled for this sub-step.
+    // Settled for this sub-step.
     ctx.settled[i] = 1;
-    // 9. Ground gap.
+    // Ground gap.
     world.probeValuesB[i] = kTolerance >= std::fabs(g.f) ? 0 : js_min(g.f, 64);
     if (world.probeCounts[1] < i + 1) world.probeCounts[1] = i + 1;
-    // 10. Push-out.
+    // Push-out.
     WheelWall wall;
     bool found = g.found;
     Vec3 groundNormal = g.normal;
@@ -242,11 +242,11 @@ bool collide_wheel_with_track(WheelTrackContext& ctx, int i) {
             groundNormal = n;
         }
     }
-    // 11. The wall record.
+    // The wall record.
     ctx.walls[i] = wall;
-    // 12. Landing.
+    // Landing.
     if (g.f <= kTolerance) landing_impact(world, ctx.record, car, i);
-    // 13. Contact flags and the contact factor of the tyre models.
+    // Contact flags and the contact factor of the tyre models.
     world.contactFlags[i] = found;
     if (found) {
         world.contactNormals[i] = groundNormal;

@@ -47,7 +47,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     const Image& mem = world.memory;
     const double k = kAngleToRadians;
 
-    // 1. The step's ends in the wall frame.
+    // The step's ends in the wall frame.
     const int theta = ds_get(mem, ds::kEdgeAngle);
     double rw[9];
     rot_y_matrix(rw, -256 - theta);
@@ -56,19 +56,19 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     Vec3 S = wall_frame(rw, mem, sx, sz);
     Vec3 E = wall_frame(rw, mem, s.P[i].x * 0.015625, s.P[i].z * 0.015625);
 
-    // 2. The special wall starts from the car's centre when that lies on the other side.
+    // The special wall starts from the car's centre when that lies on the other side.
     if (ds_get(mem, ds::kEdgeIndex) == 0x5FFF) {
         const Vec3 C = wall_frame(rw, mem, car.carPosition[0] * 0.015625, car.carPosition[2] * 0.015625);
         if ((C.z > 0 && S.z < 0) || (C.z < 0 && S.z > 0)) S = C;
     }
 
-    // 3. A step that stays on one side is not stopped.
+    // A step that stays on one side is not stopped.
     if ((E.z > 0 && S.z > 0) || (E.z < 0 && S.z < 0)) {
         toGround = true;
         return;
     }
 
-    // 4. Order the ends by their across value.
+    // Order the ends by their across value.
     bool swapped = false;
     if (E.z > S.z) {
         std::swap(E, S);
@@ -76,7 +76,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     }
     const double o = E.z, t = S.z;
 
-    // 5. The part of the step before the wall and beyond it.
+    // The part of the step before the wall and beyond it.
     double I, J;
     if (std::fabs(o) < 1e-6) {
         I = s.e;
@@ -91,7 +91,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
         I = s.e - J;
     }
 
-    // 6. Push direction.
+    // Push direction.
     double T = theta;
     const double r = std::fmod(std::fmod(-car.carAngles[0] - T, 1024) + 1024, 1024);
     double push = 768;
@@ -103,22 +103,22 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     }
     if (swapped) push = -push;
 
-    // 7. Push vector.
+    // Push vector.
     double rp[9];
     rotation_from_car_angles(rp, -car.carAngles[2], -car.carAngles[1], T, 0);
     const Vec3 d = apply_matrix(rp, push, 0, J);
 
-    // 8. Incidence angle.
+    // Incidence angle.
     const double r2 = std::fmod(std::fmod(-car.carAngles[0] - T, 1024) + 1024, 1024);
     const double a = r2 <= 256 ? r2 : 1024 - r2;
     const bool right = r2 > 256;
 
-    // 9. Crash threshold: 25600 glancing, 7680 head-on.
+    // Crash threshold: 25600 glancing, 7680 head-on.
     const std::int32_t kk = to_int32(std::trunc(70 * a));
     double thr = double(((100 - (kk >> 8)) & 0xFF) * 256);
     if (s.modeValid) thr = thr * s.row->wallFactor;
 
-    // 10. Speed response.
+    // Speed response.
     double& timer = world.impactHoldOff[world.currentCar];
     if (car.car_speed2 > thr) {
         car.car_36MwhlAngle = (right ? -a : a) * 2;
@@ -151,11 +151,11 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
         car.car_speed2 = v;
     }
 
-    // 11. Wall-hit bits.
+    // Wall-hit bits.
     world.stepEventBits |= 0x10;
     car.field_CF = double(std::int32_t(js_to_uint32(car.field_CF) | 0x10u));
 
-    // 12. All wheels back to the wall.
+    // All wheels back to the wall.
     for (int j = 0; j < s.n; ++j) {
         Vec3& p = s.P[j];
         const Vec3& p0 = s.P0[j];
@@ -174,7 +174,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
         }
     }
 
-    // 13. The pass ends here.
+    // The pass ends here.
     hit = true;
 }
 
@@ -184,7 +184,7 @@ void ground_handling(MoveCarState& s, int i, double v) {
     Image& mem = world.memory;
     bool crashed = false;
     for (;;) {
-        // 1. Above the ground: the kick of a car on its roof, or gravity.
+        // Above the ground: the kick of a car on its roof, or gravity.
         if (v > 0.25) {
             if (s.lift > 0 && v < 24) {
                 s.P[i] = Vec3{s.P[i].x + s.kick.x, s.P[i].y + s.kick.y, s.P[i].z + s.kick.z};
@@ -201,17 +201,17 @@ void ground_handling(MoveCarState& s, int i, double v) {
                 if (v > 12) car.wheelSurface[i] = 0;
             }
         }
-        // 2. The ground gap of the wheel.
+        // The ground gap of the wheel.
         world.probeValuesB[i] = std::fabs(v) <= 0.25 ? 0 : v;
         if (world.probeCounts[1] < i + 1) world.probeCounts[1] = i + 1;
-        // 3. - 4. Touching, or in the air.
+        // Touching, or in the air.
         if (std::fabs(v) <= 0.25) {
             landing_impact(world, s.record, car, i);
             return;
         }
         if (v > 0.25) return;
 
-        // 5. Below the surface: carried along the element and lifted onto it.
+        // Below the surface: carried along the element and lifted onto it.
         const int id = surface_code(mem);
         const double ox = double(element_word(world, id, 4) + ds_get(mem, ds::kTileCentreX));
         const double oy = double(element_word(world, id, 6) + ds_get(mem, ds::kGroundHeight));
@@ -227,7 +227,7 @@ void ground_handling(MoveCarState& s, int i, double v) {
         const double hE = ev.x * m[3] + ev.y * m[4] + ev.z * m[5];
         const double e2 = ev.x * m[6] + ev.y * m[7] + ev.z * m[8];
 
-        // 5.2 Deep below a track element.
+        // Deep below a track element.
         if (ds_get(mem, ds::kEdgeEnable) == 0 && hS < -12 && hE < -12) {
             if (hE <= -24) {
                 // Falls through to the base ground.
@@ -240,7 +240,7 @@ void ground_handling(MoveCarState& s, int i, double v) {
             crashed = true;
         }
 
-        // 5.3 Carry along the element.
+        // Carry along the element.
         Vec3 step;
         if (hS > 0 && hE < 0) {
             const double f = hS / (hS - hE);
@@ -254,14 +254,14 @@ void ground_handling(MoveCarState& s, int i, double v) {
             s.P[i] = Vec3{step.x + s.P0[i].x, step.y + s.P0[i].y, step.z + s.P0[i].z};
         }
 
-        // 5.4 Lift onto the plane along the element's up axis.
+        // Lift onto the plane along the element's up axis.
         double h = element_plane_height(world, id, coarse_point(s.P[i]));
         if (h < 0) {
             if (crashed) h = h - 6;
             s.P[i] = Vec3{s.P[i].x + 64 * (-h) * m[3], s.P[i].y + 64 * (-h) * m[4], s.P[i].z + 64 * (-h) * m[5]};
         }
 
-        // 5.5 The landing check.
+        // The landing check.
         landing_impact(world, s.record, car, i);
         return;
     }
@@ -281,10 +281,10 @@ void run_wheel_passes(MoveCarState& s) {
     for (;;) {
         bool hit = false;
         for (int i = 0; i < s.n && !hit; ++i) {
-            // 1. The track collider settles the wheel in the track-shape mode.
+            // The track collider settles the wheel in the track-shape mode.
             if (s.shapeMode && collide_wheel_with_track(track, i)) continue;
 
-            // 2. Ground query.
+            // Ground query.
             if (ds_get(mem, ds::kFloatWorld) != 2) {
                 const ClassicPoint q{classic_int(s.P[i].x * 0.015625), classic_int(s.P[i].y * 0.015625),
                                      classic_int(s.P[i].z * 0.015625)};
@@ -298,7 +298,7 @@ void run_wheel_passes(MoveCarState& s) {
                 ds_set(mem, ds::kSurfaceCode, 0);
             }
 
-            // 3. Ground normal of the element.
+            // Ground normal of the element.
             const int id = surface_code(mem);
             const double nx = element_word(world, id, 10), ny = element_word(world, id, 12),
                          nz = element_word(world, id, 14);
@@ -310,11 +310,11 @@ void run_wheel_passes(MoveCarState& s) {
                 world.contactFlags[i] = false;
             }
 
-            // 4. - 5. Surface and height.
+            // Surface and height.
             car.wheelSurface[i] = ds_get(mem, ds::kGroundKind);
             const double v = wheel_height(s, s.P[i]);
 
-            // 6. A wall in the height range, or the ground.
+            // A wall in the height range, or the ground.
             const bool wall = ds_get(mem, ds::kEdgeIndex) != 0xFFFF &&
                               ds_get(mem, ds::kSecondLimit) < v && v < ds_get(mem, ds::kFirstLimit);
             bool toGround = !wall;

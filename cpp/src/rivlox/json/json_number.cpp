@@ -100,7 +100,7 @@ const char* json_read_number_text(const char* p, const char* end, double& out, b
     }
     const std::ptrdiff_t digits = (fractionStart - digitsStart) - (point ? 1 : 0) + (p - fractionStart);
     const std::ptrdiff_t fractionDigits = point ? p - fractionStart : 0;
-    // 18 digits keep the accumulator below 2^63 (it is unsigned, so more
+    // digits keep the accumulator below 2^63 (it is unsigned, so more
     // digits only wrap, and then the plain form is not used).
     if ((p == end || !is_number_byte(*p)) && digits > 0 && digits <= 18) {
         // An integer below 2^63 converts to the nearest double; an integer of at

@@ -68,15 +68,15 @@ double det_pow(double x, double y) {
     std::int32_t ix = hx & 0x7FFFFFFF;
     const std::int32_t iy = hy & 0x7FFFFFFF;
 
-    // 1. x^0 = 1, also for a NaN x.
+    // x^0 = 1, also for a NaN x.
     if (y == 0.0) return 1.0;
-    // 2.
+    // A NaN on either side gives the standard NaN.
     if (std::isnan(x) || std::isnan(y)) return kStandardNaN;
 
-    // 3. Integer test of y, needed only for a negative x.
+    // Integer test of y, needed only for a negative x.
     const int yisint = hx < 0 ? integer_kind(iy, ly) : 0;
 
-    // 4. Special y.
+    // Special y.
     if (ly == 0) {
         if (iy == 0x7FF00000) {  // y = +-inf
             const double ax = std::fabs(x);
@@ -89,7 +89,7 @@ double det_pow(double x, double y) {
         if (hy == 0x3FE00000 && hx >= 0) return std::sqrt(x);
     }
 
-    // 5. Special x: +-0, +-inf, +-1.
+    // Special x: +-0, +-inf, +-1.
     double ax = std::fabs(x);
     if (lx == 0 && (ix == 0x7FF00000 || ix == 0 || ix == 0x3FF00000)) {
         double z = ax;
@@ -101,13 +101,13 @@ double det_pow(double x, double y) {
         return z;
     }
 
-    // 6. A negative x needs an integral y; an odd one makes the result negative.
+    // A negative x needs an integral y; an odd one makes the result negative.
     if (hx < 0 && yisint == 0) return kStandardNaN;
     const double s = (hx < 0 && yisint == 1) ? -1.0 : 1.0;
 
     double t1, t2;
     if (iy > 0x41E00000) {
-        // 7. |y| > 2^31.
+        // |y| > 2^31.
         if (iy > 0x43F00000) {  // |y| > 2^64: certain overflow or underflow
             if (ix <= 0x3FEFFFFF) return hy < 0 ? huge * huge : tiny * tiny;
             if (ix >= 0x3FF00000) return hy > 0 ? huge * huge : tiny * tiny;
@@ -122,7 +122,7 @@ double det_pow(double x, double y) {
         t1 = clear_low_word(u + v);
         t2 = v - (t1 - u);
     } else {
-        // 8. log2(ax) = n + dp_h[k] + z_h + z_l.
+        // log2(ax) = n + dp_h[k] + z_h + z_l.
         int n = 0;
         if (ix < 0x00100000) {  // subnormal x
             ax = ax * two53;
@@ -174,21 +174,21 @@ double det_pow(double x, double y) {
         t2 = z_l - (((t1 - t) - dp_h[k]) - z_h);
     }
 
-    // 9. (y1 + y2) * (t1 + t2) with y1 the high part of y.
+    // (y1 + y2) * (t1 + t2) with y1 the high part of y.
     const double y1 = clear_low_word(y);
     const double p_l = (y - y1) * t1 + y * t2;
     double p_h = y1 * t1;
     double z = p_l + p_h;
     std::int32_t j = high_word(z);
 
-    // 10. Overflow and underflow.
+    // Overflow and underflow.
     if (j >= 0x40900000) {  // z >= 1024
         if (z > 1024.0 || p_l + ovt > z - p_h) return s * huge * huge;
     } else if ((j & 0x7FFFFFFF) >= 0x4090CC00) {  // z <= -1075
         if (z != -1075.0 || p_l <= z - p_h) return s * tiny * tiny;
     }
 
-    // 11. z = n + (p_h + p_l) with n the nearest integer when |z| > 0.5.
+    // z = n + (p_h + p_l) with n the nearest integer when |z| > 0.5.
     const std::int32_t iz = j & 0x7FFFFFFF;
     int e = (iz >> 20) - 0x3FF;
     int n = 0;
@@ -201,7 +201,7 @@ double det_pow(double x, double y) {
         p_h = p_h - t;
     }
 
-    // 12. 2^(p_h + p_l) for |p_h + p_l| <= 0.5.
+    // 2^(p_h + p_l) for |p_h + p_l| <= 0.5.
     double t = clear_low_word(p_l + p_h);
     const double u = t * lg2_h;
     const double v = (p_l - (t - p_h)) * lg2 + t * lg2_l;
@@ -213,7 +213,7 @@ double det_pow(double x, double y) {
     const double r = (z * t1b) / ((t1b - 2.0) - (w + z * w));
     z = 1.0 - (r - z);
 
-    // 13. Scale by 2^n.
+    // Scale by 2^n.
     j = high_word(z) + (n * (1 << 20));
     if ((j >> 20) <= 0) {
         z = std::scalbn(z, n);

@@ -4,6 +4,7 @@
 // themselves (bike, chassis) also write its record.
 
 #include "rivlox/sub_step_input.hpp"
+#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 
@@ -14,19 +15,16 @@ struct VehicleDef;
 // The classic engine and gearbox: pedal, shift and handbrake bits (or the
 // analog pedals) advance the car's engine and set car_speed and car_speed2;
 // the sub-step's speed change is left in speedChange.
-void update_engine_and_gears(World& world, CarState& car, int simBlock, int inputBits, double S, int fps,
-                             const SubStepInput* analog);
+void update_engine_and_gears(const SubStepContext& ctx);
 // The bike mode of a JSON-defined bike: steps the World's bike model and
 // writes the car and its record.
-void update_bike(World& world, int record, CarState& car, int simBlock, double S, int fps, int inputBits,
-                 const SubStepInput* analog);
+void update_bike(const SubStepContext& ctx);
 // The tyre-based chassis model of one sub-step; moves the car and writes its record.
-void update_car_chassis(World& world, int record, CarState& car, int simBlock, double S, int fps, double speed0,
-                        int inputBits, const SubStepInput* analog);
+void update_car_chassis(const SubStepContext& ctx);
 // The load transfer of PhysConfig "lt": four wheel load shares with loadShareState 2.
-void update_load_transfer(World& world, CarState& car, int simBlock, double S);
+void update_load_transfer(const SubStepContext& ctx);
 // The floating-point classic car model of one sub-step.
-void update_car_classic(World& world, CarState& car, int simBlock, double S, bool firstSubStep);
+void update_car_classic(const SubStepContext& ctx);
 // Roll-over of a custom body: fills `loads` (one per wheel, summing to 1)
 // and advances the car's tilt state.
 void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt,

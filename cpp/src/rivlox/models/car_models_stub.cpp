@@ -7,8 +7,8 @@
 
 namespace rivlox {
 
-void update_bike(World&, int, CarState&, int, double, int, int, const SubStepInput*) {}
+void update_bike(const SubStepContext&) {}
 
-void update_car_chassis(World&, int, CarState&, int, double, int, double, int, const SubStepInput*) {}
+void update_car_chassis(const SubStepContext&) {}
 
 }  // namespace rivlox

@@ -43,7 +43,7 @@ struct Block {
     double grip(double surface) const { return get(sim_block::kSurfaceGrip[js_to_uint32(surface)]); }
 };
 
-// 1 or -1, or the value itself when it is 0 or NaN.
+// or -1, or the value itself when it is 0 or NaN.
 double sign_or_self(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : v); }
 
 // A smoothed value's previous state: 0 when absent, NaN or 0.
@@ -63,20 +63,25 @@ int wheel_entries(const CarState& car) { return car.wheelCount < 0 ? 0 : (car.wh
 
 }  // namespace
 
-void update_car_classic(World& world, CarState& car, int simBlock, double S, bool firstSubStep) {
+void update_car_classic(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const int simBlock = ctx.block;
+    const double S = ctx.dt;
+    const bool firstSubStep = ctx.firstSubStep;
     const PhysConfig& phys = world.phys;
     const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;
     const bool lw = phys.lt && phys.wg;
 
-    // 1. No wheel on a surface.
+    // No wheel on a surface.
     if (car.car_sumSurfAllWheels == 0) {
         car.car_40MfrontWhlAngle = 0;
         car.car_slidingFlag = 0;
         return;
     }
 
-    // 2. Surface-4 slowdown.
+    // Surface-4 slowdown.
     int n4 = 0;
     for (int j = 0; j < wheel_entries(car); ++j) n4 += car.wheelSurface[std::size_t(j)] == 4 ? 1 : 0;
     if (n4 > 0) {
@@ -89,16 +94,16 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         }
     }
 
-    // 3. Demanded grip.
+    // Demanded grip.
     const double v = car.car_speed * 0.00390625;
     const double a = car.car_steeringAngle + car.car_36MwhlAngle;
     const double demanded = (std::fabs(a) * 0.125) * ((v * v) * 0.015625);
 
-    // 4. Grip of the surfaces under the wheels.
+    // Grip of the surfaces under the wheels.
     double gsum = 0;
     for (int j = 0; j < wheel_entries(car); ++j) gsum += blk.grip(car.wheelSurface[std::size_t(j)]);
 
-    // 5. Handbrake grip loss, decaying once released.
+    // Handbrake grip loss, decaying once released.
     bool hb = false;
     if (car.handbrake == 1 && car.car_sumSurfRearWheels != 0) {
         hb = true;
@@ -109,11 +114,11 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
     if (car.slideFactor.value < 0.02) car.slideFactor.value = 0;
     const double gf = lw ? 1 - car.slideFactor.value * 0.65 : 1.0;
 
-    // 6. Grip.
+    // Grip.
     const double grip = (((blk.get(sim_block::kGripScale) * 2) * gsum) * 0.0009765625) * ((hb && !lw) ? 0.35 : 1.0);
     double front = grip, rear = grip, total = grip;
 
-    // 7. Load transfer.
+    // Load transfer.
     if (phys.lt) {
         const double t = js_max(f, 0.001) * 0.05;
         const double lon = js_max(-1.5, js_min(1.5, car.speedChange.value * 0.00390625 / t / 22));
@@ -150,7 +155,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         car.loadShareState = 1;
     }
 
-    // 8. Downforce.
+    // Downforce.
     if (phys.df && car.downforceLevel.set && car.downforceLevel.value != 0 && !std::isnan(car.downforceLevel.value)) {
         const double q = car.car_speed * 0.00390625 / 200;
         const double m = car.downforceLevel.value * 0.85 * q * q + 1;
@@ -159,23 +164,23 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         rear = rear * m;
     }
 
-    // 9.
+    // Demanded and available grip into the car.
     car.car_demandedGrip = demanded;
     car.car_surfacegrip_sum = total;
 
     if (world.currentCar != 0) {
-        // 10. The opponent steers its front wheels directly.
+        // The opponent steers its front wheels directly.
         car.car_40MfrontWhlAngle = car.car_steeringAngle * 4;
         if (car.car_angle_z != 0) car.car_angle_z = car.car_angle_z * quick_pow(0.9375, f);
     } else {
-        // 11. A heading within 7 units of a multiple of 256 drifts onto it by one unit per frame.
+        // A heading within 7 units of a multiple of 256 drifts onto it by one unit per frame.
         if (car.car_steeringAngle == 0) {
             const int b = std::int8_t(std::uint8_t(js_to_uint32(js_round(car.carAngles[0])) & 0xFF));
             if (b != 0 && (b < 0 ? -b : b) < 8)
                 car.carAngles[0] -= js_min(f, b < 0 ? -b : b) * (b < 0 ? -1.0 : 1.0);
         }
 
-        // 12. Slide flags, computed on the first sub-step of a frame.
+        // Slide flags, computed on the first sub-step of a frame.
         if (firstSubStep || car.classicFlagsState != 2) {
             car.classicFlagsState = 2;
             car.classicFlags[kFrontSlide] = demanded > front;
@@ -187,7 +192,7 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         const bool spin = car.classicFlags[kSpin];
         const bool rearSlide = car.classicFlags[kRearSlide];
 
-        // 13.1 Front slide.
+        // Front slide.
         double target;
         if (frontSlide) {
             car.car_slidingFlag = 1;
@@ -204,11 +209,11 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
             target = a;
         }
 
-        // 13.2
+        // The front wheels' angle and the yaw target.
         car.car_40MfrontWhlAngle = (car.car_angle_z != 0 || car.car_crashBmpFlag == 1) ? 0 : target;
         double yawTarget = (target - a) / 14;
 
-        // 13.3 - 13.5 Yaw.
+        // Yaw.
         bool rearApplied = false;
         bool turn = spin;
         if (!spin) {
@@ -241,11 +246,11 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         }
     }
 
-    // 14. Wheel angle.
+    // Wheel angle.
     if (car.car_36MwhlAngle != 0 && car.car_angle_z == 0) car.car_36MwhlAngle = car.car_36MwhlAngle * quick_pow(0.9375, f);
     if (car.car_angle_z != 0) car.car_36MwhlAngle -= f * car.car_angle_z;
 
-    // 15. Slide loss.
+    // Slide loss.
     if (car.car_slidingFlag != 0) {
         const double loss = std::fabs(car.field_42) * 2 * f;
         if (car.car_speed <= loss) {
@@ -263,15 +268,19 @@ void update_car_classic(World& world, CarState& car, int simBlock, double S, boo
         }
     }
 
-    // 16. Handbrake skid.
+    // Handbrake skid.
     if (car.handbrake == 1 && car.car_sumSurfRearWheels != 0 && car.car_speed2 > 1280 && car.car_crashBmpFlag == 0)
         raise_skid(world, car);
 
-    // 17.
+    // The field cleared at the end of every sub-step.
     car.field_42 = 0;
 }
 
-void update_load_transfer(World& world, CarState& car, int simBlock, double S) {
+void update_load_transfer(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const int simBlock = ctx.block;
+    const double S = ctx.dt;
     const PhysConfig& phys = world.phys;
     const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;

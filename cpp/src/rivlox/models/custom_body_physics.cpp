@@ -253,8 +253,14 @@ int soft_drag_entry(const CarState& car, int N) {
 
 }  // namespace
 
-void update_custom_vehicle(World& world, CarState& car, int simBlock, double S, int fps, double speed0,
-                           int inputBits) {
+void update_custom_vehicle(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const int simBlock = ctx.block;
+    const double S = ctx.dt;
+    const int fps = ctx.fps;
+    const double speed0 = ctx.speed0;
+    const int inputBits = ctx.inputBits;
     const VehicleDef* body = custom_body_of(world, car);
     if (!body) return;
 

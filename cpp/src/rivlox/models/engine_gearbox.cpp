@@ -24,7 +24,7 @@ using namespace sim_block;
 
 // The top-speed word, shared by both cars.
 constexpr DsVar<std::uint16_t> kTopSpeedWord = ds::kRaceStatus[race_status::kTopSpeed];
-// 245 mph.
+// mph.
 constexpr double kMaxSpeed = 62720;
 
 struct Block {
@@ -102,15 +102,19 @@ void move_knob(CarState& car, const Block& blk, double step, double f) {
 
 }  // namespace
 
-void update_engine_and_gears(World& world, CarState& car, int simBlock, int inputBits, double S, int fps,
-                             const SubStepInput* analog) {
+void update_engine_and_gears(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const int simBlock = ctx.block, inputBits = ctx.inputBits, fps = ctx.fps;
+    const double S = ctx.dt;
+    const SubStepInput* analog = ctx.analog;
     const PhysConfig& phys = world.phys;
     const Block blk{world.memory, ds_record_at<SimBlock>(simBlock)};
     const double f = S;
     const double k = fps == 10 ? 2 : 1;
     const PedalContext pedals{&world, &car, simBlock, fps, S, car.car_speed};
 
-    // 1. Flags and the pedal mode.
+    // Flags and the pedal mode.
     const bool lw = phys.lt && phys.wg;
     int input = inputBits;
     const bool airborneCut = (phys.physActive & 0x2) && car.car_sumSurfAllWheels == 0;
@@ -121,19 +125,19 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
     int pedal = input & 3;
     if (car.handbrake == 1) pedal = 0;
 
-    // 2. The digital brake ramp falls by one unit per 20 Hz frame while released.
+    // The digital brake ramp falls by one unit per 20 Hz frame while released.
     if (pedal != 2 && car.brakeRamp.set && !std::isnan(car.brakeRamp.value) && car.brakeRamp.value != 0)
         car.brakeRamp.value = js_max(0, car.brakeRamp.value - k * f);
 
-    // 3. Limiter timer.
+    // Limiter timer.
     if (car.car_engineLimiterTimer > 0) car.car_engineLimiterTimer = js_max(0, car.car_engineLimiterTimer - f);
 
-    // 4. History.
+    // History.
     car.speedChange = OptDouble{true, car.car_speed2 - car.car_lastspeed};
     car.car_lastspeed = car.car_speed2;
     car.car_lastrpm = car.car_currpm;
 
-    // 5. Shift decision.
+    // Shift decision.
     if (car.car_changing_gear == 0) {
         if (car.car_transmission == 0) {
             if (input & 0x10)
@@ -148,10 +152,10 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
         }
     }
 
-    // 6. Knob travel: 6 knob units per frame.
+    // Knob travel: 6 knob units per frame.
     move_knob(car, blk, (k * 6) * f, f);
 
-    // 7. Road load, interpolated in the table of one entry per 4 mph.
+    // Road load, interpolated in the table of one entry per 4 mph.
     const double v = car.car_speed;
     const double t = js_min(63.99, v / 1024);
     const double i = std::floor(t);
@@ -162,7 +166,7 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
         car.car_speed2 < 1024)
         base -= js_min(car.car_speed2, 24);
 
-    // 8. Force per frame.
+    // Force per frame.
     double a;
     if (car.car_currpm > double(blk.get(kRevLimit))) {
         // Above the rev limit the engine brakes like the brake pedal.
@@ -189,7 +193,7 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
         }
     }
 
-    // 9. Speed.
+    // Speed.
     if (fps == 10) a = a * 2;
     const double d = a * f;
     double vNew;
@@ -198,7 +202,7 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
     else
         vNew = js_min(kMaxSpeed, v + d);
 
-    // 10. Coupling of the engine side to the wheels.
+    // Coupling of the engine side to the wheels.
     if (car.car_sumSurfRearWheels == 0) {
         car.car_speed = vNew;  // the wheels spin freely
     } else if (std::fabs(car.car_speed2 - vNew) > 5120) {
@@ -211,19 +215,19 @@ void update_engine_and_gears(World& world, CarState& car, int simBlock, int inpu
         car.car_speed2 = vNew;
     }
 
-    // 11. Engine speed.
+    // Engine speed.
     if (car.car_changing_gear == 0) {
         const double m = (phys.tm && world.currentCar == 0) ? 1 + phys.fd * 0.02 : 1.0;
         car.car_currpm = ((car.car_speed * car.car_gearratio) * 0.0000152587890625) * m;
     }
     if (car.car_currpm < double(blk.get(kIdleRpm))) car.car_currpm = double(blk.get(kIdleRpm));
 
-    // 12. Rev drop.
+    // Rev drop.
     if (car.car_sumSurfAllWheels != 0 && car.car_lastrpm - car.car_currpm > 2000 * f &&
         double(blk.get(kLowRpmTorque)) * car.car_gearratioshr8 > 12000)
         car.car_engineLimiterTimer = 30;
 
-    // 13. Top-speed word.
+    // Top-speed word.
     if (car.car_speed2 > ds_get(world.memory, kTopSpeedWord))
         ds_set(world.memory, kTopSpeedWord, std::uint16_t(js_to_uint32(js_round(car.car_speed2)) & 0xFFFF));
 }

@@ -252,8 +252,15 @@ void simple_tyre_model(World& world, CarState& car, int simBlock, const CarConst
 
 }  // namespace
 
-void update_car_new_physics(World& world, CarState& car, int simBlock, double S, int fps, double speed0,
-                            int inputBits, const SubStepInput* analog) {
+void update_car_new_physics(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    const int simBlock = ctx.block;
+    const double S = ctx.dt;
+    const int fps = ctx.fps;
+    const double speed0 = ctx.speed0;
+    const int inputBits = ctx.inputBits;
+    const SubStepInput* analog = ctx.analog;
     const double f = S;
     const double frame = frame_seconds(fps);
     const bool airborne = car.car_sumSurfAllWheels == 0;

@@ -28,11 +28,18 @@ double speed_steer_limit(const CarState& car) {
     return kMaxAngle;
 }
 
-void update_steering(World& world, CarState& car, int directionBits, double S, int fps, const SubStepInput* analog) {
+void update_steering(const SubStepContext& ctx) {
+    World& world = ctx.world;
+    CarState& car = ctx.car;
+    // Bits 2 and 3 of the input byte: right, left.
+    const int directionBits = (ctx.inputBits >> 2) & 3;
+    const double S = ctx.dt;
+    const int fps = ctx.fps;
+    const SubStepInput* analog = ctx.analog;
     const PhysConfig& phys = world.phys;
     const double rate = (fps == 10 ? 160 : 80) * S;
 
-    // 1. Analog steering moves towards the stick at the steering rate.
+    // Analog steering moves towards the stick at the steering rate.
     if (analog && analog->present && analog->steeringGiven) {
         const double limit = phys.ss ? speed_steer_limit(car) : kMaxAngle;
         const double target = js_max(-1, js_min(1, analog->steer)) * limit;
@@ -40,24 +47,24 @@ void update_steering(World& world, CarState& car, int directionBits, double S, i
         return;
     }
 
-    // 2. Digital: interpolate the row pair of the current speed (16 mph a row).
+    // Digital: interpolate the row pair of the current speed (16 mph a row).
     const double g = js_min(car.car_speed2 * 0.000244140625, 15.99);
     const double r0 = std::floor(g);
     const double f = g - r0;
     const DsTable<std::int8_t> table = ds_table_at<std::int8_t>(ds_get(world.memory, ds::kSteeringTable));
     auto L = [&](int column) { return lerp_ds_table(world.memory, table, r0, f, column); };
 
-    // 3. Steering back across the centre is four times faster.
+    // Steering back across the centre is four times faster.
     const double K = (phys.steerK == 0 || std::isnan(phys.steerK)) ? 1.0 : phys.steerK;
     const double keyed = L(directionBits);
     double angle = car.car_steeringAngle;
     double o = keyed * K;
     if ((o > 0 && angle < -1) || (o < 0 && angle > 1)) o = o * 4;
 
-    // 4.
+    // The step limit.
     const double m = js_max(1, K) * rate;
 
-    // 5. Steer, or return towards the centre when no key is held while moving.
+    // Steer, or return towards the centre when no key is held while moving.
     if (o != 0 || car.car_speed2 == 0 || angle == 0) {
         angle += js_max(-m, js_min(m, o * S));
     } else {
@@ -68,14 +75,14 @@ void update_steering(World& world, CarState& car, int directionBits, double S, i
             angle -= js_min(c, m) * sign_of(angle);
     }
 
-    // 6. Limits.
+    // Limits.
     angle = js_max(-kMaxAngle, js_min(kMaxAngle, angle));
     if (phys.ss) {
         const double lim = speed_steer_limit(car);
         if (lim < kMaxAngle) angle = js_max(-lim, js_min(lim, angle));
     }
 
-    // 7. Snap to the centre inside +-8 when the key gives nothing.
+    // Snap to the centre inside +-8 when the key gives nothing.
     if (keyed == 0 && std::fabs(angle) < 8) angle = 0;
     car.car_steeringAngle = angle;
 }

@@ -8,6 +8,7 @@
 // is held. Angles are classic steering units, limited to +-240.
 
 #include "rivlox/sub_step_input.hpp"
+#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 
@@ -18,9 +19,9 @@ struct CarState;
 // 3 m/s min(240, (29.43 / v^2 + 0.133) * 1024 / 2 pi * 4), else 240.
 double speed_steer_limit(const CarState& car);
 
-// Sets car_steeringAngle for one sub-step from the direction bits (bit 0
-// right, bit 1 left), the sub-step share S of the frame, the frame-rate byte
-// and the sub-step's analog input (or null).
-void update_steering(World& world, CarState& car, int directionBits, double S, int fps, const SubStepInput* analog);
+// Sets car_steeringAngle for one sub-step from the direction bits of the
+// input byte (bit 2 right, bit 3 left), the sub-step share dt of the frame,
+// the frame-rate byte and the sub-step's analog input (or none).
+void update_steering(const SubStepContext& ctx);
 
 }  // namespace rivlox

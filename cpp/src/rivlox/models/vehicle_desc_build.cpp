@@ -84,13 +84,13 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     const DsRecord<SimBlock> sim = ds_record_at<SimBlock>(simBlock);
     auto s16 = [&](DsField<SimBlock, std::int16_t> field) -> double { return ds_get(mem, sim[field]); };
 
-    // 1.
+    // Defaults, the mass with the driver and the car's table row.
     out = VehicleDesc{};
     const std::array<double, 4> massRecord = car_mass_with_driver(car, phys);
     const double d = js_max(0.0, js_min(200.0, phys.drvKg));
     const std::optional<CarSpec> row = car_spec_find(car.carId);
 
-    // 2. A body's wheel count is held to the 8 wheel slots.
+    // A body's wheel count is held to the 8 wheel slots.
     int n = 4;
     if (body) {
         out.mass = d + body->kg;
@@ -100,7 +100,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     }
     out.wheelCount = n;
 
-    // 3. Wheels.
+    // Wheels.
     double minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
     for (int i = 0; i < n; ++i) {
         VehicleDesc::Wheel& w = out.wheels[std::size_t(i)];
@@ -134,7 +134,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
         maxZ = js_max(maxZ, w.z);
     }
 
-    // 4. Axles.
+    // Axles.
     double frontSum = 0, rearSum = 0;
     int frontCount = 0, rearCount = 0;
     for (int i = 0; i < n; ++i) {
@@ -150,7 +150,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     out.frontAxle = frontCount > 0 ? frontSum / frontCount : maxZ;
     out.rearAxle = rearCount > 0 ? rearSum / rearCount : minZ;
 
-    // 5. Gravity.
+    // Gravity.
     const int fps = std::uint8_t(ds_get(mem, ds::kFramesPerSecond));
     double sum = 0;
     for (std::uint32_t k = 0; k < 4; ++k) sum += ds_get(mem, ds::kGravityWords[k]);
@@ -168,7 +168,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     out.gripGravity = phys.grav > 0 ? phys.grav : 9.81;
     out.chassisVariant = phys.chassis >= 2 ? 2 : 1;
 
-    // 6. Centre of gravity.
+    // Centre of gravity.
     if (body) {
         out.centreOfMass[0] = body->cgJ[0];
         out.centreOfMass[2] = body->cgJ[1];
@@ -189,7 +189,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     }
     out.centreOfMass[1] = h - 384;
 
-    // 7. Box and inertia.
+    // Box and inertia.
     out.blockWords = {s16(kBoxHalfWidth) * 64, s16(kBoxHalfLength) * 64, s16(kBoxHeight) * 64};
     const double W = js_max(8, s16(kBoxHalfWidth)) * 64 / kUnitsPerMetre;
     const double L = js_max(20, s16(kBoxHalfLength)) * 64 / kUnitsPerMetre;
@@ -197,7 +197,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
     const double k = out.mass / 12 * 0.8;
     out.inertia = {(H * H + L * 4 * L) * k, (L * 4 * L + W * 4 * W) * k, (H * H + W * 4 * W) * k};
 
-    // 8. Scene override of mass and inertias.
+    // Scene override of mass and inertias.
     const auto entry = world.chassisParams.find(car.carId);
     if (entry != world.chassisParams.end()) {
         const std::array<double, 4>& c = entry->second;
@@ -207,10 +207,10 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
             if (c[a + 1] > 0) out.inertia[a] = out.mass / js_max(1, M) * c[a + 1];
     }
 
-    // 9. Load shares.
+    // Load shares.
     fill_load_shares(out, n);
 
-    // 10. Suspension.
+    // Suspension.
     const double omega = (phys.susp * 0.08 + 1) * 1.8 * kTwoPi;
     out.restLengths = {384.0, 384.0};
     out.staticDeflection = out.gravity / (omega * omega) * kUnitsPerMetre;
@@ -220,7 +220,7 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
         w.damping = out.mass * 0.8 * w.loadShare * omega;
     }
 
-    // 11. Anti-roll partners: opposite wheels of one axle.
+    // Anti-roll partners: opposite wheels of one axle.
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             VehicleDesc::Wheel& a = out.wheels[std::size_t(i)];

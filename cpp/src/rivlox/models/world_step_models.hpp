@@ -9,6 +9,7 @@
 #include <array>
 
 #include "rivlox/sub_step_input.hpp"
+#include "world/sub_step_context.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -18,12 +19,11 @@ struct CarState;
 
 // The custom-body physics of one sub-step ("tm" on, the car has a custom
 // body): the simple tyre model on the body's wheels, loads from its roll-over.
-void update_custom_vehicle(World& world, CarState& car, int simBlock, double S, int fps, double speed0, int inputBits);
+void update_custom_vehicle(const SubStepContext& ctx);
 // The new physics for classic cars of one sub-step ("tm" on): the car as a
 // planar body on four tyres, the simple tyre model or, with "sim", the full
 // wheel and drivetrain level; speed words, drift angle and yaw written back.
-void update_car_new_physics(World& world, CarState& car, int simBlock, double S, int fps, double speed0,
-                            int inputBits, const SubStepInput* analog);
+void update_car_new_physics(const SubStepContext& ctx);
 
 // True when one of the chassis model's copies of the car (position, the
 // three angles, car_speed2, car_36MwhlAngle, compared as doubles, a NaN

@@ -86,9 +86,11 @@ void update_opponent_car(World& world, int throttleMode, int count, int subStepI
     for (int k = first; k < end && !world.opponentHalted; ++k) {
         car.handbrake = 0;
         init_car_spec(world);
-        update_engine_and_gears(world, car, kOpponentSimBlock, throttleMode, share, fps, nullptr);
-        update_car_classic(world, car, kOpponentSimBlock, share, k == 0);
-        move_car(world, kOpponentRecord, car, kOpponentSimBlock, share, fps);
+        const SubStepContext ctx{world, car, kOpponentRecord, kOpponentSimBlock, share, fps, throttleMode,
+                                 nullptr,  car.car_speed2,   k == 0};
+        update_engine_and_gears(ctx);
+        update_car_classic(ctx);
+        move_car(ctx);
         world.opponentPoses.push_back(sub_step_pose(world));
         // A crash ends the car's motion for the frame unless wrecks drive on;
         // a car that was already crashed at the frame start keeps moving.

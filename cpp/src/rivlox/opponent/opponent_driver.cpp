@@ -163,7 +163,7 @@ void steer(World& world, const Fixed3& o, const Fixed3& p, const FixedMatrix& m,
     ds_set(mem, at(car_record::kSteeringAngle), std::uint16_t(s));
 }
 
-// Step 9: coast, accelerate or brake.
+// Coast, accelerate or brake.
 int throttle_mode(Image& mem, bool crashed, int i, int n, int fps) {
     if (ds_get(mem, at(car_record::kSumSurfRearWheels)) == 0) return kCoast;
     if (crashed) return kBrake;
@@ -187,7 +187,7 @@ int throttle_mode(Image& mem, bool crashed, int i, int n, int fps) {
     return kCoast;
 }
 
-// Step 10: backing out of a crash, then a stretch of reverse steering.
+// Backing out of a crash, then a stretch of reverse steering.
 void unstuck(World& world, bool crashed, bool last, int& mode) {
     Image& mem = world.memory;
     if (world.recoveryCountdown > 0) {

@@ -29,7 +29,7 @@ void feature_warnings(const Replay& replay, const ModeSettings& m, std::string& 
 }
 
 // Compares the replay's track with the snapshot's, skipping bytes 900 and
-// 1801. The far pointer comes from the snapshot; bytes outside the image read 0.
+// The far pointer comes from the snapshot; bytes outside the image read 0.
 bool same_track(const Image& start, const Replay& replay) {
     const std::uint64_t track = ds_get(start, ds::kTrackBufferB).linear();
     for (std::size_t i = 0; i + 1 < kRplTrackSize; ++i) {
@@ -59,7 +59,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
                      int trig, int limit) {
     ReplayRun run;
 
-    // 1. The classic file. A short input block is a warning, not a reason.
+    // The classic file. A short input block is a warning, not a reason.
     Replay replay;
     std::string message;
     if (!parse_rpl(rpl.data(), rpl.size(), replay, &message)) {
@@ -68,20 +68,20 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
     }
     if (!message.empty()) run.warnings += message + "; ";
 
-    // 2. The extension; without one the settings keep their plain values.
+    // The extension; without one the settings keep their plain values.
     const ReplayExt ext = parse_rpx(rpx.data(), rpx.size());
     const ModeSettings m = mode_settings_from_rpx(ext);
 
-    // 3. Only replays of the new mode with the floating-point physics run.
+    // Only replays of the new mode with the floating-point physics run.
     if (!m.on || !m.float_) {
         run.error = kNoNewMode;
         return run;
     }
 
-    // 4. Features the run does not reproduce.
+    // Features the run does not reproduce.
     feature_warnings(replay, m, run.warnings);
 
-    // 5.-8. The replay must fit the start snapshot.
+    // The replay must fit the start snapshot.
     const Image& start = session.startImage;
     if (start.size() < kMinImageSize) {
         run.error = kNoStartImage;
@@ -98,7 +98,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
     if (replay.header[kRplOpponent] != ds_get(start, ds::kRaceSetup[race_setup::kOpponent]))
         run.warnings += "soupeř replaye se liší od startovního snímku; ";
 
-    // 9. The replay's settings. A text that does not apply would run the race
+    // The replay's settings. A text that does not apply would run the race
     // on the session's old settings and report hashes of another race.
     if (!session.apply_settings(physics_settings_json(m, ext.phys_active, trig))) {
         run.error = kSettingsFailed;
@@ -107,20 +107,20 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
     session.oppSubSteps = m.subai;
     session.build_world();
 
-    // 10. Bike model and the recorded bike controls.
+    // Bike model and the recorded bike controls.
     session.bikeVariant = m.sim ? 2 : 1;
     session.bikeOptionBits = bike_option_bits(m);
     session.replayBikeControls = m.bikeRecPresent ? m.bikeRec : std::vector<BikeControlRecord>{};
     session.replayBikeControl = true;
 
-    // 11.-13. Sub-steps, frames and the analog inputs.
+    // Sub-steps, frames and the analog inputs.
     const int n = m.substeps_per_frame();
     run.subSteps = n;
     std::size_t frames = replay.inputs.size();
     if (limit >= 0 && std::size_t(limit) < frames) frames = std::size_t(limit);
     const bool analog = m.anaRecPresent && !m.anaRec.empty();
 
-    // 14. Every frame with its recorded input byte and analog inputs.
+    // Every frame with its recorded input byte and analog inputs.
     std::vector<RawSubStepInput> inputs(analog && n > 0 ? std::size_t(n) : 0);
     run.frameHashes.reserve(frames);
     for (std::size_t f = 0; f < frames; ++f) {
@@ -134,7 +134,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
         run.frameHashes.push_back(session.world ? incremental_state_hash(*session.world, 0, kFrameHashEnd) : 0u);
     }
 
-    // 15.-17. The end state.
+    // The end state.
     run.framesRun = std::int32_t(frames);
     run.endPosition = session.player_pose().position;
     if (session.world) {
@@ -144,7 +144,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
         if (world.sceneProblemCount != 0) run.warnings += "jádro: " + world.firstSceneProblem + "; ";
     }
 
-    // 18.
+    // Done.
     run.ok = true;
     return run;
 }

@@ -185,7 +185,7 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
     auto settings_byte = [&](std::size_t i) -> std::uint32_t { return i < r.settings.size() ? r.settings[i] : 0u; };
     const bool extended = r.has_cars;
 
-    // 1. The settings bytes.
+    // The settings bytes.
     const std::uint32_t b1 = settings_byte(0), b2 = settings_byte(1), b3 = settings_byte(2), b4 = settings_byte(3);
     m.on = true;
     m.float_ = has_bit(b1, 1);
@@ -210,10 +210,10 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
     m.ai2m = has_bit(b4, 6);
     m.subai = has_bit(b4, 7);
 
-    // 2. Steering speed.
+    // Steering speed.
     m.steerK = extended && r.steer_k >= 0 ? r.steer_k / 64.0 : 1.0;
 
-    // 3. The tuning word: without the block an extended file means driver 90 kg.
+    // The tuning word: without the block an extended file means driver 90 kg.
     const std::uint32_t t = !extended ? 0u : r.has_tuning ? std::uint32_t(r.tuning[0] | (r.tuning[1] << 8)) : 23040u;
     m.tm = has_bit(t, 0);
     m.tc = !has_bit(t, 1);
@@ -224,7 +224,7 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
     m.ab = has_bit(t, 5);
     m.ss = has_bit(t, 6);
 
-    // 4. The flag byte.
+    // The flag byte.
     const std::uint32_t g = extended && r.has_flags && !r.flags.empty() ? r.flags[0] : 0u;
     m.ch6v = has_bit(g, 3) ? 2 : 1;
     m.sim = has_bit(g, 0);
@@ -233,7 +233,7 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
     m.gphys = has_bit(g, 4);
     m.trl6 = has_bit(g, 5);
 
-    // 5. Gravity and the recorded bike values.
+    // Gravity and the recorded bike values.
     m.grav = extended && r.gravity >= 0 ? r.gravity / 100.0 : 0.0;
     if (extended && r.has_bike_phys) {
         m.bikePhPresent = true;
@@ -245,7 +245,7 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
         m.bikeRec = r.bike_rec;
     }
 
-    // 6. Tuning values and trailer.
+    // Tuning values and trailer.
     if (extended && r.has_tuning) {
         for (int i = 0; i < 14; ++i) m.*kTuningFields[i].field = double(int(r.tuning[2 + i]) - 128);
         m.trl = r.trailer >= 0 ? double(r.trailer) : 0.0;
@@ -253,18 +253,18 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
         m.trl = 0.0;
     }
 
-    // 7. Damage.
+    // Damage.
     if (extended && r.has_damage && !r.damage.empty()) {
         m.dmgMode = r.damage[0] & 3;
         m.dmgRepair = (r.damage[0] >> 2) & 3;
         m.dmgVer = r.damage.size() >= 2 ? r.damage[1] : 1;
     }
 
-    // 8. Collision level and the carried hash.
+    // Collision level and the carried hash.
     m.coll = extended && r.collision >= 0 ? r.collision : 0;
     m.chash = extended && r.has_chash ? r.chash : 0u;
 
-    // 9. Opponent difficulty, plan height and the sub-step map.
+    // Opponent difficulty, plan height and the sub-step map.
     m.mainDiff = extended && r.main_diff >= 1 ? r.main_diff : 3;
     m.planY0Present = extended && r.plan_y0 >= 0;
     m.planY0 = m.planY0Present ? r.plan_y0 : 0;
@@ -274,13 +274,13 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
     }
     if (!extended) return m;
 
-    // 10. The analog inputs.
+    // The analog inputs.
     if (r.has_analog) {
         m.anaRecPresent = true;
         m.anaRec = analog_stream::decode(r.analog);
     }
 
-    // 11. The extra cars.
+    // The extra cars.
     for (const RpxCarRecord& record : r.cars) m.cars.push_back(extra_car(record));
     return m;
 }

@@ -47,7 +47,7 @@ std::uint16_t mmgr_alloc_pages(Image& mem, DsTable<std::uint8_t> name, std::uint
     }
     ds_set(mem, ds::kTopSlot, slot);
 
-    // 12 bytes from the base name, bytes after its zero included.
+    // bytes from the base name, bytes after its zero included.
     const DsTable<std::uint8_t> base = base_name(mem, name);
     const DsRecord<MemorySlot> fresh = slot_at(slot);
     for (std::uint32_t k = 0; k < kName.kCount; ++k) ds_set(mem, fresh[kName[k]], ds_get(mem, base[k]));

@@ -234,31 +234,31 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
             continue;
         }
 
-        // 1.
+        // The sub-step's input byte and analog input.
         world.wheelSlipCount = 0;
         const int P = inputs[i];
         const SubStepInput* a = (analog && analog[i].present) ? &analog[i] : nullptr;
 
-        // 2. Handbrake bit.
+        // Handbrake bit.
         car.handbrake = (P >> 6) & 1;
 
-        // 3. First-call set-up.
+        // First-call set-up.
         if (!car.downforceLevel.set) first_call_setup(world, car);
 
-        // 4.
+        // A custom body takes its scene parameters.
         if (car.customBody) apply_custom_body(world, car);
 
-        // 5. The speed before the engine step.
+        // The speed before the engine step.
         const double speed0 = car.car_speed2;
 
-        // 6.
+        // The tyre model's slip and yaw state.
         if (!phys.tm) {
             world.wheelSlipValid = false;
         } else if (car.car_36MwhlAngle == 0 && car.yawRate.set && car.yawRate.value != 0 && !std::isnan(car.yawRate.value)) {
             car.yawRate.value = 0;
         }
 
-        // 7. Model choice.
+        // Model choice.
         const Mode mode = choose_mode(world, car, spec0);
         if (mode == Mode::Bike) {
             car.chassisActive = false;
@@ -268,7 +268,7 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
         }
         if (mode != Mode::Chassis) car.chassisActive = false;
 
-        // 8. Chassis (re)initialisation.
+        // Chassis (re)initialisation.
         if (mode == Mode::Chassis && (!car.chassisActive || chassis_copies_differ(car))) {
             VehicleDesc desc;
             const VehicleDef* body = car.customBody ? custom_body_of(world, car) : nullptr;
@@ -276,44 +276,45 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
             init_chassis_from_car(world, car, desc, car.chassisActive);
         }
 
-        // 9. Trailer ground probe.
+        // Trailer ground probe.
         const bool fullTrailer = phys.tm && mode != Mode::Bike && phys.trl6 && car.hasTrailer;
         if (fullTrailer) trailer_ground_probe(world, car, kPlayerSimBlock, frame * S, mode == Mode::Chassis);
 
-        // 10. Engine and gearbox.
-        if (mode != Mode::Bike) update_engine_and_gears(world, car, kPlayerSimBlock, P, S, fps, a);
+        const SubStepContext ctx{world, car, kPlayerRecord, kPlayerSimBlock, S, fps, P, a, speed0, i == 0};
 
-        // 11. Steering.
-        update_steering(world, car, (P >> 2) & 3, S, fps, a);
+        // Engine and gearbox.
+        if (mode != Mode::Bike) update_engine_and_gears(ctx);
 
-        // 12. The model, then the classic car logic.
+        // Steering.
+        update_steering(ctx);
+
+        // The model, then the classic car logic.
         switch (mode) {
             case Mode::Bike:
-                update_bike(world, kPlayerRecord, car, kPlayerSimBlock, S, fps, P, a);
+                update_bike(ctx);
                 break;
             case Mode::Chassis:
-                update_car_chassis(world, kPlayerRecord, car, kPlayerSimBlock, S, fps, speed0, P, a);
+                update_car_chassis(ctx);
                 break;
             case Mode::CustomBody:
-                update_custom_vehicle(world, car, kPlayerSimBlock, S, fps, speed0, P);
+                update_custom_vehicle(ctx);
                 break;
             case Mode::NewPhysics:
-                if (phys.lt) update_load_transfer(world, car, kPlayerSimBlock, S);
-                update_car_new_physics(world, car, kPlayerSimBlock, S, fps, speed0, P, a);
+                if (phys.lt) update_load_transfer(ctx);
+                update_car_new_physics(ctx);
                 break;
             case Mode::Classic:
-                update_car_classic(world, car, kPlayerSimBlock, S, i == 0);
+                update_car_classic(ctx);
                 classic_accelerations(world, car, S, frame);
                 break;
         }
-        if (mode == Mode::CustomBody || mode == Mode::NewPhysics || mode == Mode::Classic)
-            move_car(world, kPlayerRecord, car, kPlayerSimBlock, S, fps);
+        if (mode == Mode::CustomBody || mode == Mode::NewPhysics || mode == Mode::Classic) move_car(ctx);
 
-        // 13. Sub-step pose.
+        // Sub-step pose.
         SubStepPose pose;
         if (recordPoses) pose = make_pose(world, car);
 
-        // 14. Trailer.
+        // Trailer.
         const bool trailerMoved = fullTrailer || car.hasTrailer;
         if (fullTrailer)
             step_trailer(world, car);
@@ -327,10 +328,10 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
             world.subStepPoses.push_back(pose);
         }
 
-        // 15. Rigid bodies at their own rate.
+        // Rigid bodies at their own rate.
         step_bodies_due(world, phys.tm ? &car : nullptr, dynHz, T);
 
-        // 16. Crash stop.
+        // Crash stop.
         const double crash = car.car_crashBmpFlag;
         if (crash0 == 0 && (crash != 0 || std::isnan(crash)) && !phys.wreck) carStopped = true;
     }
