@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "rivlox/json.hpp"
+#include "rivlox/tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -70,7 +71,7 @@ struct BikeControlRecord {
 // The race-mode settings record. Initialisers are the plain values;
 // `default_mode_settings` gives the defaults. The JSON key of a field is its
 // name, except `float_` ("float", a keyword here) and the grouped fields noted.
-struct ModeSettings {
+struct ModeSettings : TuningValues {
     bool on = false;          // the new mode is on; off: the full text is only "on"
     bool float_ = false;      // "float": new physics for the player's car
     bool floatOpp = false;    // new physics for the opponent
@@ -111,20 +112,7 @@ struct ModeSettings {
     bool ss = false;          // speed-sensitive steering
     bool ch6 = false;         // six-degree-of-freedom chassis
     std::int32_t ch6v = 2;    // chassis variant
-    double gb = 5.0;          // grip balance
-    double bb = 0.0;          // brake balance
-    double arb = 0.0;         // anti-roll bars
-    double rh = 0.0;          // ride height
-    double esp = 0.0;         // stability assist
-    double abs = 1.0;         // anti-lock brakes
-    double lsd = 100.0;       // limited-slip differential
-    double dff = 0.0;         // downforce front
-    double dfr = 0.0;         // downforce rear
-    double susp = 0.0;        // suspension stiffness
-    double cmb = 0.0;         // camber
-    double toe = 0.0;         // rear toe
-    double fd = 0.0;          // final drive
-    double arc = 100.0;       // balance between arcade and simulation
+    // the tuning values (TuningValues, the base)
     double trl = 0.0;         // trailer load in kg (0: no trailer)
     std::int32_t dmgMode = 0;    // "dmg" "mode"
     std::int32_t dmgRepair = 0;  // "dmg" "repair"

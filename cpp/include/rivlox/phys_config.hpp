@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "rivlox/json.hpp"
+#include "rivlox/tuning_fields.hpp"
 
 namespace rivlox {
 
@@ -51,7 +52,7 @@ struct SimTuning {
     friend bool operator==(const SimTuning&, const SimTuning&) = default;
 };
 
-struct PhysConfig {
+struct PhysConfig : TuningValues {
     bool tm = true;           // tyre model: the new physics instead of the classic model
     bool lt = true;           // load transfer
     bool wg = true;           // wheel grip per wheel and axle
@@ -65,20 +66,7 @@ struct PhysConfig {
     double drvKg = 90.0;      // driver weight in kg
     bool drvRight = false;    // the driver sits on the right side
     std::string tyres = "medium";
-    double gb = 5.0;          // grip balance
-    double bb = 0.0;          // brake balance
-    double arb = 0.0;         // anti-roll bars
-    double rh = 0.0;          // ride height
-    double esp = 0.0;         // stability assist
-    double abs = 1.0;         // anti-lock brakes
-    double lsd = 100.0;       // limited-slip differential
-    double dff = 0.0;         // downforce front
-    double dfr = 0.0;         // downforce rear
-    double susp = 0.0;        // suspension stiffness
-    double cmb = 0.0;         // camber
-    double toe = 0.0;         // rear toe
-    double fd = 0.0;          // final drive
-    double arc = 100.0;       // balance between arcade and simulation
+    // the tuning values (TuningValues, the base)
     std::int32_t crash = 4;   // crash level
     bool wall2 = true;        // wall flag of the classic car motion
     bool wall3 = true;        // wall flag of the classic car motion

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rivlox/replay_file.hpp"
+#include "rivlox/tuning_fields.hpp"
 #include "settings_test_util.hpp"
 
 using rivlox::ModeSettings;
@@ -171,6 +173,35 @@ TEST(SettingsRoundTrip, CompactTextFeedsThePhysics) {
         EXPECT_EQ(c.physActive, 212) << r.name;
         EXPECT_EQ(c.trig, 1) << r.name;
         EXPECT_EQ(c.simP, rivlox::SimTuning{}) << r.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every row of the tuning field table travels through each settings form:
+// the full settings text, the compact physics text read as the physics
+// configuration, and the replay extension's tuning block (integers there).
+TEST(TuningFieldTable, EveryFieldTravelsThroughEverySettingsForm) {
+    for (std::size_t i = 0; i < rivlox::kTuningFields.size(); ++i) {
+        const rivlox::TuningField& f = rivlox::kTuningFields[i];
+        ModeSettings s = defaults();
+        s.tm = true;  // the replay carries the tuning block with the tyre model
+        const double value = 7.0 + double(i);
+        s.*f.member = value;
+
+        EXPECT_EQ(read_over_defaults(rivlox::write_mode_settings(s)).*f.member, value) << f.key;
+
+        rivlox::PhysConfig phys;
+        rivlox::read_phys_config(phys, rivlox::parse_json(rivlox::physics_settings_json(s, 212, 0)));
+        EXPECT_EQ(phys.*f.member, value) << f.key;
+        const rivlox::TuningValues& physTuning = phys;
+        const rivlox::TuningValues& modeTuning = s;
+        EXPECT_EQ(physTuning, modeTuning) << f.key << ": the other fields keep their defaults";
+
+        const ModeSettings replayed = rivlox::mode_settings_from_rpx(rivlox::rpx_from_mode_settings(s, 212));
+        EXPECT_EQ(replayed.*f.member, value) << f.key;
     }
 }
 

@@ -31,19 +31,8 @@ int tyre_index(const std::string& tyres) {
     return 0;
 }
 
-// The tuning values in block order (bytes 2 to 15), and whether a value's
-// integer part is rounded (else truncated toward zero).
-struct TuningField {
-    double ModeSettings::*field;
-    bool rounded;
-};
-constexpr TuningField kTuningFields[14] = {
-    {&ModeSettings::gb, true},    {&ModeSettings::bb, false},  {&ModeSettings::arb, false},
-    {&ModeSettings::rh, false},   {&ModeSettings::esp, false}, {&ModeSettings::abs, true},
-    {&ModeSettings::lsd, true},   {&ModeSettings::dff, false}, {&ModeSettings::dfr, false},
-    {&ModeSettings::susp, false}, {&ModeSettings::cmb, false}, {&ModeSettings::toe, false},
-    {&ModeSettings::fd, false},   {&ModeSettings::arc, true},
-};
+// The tuning values take block bytes 2 to 15 in the order of kTuningFields.
+static_assert(kTuningFields.size() == 14);
 
 std::uint8_t bit(bool flag, int position) { return std::uint8_t(flag ? 1u << position : 0u); }
 bool has_bit(std::uint32_t value, int position) { return (value >> position) & 1u; }
@@ -86,9 +75,9 @@ std::array<std::uint8_t, 16> tuning_block(const ModeSettings& m) {
                         bit(m.ab, 5) | bit(m.ss, 6) | bit(m.tm && m.ch6, 7));
     const double kg = std::floor(m.drvKg + 0.5);
     t[1] = !(kg > 0) ? 0 : kg > 255 ? 255 : std::uint8_t(kg);
-    for (int i = 0; i < 14; ++i) {
-        const double v = m.*kTuningFields[i].field;
-        t[2 + i] = tuning_byte(truncate_i32(kTuningFields[i].rounded ? std::floor(v + 0.5) : v));
+    for (std::size_t i = 0; i < kTuningFields.size(); ++i) {
+        const double v = m.*kTuningFields[i].member;
+        t[2 + i] = tuning_byte(truncate_i32(kTuningFields[i].roundedInReplay ? std::floor(v + 0.5) : v));
     }
     return t;
 }
@@ -247,7 +236,8 @@ ModeSettings mode_settings_from_rpx(const ReplayExt& r) {
 
     // Tuning values and trailer.
     if (extended && r.has_tuning) {
-        for (int i = 0; i < 14; ++i) m.*kTuningFields[i].field = double(int(r.tuning[2 + i]) - 128);
+        for (std::size_t i = 0; i < kTuningFields.size(); ++i)
+            m.*kTuningFields[i].member = double(int(r.tuning[2 + i]) - 128);
         m.trl = r.trailer >= 0 ? double(r.trailer) : 0.0;
     } else {
         m.trl = 0.0;

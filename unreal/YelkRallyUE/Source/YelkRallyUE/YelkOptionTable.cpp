@@ -7,6 +7,7 @@
 #include "RHI.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -28,20 +29,6 @@ namespace
 		Row.Max = Max;
 		Row.Step = Step;
 		Row.UnitNote = UnitNote;
-	}
-
-	// A Choice row's Max is the index of its last item.
-	void SetItems(FYelkOptionDef& Row, std::initializer_list<const TCHAR*> Names, std::initializer_list<double> Numbers = {})
-	{
-		for (const TCHAR* Name : Names)
-		{
-			Row.ValueNames.Add(FString(Name));
-		}
-		for (double Value : Numbers)
-		{
-			Row.ValueNumbers.Add(Value);
-		}
-		Row.Max = static_cast<double>(Row.ValueNames.Num() - 1);
 	}
 
 	void AddItem(FYelkOptionDef& Row, const FString& Name, double Value)
@@ -192,6 +179,336 @@ namespace
 	{
 		return FYelkLoc::Text(*Key, *Default);
 	}
+
+	// Where a row's items come from: none, the fixed names of the table, or a
+	// list the running system gives when the table is built.
+	enum class EItemSource : uint8
+	{
+		None,
+		Fixed,
+		Languages,
+		Resolutions,
+		Monitors,
+		Rates,
+	};
+
+	constexpr int32 MaxFixedItems = 6;
+
+	// One row of the option table as data. A Choice row's Max becomes the
+	// index of its last item when the items are added.
+	struct FOptionRowSpec
+	{
+		int32 Tab = 0;
+		const TCHAR* Section = TEXT("");
+		const TCHAR* Key = TEXT("");
+		const TCHAR* Label = TEXT("");
+		const TCHAR* Hint = TEXT("");
+		EYelkOptionKind Kind = EYelkOptionKind::Toggle;
+		EYelkOptionScope Scope = EYelkOptionScope::Inert;
+		double Default = 0.0;
+		bool bEnabled = true;
+		bool bRange = false;
+		double Min = 0.0;
+		double Max = 1.0;
+		double Step = 1.0;
+		const TCHAR* UnitNote = TEXT("");
+		EItemSource Items = EItemSource::None;
+		const TCHAR* Names[MaxFixedItems] = {};
+		int32 NameCount = 0;
+		double Numbers[MaxFixedItems] = {};
+		int32 NumberCount = 0;
+
+		constexpr FOptionRowSpec WithRange(double InMin, double InMax, double InStep, const TCHAR* InUnitNote) const
+		{
+			FOptionRowSpec Spec = *this;
+			Spec.bRange = true;
+			Spec.Min = InMin;
+			Spec.Max = InMax;
+			Spec.Step = InStep;
+			Spec.UnitNote = InUnitNote;
+			return Spec;
+		}
+		constexpr FOptionRowSpec WithNames(std::initializer_list<const TCHAR*> InNames) const
+		{
+			FOptionRowSpec Spec = *this;
+			Spec.Items = EItemSource::Fixed;
+			for (const TCHAR* Name : InNames)
+			{
+				Spec.Names[Spec.NameCount++] = Name;
+			}
+			return Spec;
+		}
+		constexpr FOptionRowSpec WithNumbers(std::initializer_list<double> InNumbers) const
+		{
+			FOptionRowSpec Spec = *this;
+			for (double Value : InNumbers)
+			{
+				Spec.Numbers[Spec.NumberCount++] = Value;
+			}
+			return Spec;
+		}
+		constexpr FOptionRowSpec WithItems(EItemSource Source) const
+		{
+			FOptionRowSpec Spec = *this;
+			Spec.Items = Source;
+			return Spec;
+		}
+	};
+
+	constexpr FOptionRowSpec Row(int32 Tab, const TCHAR* Section, const TCHAR* Key, const TCHAR* Label, const TCHAR* Hint,
+		EYelkOptionKind Kind, EYelkOptionScope Scope, double Default, bool bEnabled)
+	{
+		FOptionRowSpec Spec;
+		Spec.Tab = Tab;
+		Spec.Section = Section;
+		Spec.Key = Key;
+		Spec.Label = Label;
+		Spec.Hint = Hint;
+		Spec.Kind = Kind;
+		Spec.Scope = Scope;
+		Spec.Default = Default;
+		Spec.bEnabled = bEnabled;
+		return Spec;
+	}
+
+	// The 94 rows in display order.
+	constexpr FOptionRowSpec OptionRows[] = {
+	// Tab 0: the game
+	Row(0, TEXT("Language"), TEXT("language"), TEXT("Language / Jazyk"), TEXT(""),
+		Choice, Game, 0.0, On).WithItems(EItemSource::Languages),
+	Row(0, TEXT("In the game"), TEXT("music"), TEXT("Music"), TEXT("title and menu music"),
+		Toggle, Inert, 0.0, Off),
+	Row(0, TEXT("In the game"), TEXT("sfx"), TEXT("Sound effects"), TEXT("engine, tyres and crashes"),
+		Toggle, Inert, 0.0, Off),
+	Row(0, TEXT("In the game"), TEXT("loadReplay"), TEXT("Load replay…"), TEXT("watch a saved replay (.rpl)"),
+		Action, Game, 0.0, On),
+	Row(0, TEXT("In the game"), TEXT("timeOfDay"), TEXT("Time of day"), TEXT("sun, sky and lights in the race"),
+		Choice, Game, 2.0, On).WithNames({ TEXT("Sunrise"), TEXT("Noon"), TEXT("Afternoon"), TEXT("Sunset"), TEXT("Night") }),
+	Row(0, TEXT("Speed"), TEXT("speed"), TEXT("Game speed"), TEXT("1× is the original"),
+		Number, Game, 1.0, On).WithRange(0.5, 2.0, 0.05, TEXT("×")),
+	Row(0, TEXT("Damage"), TEXT("dmgMode"), TEXT("Damage"), TEXT("dents, loose parts, broken glass, engine smoke"),
+		Choice, Game, 1.0, On).WithNames({ TEXT("Off"), TEXT("Visual only"), TEXT("Realistic"), TEXT("Extreme") }),
+	Row(0, TEXT("Damage"), TEXT("dmgRepair"), TEXT("Repair"), TEXT("when the car is fixed"),
+		Choice, Game, 0.0, On).WithNames({ TEXT("On Re-Start"), TEXT("Never"), TEXT("Pit zone") }),
+	Row(0, TEXT("Settings"), TEXT("defaults"), TEXT("Restore default settings"), TEXT("all tabs"),
+		Action, Game, 0.0, On),
+
+	// Tab 1: graphics
+	Row(1, TEXT("Graphics card"), TEXT("gpuInfo"), TEXT("GPU"), TEXT(""),
+		Info, Inert, 0.0, On),
+	Row(1, TEXT("Graphics card"), TEXT("preset"), TEXT("Preset"), TEXT("Web = look of the web version, for weak hardware"),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Web – low-end hardware"), TEXT("Medium"), TEXT("High"), TEXT("Ultra"), TEXT("Custom") }),
+	Row(1, TEXT("Graphics card"), TEXT("autoDetect"), TEXT("Auto-detect"), TEXT("short benchmark, then picks a preset"),
+		Action, Game, 0.0, On),
+	Row(1, TEXT("Display"), TEXT("resolution"), TEXT("Resolution"), TEXT("fullscreen and windowed"),
+		Choice, Engine, 0.0, On).WithItems(EItemSource::Resolutions),
+	Row(1, TEXT("Display"), TEXT("windowMode"), TEXT("Window mode"), TEXT(""),
+		Choice, Engine, 1.0, On).WithNames({ TEXT("Windowed"), TEXT("Borderless"), TEXT("Fullscreen") }),
+	Row(1, TEXT("Display"), TEXT("monitor"), TEXT("Monitor"), TEXT("where the game window opens"),
+		Choice, Engine, 0.0, On).WithItems(EItemSource::Monitors),
+	Row(1, TEXT("Display"), TEXT("vsync"), TEXT("VSync"), TEXT("wait for the monitor refresh"),
+		Toggle, Engine, 1.0, On),
+	Row(1, TEXT("Display"), TEXT("fpsLimit"), TEXT("Target FPS"), TEXT("frame rate limit"),
+		Choice, Engine, 0.0, On).WithNames({ TEXT("Unlimited"), TEXT("30"), TEXT("60"), TEXT("120"), TEXT("144"), TEXT("240") }).WithNumbers({ 0.0, 30.0, 60.0, 120.0, 144.0, 240.0 }),
+	Row(1, TEXT("Display"), TEXT("hdr"), TEXT("HDR output"), TEXT("needs an HDR display"),
+		Toggle, Engine, 0.0, On),
+	Row(1, TEXT("Display"), TEXT("fov"), TEXT("Field of view"), TEXT("multiplier for all cameras"),
+		Number, Engine, 100.0, On).WithRange(80.0, 125.0, 5.0, TEXT(" %")),
+	Row(1, TEXT("Display"), TEXT("fpsOn"), TEXT("FPS counter"), TEXT("frames per second in the corner"),
+		Toggle, Game, 0.0, On),
+	Row(1, TEXT("Display"), TEXT("units"), TEXT("Units"), TEXT("speed on the dashboard and minimap"),
+		Choice, Engine, 0.0, On).WithNames({ TEXT("Metric (km/h)"), TEXT("Imperial (mph)") }),
+	Row(1, TEXT("Display"), TEXT("dashOn"), TEXT("Dashboard"), TEXT("rev counter, speedometer and gear in the race (key D)"),
+		Toggle, Game, 1.0, On),
+	Row(1, TEXT("Rendering"), TEXT("screenPct"), TEXT("Resolution scale"), TEXT("render resolution; TSR upscales to the display"),
+		Number, Engine, 100.0, On).WithRange(50.0, 100.0, 5.0, TEXT(" %")),
+	Row(1, TEXT("Rendering"), TEXT("aa"), TEXT("Antialiasing / upscaling"), TEXT("smooth edges of the 3D picture"),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Off"), TEXT("FXAA"), TEXT("TAA"), TEXT("TSR") }),
+	Row(1, TEXT("Rendering"), TEXT("shadows"), TEXT("Shadows"), TEXT("High and Ultra use virtual shadow maps"),
+		Choice, Engine, 4.0, On).WithNames({ TEXT("Off"), TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") }),
+	Row(1, TEXT("Rendering"), TEXT("gi"), TEXT("Global illumination"), TEXT("Lumen; hardware RT needs ray tracing"),
+		Choice, Engine, 2.0, On).WithNames({ TEXT("Off"), TEXT("Lumen (software)"), TEXT("Lumen (hardware RT)") }),
+	Row(1, TEXT("Rendering"), TEXT("reflections"), TEXT("Reflections"), TEXT("paint, glass, chrome"),
+		Choice, Engine, 2.0, On).WithNames({ TEXT("Off"), TEXT("Screen space"), TEXT("Lumen") }),
+	Row(1, TEXT("Rendering"), TEXT("rayTracing"), TEXT("Ray tracing"), TEXT("takes effect after the game is restarted"),
+		Toggle, Engine, 1.0, On),
+	Row(1, TEXT("Rendering"), TEXT("textures"), TEXT("Textures"), TEXT(""),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") }),
+	Row(1, TEXT("Rendering"), TEXT("postProcess"), TEXT("Post-processing"), TEXT("ambient occlusion, depth of field, lens effects"),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") }),
+	Row(1, TEXT("Rendering"), TEXT("effects"), TEXT("Effects"), TEXT("fog, particles, shading"),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") }),
+	Row(1, TEXT("Rendering"), TEXT("viewDist"), TEXT("View distance"), TEXT("how far the track is drawn"),
+		Choice, Engine, 3.0, On).WithNames({ TEXT("Near"), TEXT("Medium"), TEXT("Far"), TEXT("Very far") }),
+	Row(1, TEXT("Rendering"), TEXT("motionBlur"), TEXT("Motion blur"), TEXT(""),
+		Toggle, Engine, 1.0, On),
+	Row(1, TEXT("Rendering"), TEXT("bloom"), TEXT("Bloom"), TEXT("glow of bright lights"),
+		Toggle, Engine, 1.0, On),
+	Row(1, TEXT("Rendering"), TEXT("skidmarks"), TEXT("Skid marks"), TEXT(""),
+		Toggle, Game, 1.0, On),
+	Row(1, TEXT("Rendering"), TEXT("particles"), TEXT("Smoke, dust and sparks"), TEXT(""),
+		Toggle, Game, 1.0, On),
+	Row(1, TEXT("Scenery"), TEXT("vegetation"), TEXT("Vegetation"), TEXT("from the next race"),
+		Choice, Engine, 2.0, On).WithNames({ TEXT("Off"), TEXT("Trees as on the web"), TEXT("Dense"), TEXT("Maximum") }),
+	Row(1, TEXT("Scenery"), TEXT("flowers"), TEXT("Flowers"), TEXT("wild flowers in the grass"),
+		Toggle, Engine, 1.0, On),
+	Row(1, TEXT("Scenery"), TEXT("clouds"), TEXT("Clouds"), TEXT("sky above the track"),
+		Choice, Engine, 2.0, On).WithNames({ TEXT("Off"), TEXT("As on the web"), TEXT("Volumetric") }),
+	Row(1, TEXT("Scenery"), TEXT("ambient"), TEXT("Ambient life"), TEXT("balloons, banner plane, birds, waving flags"),
+		Toggle, Game, 1.0, On),
+
+	// Tab 2: audio
+	Row(2, TEXT("Race sound"), TEXT("sndMaster"), TEXT("Race sound volume"), TEXT("master volume"),
+		Number, Game, 100.0, On).WithRange(0.0, 150.0, 5.0, TEXT(" %")),
+	Row(2, TEXT("Race sound"), TEXT("sndImpacts"), TEXT("Impacts"), TEXT(""),
+		Number, Inert, 100.0, Off).WithRange(0.0, 200.0, 5.0, TEXT(" %")),
+	Row(2, TEXT("Race sound"), TEXT("sndScrape"), TEXT("Scrape"), TEXT(""),
+		Number, Inert, 100.0, Off).WithRange(0.0, 200.0, 5.0, TEXT(" %")),
+	Row(2, TEXT("Audio"), TEXT("musicDev"), TEXT("Music"), TEXT("title, menus, results"),
+		Choice, Inert, 0.0, Off).WithNames({ TEXT("AdLib"), TEXT("Roland MT-32") }),
+
+	// Tab 3: race and physics
+	Row(3, TEXT("Opponent"), TEXT("oppPathFix"), TEXT("Fixed opponent route choice"), TEXT(""),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Opponent"), TEXT("humanOpp"), TEXT("Human controlled opponent"), TEXT("player 2"),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Race"), TEXT("float"), TEXT("New physics"), TEXT("floating point, many steps per second (always on in Unreal)"),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Race"), TEXT("hz"), TEXT("Rate"), TEXT("physics steps per second (replays keep their own rate)"),
+		Choice, Core, 1000.0, On).WithItems(EItemSource::Rates),
+	Row(3, TEXT("Race"), TEXT("body"), TEXT("Body contact"), TEXT("the nose lifts instead of cutting in"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("crash"), TEXT("Crashes"), TEXT("how hard a hit ends the run"),
+		Choice, Core, 4.0, On).WithNames({ TEXT("off"), TEXT("very easy"), TEXT("easy"), TEXT("normal"), TEXT("hard"), TEXT("very hard") }).WithNumbers({ 1.0, 2.0, 3.0, 4.0, 5.0, 6.0 }),
+	Row(3, TEXT("Race"), TEXT("nocol"), TEXT("No collisions between cars"), TEXT(""),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Race"), TEXT("simCC"), TEXT("Car contact physics"), TEXT(""),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Race"), TEXT("rb"), TEXT("Rubberband"), TEXT("a beaten opponent catches up"),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Race"), TEXT("slip"), TEXT("Slipstream"), TEXT("less drag right behind another car"),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Race"), TEXT("lt"), TEXT("Load transfer"), TEXT("weight shifts between the wheels, body pitch and roll"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("wg"), TEXT("Wheel grip"), TEXT("grip per wheel and axle – understeer / oversteer"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("df"), TEXT("Downforce"), TEXT("race cars grip more at speed"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("eb"), TEXT("Engine braking"), TEXT("the engine slows the car without throttle"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("ab"), TEXT("Progressive brake"), TEXT("brake force builds up while the key is held"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("ss"), TEXT("Speed-sensitive steering"), TEXT("less steering lock at speed"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("tm"), TEXT("Tyre model (experimental)"), TEXT("tyre forces and yaw inertia – drifts, spins, countersteer"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("sim"), TEXT("Model"), TEXT("Arcade = original feel, Simulation = wheels, engine, clutch, differential"),
+		Choice, Core, 0.0, On).WithNames({ TEXT("Arcade"), TEXT("Simulation") }),
+	Row(3, TEXT("Race"), TEXT("tc"), TEXT("Traction & stability control"), TEXT("full throttle or brakes in corners without spinning"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("ch6"), TEXT("Chassis"), TEXT("body physics (tyre model)"),
+		Choice, Core, 0.0, On).WithNames({ TEXT("Classic"), TEXT("6DOF (experimental)") }),
+	Row(3, TEXT("Race"), TEXT("tyres"), TEXT("Tyres"), TEXT("compound (tyre model)"),
+		Choice, Core, 2.0, On).WithNames({ TEXT("Slicks"), TEXT("Soft"), TEXT("Medium"), TEXT("Hard") }),
+	Row(3, TEXT("Race"), TEXT("drvKg"), TEXT("Driver weight"), TEXT(""),
+		Number, Core, 90.0, On).WithRange(40.0, 150.0, 1.0, TEXT(" kg")),
+	Row(3, TEXT("Race"), TEXT("drvRight"), TEXT("Driver seat"), TEXT("side of the car"),
+		Choice, Core, 0.0, On).WithNames({ TEXT("Left side"), TEXT("Right side") }),
+	Row(3, TEXT("Race"), TEXT("gb"), TEXT("Grip balance"), TEXT(""),
+		Number, Core, 5.0, On).WithRange(-15.0, 15.0, 1.0, TEXT(" %")),
+	Row(3, TEXT("Race"), TEXT("bb"), TEXT("Brake balance"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-10.0, 10.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("arb"), TEXT("Anti-roll bars"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-10.0, 10.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("rh"), TEXT("Ride height"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-5.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("arc"), TEXT("Arcade ↔ Sim"), TEXT(""),
+		Number, Core, 100.0, On).WithRange(0.0, 100.0, 5.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("esp"), TEXT("Stability assist"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(0.0, 10.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("lsd"), TEXT("Differential (LSD)"), TEXT(""),
+		Number, Core, 100.0, On).WithRange(0.0, 100.0, 10.0, TEXT(" %")),
+	Row(3, TEXT("Race"), TEXT("dff"), TEXT("Downforce front"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-5.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("dfr"), TEXT("Downforce rear"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-5.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("susp"), TEXT("Suspension stiffness"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-5.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("cmb"), TEXT("Camber"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(0.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("toe"), TEXT("Rear toe"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-5.0, 5.0, 1.0, TEXT("")),
+	Row(3, TEXT("Race"), TEXT("fd"), TEXT("Final drive"), TEXT(""),
+		Number, Core, 0.0, On).WithRange(-10.0, 10.0, 1.0, TEXT(" %")),
+	Row(3, TEXT("Race"), TEXT("abs"), TEXT("ABS"), TEXT("anti-lock brakes"),
+		Toggle, Core, 1.0, On),
+	Row(3, TEXT("Race"), TEXT("steerSpd"), TEXT("Keyboard steering speed"), TEXT("of the front wheels"),
+		Number, Core, 14.0, On).WithRange(4.0, 60.0, 1.0, TEXT(" °/s")),
+	Row(3, TEXT("Race"), TEXT("roll"), TEXT("Rolling release start"), TEXT("extra opponents start one by one"),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Race"), TEXT("cd"), TEXT("Start countdown"), TEXT("3 – 2 – 1 – DRIVE!"),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Ghost car"), TEXT("ghostSolo"), TEXT("Ghost car (solo)"), TEXT("best run on the track and split times"),
+		Toggle, Game, 1.0, On),
+	Row(3, TEXT("Ghost car"), TEXT("ghostMulti"), TEXT("Ghost car (multiplayer)"), TEXT(""),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Ghost car"), TEXT("ghostClear"), TEXT("Clear stored best runs"), TEXT("ghost cars of all tracks"),
+		Action, Game, 0.0, On),
+	Row(3, TEXT("Smooth track surfaces"), TEXT("physLoop"), TEXT("Loop"), TEXT(""),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Smooth track surfaces"), TEXT("physCork"), TEXT("Corkscrew"), TEXT(""),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Smooth track surfaces"), TEXT("physBank"), TEXT("Banked corner"), TEXT(""),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Smooth track surfaces"), TEXT("physSpiral"), TEXT("Spiral ramp"), TEXT(""),
+		Toggle, Inert, 1.0, Off),
+	Row(3, TEXT("Physics fixes"), TEXT("physOn"), TEXT("Fixed physics"), TEXT("from the next race"),
+		Toggle, Inert, 0.0, Off),
+	Row(3, TEXT("Weather"), TEXT("rain"), TEXT("Rain"), TEXT("wet road, puddles, drops on the glass – looks only, grip is unchanged"),
+		Number, Game, 0.0, On).WithRange(0.0, 100.0, 5.0, TEXT(" %")),
+	Row(3, TEXT("Weather"), TEXT("snow"), TEXT("Snow"), TEXT("snowflakes and snowy landscape – looks only, grip is unchanged"),
+		Number, Game, 0.0, On).WithRange(0.0, 100.0, 5.0, TEXT(" %")),
+	};
+	static_assert(sizeof(OptionRows) / sizeof(OptionRows[0]) == 94, "the options window has 94 rows");
+
+	// Appends the row of a spec with its range and items.
+	void AddRow(FYelkSettings& Settings, const FOptionRowSpec& Spec)
+	{
+		FYelkOptionDef& Option = AddOption(Settings, Spec.Tab, Spec.Section, Spec.Key, Spec.Label, Spec.Hint, Spec.Kind,
+			Spec.Scope, Spec.Default, Spec.bEnabled);
+		if (Spec.bRange)
+		{
+			SetRange(Option, Spec.Min, Spec.Max, Spec.Step, Spec.UnitNote);
+		}
+		switch (Spec.Items)
+		{
+		case EItemSource::None:
+			break;
+		case EItemSource::Fixed:
+			for (int32 Index = 0; Index < Spec.NameCount; ++Index)
+			{
+				Option.ValueNames.Add(FString(Spec.Names[Index]));
+			}
+			for (int32 Index = 0; Index < Spec.NumberCount; ++Index)
+			{
+				Option.ValueNumbers.Add(Spec.Numbers[Index]);
+			}
+			Option.Max = static_cast<double>(Option.ValueNames.Num() - 1);
+			break;
+		case EItemSource::Languages:
+			AddLanguageItems(Option);
+			break;
+		case EItemSource::Resolutions:
+			AddResolutionItems(Option);
+			break;
+		case EItemSource::Monitors:
+			AddMonitorItems(Option);
+			break;
+		case EItemSource::Rates:
+			AddRateItems(Option);
+			break;
+		}
+	}
 }
 
 int32 FYelkOptionDef::ValueIndex(double V) const
@@ -239,355 +556,10 @@ FYelkOptionDef& AddOption(FYelkSettings& Settings, int32 Tab, const TCHAR* Secti
 
 void BuildOptionTable(FYelkSettings& Settings)
 {
-
-	// Tab 0
+	for (const FOptionRowSpec& Spec : OptionRows)
 	{
-		FYelkOptionDef& Row = AddOption(Settings, 0, TEXT("Language"), TEXT("language"), TEXT("Language / Jazyk"), TEXT(""),
-			Choice, Game, 0.0, On);
-		AddLanguageItems(Row);
+		AddRow(Settings, Spec);
 	}
-	AddOption(Settings, 0, TEXT("In the game"), TEXT("music"), TEXT("Music"), TEXT("title and menu music"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 0, TEXT("In the game"), TEXT("sfx"), TEXT("Sound effects"), TEXT("engine, tyres and crashes"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 0, TEXT("In the game"), TEXT("loadReplay"), TEXT("Load replay…"), TEXT("watch a saved replay (.rpl)"),
-		Action, Game, 0.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 0, TEXT("In the game"), TEXT("timeOfDay"), TEXT("Time of day"), TEXT("sun, sky and lights in the race"),
-			Choice, Game, 2.0, On);
-		SetItems(Row, { TEXT("Sunrise"), TEXT("Noon"), TEXT("Afternoon"), TEXT("Sunset"), TEXT("Night") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 0, TEXT("Speed"), TEXT("speed"), TEXT("Game speed"), TEXT("1× is the original"),
-			Number, Game, 1.0, On);
-		SetRange(Row, 0.5, 2.0, 0.05, TEXT("×"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 0, TEXT("Damage"), TEXT("dmgMode"), TEXT("Damage"), TEXT("dents, loose parts, broken glass, engine smoke"),
-			Choice, Game, 1.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("Visual only"), TEXT("Realistic"), TEXT("Extreme") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 0, TEXT("Damage"), TEXT("dmgRepair"), TEXT("Repair"), TEXT("when the car is fixed"),
-			Choice, Game, 0.0, On);
-		SetItems(Row, { TEXT("On Re-Start"), TEXT("Never"), TEXT("Pit zone") });
-	}
-	AddOption(Settings, 0, TEXT("Settings"), TEXT("defaults"), TEXT("Restore default settings"), TEXT("all tabs"),
-		Action, Game, 0.0, On);
-
-	// Tab 1
-	AddOption(Settings, 1, TEXT("Graphics card"), TEXT("gpuInfo"), TEXT("GPU"), TEXT(""),
-		Info, Inert, 0.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Graphics card"), TEXT("preset"), TEXT("Preset"), TEXT("Web = look of the web version, for weak hardware"),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Web – low-end hardware"), TEXT("Medium"), TEXT("High"), TEXT("Ultra"), TEXT("Custom") });
-	}
-	AddOption(Settings, 1, TEXT("Graphics card"), TEXT("autoDetect"), TEXT("Auto-detect"), TEXT("short benchmark, then picks a preset"),
-		Action, Game, 0.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("resolution"), TEXT("Resolution"), TEXT("fullscreen and windowed"),
-			Choice, Engine, 0.0, On);
-		AddResolutionItems(Row);
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("windowMode"), TEXT("Window mode"), TEXT(""),
-			Choice, Engine, 1.0, On);
-		SetItems(Row, { TEXT("Windowed"), TEXT("Borderless"), TEXT("Fullscreen") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("monitor"), TEXT("Monitor"), TEXT("where the game window opens"),
-			Choice, Engine, 0.0, On);
-		AddMonitorItems(Row);
-	}
-	AddOption(Settings, 1, TEXT("Display"), TEXT("vsync"), TEXT("VSync"), TEXT("wait for the monitor refresh"),
-		Toggle, Engine, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("fpsLimit"), TEXT("Target FPS"), TEXT("frame rate limit"),
-			Choice, Engine, 0.0, On);
-		SetItems(Row, { TEXT("Unlimited"), TEXT("30"), TEXT("60"), TEXT("120"), TEXT("144"), TEXT("240") },
-			{ 0.0, 30.0, 60.0, 120.0, 144.0, 240.0 });
-	}
-	AddOption(Settings, 1, TEXT("Display"), TEXT("hdr"), TEXT("HDR output"), TEXT("needs an HDR display"),
-		Toggle, Engine, 0.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("fov"), TEXT("Field of view"), TEXT("multiplier for all cameras"),
-			Number, Engine, 100.0, On);
-		SetRange(Row, 80.0, 125.0, 5.0, TEXT(" %"));
-	}
-	AddOption(Settings, 1, TEXT("Display"), TEXT("fpsOn"), TEXT("FPS counter"), TEXT("frames per second in the corner"),
-		Toggle, Game, 0.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Display"), TEXT("units"), TEXT("Units"), TEXT("speed on the dashboard and minimap"),
-			Choice, Engine, 0.0, On);
-		SetItems(Row, { TEXT("Metric (km/h)"), TEXT("Imperial (mph)") });
-	}
-	AddOption(Settings, 1, TEXT("Display"), TEXT("dashOn"), TEXT("Dashboard"), TEXT("rev counter, speedometer and gear in the race (key D)"),
-		Toggle, Game, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("screenPct"), TEXT("Resolution scale"), TEXT("render resolution; TSR upscales to the display"),
-			Number, Engine, 100.0, On);
-		SetRange(Row, 50.0, 100.0, 5.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("aa"), TEXT("Antialiasing / upscaling"), TEXT("smooth edges of the 3D picture"),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("FXAA"), TEXT("TAA"), TEXT("TSR") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("shadows"), TEXT("Shadows"), TEXT("High and Ultra use virtual shadow maps"),
-			Choice, Engine, 4.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("gi"), TEXT("Global illumination"), TEXT("Lumen; hardware RT needs ray tracing"),
-			Choice, Engine, 2.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("Lumen (software)"), TEXT("Lumen (hardware RT)") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("reflections"), TEXT("Reflections"), TEXT("paint, glass, chrome"),
-			Choice, Engine, 2.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("Screen space"), TEXT("Lumen") });
-	}
-	AddOption(Settings, 1, TEXT("Rendering"), TEXT("rayTracing"), TEXT("Ray tracing"), TEXT("takes effect after the game is restarted"),
-		Toggle, Engine, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("textures"), TEXT("Textures"), TEXT(""),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("postProcess"), TEXT("Post-processing"), TEXT("ambient occlusion, depth of field, lens effects"),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("effects"), TEXT("Effects"), TEXT("fog, particles, shading"),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Low"), TEXT("Medium"), TEXT("High"), TEXT("Ultra") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Rendering"), TEXT("viewDist"), TEXT("View distance"), TEXT("how far the track is drawn"),
-			Choice, Engine, 3.0, On);
-		SetItems(Row, { TEXT("Near"), TEXT("Medium"), TEXT("Far"), TEXT("Very far") });
-	}
-	AddOption(Settings, 1, TEXT("Rendering"), TEXT("motionBlur"), TEXT("Motion blur"), TEXT(""),
-		Toggle, Engine, 1.0, On);
-	AddOption(Settings, 1, TEXT("Rendering"), TEXT("bloom"), TEXT("Bloom"), TEXT("glow of bright lights"),
-		Toggle, Engine, 1.0, On);
-	AddOption(Settings, 1, TEXT("Rendering"), TEXT("skidmarks"), TEXT("Skid marks"), TEXT(""),
-		Toggle, Game, 1.0, On);
-	AddOption(Settings, 1, TEXT("Rendering"), TEXT("particles"), TEXT("Smoke, dust and sparks"), TEXT(""),
-		Toggle, Game, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Scenery"), TEXT("vegetation"), TEXT("Vegetation"), TEXT("from the next race"),
-			Choice, Engine, 2.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("Trees as on the web"), TEXT("Dense"), TEXT("Maximum") });
-	}
-	AddOption(Settings, 1, TEXT("Scenery"), TEXT("flowers"), TEXT("Flowers"), TEXT("wild flowers in the grass"),
-		Toggle, Engine, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 1, TEXT("Scenery"), TEXT("clouds"), TEXT("Clouds"), TEXT("sky above the track"),
-			Choice, Engine, 2.0, On);
-		SetItems(Row, { TEXT("Off"), TEXT("As on the web"), TEXT("Volumetric") });
-	}
-	AddOption(Settings, 1, TEXT("Scenery"), TEXT("ambient"), TEXT("Ambient life"), TEXT("balloons, banner plane, birds, waving flags"),
-		Toggle, Game, 1.0, On);
-
-	// Tab 2
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 2, TEXT("Race sound"), TEXT("sndMaster"), TEXT("Race sound volume"), TEXT("master volume"),
-			Number, Game, 100.0, On);
-		SetRange(Row, 0.0, 150.0, 5.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 2, TEXT("Race sound"), TEXT("sndImpacts"), TEXT("Impacts"), TEXT(""),
-			Number, Inert, 100.0, Off);
-		SetRange(Row, 0.0, 200.0, 5.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 2, TEXT("Race sound"), TEXT("sndScrape"), TEXT("Scrape"), TEXT(""),
-			Number, Inert, 100.0, Off);
-		SetRange(Row, 0.0, 200.0, 5.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 2, TEXT("Audio"), TEXT("musicDev"), TEXT("Music"), TEXT("title, menus, results"),
-			Choice, Inert, 0.0, Off);
-		SetItems(Row, { TEXT("AdLib"), TEXT("Roland MT-32") });
-	}
-
-	// Tab 3
-	AddOption(Settings, 3, TEXT("Opponent"), TEXT("oppPathFix"), TEXT("Fixed opponent route choice"), TEXT(""),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Opponent"), TEXT("humanOpp"), TEXT("Human controlled opponent"), TEXT("player 2"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("float"), TEXT("New physics"), TEXT("floating point, many steps per second (always on in Unreal)"),
-		Toggle, Inert, 1.0, Off);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("hz"), TEXT("Rate"), TEXT("physics steps per second (replays keep their own rate)"),
-			Choice, Core, 1000.0, On);
-		AddRateItems(Row);
-	}
-	AddOption(Settings, 3, TEXT("Race"), TEXT("body"), TEXT("Body contact"), TEXT("the nose lifts instead of cutting in"),
-		Toggle, Core, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("crash"), TEXT("Crashes"), TEXT("how hard a hit ends the run"),
-			Choice, Core, 4.0, On);
-		SetItems(Row, { TEXT("off"), TEXT("very easy"), TEXT("easy"), TEXT("normal"), TEXT("hard"), TEXT("very hard") },
-			{ 1.0, 2.0, 3.0, 4.0, 5.0, 6.0 });
-	}
-	AddOption(Settings, 3, TEXT("Race"), TEXT("nocol"), TEXT("No collisions between cars"), TEXT(""),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("simCC"), TEXT("Car contact physics"), TEXT(""),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("rb"), TEXT("Rubberband"), TEXT("a beaten opponent catches up"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("slip"), TEXT("Slipstream"), TEXT("less drag right behind another car"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("lt"), TEXT("Load transfer"), TEXT("weight shifts between the wheels, body pitch and roll"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("wg"), TEXT("Wheel grip"), TEXT("grip per wheel and axle – understeer / oversteer"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("df"), TEXT("Downforce"), TEXT("race cars grip more at speed"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("eb"), TEXT("Engine braking"), TEXT("the engine slows the car without throttle"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("ab"), TEXT("Progressive brake"), TEXT("brake force builds up while the key is held"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("ss"), TEXT("Speed-sensitive steering"), TEXT("less steering lock at speed"),
-		Toggle, Core, 1.0, On);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("tm"), TEXT("Tyre model (experimental)"), TEXT("tyre forces and yaw inertia – drifts, spins, countersteer"),
-		Toggle, Core, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("sim"), TEXT("Model"), TEXT("Arcade = original feel, Simulation = wheels, engine, clutch, differential"),
-			Choice, Core, 0.0, On);
-		SetItems(Row, { TEXT("Arcade"), TEXT("Simulation") });
-	}
-	AddOption(Settings, 3, TEXT("Race"), TEXT("tc"), TEXT("Traction & stability control"), TEXT("full throttle or brakes in corners without spinning"),
-		Toggle, Core, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("ch6"), TEXT("Chassis"), TEXT("body physics (tyre model)"),
-			Choice, Core, 0.0, On);
-		SetItems(Row, { TEXT("Classic"), TEXT("6DOF (experimental)") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("tyres"), TEXT("Tyres"), TEXT("compound (tyre model)"),
-			Choice, Core, 2.0, On);
-		SetItems(Row, { TEXT("Slicks"), TEXT("Soft"), TEXT("Medium"), TEXT("Hard") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("drvKg"), TEXT("Driver weight"), TEXT(""),
-			Number, Core, 90.0, On);
-		SetRange(Row, 40.0, 150.0, 1.0, TEXT(" kg"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("drvRight"), TEXT("Driver seat"), TEXT("side of the car"),
-			Choice, Core, 0.0, On);
-		SetItems(Row, { TEXT("Left side"), TEXT("Right side") });
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("gb"), TEXT("Grip balance"), TEXT(""),
-			Number, Core, 5.0, On);
-		SetRange(Row, -15.0, 15.0, 1.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("bb"), TEXT("Brake balance"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -10.0, 10.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("arb"), TEXT("Anti-roll bars"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -10.0, 10.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("rh"), TEXT("Ride height"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -5.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("arc"), TEXT("Arcade ↔ Sim"), TEXT(""),
-			Number, Core, 100.0, On);
-		SetRange(Row, 0.0, 100.0, 5.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("esp"), TEXT("Stability assist"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, 0.0, 10.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("lsd"), TEXT("Differential (LSD)"), TEXT(""),
-			Number, Core, 100.0, On);
-		SetRange(Row, 0.0, 100.0, 10.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("dff"), TEXT("Downforce front"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -5.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("dfr"), TEXT("Downforce rear"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -5.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("susp"), TEXT("Suspension stiffness"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -5.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("cmb"), TEXT("Camber"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, 0.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("toe"), TEXT("Rear toe"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -5.0, 5.0, 1.0, TEXT(""));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("fd"), TEXT("Final drive"), TEXT(""),
-			Number, Core, 0.0, On);
-		SetRange(Row, -10.0, 10.0, 1.0, TEXT(" %"));
-	}
-	AddOption(Settings, 3, TEXT("Race"), TEXT("abs"), TEXT("ABS"), TEXT("anti-lock brakes"),
-		Toggle, Core, 1.0, On);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Race"), TEXT("steerSpd"), TEXT("Keyboard steering speed"), TEXT("of the front wheels"),
-			Number, Core, 14.0, On);
-		SetRange(Row, 4.0, 60.0, 1.0, TEXT(" °/s"));
-	}
-	AddOption(Settings, 3, TEXT("Race"), TEXT("roll"), TEXT("Rolling release start"), TEXT("extra opponents start one by one"),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Race"), TEXT("cd"), TEXT("Start countdown"), TEXT("3 – 2 – 1 – DRIVE!"),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Ghost car"), TEXT("ghostSolo"), TEXT("Ghost car (solo)"), TEXT("best run on the track and split times"),
-		Toggle, Game, 1.0, On);
-	AddOption(Settings, 3, TEXT("Ghost car"), TEXT("ghostMulti"), TEXT("Ghost car (multiplayer)"), TEXT(""),
-		Toggle, Inert, 0.0, Off);
-	AddOption(Settings, 3, TEXT("Ghost car"), TEXT("ghostClear"), TEXT("Clear stored best runs"), TEXT("ghost cars of all tracks"),
-		Action, Game, 0.0, On);
-	AddOption(Settings, 3, TEXT("Smooth track surfaces"), TEXT("physLoop"), TEXT("Loop"), TEXT(""),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Smooth track surfaces"), TEXT("physCork"), TEXT("Corkscrew"), TEXT(""),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Smooth track surfaces"), TEXT("physBank"), TEXT("Banked corner"), TEXT(""),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Smooth track surfaces"), TEXT("physSpiral"), TEXT("Spiral ramp"), TEXT(""),
-		Toggle, Inert, 1.0, Off);
-	AddOption(Settings, 3, TEXT("Physics fixes"), TEXT("physOn"), TEXT("Fixed physics"), TEXT("from the next race"),
-		Toggle, Inert, 0.0, Off);
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Weather"), TEXT("rain"), TEXT("Rain"), TEXT("wet road, puddles, drops on the glass – looks only, grip is unchanged"),
-			Number, Game, 0.0, On);
-		SetRange(Row, 0.0, 100.0, 5.0, TEXT(" %"));
-	}
-	{
-		FYelkOptionDef& Row = AddOption(Settings, 3, TEXT("Weather"), TEXT("snow"), TEXT("Snow"), TEXT("snowflakes and snowy landscape – looks only, grip is unchanged"),
-			Number, Game, 0.0, On);
-		SetRange(Row, 0.0, 100.0, 5.0, TEXT(" %"));
-	}
-
 	for (const FYelkOptionDef& Row : Settings.Options)
 	{
 		Settings.Values.Add(Row.Key, Row.Default);

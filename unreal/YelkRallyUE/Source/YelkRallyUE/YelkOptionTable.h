@@ -1,5 +1,6 @@
-// The option table of the options window: 94 rows on five tabs, built once in
-// code when the settings store is created, in display order.
+// The option table of the options window: 94 rows on five tabs, a constant
+// table of rows in display order, turned into the store's rows when the
+// settings store is created.
 //
 // Three item lists come from the running system at that moment: the known
 // languages (`language`), the fullscreen screen sizes (`resolution`) and the
