@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "rivlox/image.hpp"
+#include "rivlox/memory_map.hpp"
 #include "session_fixture.hpp"
+#include "support/deep_hash.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
 namespace {
 
+using test::deep_state_hash;
 using test::frame_hash;
 using test::start_zero;
 using test::step_frames;
@@ -46,10 +49,12 @@ TEST(SessionRewind, KeysCanBeRestoredAgainAndAgain) {
     start_zero(s);
     step_frames(s, 25);
     const std::uint32_t hash = frame_hash(s);
+    const std::uint64_t deep = deep_state_hash(*s.world);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(s.rewind(5), 20);
         step_frames(s, 5);
         EXPECT_EQ(frame_hash(s), hash);
+        EXPECT_EQ(deep_state_hash(*s.world), deep) << "the doubles as well as the image";
     }
 }
 
@@ -66,9 +71,11 @@ TEST(SessionRewind, AKeyframeIsIndependentOfItsSource) {
     EXPECT_EQ(key.world->player.car_speed, 0.0);
     EXPECT_TRUE(key.world->eventHistory.empty());
 
+    const std::uint64_t keyState = deep_state_hash(*key.world);
     s.restore_keyframe(key);
     EXPECT_NE(s.world.get(), key.world.get()) << "restoring takes a copy; the key keeps its own";
     EXPECT_EQ(s.world->memory, key.world->memory);
+    EXPECT_EQ(deep_state_hash(*s.world), keyState);
     EXPECT_EQ(s.frame, 0);
     EXPECT_TRUE(s.inputs.empty());
 }
@@ -112,16 +119,15 @@ TEST(SessionRewind, BikeControlsReplayAndOnlyTheEarlierOnesStay) {
     EXPECT_EQ(s.bikeControlChanges, below);
 }
 
-// Per-frame trace of what a replay compares, and of the World state the
+// Per-frame trace of what a replay compares, and of all the World state the
 // world step carries between frames.
 struct TraceEntry {
     std::uint32_t hash;
-    std::int32_t eventFrame;
-    double speed;
+    std::uint64_t deep;
     friend bool operator==(const TraceEntry&, const TraceEntry&) = default;
 };
 
-TraceEntry trace(const Session& s) { return TraceEntry{frame_hash(s), s.world->eventFrame, s.world->player.car_speed}; }
+TraceEntry trace(const Session& s) { return TraceEntry{frame_hash(s), deep_state_hash(*s.world)}; }
 
 struct FrameInput {
     std::uint8_t input;
@@ -138,7 +144,7 @@ std::vector<std::uint8_t> varied_image(std::mt19937& rng) {
     std::vector<std::uint8_t> image(kMinImageSize, 0);
     std::uniform_int_distribution<int> byte(0, 255);
     for (std::size_t i = kDataSegment; i < kDataSegment + 0x10000; ++i) image[i] = std::uint8_t(byte(rng));
-    image[kDataSegment + 0x923A] = 0;  // no opponent: the path tables are noise here
+    image[ds_address(ds::kRaceSetup[race_setup::kOpponent])] = 0;  // no opponent: the path tables are noise here
     return image;
 }
 
