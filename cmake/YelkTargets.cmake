@@ -1,21 +1,25 @@
 # Helpers that turn a folder of sources into test, benchmark and fuzz targets,
 # so that adding a file never needs an edit of a shared CMake file.
 
-# yelk_test_area(<area> <dir> LIBS <libs...>): every *.cpp in <dir> becomes part
-# of one GoogleTest executable `tests_<area>`, labelled <area>.
+# yelk_test_area(<area> <dir> [PREFIX <prefix>] LIBS <libs...>): every *.cpp in
+# <dir> becomes part of one GoogleTest executable `<prefix>tests_<area>`,
+# labelled <prefix><area>. Each tree of the project names its areas with its
+# own prefix (the core none, the game modules "game_"), so test targets stay
+# unique whatever the areas are called.
 function(yelk_test_area area dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;LABELS" ${ARGN})
   if(NOT YELK_BUILD_TESTS)
     return()
   endif()
-  if(YELK_TEST_AREAS AND NOT area IN_LIST YELK_TEST_AREAS)
+  set(label ${ARG_PREFIX}${area})
+  if(YELK_TEST_AREAS AND NOT label IN_LIST YELK_TEST_AREAS)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  set(target tests_${area})
+  set(target ${ARG_PREFIX}tests_${area})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
@@ -24,7 +28,7 @@ function(yelk_test_area area dir)
   yelk_deterministic(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES LABELS "${area}"
+    PROPERTIES LABELS "${label}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -59,6 +63,8 @@ function(yelk_fuzz_dir dir)
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+    yelk_warnings(fuzz_${name})
+    yelk_deterministic(fuzz_${name})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   endforeach()

@@ -45,6 +45,7 @@
 #include "world/car_mirror.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
+#include "support/sample_files.hpp"
 
 namespace {
 
@@ -53,27 +54,8 @@ using rivlox::Session;
 
 constexpr int kDriveFrames = 400;
 
-std::vector<std::uint8_t> sample_file(const std::string& relative) {
-    std::ifstream in(std::string(YELK_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) throw std::runtime_error("missing sample file data/" + relative);
-    return bytes;
-}
-
 const Image& start_image() {
-    static const Image image = [] {
-        rivlox::TrackSetupInput in;
-        in.track = sample_file("tracks/VELKA.TRK");
-        in.track_name = "VELKA";
-        in.car_res = sample_file("cars/CARZUBR.RES");
-        in.car_id = "ZUBR";
-        in.manual = true;
-        Image out;
-        std::string message;
-        if (rivlox::track_setup(sample_file("start/DEFAULT.mem"), in, out, &message) != 0)
-            throw std::runtime_error(message);
-        return out;
-    }();
+    static const Image image = rivlox::test::start_image(rivlox::test::request("VELKA", "ZUBR", true));
     return image;
 }
 

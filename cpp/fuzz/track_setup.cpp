@@ -1,7 +1,7 @@
 // Fuzz target of the classic start: `track_setup` over the sample set's base
 // image, tracks and resources, each altered by the input. The sample set is
-// built in-process by the sample-data generator's own code (its sources are
-// compiled into this target), so the target reads no files.
+// built in-process by the sample-data generator's library, so the target
+// reads no files.
 //
 // Input layout:
 //   byte 0      flags: bit 0 manual, bit 1 opponent manual, bits 2..4 the
@@ -28,15 +28,7 @@
 #include <vector>
 
 #include "rivlox/track_setup.hpp"
-
-// The generator's image-building code, compiled into this target.
-#include "../tools/sample_data/base_image.cpp"
-#include "../tools/sample_data/car_files.cpp"
-#include "../tools/sample_data/classic_tables.cpp"
-#include "../tools/sample_data/demo_tracks.cpp"
-#include "../tools/sample_data/fixed_math.cpp"
-#include "../tools/sample_data/image_writer.cpp"
-#include "../tools/sample_data/track_pieces.cpp"
+#include "sample_data/sample_parts.hpp"
 
 namespace {
 

@@ -1,15 +1,15 @@
 # The classic sample set: built by make_sample_data into the repository's
 # data/ folder as part of every build (the files are generated, not kept in
-# git).
-target_sources(make_sample_data PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/base_image.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/car_files.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/classic_tables.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/demo_tracks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/fixed_math.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/image_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/sample_set.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sample_data/track_pieces.cpp)
+# git). The maker's parts are the library yelk_sample_data, which the fuzz
+# target of the classic start and the tests use too (included as
+# "sample_data/<name>.hpp").
+file(GLOB YELK_SAMPLE_DATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sample_data/*.cpp)
+add_library(yelk_sample_data STATIC ${YELK_SAMPLE_DATA_SOURCES})
+target_include_directories(yelk_sample_data PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(yelk_sample_data PUBLIC rivlox)
+yelk_warnings(yelk_sample_data)
+yelk_deterministic(yelk_sample_data)
+target_link_libraries(make_sample_data PRIVATE yelk_sample_data)
 
 set(YELK_SAMPLE_DATA_FILES
   ${PROJECT_SOURCE_DIR}/data/start/DEFAULT.mem

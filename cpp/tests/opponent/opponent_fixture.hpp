@@ -4,8 +4,6 @@
 // session started on it.
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,38 +13,18 @@
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
+#include "support/sample_files.hpp"
 
 namespace rivlox::opponent_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes sample_file(const std::string& relative) {
-    std::ifstream in(std::string(YELK_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-    Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(b.empty()) << "missing sample file data/" << relative << " (written by make_sample_data)";
-    return b;
-}
+using test::Bytes;
+using test::sample_file;
 
 // The start image of a demo track with opponent 1 (or none when `oppCar` is empty).
 inline Image start_image(const std::string& track, const std::string& car = "ZUBR",
                          const std::string& oppCar = "SRNA") {
-    static const Image base = sample_file("start/DEFAULT.mem");
-    TrackSetupInput in;
-    in.track = sample_file("tracks/" + track + ".TRK");
-    in.track_name = track;
-    in.car_res = sample_file("cars/CAR" + car + ".RES");
-    in.car_id = car;
-    if (!oppCar.empty()) {
-        in.opponent = 1;
-        in.opp_res = sample_file("opp/OPP1.RES");
-        in.opp_car_res = sample_file("cars/CAR" + oppCar + ".RES");
-        in.opp_car_id = oppCar;
-    }
-    Image out;
-    std::string message;
-    const int status = track_setup(base, in, out, &message);
-    EXPECT_EQ(status, 0) << message;
-    return out;
+    return test::start_image(oppCar.empty() ? test::request(track, car)
+                                            : test::request_with_opponent(track, car, oppCar));
 }
 
 // Starts `s` on the demo track with the given physics settings.

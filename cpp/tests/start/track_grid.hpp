@@ -5,7 +5,7 @@
 #include "rivlox/memory_map.hpp"
 #include "rivlox/track_check.hpp"
 #include "sample_files.hpp"
-#include "../../tools/sample_data/track_grid.hpp"
+#include "sample_data/track_grid.hpp"
 
 namespace classic_start_test {
 

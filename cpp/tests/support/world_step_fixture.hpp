@@ -3,8 +3,6 @@
 // simulation-block fields written, and starts on the generated sample set.
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "rivlox/phys_config.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
+#include "support/sample_files.hpp"
 #include "world/sub_step_context.hpp"
 #include "world/world.hpp"
 
@@ -47,26 +46,11 @@ inline rivlox::SubStepContext player_sub_step(World& w, rivlox::CarState& car, d
 
 // --- the generated sample set ----------------------------------------------
 
-inline std::vector<std::uint8_t> sample_file(const std::string& relative) {
-    std::ifstream in(std::string(YELK_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-    std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_FALSE(b.empty()) << "missing sample file data/" << relative << " (built by make_sample_data)";
-    return b;
-}
+using rivlox::test::sample_file;
 
 // The start image of a sample track and car, without opponent.
 inline Image sample_start(const std::string& track, const std::string& car, bool manual = false) {
-    rivlox::TrackSetupInput in;
-    in.track = sample_file("tracks/" + track + ".TRK");
-    in.track_name = track;
-    in.car_res = sample_file("cars/CAR" + car + ".RES");
-    in.car_id = car;
-    in.manual = manual;
-    Image out;
-    std::string message;
-    const int status = rivlox::track_setup(sample_file("start/DEFAULT.mem"), in, out, &message);
-    EXPECT_EQ(status, 0) << message;
-    return out;
+    return rivlox::test::start_image(rivlox::test::request(track, car, manual));
 }
 
 // Puts the player's car at (x, y, z) in game units with `heading` and both

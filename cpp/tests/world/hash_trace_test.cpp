@@ -26,7 +26,6 @@ namespace {
 using namespace rivlox;
 namespace key = world_step_test::input;
 using world_step_test::kClassicSettings;
-using world_step_test::sample_file;
 
 constexpr int kFrames = 400;
 constexpr int kSubSteps = 10;

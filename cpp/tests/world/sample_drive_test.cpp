@@ -16,7 +16,6 @@ namespace {
 using namespace rivlox;
 namespace key = world_step_test::input;
 using world_step_test::kClassicSettings;
-using world_step_test::sample_file;
 using world_step_test::place_player;
 using world_step_test::sample_start;
 using world_step_test::start_sample;
@@ -211,18 +210,8 @@ TEST(SampleDrive, WreckModeKeepsTheCarMovingThroughTheCrash) {
 // progress while an opponent is present), steered towards the centre of the
 // next tile of the ring at up to 40 mph.
 TEST(SampleDrive, ALapOfTheRingCrossesTheStartLine) {
-    rivlox::TrackSetupInput in;
-    in.track = sample_file("tracks/OKRUH.TRK");
-    in.track_name = "OKRUH";
-    in.car_res = sample_file("cars/CARZUBR.RES");
-    in.car_id = "ZUBR";
-    in.opponent = 1;
-    in.opp_res = sample_file("opp/OPP1.RES");
-    in.opp_car_res = sample_file("cars/CARSRNA.RES");
-    in.opp_car_id = "SRNA";
-    Image image;
+    const Image image = rivlox::test::start_image(rivlox::test::request_with_opponent("OKRUH", "ZUBR", "SRNA"));
     std::string message;
-    ASSERT_EQ(track_setup(sample_file("start/DEFAULT.mem"), in, image, &message), 0) << message;
     Session s;
     ASSERT_TRUE(s.start(image, "", kClassicSettings, &message)) << message;
 

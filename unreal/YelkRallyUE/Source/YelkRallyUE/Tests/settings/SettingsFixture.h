@@ -8,7 +8,7 @@
 #include "YelkModule.h"
 #include "YelkPresets.h"
 #include "YelkSettings.h"
-#include "../../Common/YelkTestProject.h"
+#include "../Common/YelkTestProject.h"
 
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
