@@ -4,6 +4,7 @@
 # at -O3 and runs the core suite there too (the same golden traces must hold bit
 # for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
 # 45 s by default) in a temporary folder that is removed afterwards.
+# The GCC and Clang builds fail on any warning.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,20 +15,20 @@ fuzz_seconds=${YELK_FUZZ_SECONDS:-45}
 
 echo "== GCC -O2: full build and tests"
 "$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
 
 echo "== Clang -O0: core build and tests"
 "$root/scripts/build.sh" build/clang-debug -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/clang-debug -j "$jobs" --output-on-failure
 
 echo "== GCC -O3: core build and tests"
 "$root/scripts/build.sh" build/gcc-o3 -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG" \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"

@@ -124,7 +124,7 @@ TEST_P(ReferenceReplay, ScriptRacedLiveGivesTheSameTrace) {
 // An empty set fails in ReferenceSet below, not as a missing instantiation.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceReplay);
 INSTANTIATE_TEST_SUITE_P(Committed, ReferenceReplay, ::testing::ValuesIn(reference_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& name) { return name.param; });
 
 // The set covers more than one track and car, and the opponent.
 TEST(ReferenceSet, CoversTracksCarsAndTheOpponent) {

@@ -31,7 +31,7 @@ struct Path {
             set_far_byte(mem, e, std::uint32_t(i), std::uint8_t(i < codes.size() ? codes[i] : 0x20));
         }
     }
-    std::vector<int> route(const Bytes& sped, int words) const {
+    std::vector<int> route(int words) const {
         std::vector<int> r;
         const FarPtr t = ds_get(mem, ds::kOpponentRoute);
         for (int i = 0; i < words; ++i) r.push_back(far_word(mem, t, 2u * std::uint32_t(i)));
@@ -51,35 +51,35 @@ Bytes sped(int cheap = 1, int dear = 1) {
 TEST(OpponentRoute, AClosedPathIsTheRoute) {
     Path p({1, 2, 3, 0}, {});
     setup_opponent_data(p.mem, sped(), 0);
-    EXPECT_EQ(p.route(sped(), 7), (std::vector<int>{0, 1, 2, 3, 0, 0, 1}));
+    EXPECT_EQ(p.route(7), (std::vector<int>{0, 1, 2, 3, 0, 0, 1}));
 }
 
 TEST(OpponentRoute, OfTwoEquallyCheapRoutesTheFirstFoundWins) {
     // 1 forks to 2 (successor) and 3 (alternative); both rejoin at 4.
     Path p({1, 2, 4, 4, 0}, {kNone, 3});
     setup_opponent_data(p.mem, sped(), 0);
-    EXPECT_EQ(p.route(sped(), 7), (std::vector<int>{0, 1, 2, 4, 0, 0, 1}));
+    EXPECT_EQ(p.route(7), (std::vector<int>{0, 1, 2, 4, 0, 0, 1}));
 }
 
 TEST(OpponentRoute, TheCheaperBranchWins) {
     Path p({1, 2, 4, 4, 0}, {kNone, 3}, {0x20, 0x20, 0x21, 0x20, 0x20});
     setup_opponent_data(p.mem, sped(1, 9), 0);
-    EXPECT_EQ(p.route(sped(), 7), (std::vector<int>{0, 1, 3, 4, 0, 0, 1}));
+    EXPECT_EQ(p.route(7), (std::vector<int>{0, 1, 3, 4, 0, 0, 1}));
 }
 
 TEST(OpponentRoute, DeadEndsAndLoopsAreNoRoute) {
     // 1 forks into a dead end (2) and a loop back to 1 (3 -> 1).
     Path p({1, 2, kNone, 1}, {kNone, 3});
-    const std::vector<int> before = p.route(sped(), 8);
+    const std::vector<int> before = p.route(8);
     setup_opponent_data(p.mem, sped(), 0);
-    EXPECT_EQ(p.route(sped(), 8), before);
+    EXPECT_EQ(p.route(8), before);
 }
 
 TEST(OpponentRoute, SuccessorsOutsideThePathEndTheBranch) {
     // 0 goes on to 1, whose successor word is no path index, or to 2.
     Path p({1, 0x7000, 0}, {2});
     setup_opponent_data(p.mem, sped(), 0);
-    EXPECT_EQ(p.route(sped(), 5), (std::vector<int>{0, 2, 0, 0, 1}));
+    EXPECT_EQ(p.route(5), (std::vector<int>{0, 2, 0, 0, 1}));
 }
 
 // A path of 900 pieces where every piece forks to the next two has
@@ -95,7 +95,7 @@ TEST(OpponentRoute, ALatticeOfForksFinishesInBoundedTime) {
     const auto begin = std::chrono::steady_clock::now();
     setup_opponent_data(p.mem, sped(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
-    const std::vector<int> r = p.route(sped(), 903);
+    const std::vector<int> r = p.route(903);
     ASSERT_EQ(r[0], 0);
     std::size_t i = 0;
     while (r[i + 1] != 0) {

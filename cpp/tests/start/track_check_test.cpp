@@ -157,7 +157,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, TrackCheckStatuses, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(TrackCheck, NoWorkMemoryGivesTwoAtOnce) {
     Image mem = image_with(ring());
