@@ -1,11 +1,11 @@
 # The bridge tests compare the reference check with the race runner's, so
 # they run the tool itself; the races use the sample set and the start
 # snapshots the build writes.
-if(TARGET tests_bridge)
-  add_dependencies(tests_bridge yelk_race)
+if(TARGET game_tests_bridge)
+  add_dependencies(game_tests_bridge yelk_race)
   foreach(data sample_data game_data)
     if(TARGET ${data})
-      add_dependencies(tests_bridge ${data})
+      add_dependencies(game_tests_bridge ${data})
     endif()
   endforeach()
 endif()

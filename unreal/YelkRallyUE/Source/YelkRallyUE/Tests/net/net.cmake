@@ -2,7 +2,7 @@
 # whose cryptography is libsodium's so that it shares no code with the
 # client's primitives. The peer is test support: it is linked into the tests,
 # the benchmark and the yelk_testpeer tool, never into the game.
-if(TARGET YelkRallyUE AND (TARGET tests_net OR YELK_BUILD_BENCH))
+if(TARGET YelkRallyUE AND (TARGET game_tests_net OR YELK_BUILD_BENCH))
   if(NOT TARGET PkgConfig::YELK_SODIUM)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(YELK_SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -20,8 +20,8 @@ if(TARGET YelkRallyUE AND (TARGET tests_net OR YELK_BUILD_BENCH))
   yelk_warnings(yelk_testpeer)
 endif()
 
-if(TARGET tests_net)
-  target_link_libraries(tests_net PRIVATE yelk_testpeer_lib)
+if(TARGET game_tests_net)
+  target_link_libraries(game_tests_net PRIVATE yelk_testpeer_lib)
 endif()
 
 if(YELK_BUILD_BENCH AND TARGET yelk_testpeer_lib)

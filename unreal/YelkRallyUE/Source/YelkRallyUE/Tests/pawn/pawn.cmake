@@ -1,8 +1,8 @@
 # The pawn tests race on the repository's sample set and generated data.
-if(TARGET tests_pawn)
+if(TARGET game_tests_pawn)
   foreach(data sample_data game_data)
     if(TARGET ${data})
-      add_dependencies(tests_pawn ${data})
+      add_dependencies(game_tests_pawn ${data})
     endif()
   endforeach()
 endif()
