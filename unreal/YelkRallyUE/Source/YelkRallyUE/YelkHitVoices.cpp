@@ -90,10 +90,18 @@ namespace
 void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float Rate, const SfxSampleBank& Bank, SoundRandom& Random)
 {
 	const float C = 1.0f / Rate;
+	const float BandCoefficient = 2.0f * std::sin(5969.0264f / Rate);
 	for (int32 v = int32(Hits.size()) - 1; v >= 0; --v)
 	{
 		HitVoice& V = Hits[size_t(v)];
 		const float Kg = V.Gain * (V.Kind == 0 ? 1.5f : 0.75f);
+		// The partials' decays as per-frame factors: one multiplication a
+		// frame instead of an exponential.
+		float PartialStep[6];
+		for (int32 p = 0; p < 6; ++p)
+		{
+			PartialStep[p] = std::exp(-C / V.Partials[p].DecayTime);
+		}
 		for (int32 i = 0; i < Frames; ++i)
 		{
 			const float T = float(V.Time);
@@ -118,8 +126,8 @@ void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float R
 				// A thump with a short rattle.
 				V.Noise1 += (N - V.Noise1) * 0.08f;
 				const float Thump = std::sin((219.9115f * std::exp(-25.0f * T) + 251.32742f) * T);
-				V.BandLow += 2.0f * std::sin(5969.0264f / Rate) * V.Band;
-				V.Band += 2.0f * std::sin(5969.0264f / Rate) * (N - V.BandLow - 0.05f * V.Band);
+				V.BandLow += BandCoefficient * V.Band;
+				V.Band += BandCoefficient * (N - V.BandLow - 0.05f * V.Band);
 				const float Rattle = std::exp(-16.666668f * std::max(0.0f, T - 0.06f));
 				M = (1.1f * Thump * std::exp(-8.333334f * T) + 0.9f * V.Noise1 * std::exp(-20.0f * T)
 						+ (T > 0.06f ? 0.12f : 0.0f) * Rattle * V.Band)
@@ -133,11 +141,13 @@ void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float R
 				V.Noise2 += (V.Noise1 - V.Noise2) * O;
 				const float Boom = std::sin((188.49556f * std::exp(-20.0f * T) + 301.5929f) * T);
 				M = (0.9f * Boom * std::exp(-5.5555553f * T) + 2.2f * V.Noise2 * std::exp(-4.5454545f * T)) * V.Strength;
-				for (HitPartial& P : V.Partials)
+				for (int32 p = 0; p < 6; ++p)
 				{
+					HitPartial& P = V.Partials[p];
 					P.Phase += P.Frequency / Rate;
 					P.Phase -= std::floor(P.Phase);
-					M += std::exp(-T / P.DecayTime) * std::sin(6.2832f * P.Phase) * P.Amplitude * 0.25f;
+					M += P.Envelope * std::sin(6.2832f * P.Phase) * P.Amplitude * 0.25f;
+					P.Envelope *= PartialStep[p];
 				}
 				if (T > 0.08f && Random.Unit() < 0.002f * std::exp(-2.0f * T))
 				{

@@ -15,6 +15,7 @@ struct HitPartial
 	float Amplitude = 0.0f;
 	float DecayTime = 1.0f;
 	float Phase = 0.0f;
+	float Envelope = 1.0f; // exp(-time / DecayTime), kept by multiplication
 };
 
 struct HitVoice
