@@ -7,6 +7,8 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "YelkCarAudioSimSource.h"
+#include "YelkCarPawn.h"
 #include "YelkCarSoundGenerator.h"
 #include "YelkCarSoundState.h"
 
@@ -68,6 +70,11 @@ UYelkCarAudio* CreateCarAudio(APawn* Pawn)
 		}
 	}
 	UYelkCarAudio* Audio = NewObject<UYelkCarAudio>(Pawn, TEXT("CarAudio"));
+	// Only the player's car pawn is heard: it holds the simulation.
+	if (AYelkCarPawn* CarPawn = Cast<AYelkCarPawn>(Pawn))
+	{
+		Audio->SetSource(MakeShared<FYelkCarAudioSimSource>(CarPawn));
+	}
 	if (USceneComponent* Root = Pawn->GetRootComponent())
 	{
 		Audio->SetupAttachment(Root);

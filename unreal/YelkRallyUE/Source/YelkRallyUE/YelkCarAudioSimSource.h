@@ -1,0 +1,30 @@
+// The car audio's reading of the race from the player's pawn: its simulation
+// (the bridge's audio state, poses and car id) and its camera as the listener.
+#pragma once
+
+#include "UObject/WeakObjectPtr.h"
+#include "YelkCarAudioSource.h"
+
+class AYelkCarPawn;
+struct FYelkAudioState;
+
+// The bridge's audio record in the car audio's terms.
+void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out);
+
+class FYelkCarAudioSimSource : public IYelkCarAudioSource
+{
+public:
+	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn) {}
+
+	bool IsLive() const override;
+	float GetInterpAlpha() const override;
+	bool GetAudioState(CarAudioSimState& Out) override;
+	bool GetPose(FVector& OutLocation) const override;
+	bool GetPreviousPose(FVector& OutLocation) const override;
+	FString GetCarId() const override;
+	int32 GetCameraMode() const override { return 0; } // the camera rig has no in-car mode yet
+	bool GetListener(FVector& OutLocation, FRotator& OutRotation) const override;
+
+private:
+	TWeakObjectPtr<AYelkCarPawn> Pawn;
+};
