@@ -12,6 +12,7 @@
 
 #include "collision/track_collider.hpp"
 #include "rigid/rigid_vec.hpp"
+#include "rigid/solver_scratch.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -132,6 +133,9 @@ struct RigidWorld {
     double wake_factor = 4.0;
     double solver_tolerance = 0.005;
     std::int32_t min_iterations = 3;
+    // The step's transient storage, owned by this world so that worlds on
+    // different threads stay apart; a keyframe copy carries it along.
+    SolverScratch scratch;
 
     RigidWorld() = default;
     // A world of s world units per metre: gravity s x -9.81, and the
@@ -143,6 +147,16 @@ struct RigidWorld {
     // when the description is refused; `problem` (when given) says why a
     // description was refused or changed.
     RigidBody* add_body(const BodyDesc& desc, BodyProblem* problem = nullptr);
+
+    // Steps of the body step, in its order.
+    // Refreshes the swept boxes; true when some body is awake.
+    bool update_bounds(double dt);
+    // Fills scratch.all_pairs with the sorted keys of overlapping pairs.
+    std::int32_t broad_phase();
+    void wake_bodies(std::int32_t pair_count, bool car_moving);
+    // Fills scratch.active_pairs with the pairs that have an awake body.
+    std::int32_t active_pairs(std::int32_t pair_count);
+    void integrate(double dt);
 };
 
 }  // namespace rivlox
