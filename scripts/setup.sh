@@ -3,10 +3,10 @@
 # any is missing. Safe to run again: it does nothing when all are present.
 set -euo pipefail
 
-# libsodium and libccd serve the tests only: independent implementations that
-# the crypto and collision tests check against.
+# libsodium, libccd and libode serve the tests only: independent
+# implementations that the crypto, collision and rigid-body tests check against.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsodium-dev libccd-dev pkg-config)
+          libbenchmark-dev libsodium-dev libccd-dev libode-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -96,45 +96,74 @@ public:
         add(h.surface);
     }
     void add(const RigidBody& b) {
-        add(b.shapeKind);
+        add(b.id);
+        add(b.kind);
         add(b.margin);
         add(b.position);
+        add(b.orientation);
         add(b.velocity);
-        add(b.angularVelocity);
+        add(b.angular_velocity);
         add(b.rotation);
-        add(b.invInertiaWorld);
+        add(b.inverse_inertia_world);
+        add(b.friction);
+        add(b.restitution);
+        add(b.tag);
         add(b.awake);
-        add(b.sleepTime);
-        add(b.halfExtents);
-        add(b.boundingRadius);
+        add(b.sleep_timer);
+        add(b.bounds_min);
+        add(b.bounds_max);
+        add(b.bounds_valid);
+        add(b.is_box);
+        add(b.half_extents);
+        add(b.bounding_radius);
         add(b.radius);
-        add(b.halfLength);
-        add(b.hull);
-        add(b.points);
-        add(b.invMass);
+        add(b.half_height);
+        add(b.hull_points);
+        add(b.contact_points);
+        add(b.max_point_depth);
+        add(b.mass);
+        add(b.inverse_mass);
+        add(b.inverse_mass_axes);
+        add(b.inverse_inertia_local);
+        add(b.drag);
+        add(b.piece);
+        add(b.solid);
         add(b.fixed);
     }
-    // The cache's points in the order of its key list, never in the order of
+    // The cache's pairs in the order of its key list, never in the order of
     // its hash table.
     void add(const ContactCache& c) {
         add(c.keys);
-        for (std::uint64_t key : c.keys) {
-            const auto it = c.points.find(key);
-            add(it != c.points.end());
-            if (it != c.points.end()) add(it->second);
-        }
-        add(c.impulses);
-        add(c.count);
+        for (std::int32_t key : c.keys) add(c.find(key));
+        add(c.contacts);
+        add(c.contact_count);
     }
     void add(const RigidWorld& r) {
         add(r.bodies);
-        add(r.caches);
-        add(r.scale);
         add(r.gravity);
-        add(r.steps);
-        add(r.carPresent);
-        add(std::uint64_t(r.carBoxes.size()));
-        for (const CarBoxPoints& box : r.carBoxes) add(box.points);
+        add(r.scale);
+        add(r.ground_plane);
+        add(r.ground_height);
+        add(r.max_iterations);
+        add(r.old_contacts);
+        add(r.new_contacts);
+        add(r.sweep_order);
+        add(r.car_present);
+        add(r.car_rotation);
+        add(r.car_position);
+        add(r.car_velocity);
+        add(r.car_angular_velocity);
+        add(r.car_mass);
+        add(r.car_inverse_mass);
+        add(r.car_inverse_mass_axes);
+        add(r.car_inverse_inertia);
+        add(r.car_restitution);
+        add(r.car_bounds_min);
+        add(r.car_bounds_max);
+        add(r.car_velocity_in);
+        add(r.car_angular_velocity_in);
+        add(r.step_count);
+        add(r.solver_work);
     }
     void add(const TowState& t) {
         add(t.hitchAngles);

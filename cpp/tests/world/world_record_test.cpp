@@ -114,10 +114,10 @@ TEST(WorldCopy, CopySurvivesItsSourceAndItsGroundQueryIsItsOwn) {
     auto copy = std::make_unique<World>(*source);
     source.reset();
 
-    ASSERT_TRUE(copy->rigidWorld.groundQuery);
+    ASSERT_TRUE(copy->rigidWorld.ground_query);
     std::vector<const TrackCollider*> found;
     const double box[6] = {0, 0, 0, 10, 10, 10};
-    copy->rigidWorld.groundQuery(box, found);  // reaches the copy, the source is gone
+    copy->rigidWorld.ground_query(box, found);  // reaches the copy, the source is gone
     EXPECT_EQ(copy->pieceColliders.at("1:0,0").surfaces.size(), 2u);
     EXPECT_EQ(copy->rigidWorld.bodies.size(), 2u);
 }

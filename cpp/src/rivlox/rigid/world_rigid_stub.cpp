@@ -11,8 +11,7 @@ RigidWorld* rigid_world(World& world) {
     if (!world.phys.dynOn) return nullptr;
     if (!world.rigidBuilt) {
         world.rigidBuilt = true;
-        world.rigidWorld = RigidWorld{};
-        world.rigidWorld.scale = 20.0;
+        world.rigidWorld = RigidWorld(20.0);
         if (world.customScene || !world.sceneBodies.empty()) bind_rigid_ground_query(world);
     }
     return world.rigidActive ? &world.rigidWorld : nullptr;

@@ -16,7 +16,7 @@ World::World(const std::uint8_t* image, std::size_t length, const PhysConfig& co
 
 World::World(const World& other) : WorldRecord(other) {
     // The copied callback would still reach the source.
-    if (rigidWorld.groundQuery) bind_rigid_ground_query(*this);
+    if (rigidWorld.ground_query) bind_rigid_ground_query(*this);
 }
 
 World::~World() = default;

@@ -8,7 +8,7 @@ namespace rivlox {
 
 void bind_rigid_ground_query(World& world) {
     World* owner = &world;
-    world.rigidWorld.groundQuery = [owner](const double* box, std::vector<const TrackCollider*>& out) {
+    world.rigidWorld.ground_query = [owner](const double* box, std::vector<const TrackCollider*>& out) {
         tile_colliders_in_box(*owner, box, out);
     };
 }
