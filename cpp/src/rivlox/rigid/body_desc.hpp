@@ -11,7 +11,7 @@
 namespace rivlox {
 
 struct BodyDesc {
-    std::string shape;                 // "box", "sphere", "cylinder", "capsule", otherwise a hull
+    std::string shape;  // "box", "sphere", "cylinder", "capsule", otherwise a hull
     std::array<double, 3> sizes{};
     double mass = 0.0;
     double friction = 0.5;

@@ -17,7 +17,7 @@
 namespace rivlox {
 
 struct RigidBody {
-    std::int32_t shapeKind = 0;       // 0 box, 1 sphere, 2 cylinder, 3 capsule, other: hull
+    std::int32_t shapeKind = 0;  // 0 box, 1 sphere, 2 cylinder, 3 capsule, other: hull
     double margin = 0.0;
     Vec3 position{};
     Vec3 velocity{};
@@ -27,10 +27,10 @@ struct RigidBody {
     std::uint8_t awake = 1;
     double sleepTime = 0.0;
     Vec3 halfExtents{};
-    double boundingRadius = 0.0;      // 0: not set
+    double boundingRadius = 0.0;  // 0: not set
     double radius = 0.0;
     double halfLength = 0.0;
-    std::vector<Vec3> hull;           // body frame
+    std::vector<Vec3> hull;  // body frame
     std::vector<Vec3> points;
     double invMass = 0.0;
     std::uint8_t fixed = 0;
@@ -56,7 +56,7 @@ struct RigidWorld {
     std::vector<RigidBody> bodies;
     std::array<ContactCache, 2> caches{};
     GroundQueryFn groundQuery;
-    double scale = 1.0;               // units per metre
+    double scale = 1.0;  // units per metre
     double gravity = 0.0;
     std::int32_t steps = 0;
     bool carPresent = false;
