@@ -5,7 +5,7 @@ set -euo pipefail
 
 # libsodium and libccd serve the tests only: independent implementations that
 # the crypto and collision tests check against.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
