@@ -5,7 +5,7 @@ set -euo pipefail
 
 # libsodium, libccd and libode serve the tests only: independent
 # implementations that the crypto, collision and rigid-body tests check against.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev libode-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,8 @@
 # at -O3 and runs the core suite there too (the same golden traces must hold bit
 # for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
 # 45 s by default) in a temporary folder that is removed afterwards.
-# The GCC and Clang builds fail on any warning.
+# The GCC and Clang builds fail on any warning; first of all the core's
+# sources must be formatted (scripts/format.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +13,9 @@ cd "$root"
 
 jobs=$(nproc)
 fuzz_seconds=${YELK_FUZZ_SECONDS:-45}
+
+echo "== clang-format: the core's sources"
+"$root/scripts/format.sh" --check
 
 echo "== GCC -O2: full build and tests"
 "$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \

@@ -64,8 +64,10 @@ std::vector<Shape> wheels() {
     shape_test::Random r(99);
     std::vector<Shape> w;
     for (int i = 0; i < 1024; ++i) {
-        const double x = r.uniform(40, kTile - 40), z = r.uniform(40, kTile - 40), heading = r.uniform(0, 6.283185307179586);
-        w.push_back(make_cylinder(Vec3{x, ground(x, z) + 7.7, z}, Vec3{det_cos(heading), 0, det_sin(heading)}, 8, 6, 0.9));
+        const double x = r.uniform(40, kTile - 40), z = r.uniform(40, kTile - 40),
+                     heading = r.uniform(0, 6.283185307179586);
+        w.push_back(
+            make_cylinder(Vec3{x, ground(x, z) + 7.7, z}, Vec3{det_cos(heading), 0, det_sin(heading)}, 8, 6, 0.9));
     }
     return w;
 }
@@ -100,8 +102,9 @@ const HullPairs& hull_pairs() {
             const Vec3 ca{r.uniform(-1, 1), r.uniform(-1, 1), r.uniform(-1, 1)};
             const Vec3 off = r.direction();
             const double d = r.uniform(0.0, 3.0);
-            shape_test::ShapePair pair{shape_test::random_hull(r, ca, 12, 0.05),
-                                       shape_test::random_hull(r, Vec3{ca.x + off.x * d, ca.y + off.y * d, ca.z + off.z * d}, 12, 0.05)};
+            shape_test::ShapePair pair{
+                shape_test::random_hull(r, ca, 12, 0.05),
+                shape_test::random_hull(r, Vec3{ca.x + off.x * d, ca.y + off.y * d, ca.z + off.z * d}, 12, 0.05)};
             std::vector<shape_test::ShapePair>& into = gjk_distance(pair.a, pair.b).separated ? p.apart : p.inside;
             if (into.size() < 512) into.push_back(std::move(pair));
         }
@@ -121,7 +124,8 @@ void over_pairs(benchmark::State& state, const std::vector<shape_test::ShapePair
 }
 
 void BM_HullsApart_ConvexContact(benchmark::State& s) {
-    over_pairs(s, hull_pairs().apart, [](const shape_test::ShapePair& p) { benchmark::DoNotOptimize(convex_contact(p.a, p.b)); });
+    over_pairs(s, hull_pairs().apart,
+               [](const shape_test::ShapePair& p) { benchmark::DoNotOptimize(convex_contact(p.a, p.b)); });
 }
 void BM_HullsApart_LibccdGjkIntersect(benchmark::State& s) {
     const ccd_t ccd = shape_test::ccd_settings();
@@ -131,7 +135,8 @@ void BM_HullsApart_LibccdGjkIntersect(benchmark::State& s) {
     });
 }
 void BM_HullsInside_ConvexContact(benchmark::State& s) {
-    over_pairs(s, hull_pairs().inside, [](const shape_test::ShapePair& p) { benchmark::DoNotOptimize(convex_contact(p.a, p.b)); });
+    over_pairs(s, hull_pairs().inside,
+               [](const shape_test::ShapePair& p) { benchmark::DoNotOptimize(convex_contact(p.a, p.b)); });
 }
 void BM_HullsInside_LibccdGjkPenetration(benchmark::State& s) {
     const ccd_t ccd = shape_test::ccd_settings();  // EPA to 1e-7 in distance, like ours on unit sizes

@@ -97,7 +97,9 @@ std::string make_scene_document() {
         state = state * 1664525u + 1013904223u;
         return state;
     };
-    const auto real = [&] { return std::to_string(int(next() % 200000) - 100000) + "." + std::to_string(next() % 1000); };
+    const auto real = [&] {
+        return std::to_string(int(next() % 200000) - 100000) + "." + std::to_string(next() % 1000);
+    };
     const auto integer = [&](std::uint32_t range) { return std::to_string(next() % range); };
 
     std::string s = "{\"version\":3,\"name\":\"bench scene\",\"pieces\":[";
@@ -105,8 +107,8 @@ std::string make_scene_document() {
         if (i) s += ',';
         s += "{\"id\":" + integer(100000) + ",\"type\":\"road_" + integer(40) + "\",\"pos\":[" + real() + "," + real() +
              "," + real() + "],\"rot\":[" + real() + "," + real() + "," + real() + "," + real() +
-             "],\"phys\":{\"grip\":" + real() + ",\"bounce\":" + real() + ",\"solid\":" +
-             (next() & 1 ? "true" : "false") + ",\"surface\":\"Road\"}}";
+             "],\"phys\":{\"grip\":" + real() + ",\"bounce\":" + real() +
+             ",\"solid\":" + (next() & 1 ? "true" : "false") + ",\"surface\":\"Road\"}}";
     }
     s += "],\"meshes\":{";
     for (int m = 0; m < 40; ++m) {

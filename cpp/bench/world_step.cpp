@@ -40,10 +40,10 @@
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_setup.hpp"
+#include "support/sample_files.hpp"
 #include "world/car_mirror.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
-#include "support/sample_files.hpp"
 
 namespace {
 
@@ -60,11 +60,11 @@ const Image& start_image() {
 std::uint8_t drive_input(int frame) {
     if (frame == 110 || frame == 170 || frame == 230) return 0x11;  // throttle, shift up
     if (frame < 300) return 0x01;
-    if (frame < 315) return 0x05;                                   // throttle, right
-    if (frame < 345) return 0x02;                                   // brake
-    if (frame == 345) return 0x20;                                  // shift down
-    if (frame < 370) return 0x09;                                   // throttle, left
-    if (frame < 380) return 0x48;                                   // handbrake, left
+    if (frame < 315) return 0x05;   // throttle, right
+    if (frame < 345) return 0x02;   // brake
+    if (frame == 345) return 0x20;  // shift down
+    if (frame < 370) return 0x09;   // throttle, left
+    if (frame < 380) return 0x48;   // handbrake, left
     return 0x01;
 }
 
@@ -152,12 +152,14 @@ void load_reference(const std::string& name, ReferenceRace& out) {
         !race::read_file(base + ".RPL", rpl, error) || !race::read_text_file(base + ".script", script, error) ||
         !race::parse_input_script(script, out.inputs, error))
         throw std::runtime_error(error);
-    if (race::file_exists(base + ".settings.json") && !race::read_text_file(base + ".settings.json", settingsText, error))
+    if (race::file_exists(base + ".settings.json") &&
+        !race::read_text_file(base + ".settings.json", settingsText, error))
         throw std::runtime_error(error);
     race::RaceRequest request = ref.request;
     request.setupByte11 = rpl.size() >= 12 ? rpl[11] : 0;
     if (!race::build_race_start(root, request, raceStart, error) ||
-        !race::read_race_settings(settingsText, settings, error) || !race::as_recorded(settings, recorded, rpx, error) ||
+        !race::read_race_settings(settingsText, settings, error) ||
+        !race::as_recorded(settings, recorded, rpx, error) ||
         !race::start_race_session(out.session, raceStart, recorded, ref.trig, error))
         throw std::runtime_error(name + ": " + error);
     if (recorded.mode.anaRecPresent && !recorded.mode.anaRec.empty())
@@ -232,8 +234,8 @@ void BM_FrameWork_KeyframeCopy(benchmark::State& state) {
         auto copy = rivlox::World::clone(*s->world);
         benchmark::DoNotOptimize(copy.get());
     }
-    state.counters["per_frame_s"] =
-        benchmark::Counter(double(state.iterations()) * 20.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame_s"] = benchmark::Counter(double(state.iterations()) * 20.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWork_KeyframeCopy)->Unit(benchmark::kMicrosecond);
 

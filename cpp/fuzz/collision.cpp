@@ -111,9 +111,12 @@ Shape any_cylinder(Reader& r) {
 void check_contacts(const std::vector<TrackContact>& out, const TrackCollider& c) {
     bool numbers = true;
     for (const TrackContact& k : out) {
-        if (k.index >= 0) check(k.index < c.count && k.kind >= 0 && k.kind <= 6);
-        else if (k.index > -1000) check(std::size_t(-1 - k.index) < c.solids.size() && k.kind == kContactSolid);
-        else check(std::size_t(-1000 - k.index) < c.curved.size() && k.kind == kContactCurved);
+        if (k.index >= 0)
+            check(k.index < c.count && k.kind >= 0 && k.kind <= 6);
+        else if (k.index > -1000)
+            check(std::size_t(-1 - k.index) < c.solids.size() && k.kind == kContactSolid);
+        else
+            check(std::size_t(-1000 - k.index) < c.curved.size() && k.kind == kContactCurved);
         numbers = numbers && k.depth == k.depth;
     }
     // Deeper first, then by index. Depths that are not numbers order nothing;
@@ -125,8 +128,10 @@ void check_contacts(const std::vector<TrackContact>& out, const TrackCollider& c
             const TrackContact& k = out[i];
             const double d = k.depth - p.depth;
             if (!(d == d)) continue;
-            if (d == 0.0) check(p.index < k.index);
-            else check(d < 0.0);
+            if (d == 0.0)
+                check(p.index < k.index);
+            else
+                check(d < 0.0);
         }
     for (const std::int32_t s : c.stamps) check(s >= 0 && s <= c.stamp_counter);
 }
@@ -137,11 +142,12 @@ void fuzz_collider(Reader& r) {
     const double cell = r.number();
     const std::uint8_t seams = r.byte() % 3;
     const Vec3 tile = r.point();
-    const SeamTest seam = seams == 0   ? SeamTest{}
-                          : seams == 1 ? SeamTest{[](const Vec3&, const Vec3&) { return true; }}
-                                       : SeamTest{[tile](const Vec3& a, const Vec3& b) {
-                                             return std::fabs(a.x - tile.x) >= 511.999999 && std::fabs(b.x - tile.x) >= 511.999999;
-                                         }};
+    const SeamTest seam =
+        seams == 0   ? SeamTest{}
+        : seams == 1 ? SeamTest{[](const Vec3&, const Vec3&) { return true; }}
+                     : SeamTest{[tile](const Vec3& a, const Vec3& b) {
+                           return std::fabs(a.x - tile.x) >= 511.999999 && std::fabs(b.x - tile.x) >= 511.999999;
+                       }};
     TrackCollider c(triangles, cell, seam);
     check(c.count == std::int32_t(triangles.size()));
     check(c.nx >= 1 && c.nz >= 1 && c.nx <= kMaxColliderCellsPerAxis && c.nz <= kMaxColliderCellsPerAxis);

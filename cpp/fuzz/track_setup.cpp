@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Image start = s.base;
     for (int i = 0; i < 4096 && in.left() >= 4; ++i) {
-        const std::uint32_t at = std::uint32_t(in.byte()) | (std::uint32_t(in.byte()) << 8) |
-                                 (std::uint32_t(in.byte()) << 16);
+        const std::uint32_t at =
+            std::uint32_t(in.byte()) | (std::uint32_t(in.byte()) << 8) | (std::uint32_t(in.byte()) << 16);
         const std::uint32_t linear = (at & 0x800000) ? (at & 0x7FFFFF) : kDataSegment + (at & 0xFFFF);
         start[linear % start.size()] = in.byte();
     }

@@ -27,9 +27,8 @@ namespace {
 constexpr int kTableSize = 440;
 
 // Groups 0 and 1 of the table, the search key.
-constexpr double kKey[8] = {0.0, 0.0, 1.0, 0.0,
-                            0.0078124205273828315, -4.102755709382617e-19, 0.9999694825770951,
-                            5.427791428371788e-17};
+constexpr double kKey[8] = {
+    0.0, 0.0, 1.0, 0.0, 0.0078124205273828315, -4.102755709382617e-19, 0.9999694825770951, 5.427791428371788e-17};
 
 struct Segment {
     const unsigned char* begin;
@@ -133,13 +132,15 @@ int main(int argc, char** argv) {
                  "// Values written as hexadecimal floating-point literals (exact).\n\n"
                  "#include \"rivlox/det_math.hpp\"\n\n"
                  "namespace rivlox {\n\n"
+                 "// One row of four values per k, as generated.\n"
+                 "// clang-format off\n"
                  "const double kSinCosTable[440] = {\n",
                  object.c_str(), gnu_get_libc_version());
     for (int k = 0; k < kTableSize / 4; ++k) {
-        std::fprintf(out, "    %a, %a, %a, %a,  // k = %d\n", found[4 * k], found[4 * k + 1],
-                     found[4 * k + 2], found[4 * k + 3], k);
+        std::fprintf(out, "    %a, %a, %a, %a,  // k = %d\n", found[4 * k], found[4 * k + 1], found[4 * k + 2],
+                     found[4 * k + 3], k);
     }
-    std::fprintf(out, "};\n\n}  // namespace rivlox\n");
+    std::fprintf(out, "};\n// clang-format on\n\n}  // namespace rivlox\n");
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "error writing %s\n", argv[1]);
         return 1;

@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     std::string why;
     for (const std::filesystem::path& folder : {out, out / "data", out / "web", out / gamedata::kGeneratedFolder}) {
         if (!gamedata::folder_writable(folder, why)) {
-            std::fprintf(stderr, "make_game_data: %s: the tree cannot be written (read-only?), so the game data set is not made\n",
-                         why.c_str());
+            std::fprintf(
+                stderr,
+                "make_game_data: %s: the tree cannot be written (read-only?), so the game data set is not made\n",
+                why.c_str());
             return 1;
         }
     }

@@ -10,8 +10,8 @@ namespace rivlox {
 
 // Positions in game units (classic units / 64).
 struct CarPose {
-    bool valid = false;                   // the axes were computed from the wheels at least once
-    Vec3 position{};                      // carPosition / 64
+    bool valid = false;  // the axes were computed from the wheels at least once
+    Vec3 position{};     // carPosition / 64
     Vec3 right{1.0, 0.0, 0.0};
     Vec3 up{0.0, 1.0, 0.0};
     Vec3 forward{0.0, 0.0, 1.0};

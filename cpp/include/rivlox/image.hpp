@@ -57,9 +57,7 @@ inline void set_lin_byte(Image& mem, std::uint64_t address, std::uint8_t value) 
 inline std::uint16_t lin_word(const Image& mem, std::uint64_t address) {
     return std::uint16_t(lin_byte(mem, address) | (lin_byte(mem, address + 1) << 8));
 }
-inline std::int16_t lin_sword(const Image& mem, std::uint64_t address) {
-    return std::int16_t(lin_word(mem, address));
-}
+inline std::int16_t lin_sword(const Image& mem, std::uint64_t address) { return std::int16_t(lin_word(mem, address)); }
 inline void set_lin_word(Image& mem, std::uint64_t address, std::uint16_t value) {
     set_lin_byte(mem, address, std::uint8_t(value));
     set_lin_byte(mem, address + 1, std::uint8_t(value >> 8));

@@ -28,8 +28,8 @@ struct Json {
     Kind kind = Null;
     bool boolean = false;
     double number = 0.0;
-    std::string text;             // a string's bytes, UTF-8 as read
-    std::vector<Json> elements;   // an array's elements in reading order
+    std::string text;               // a string's bytes, UTF-8 as read
+    std::vector<Json> elements;     // an array's elements in reading order
     std::vector<std::string> keys;  // an object's member names, each once, in order of first appearance
     // An object's members; iteration runs in bytewise key order.
     std::map<std::string, Json, std::less<>> members;

@@ -72,11 +72,7 @@ struct DsTable {
     // The same memory seen as a table that starts at element `index`.
     constexpr DsTable<T> from(std::int64_t index) const { return DsTable<T>{(*this)[index].offset}; }
     // A table of known length passes where any table of its elements goes.
-    constexpr operator DsTable<T>() const
-        requires(Count != 0)
-    {
-        return DsTable<T>{offset};
-    }
+    constexpr operator DsTable<T>() const requires(Count != 0) { return DsTable<T>{offset}; }
 };
 
 // A field of type T at byte `offset` of a record laid out as `Layout`. T is a
@@ -86,9 +82,7 @@ struct DsField {
     std::uint16_t offset = 0;
     // A field of the record held in this field, as a field of the outer record.
     template <class U>
-    constexpr DsField<Layout, U> operator[](DsField<T, U> inner) const
-        requires std::is_base_of_v<DsLayout, T>
-    {
+    constexpr DsField<Layout, U> operator[](DsField<T, U> inner) const requires std::is_base_of_v<DsLayout, T> {
         return DsField<Layout, U>{ds_offset_plus(offset, inner.offset)};
     }
 };
@@ -280,41 +274,41 @@ struct CarRecord : DsLayout {
     static constexpr std::uint32_t kSize = 208;
 };
 namespace car_record {
-inline constexpr DsFieldTable<CarRecord, std::int32_t, 3> kPosition{0};      // 32-bit fine units (x 64)
+inline constexpr DsFieldTable<CarRecord, std::int32_t, 3> kPosition{0};  // 32-bit fine units (x 64)
 inline constexpr DsFieldTable<CarRecord, std::int32_t, 3> kPositionCopy{12};
-inline constexpr DsFieldTable<CarRecord, std::int16_t, 3> kAngles{24};       // carAngles: heading, pitch, roll
+inline constexpr DsFieldTable<CarRecord, std::int16_t, 3> kAngles{24};  // carAngles: heading, pitch, roll
 inline constexpr DsField<CarRecord, std::int16_t> kHeading{24};
 inline constexpr DsField<CarRecord, std::int16_t> kPitch{26};
 inline constexpr DsField<CarRecord, std::int16_t> kRoll{28};
-inline constexpr DsField<CarRecord, std::int16_t> kPseudoGravity{30};        // car_pseudoGravity
-inline constexpr DsField<CarRecord, std::int16_t> kSteeringAngle{32};        // car_steeringAngle
-inline constexpr DsField<CarRecord, std::uint16_t> kCurrRpm{34};             // car_currpm
-inline constexpr DsField<CarRecord, std::uint16_t> kLastRpm{36};             // car_lastrpm
-inline constexpr DsField<CarRecord, std::int16_t> kIdleRpm2{38};             // car_idlerpm2
+inline constexpr DsField<CarRecord, std::int16_t> kPseudoGravity{30};  // car_pseudoGravity
+inline constexpr DsField<CarRecord, std::int16_t> kSteeringAngle{32};  // car_steeringAngle
+inline constexpr DsField<CarRecord, std::uint16_t> kCurrRpm{34};       // car_currpm
+inline constexpr DsField<CarRecord, std::uint16_t> kLastRpm{36};       // car_lastrpm
+inline constexpr DsField<CarRecord, std::int16_t> kIdleRpm2{38};       // car_idlerpm2
 inline constexpr DsField<CarRecord, std::uint16_t> kWord40{40};
-inline constexpr DsField<CarRecord, std::uint16_t> kSpeed{42};               // car_speed
-inline constexpr DsField<CarRecord, std::uint16_t> kSpeed2{44};              // car_speed2
-inline constexpr DsField<CarRecord, std::uint16_t> kLastSpeed{46};           // car_lastspeed
-inline constexpr DsField<CarRecord, std::uint16_t> kGearRatio{48};           // car_gearratio
-inline constexpr DsField<CarRecord, std::uint16_t> kGearRatioShr8{50};       // car_gearratioshr8
-inline constexpr DsField<CarRecord, std::int16_t> kKnobX{52};                // car_knob_x
-inline constexpr DsField<CarRecord, std::int16_t> kWheelAngle{54};           // car_36MwhlAngle
-inline constexpr DsField<CarRecord, std::int16_t> kKnobY{56};                // car_knob_y
-inline constexpr DsField<CarRecord, std::int16_t> kKnobX2{58};               // car_knob_x2
-inline constexpr DsField<CarRecord, std::int16_t> kKnobY2{60};               // car_knob_y2
-inline constexpr DsField<CarRecord, std::int16_t> kAngleZ{62};               // car_angle_z
-inline constexpr DsField<CarRecord, std::int16_t> kFrontWheelAngle{64};      // car_40MfrontWhlAngle
-inline constexpr DsField<CarRecord, std::int16_t> kField42{66};              // field_42
-inline constexpr DsField<CarRecord, std::int16_t> kDemandedGrip{68};         // car_demandedGrip
-inline constexpr DsField<CarRecord, std::int16_t> kSurfaceGripSum{70};       // car_surfacegrip_sum
+inline constexpr DsField<CarRecord, std::uint16_t> kSpeed{42};           // car_speed
+inline constexpr DsField<CarRecord, std::uint16_t> kSpeed2{44};          // car_speed2
+inline constexpr DsField<CarRecord, std::uint16_t> kLastSpeed{46};       // car_lastspeed
+inline constexpr DsField<CarRecord, std::uint16_t> kGearRatio{48};       // car_gearratio
+inline constexpr DsField<CarRecord, std::uint16_t> kGearRatioShr8{50};   // car_gearratioshr8
+inline constexpr DsField<CarRecord, std::int16_t> kKnobX{52};            // car_knob_x
+inline constexpr DsField<CarRecord, std::int16_t> kWheelAngle{54};       // car_36MwhlAngle
+inline constexpr DsField<CarRecord, std::int16_t> kKnobY{56};            // car_knob_y
+inline constexpr DsField<CarRecord, std::int16_t> kKnobX2{58};           // car_knob_x2
+inline constexpr DsField<CarRecord, std::int16_t> kKnobY2{60};           // car_knob_y2
+inline constexpr DsField<CarRecord, std::int16_t> kAngleZ{62};           // car_angle_z
+inline constexpr DsField<CarRecord, std::int16_t> kFrontWheelAngle{64};  // car_40MfrontWhlAngle
+inline constexpr DsField<CarRecord, std::int16_t> kField42{66};          // field_42
+inline constexpr DsField<CarRecord, std::int16_t> kDemandedGrip{68};     // car_demandedGrip
+inline constexpr DsField<CarRecord, std::int16_t> kSurfaceGripSum{70};   // car_surfacegrip_sum
 inline constexpr DsField<CarRecord, std::uint16_t> kAimHeading{72};
-inline constexpr DsField<CarRecord, std::uint16_t> kRoutePosition{74};       // the opponent's place on its route
+inline constexpr DsField<CarRecord, std::uint16_t> kRoutePosition{74};  // the opponent's place on its route
 inline constexpr DsFieldTable<CarRecord, std::int16_t, 4> kWheelWord76{76};
 inline constexpr DsFieldTable<CarRecord, std::int16_t, 4> kWheelWord84{84};
 inline constexpr DsFieldTable<CarRecord, std::int16_t, 4> kWords92{92};
 inline constexpr DsFieldTable<CarRecord, std::int16_t, 4> kWheelWord100{100};
 inline constexpr DsFieldTable<CarRecord, std::int16_t, 4> kWheelWord108{108};
-inline constexpr DsFieldTable<CarRecord, Point3, 8> kWheelVectors{116};      // 116 (4 wheels) and 140 (4 more)
+inline constexpr DsFieldTable<CarRecord, Point3, 8> kWheelVectors{116};  // 116 (4 wheels) and 140 (4 more)
 inline constexpr DsField<CarRecord, AimTarget> kAimTarget{164};
 inline constexpr DsField<CarRecord, std::uint8_t> kIsBraking{188};           // car_is_braking
 inline constexpr DsField<CarRecord, std::uint8_t> kIsAccelerating{189};      // car_is_accelerating
@@ -331,8 +325,8 @@ inline constexpr DsField<CarRecord, std::uint8_t> kChangingGear{202};        // 
 inline constexpr DsField<CarRecord, std::uint8_t> kFpsMul2{203};             // car_fpsmul2
 inline constexpr DsField<CarRecord, std::uint8_t> kTransmission{204};        // car_transmission
 inline constexpr DsField<CarRecord, std::uint8_t> kLaps{205};
-inline constexpr DsField<CarRecord, std::uint8_t> kAimStep{206};             // step counter along the aim points
-inline constexpr DsField<CarRecord, std::uint8_t> kFieldCF{207};             // field_CF
+inline constexpr DsField<CarRecord, std::uint8_t> kAimStep{206};  // step counter along the aim points
+inline constexpr DsField<CarRecord, std::uint8_t> kFieldCF{207};  // field_CF
 }  // namespace car_record
 
 // The 776-byte simulation block of a car: its data from the car file.
@@ -341,23 +335,23 @@ struct SimBlock : DsLayout {
 };
 namespace sim_block {
 inline constexpr DsField<SimBlock, std::uint8_t> kTopGear{0x00};
-inline constexpr DsField<SimBlock, std::uint16_t> kWeight{0x02};             // also the pedals' speed divisor
+inline constexpr DsField<SimBlock, std::uint16_t> kWeight{0x02};  // also the pedals' speed divisor
 inline constexpr DsField<SimBlock, std::uint16_t> kBrakeStrength{0x04};
 inline constexpr DsField<SimBlock, std::uint16_t> kIdleRpm{0x06};
 inline constexpr DsField<SimBlock, std::uint16_t> kDownshiftRpm{0x08};
 inline constexpr DsField<SimBlock, std::uint16_t> kUpshiftRpm{0x0A};
 inline constexpr DsField<SimBlock, std::uint16_t> kRevLimit{0x0C};
 inline constexpr DsFieldTable<SimBlock, std::uint16_t, 7> kGearRatios{0x0E};  // per gear, gear 0 first
-inline constexpr DsFieldTable<SimBlock, std::int16_t, 7, 4> kKnobX{0x1C};    // per gear; gear 0's y is the neutral line
+inline constexpr DsFieldTable<SimBlock, std::int16_t, 7, 4> kKnobX{0x1C};  // per gear; gear 0's y is the neutral line
 inline constexpr DsFieldTable<SimBlock, std::int16_t, 7, 4> kKnobY{0x1E};
-inline constexpr DsField<SimBlock, std::int16_t> kSpeedTableFactor{0x38};    // E of the speed table (E i i) >> 9
+inline constexpr DsField<SimBlock, std::int16_t> kSpeedTableFactor{0x38};  // E of the speed table (E i i) >> 9
 inline constexpr DsField<SimBlock, std::uint8_t> kLowRpmTorque{0x3A};
 inline constexpr DsFieldTable<SimBlock, std::uint8_t, 104> kTorqueCurve{0x3B};  // one per 128 rpm
 inline constexpr DsField<SimBlock, std::uint16_t> kGripScale{0xA4};
 inline constexpr DsFieldTable<SimBlock, std::int16_t, 8> kSurfaceGrip{0xB4};  // per surface id
 inline constexpr DsField<SimBlock, ShapeDesc> kShape{0xC8};
-inline constexpr DsFieldTable<SimBlock, Point3, 4> kWheels{0xD2};             // lateral x, y, longitudinal z
-inline constexpr DsField<SimBlock, FarPtr> kSpeedTable{0x304};                // the 64-word speed (road load) table
+inline constexpr DsFieldTable<SimBlock, Point3, 4> kWheels{0xD2};  // lateral x, y, longitudinal z
+inline constexpr DsField<SimBlock, FarPtr> kSpeedTable{0x304};     // the 64-word speed (road load) table
 }  // namespace sim_block
 
 // The 14-byte attributes of an element code.
@@ -377,17 +371,19 @@ struct Connection : DsLayout {
     static constexpr std::uint32_t kSize = 14;
 };
 namespace connection {
-inline constexpr DsField<Connection, std::uint8_t> kCount{0};         // of the first: the number of connections
-inline constexpr DsField<Connection, std::uint8_t> kSide0{1};         // side code of end 0 (1 N, 2 S, 3 E, 4 W, 5..12 multi-tile)
-inline constexpr DsField<Connection, std::uint8_t> kSide1{2};         // side code of end 1
-inline constexpr DsField<Connection, std::uint8_t> kLevel0{3};        // level at end 0 (1: airborne)
+inline constexpr DsField<Connection, std::uint8_t> kCount{0};  // of the first: the number of connections
+inline constexpr DsField<Connection, std::uint8_t> kSide0{
+    1};  // side code of end 0 (1 N, 2 S, 3 E, 4 W, 5..12 multi-tile)
+inline constexpr DsField<Connection, std::uint8_t> kSide1{2};   // side code of end 1
+inline constexpr DsField<Connection, std::uint8_t> kLevel0{3};  // level at end 0 (1: airborne)
 inline constexpr DsField<Connection, std::uint8_t> kLevel1{4};
-inline constexpr DsField<Connection, std::uint8_t> kGeometryIndex{5}; // also the opponent's number of aim points
-inline constexpr DsField<Connection, std::uint16_t> kRotation{6};     // 0, 0x100, 0x200, 0x300
-inline constexpr DsField<Connection, std::uint16_t> kGeometry{8};     // DS offset of the geometry list
-inline constexpr DsField<Connection, std::uint16_t> kGeometryAlt{10}; // DS offset of the list for end 1, 0 for none
-inline constexpr DsField<Connection, std::uint8_t> kJumpCode{12};     // 0 none, 0xFF landing without record, else a landing
-inline constexpr DsField<Connection, std::uint8_t> kSpeedIndex{13};   // the opponent's target-speed index
+inline constexpr DsField<Connection, std::uint8_t> kGeometryIndex{5};  // also the opponent's number of aim points
+inline constexpr DsField<Connection, std::uint16_t> kRotation{6};      // 0, 0x100, 0x200, 0x300
+inline constexpr DsField<Connection, std::uint16_t> kGeometry{8};      // DS offset of the geometry list
+inline constexpr DsField<Connection, std::uint16_t> kGeometryAlt{10};  // DS offset of the list for end 1, 0 for none
+inline constexpr DsField<Connection, std::uint8_t> kJumpCode{
+    12};  // 0 none, 0xFF landing without record, else a landing
+inline constexpr DsField<Connection, std::uint8_t> kSpeedIndex{13};  // the opponent's target-speed index
 }  // namespace connection
 
 // An entry of a connection's geometry list: a segment across the road.
@@ -407,7 +403,7 @@ namespace memory_slot {
 inline constexpr DsFieldTable<MemorySlot, std::uint8_t, 12> kName{0};
 inline constexpr DsField<MemorySlot, std::uint16_t> kParagraphs{12};
 inline constexpr DsField<MemorySlot, std::uint16_t> kSegment{14};
-inline constexpr DsField<MemorySlot, std::uint16_t> kState{16};       // 2 in use
+inline constexpr DsField<MemorySlot, std::uint16_t> kState{16};  // 2 in use
 }  // namespace memory_slot
 
 // The 26-byte race set-up block; the classic replay's header is a copy of it.
@@ -416,8 +412,8 @@ struct RaceSetup : DsLayout {
 };
 namespace race_setup {
 inline constexpr DsFieldTable<RaceSetup, std::uint8_t, 4> kCarId{0};
-inline constexpr DsField<RaceSetup, std::int8_t> kGearbox{5};          // 0 manual, 1 automatic
-inline constexpr DsField<RaceSetup, std::uint8_t> kOpponent{6};        // opponent number, 0 none
+inline constexpr DsField<RaceSetup, std::int8_t> kGearbox{5};    // 0 manual, 1 automatic
+inline constexpr DsField<RaceSetup, std::uint8_t> kOpponent{6};  // opponent number, 0 none
 inline constexpr DsFieldTable<RaceSetup, std::uint8_t, 4> kOpponentCarId{7};
 inline constexpr DsField<RaceSetup, std::uint8_t> kOpponentValue{11};
 inline constexpr DsField<RaceSetup, std::uint8_t> kOpponentGearbox{12};
@@ -438,7 +434,7 @@ inline constexpr DsField<RaceStatus, std::uint16_t> kOpponentFinishTime{8};
 inline constexpr DsField<RaceStatus, std::uint16_t> kPlayerEventTime{10};
 inline constexpr DsField<RaceStatus, std::uint16_t> kOpponentEventTime{12};
 inline constexpr DsField<RaceStatus, std::uint16_t> kPenaltyTime{14};
-inline constexpr DsField<RaceStatus, std::uint16_t> kStopSpeed{16};   // the player's car_speed2 at a crash or stop
+inline constexpr DsField<RaceStatus, std::uint16_t> kStopSpeed{16};  // the player's car_speed2 at a crash or stop
 inline constexpr DsField<RaceStatus, std::uint16_t> kTopSpeed{18};
 inline constexpr DsField<RaceStatus, std::uint16_t> kJumpCounter{20};
 }  // namespace race_status
@@ -451,15 +447,15 @@ inline constexpr DsField<RaceStatus, std::uint16_t> kJumpCounter{20};
 namespace ds {
 
 // Constant tables of the classic game.
-inline constexpr DsTable<std::uint8_t, 81> kTrackTailA{0x009C};        // copied behind buffer B's track
+inline constexpr DsTable<std::uint8_t, 81> kTrackTailA{0x009C};  // copied behind buffer B's track
 inline constexpr DsTable<std::uint8_t, 81> kTrackTailB{0x00EE};
-inline constexpr DsTable<std::int16_t, 2> kGroundHeights{0x0178};      // normal and raised ground (terrain 6)
+inline constexpr DsTable<std::int16_t, 2> kGroundHeights{0x0178};  // normal and raised ground (terrain 6)
 inline constexpr DsRecord<ShapeDesc> kSceneryShape{0x05EA};
 inline constexpr DsRecord<ShapeDesc> kElementPostShape{0x05F2};
 inline constexpr DsRecord<ShapeDesc> kElementPointShape{0x05FA};
 inline constexpr DsTable<std::int16_t, 4> kGravityWords{0x0602};
-inline constexpr DsTable<std::int8_t, 64> kSteeringTable20{0x060A};   // 16 rows x 4 at 20 frames per second
-inline constexpr DsTable<std::int8_t, 64> kSteeringTable10{0x064A};   // at 10 frames per second
+inline constexpr DsTable<std::int8_t, 64> kSteeringTable20{0x060A};    // 16 rows x 4 at 20 frames per second
+inline constexpr DsTable<std::int8_t, 64> kSteeringTable10{0x064A};    // at 10 frames per second
 inline constexpr DsTable<std::uint16_t, 5> kSlowdownDivisors{0x0688};  // by wheels on soft ground, 1 .. 4
 inline constexpr DsTable<std::uint16_t, 4> kCornerSignX{0x0694};       // non-zero: the corner's x is negated
 inline constexpr DsTable<std::uint16_t, 4> kCornerSignZ{0x069C};
@@ -480,17 +476,17 @@ inline constexpr DsTable<std::int16_t> kLoopSteps{0x2EA6};
 inline constexpr DsTable<std::int16_t> kLoopLowLimits{0x2EB4};
 inline constexpr DsTable<std::int16_t> kLoopHighLimits{0x2EC2};
 // Obstacle points by shape class.
-inline constexpr DsRecordTable<Point3, 1> kObstaclePoints11{0x2ED0};   // classes 11, 71 .. 74
+inline constexpr DsRecordTable<Point3, 1> kObstaclePoints11{0x2ED0};  // classes 11, 71 .. 74
 inline constexpr DsRecordTable<Point3, 8> kObstaclePoints18{0x2ED6};
 inline constexpr DsRecordTable<Point3, 2> kObstaclePoints35{0x2F06};
 inline constexpr DsRecordTable<Point3, 2> kObstaclePoints32{0x2F12};
 inline constexpr DsRecordTable<Point3, 2> kObstaclePoints33{0x2F1E};
 inline constexpr DsRecordTable<Point3, 4> kObstaclePoints34{0x2F2A};
 // Tables of the track check.
-inline constexpr DsTable<std::uint8_t, 6> kWorkName{0x2FA8};           // zero-terminated block name
-inline constexpr DsTable<std::uint8_t, 6> kJumpTypesSide0{0x2FAE};     // byte per jump code
+inline constexpr DsTable<std::uint8_t, 6> kWorkName{0x2FA8};        // zero-terminated block name
+inline constexpr DsTable<std::uint8_t, 6> kJumpTypesSide0{0x2FAE};  // byte per jump code
 inline constexpr DsTable<std::uint8_t, 6> kJumpTypesSide1{0x2FB4};
-inline constexpr DsTable<std::uint8_t, 20> kWestEdges{0x2FBA};         // byte per terrain code
+inline constexpr DsTable<std::uint8_t, 20> kWestEdges{0x2FBA};  // byte per terrain code
 inline constexpr DsTable<std::uint8_t, 20> kEastEdges{0x2FCE};
 inline constexpr DsTable<std::uint8_t, 20> kNorthEdges{0x2FE2};
 inline constexpr DsTable<std::uint8_t, 20> kSouthEdges{0x2FF6};
@@ -498,19 +494,19 @@ inline constexpr DsTable<std::uint8_t, 20> kSouthEdges{0x2FF6};
 inline constexpr DsTable<std::uint8_t, 257> kAtanTable{0x3950};
 inline constexpr DsTable<std::int16_t, 257> kSineTable{0x4C84};
 // The memory manager.
-inline constexpr DsVar<std::uint16_t> kHighestEnd{0x4816};             // highest end segment handed out so far
-inline constexpr DsVar<std::uint16_t> kFirstSlot{0x4BA0};              // offset of the first slot (never released)
-inline constexpr DsVar<std::uint16_t> kTopSlot{0x4BA2};                // offset of the newest slot in use
-inline constexpr DsVar<std::uint16_t> kFirstCached{0x4BA4};            // first slot above the ones in use
-inline constexpr DsVar<std::uint16_t> kTableEnd{0x4BA6};               // end of the slot table
+inline constexpr DsVar<std::uint16_t> kHighestEnd{0x4816};   // highest end segment handed out so far
+inline constexpr DsVar<std::uint16_t> kFirstSlot{0x4BA0};    // offset of the first slot (never released)
+inline constexpr DsVar<std::uint16_t> kTopSlot{0x4BA2};      // offset of the newest slot in use
+inline constexpr DsVar<std::uint16_t> kFirstCached{0x4BA4};  // first slot above the ones in use
+inline constexpr DsVar<std::uint16_t> kTableEnd{0x4BA6};     // end of the slot table
 
 // Track geometry: tile centres and row offsets.
-inline constexpr DsTable<std::int16_t, 30> kTileZ{0x750E};             // z of a tile z (surface query)
-inline constexpr DsTable<std::int16_t, 29> kColumnX2{0x7558};          // x of a two-column element ([column - 1] for fillers)
-inline constexpr DsTable<std::int16_t, 30> kColumnX{0xA662};           // x of a column
-inline constexpr DsTable<std::int16_t, 31> kRowZ2{0x817C};             // z of a two-row element ([row + 1] for fillers)
-inline constexpr DsTable<std::int16_t, 30> kRowZ{0xAA16};              // z of a row
-inline constexpr DsTable<std::int16_t, 31> kTileZ2{0x931E};            // z of a two-row element by tile z ([+ 1] for fillers)
+inline constexpr DsTable<std::int16_t, 30> kTileZ{0x750E};     // z of a tile z (surface query)
+inline constexpr DsTable<std::int16_t, 29> kColumnX2{0x7558};  // x of a two-column element ([column - 1] for fillers)
+inline constexpr DsTable<std::int16_t, 30> kColumnX{0xA662};   // x of a column
+inline constexpr DsTable<std::int16_t, 31> kRowZ2{0x817C};     // z of a two-row element ([row + 1] for fillers)
+inline constexpr DsTable<std::int16_t, 30> kRowZ{0xAA16};      // z of a row
+inline constexpr DsTable<std::int16_t, 31> kTileZ2{0x931E};    // z of a two-row element by tile z ([+ 1] for fillers)
 // Row offsets of the 30 x 30 grids, by tile z and by row (29 - tile z); the
 // track check reads the terrain grid through the first and the element grid
 // through the second.
@@ -518,27 +514,27 @@ inline constexpr DsTable<std::uint16_t, 30> kGridRowsByZ{0x8C3C};
 inline constexpr DsTable<std::uint16_t, 30> kGridRowsByRow{0xA5D0};
 
 // Far pointers to the track's tables.
-inline constexpr DsVar<FarPtr> kElementGrid{0x95D2};                   // track buffer A: the .TRK bytes
+inline constexpr DsVar<FarPtr> kElementGrid{0x95D2};  // track buffer A: the .TRK bytes
 inline constexpr DsVar<FarPtr> kTerrainGrid{0x9D4C};
-inline constexpr DsVar<FarPtr> kTrackBufferB{0x8C86};                  // a copy of the track and the two tails
-inline constexpr DsVar<FarPtr> kElementRecords{0x9D52};                // the 34-byte element records
-inline constexpr DsVar<FarPtr> kEdgeRecords{0xACF0};                   // the 6-byte wall edge records
-inline constexpr DsVar<FarPtr> kPathColumns{0x9ECC};                   // byte per path index
-inline constexpr DsVar<FarPtr> kPathRows{0xA26A};                      // byte per path index
-inline constexpr DsVar<FarPtr> kPathElements{0x9264};                  // byte per path index
-inline constexpr DsVar<FarPtr> kPathConnections{0x9D66};               // side x 16 + connection
-inline constexpr DsVar<FarPtr> kSuccessors{0x75B2};                    // word per path index
-inline constexpr DsVar<FarPtr> kAlternatives{0x8178};                  // word per path index
-inline constexpr DsVar<FarPtr> kJumpPoints{0x72C0};                     // x, y, z words per jump; the scenery objects' places
-inline constexpr DsVar<FarPtr> kJumpHeadings{0xA644};                  // word per jump
-inline constexpr DsVar<FarPtr> kJumpTypes{0xAC6C};                     // byte per jump
-inline constexpr DsVar<FarPtr> kCheckpointPoints{0x926C};              // x, y, z words per checkpoint
-inline constexpr DsVar<FarPtr> kCheckpointHeights{0x9D44};             // word per checkpoint
-inline constexpr DsVar<FarPtr> kCheckpointSecond{0x9D60};              // word per checkpoint
-inline constexpr DsVar<FarPtr> kTileJumps{0xA6E6};                     // 901 bytes: jump (scenery object) by tile
-inline constexpr DsVar<FarPtr> kOpponentRoute{0x81D2};                 // words of path indices
-inline constexpr DsVar<FarPtr> kObjectBlocks{0xA2B0};                  // records of 1120 bytes
-inline constexpr DsVar<FarPtr> kPlayerSpeedTable{0x95CE};              // 64 words
+inline constexpr DsVar<FarPtr> kTrackBufferB{0x8C86};       // a copy of the track and the two tails
+inline constexpr DsVar<FarPtr> kElementRecords{0x9D52};     // the 34-byte element records
+inline constexpr DsVar<FarPtr> kEdgeRecords{0xACF0};        // the 6-byte wall edge records
+inline constexpr DsVar<FarPtr> kPathColumns{0x9ECC};        // byte per path index
+inline constexpr DsVar<FarPtr> kPathRows{0xA26A};           // byte per path index
+inline constexpr DsVar<FarPtr> kPathElements{0x9264};       // byte per path index
+inline constexpr DsVar<FarPtr> kPathConnections{0x9D66};    // side x 16 + connection
+inline constexpr DsVar<FarPtr> kSuccessors{0x75B2};         // word per path index
+inline constexpr DsVar<FarPtr> kAlternatives{0x8178};       // word per path index
+inline constexpr DsVar<FarPtr> kJumpPoints{0x72C0};         // x, y, z words per jump; the scenery objects' places
+inline constexpr DsVar<FarPtr> kJumpHeadings{0xA644};       // word per jump
+inline constexpr DsVar<FarPtr> kJumpTypes{0xAC6C};          // byte per jump
+inline constexpr DsVar<FarPtr> kCheckpointPoints{0x926C};   // x, y, z words per checkpoint
+inline constexpr DsVar<FarPtr> kCheckpointHeights{0x9D44};  // word per checkpoint
+inline constexpr DsVar<FarPtr> kCheckpointSecond{0x9D60};   // word per checkpoint
+inline constexpr DsVar<FarPtr> kTileJumps{0xA6E6};          // 901 bytes: jump (scenery object) by tile
+inline constexpr DsVar<FarPtr> kOpponentRoute{0x81D2};      // words of path indices
+inline constexpr DsVar<FarPtr> kObjectBlocks{0xA2B0};       // records of 1120 bytes
+inline constexpr DsVar<FarPtr> kPlayerSpeedTable{0x95CE};   // 64 words
 inline constexpr DsVar<FarPtr> kOpponentSpeedTable{0x95DA};
 
 // Results of the track check.
@@ -546,24 +542,24 @@ inline constexpr DsVar<std::uint16_t> kPathLength{0xA660};
 inline constexpr DsVar<std::uint8_t> kJumpCount{0x9EC5};
 inline constexpr DsVar<std::uint8_t> kCheckpointCount{0xA9FE};
 inline constexpr DsVar<std::int8_t> kStartColumn{0x922A};
-inline constexpr DsVar<std::int8_t> kStartOnHill{0x922B};              // 1 when the start tile is terrain 6
+inline constexpr DsVar<std::int8_t> kStartOnHill{0x922B};  // 1 when the start tile is terrain 6
 inline constexpr DsVar<std::int8_t> kStartRow{0x922E};
 inline constexpr DsVar<std::uint16_t> kStartHeading{0x9DA6};
-inline constexpr DsVar<std::uint8_t> kEndColumn{0xA620};               // where the check ended
+inline constexpr DsVar<std::uint8_t> kEndColumn{0xA620};  // where the check ended
 inline constexpr DsVar<std::uint8_t> kEndRow{0xA6A6};
 
 // Results of the surface query.
-inline constexpr DsVar<std::int16_t> kSurfaceCode{0x9656};             // element record id under the point (0 base ground)
-inline constexpr DsVar<std::uint8_t> kGroundKind{0x95D7};              // surface id of the ground (default 4)
+inline constexpr DsVar<std::int16_t> kSurfaceCode{0x9656};  // element record id under the point (0 base ground)
+inline constexpr DsVar<std::uint8_t> kGroundKind{0x95D7};   // surface id of the ground (default 4)
 inline constexpr DsVar<std::uint8_t> kElementFlag{0x95D6};
-inline constexpr DsVar<std::uint16_t> kEdgeIndex{0x8B1E};              // wall edge, 0xFFFF none
-inline constexpr DsVar<std::int16_t> kFirstLimit{0x931C};              // upper bound of the wall's height range
-inline constexpr DsVar<std::int16_t> kSecondLimit{0x9218};             // lower bound of the wall's height range
-inline constexpr DsVar<std::uint8_t> kEdgeEnable{0x81BC};              // ground continuity
-inline constexpr DsVar<std::int16_t> kGroundHeight{0x927C};            // y origin of the tile
+inline constexpr DsVar<std::uint16_t> kEdgeIndex{0x8B1E};    // wall edge, 0xFFFF none
+inline constexpr DsVar<std::int16_t> kFirstLimit{0x931C};    // upper bound of the wall's height range
+inline constexpr DsVar<std::int16_t> kSecondLimit{0x9218};   // lower bound of the wall's height range
+inline constexpr DsVar<std::uint8_t> kEdgeEnable{0x81BC};    // ground continuity
+inline constexpr DsVar<std::int16_t> kGroundHeight{0x927C};  // y origin of the tile
 inline constexpr DsVar<std::int16_t> kTileCentreX{0x9270};
 inline constexpr DsVar<std::int16_t> kTileCentreZ{0x9286};
-inline constexpr DsVar<FarPtr> kSurfaceRecord{0x95F4};                 // the element record under the point
+inline constexpr DsVar<FarPtr> kSurfaceRecord{0x95F4};  // the element record under the point
 inline constexpr DsVar<std::int16_t> kEdgeAngle{0xA626};
 inline constexpr DsVar<std::int16_t> kEdgePointX{0x75B0};
 inline constexpr DsVar<std::int16_t> kEdgePointZ{0x75BC};
@@ -571,43 +567,43 @@ inline constexpr DsVar<std::int16_t> kEdgePointZ{0x75BC};
 // The race set-up and the cars.
 inline constexpr DsRecord<RaceSetup> kRaceSetup{0x9234};
 inline constexpr DsRecord<RaceSetup> kRaceSetupCopy{0x9DC0};
-inline constexpr DsVar<std::uint16_t> kClassicFps{0x95DE};             // frames per second of the classic game
+inline constexpr DsVar<std::uint16_t> kClassicFps{0x95DE};  // frames per second of the classic game
 inline constexpr DsTable<std::uint8_t, 40> kCarName{0x8C14};
 inline constexpr DsTable<std::uint8_t, 40> kOpponentCarName{0x81F7};
 inline constexpr DsTable<std::uint8_t, 40> kDriverName{0xACF4};
-inline constexpr DsVar<std::uint8_t> kDriverTagLetter{0xACEE};         // first character of the driver-name tag
+inline constexpr DsVar<std::uint8_t> kDriverTagLetter{0xACEE};  // first character of the driver-name tag
 inline constexpr DsRecord<CarRecord> kPlayerRecord{0x8E76};
 inline constexpr DsRecord<CarRecord> kOpponentRecord{0x8F46};
 inline constexpr DsRecord<SimBlock> kPlayerSimBlock{0xA6EA};
 inline constexpr DsRecord<SimBlock> kOpponentSimBlock{0x9ED0};
-inline constexpr DsTable<std::uint8_t, 16> kTargetSpeeds{0x95E0};      // from the opponent file; [0] the handicap
-inline constexpr DsVar<std::uint8_t> kTargetSpeed{0x911D};             // the opponent's target speed
-inline constexpr DsVar<std::uint8_t> kOvertakingSide{0x9182};          // 0 none, 1 right, 2 left
+inline constexpr DsTable<std::uint8_t, 16> kTargetSpeeds{0x95E0};  // from the opponent file; [0] the handicap
+inline constexpr DsVar<std::uint8_t> kTargetSpeed{0x911D};         // the opponent's target speed
+inline constexpr DsVar<std::uint8_t> kOvertakingSide{0x9182};      // 0 none, 1 right, 2 left
 
 // Frame rate and per-frame constants.
-inline constexpr DsVar<std::uint16_t> kFramesPerSecond{0x9260};        // 20, or 10 for frames of 0.1 s
-inline constexpr DsVar<std::uint16_t> kSteeringTable{0x9278};          // DS offset of the steering table in use
-inline constexpr DsVar<std::uint16_t> kRaceFrames{0xA290};             // frames per second x 30
-inline constexpr DsVar<std::uint16_t> kFrameTime{0x922C};              // 100 / frames per second
+inline constexpr DsVar<std::uint16_t> kFramesPerSecond{0x9260};  // 20, or 10 for frames of 0.1 s
+inline constexpr DsVar<std::uint16_t> kSteeringTable{0x9278};    // DS offset of the steering table in use
+inline constexpr DsVar<std::uint16_t> kRaceFrames{0xA290};       // frames per second x 30
+inline constexpr DsVar<std::uint16_t> kFrameTime{0x922C};        // 100 / frames per second
 
 // Switches and counters of the race.
-inline constexpr DsVar<std::uint8_t> kFloatWorld{0x9119};              // 0 frozen start, 1 built, 2 no track queries or avoidance
-inline constexpr DsVar<std::uint8_t> kIgnoreCrossings{0xA642};         // 1: body-corner plane crossings ignored
+inline constexpr DsVar<std::uint8_t> kFloatWorld{0x9119};  // 0 frozen start, 1 built, 2 no track queries or avoidance
+inline constexpr DsVar<std::uint8_t> kIgnoreCrossings{0xA642};  // 1: body-corner plane crossings ignored
 inline constexpr DsVar<std::uint8_t> kFirstEventKind{0x911A};
-inline constexpr DsVar<std::uint8_t> kModeFlags{0x81F6};               // bit 2: the status block is not copied
-inline constexpr DsVar<std::uint8_t> kReplayGate{0x9D48};              // crash events only while 0
-inline constexpr DsVar<std::uint8_t> kSoundGate{0xA268};               // crash events only while not 0
+inline constexpr DsVar<std::uint8_t> kModeFlags{0x81F6};   // bit 2: the status block is not copied
+inline constexpr DsVar<std::uint8_t> kReplayGate{0x9D48};  // crash events only while 0
+inline constexpr DsVar<std::uint8_t> kSoundGate{0xA268};   // crash events only while not 0
 inline constexpr DsVar<std::uint16_t> kPlayerCrashValue{0x81F4};
 inline constexpr DsVar<std::uint16_t> kOpponentCrashValue{0x891C};
 inline constexpr DsVar<std::uint16_t> kRaceOver{0x8E5C};
-inline constexpr DsVar<std::uint16_t> kEndTimer{0x8E5E};               // frames
+inline constexpr DsVar<std::uint16_t> kEndTimer{0x8E5E};  // frames
 inline constexpr DsRecord<RaceStatus> kRaceStatus{0x8E60};
 inline constexpr DsRecord<RaceStatus> kRaceStatusCopy{0x8BD8};
 inline constexpr DsVar<std::uint16_t> kTimeBonus{0xA2B4};
-inline constexpr DsTable<std::int16_t, 3> kCamera{0x8E44};              // x, y, z
-inline constexpr DsTable<std::int16_t, 9> kCameraCopies{0x8E4A};        // three copies of the camera
-inline constexpr DsTable<std::uint16_t, 4> kStartTiles{0x901A};         // column, column, row, row
-inline constexpr DsTable<std::uint8_t, 6> kRandomBytes{0xA1DA};         // the classic random generator
+inline constexpr DsTable<std::int16_t, 3> kCamera{0x8E44};        // x, y, z
+inline constexpr DsTable<std::int16_t, 9> kCameraCopies{0x8E4A};  // three copies of the camera
+inline constexpr DsTable<std::uint16_t, 4> kStartTiles{0x901A};   // column, column, row, row
+inline constexpr DsTable<std::uint8_t, 6> kRandomBytes{0xA1DA};   // the classic random generator
 
 // Crash debris: 24 slots.
 inline constexpr DsVar<std::uint8_t> kCrashFlag{0x914E};
@@ -616,12 +612,12 @@ inline constexpr DsTable<std::uint8_t, 24> kDebrisOwner{0x9167};
 inline constexpr DsTable<std::uint16_t, 24> kDebrisRandomA{0x9022};
 inline constexpr DsTable<std::uint16_t, 24> kDebrisRandomB{0x9052};
 inline constexpr DsTable<std::uint16_t, 24> kDebrisHeading{0x9082};
-inline constexpr DsTable<std::uint16_t, 24> kDebrisHeight{0x90B2};      // 0 = free slot
+inline constexpr DsTable<std::uint16_t, 24> kDebrisHeight{0x90B2};  // 0 = free slot
 inline constexpr DsTable<std::uint16_t, 24> kDebrisScaledHeight{0x90E2};
-inline constexpr DsTable<std::uint16_t, 48> kDebrisPairs0{0x8D24};      // two words per slot
+inline constexpr DsTable<std::uint16_t, 48> kDebrisPairs0{0x8D24};  // two words per slot
 inline constexpr DsTable<std::uint16_t, 48> kDebrisPairs1{0x8D84};
 inline constexpr DsTable<std::uint16_t, 48> kDebrisPairs2{0x8DE4};
-inline constexpr DsTable<std::uint8_t, 48> kObjectFlags{0x911E};        // the first nine: knocked-over flags
+inline constexpr DsTable<std::uint8_t, 48> kObjectFlags{0x911E};  // the first nine: knocked-over flags
 inline constexpr DsTable<std::uint8_t, 9> kKnockedOver{kObjectFlags.offset};
 
 // Cleared by the race start; their meaning is not known.

@@ -32,11 +32,11 @@ inline constexpr std::string_view kDefaultCarId = "YKR1";
 
 // One additional computer car.
 struct ExtraCar {
-    std::int32_t opp = 0;                     // opponent number
+    std::int32_t opp = 0;  // opponent number
     std::string car = std::string(kDefaultCarId);
     std::int32_t paint = 0;
-    std::int32_t manual = 0;                  // 0 or 1: manual gearbox
-    std::int32_t diff = 3;                    // difficulty
+    std::int32_t manual = 0;  // 0 or 1: manual gearbox
+    std::int32_t diff = 3;    // difficulty
     friend bool operator==(const ExtraCar&, const ExtraCar&) = default;
 };
 
@@ -97,34 +97,34 @@ struct ModeSettings : TuningValues {
     std::vector<ExtraCar> cars;
     std::int32_t mainDiff = 3;  // carried
     bool planY0Present = false;
-    std::int32_t planY0 = 0;    // carried; meaningful only when present
+    std::int32_t planY0 = 0;  // carried; meaningful only when present
     bool subMapPresent = false;
     std::vector<SubMapEntry> subMap;
     bool anaRecPresent = false;
     std::vector<AnalogInputRecord> anaRec;
-    double steerK = 1.0;      // keyboard steering speed
-    bool tm = false;          // tyre model
-    bool tc = true;           // traction and stability control
+    double steerK = 1.0;  // keyboard steering speed
+    bool tm = false;      // tyre model
+    bool tc = true;       // traction and stability control
     std::string tyres = "medium";
-    bool drvRight = false;    // the driver sits on the right side
-    double drvKg = 90.0;      // driver weight in kg
-    bool ab = false;          // progressive brake
-    bool ss = false;          // speed-sensitive steering
-    bool ch6 = false;         // six-degree-of-freedom chassis
-    std::int32_t ch6v = 2;    // chassis variant
+    bool drvRight = false;  // the driver sits on the right side
+    double drvKg = 90.0;    // driver weight in kg
+    bool ab = false;        // progressive brake
+    bool ss = false;        // speed-sensitive steering
+    bool ch6 = false;       // six-degree-of-freedom chassis
+    std::int32_t ch6v = 2;  // chassis variant
     // the tuning values (TuningValues, the base)
-    double trl = 0.0;         // trailer load in kg (0: no trailer)
+    double trl = 0.0;            // trailer load in kg (0: no trailer)
     std::int32_t dmgMode = 0;    // "dmg" "mode"
     std::int32_t dmgRepair = 0;  // "dmg" "repair"
     std::int32_t dmgVer = 1;     // "dmg" "ver"
-    std::int32_t coll = 0;    // carried; passed to the physics
-    bool sim = false;         // simulation model instead of arcade
-    bool wreck = false;       // a crash does not end the car's motion for the frame
-    std::uint32_t chash = 0;  // carried 32-bit number
-    bool cc = false;          // car contact physics
-    bool gphys = false;       // carried; passed to the physics
-    bool trl6 = false;        // full trailer dynamics
-    double grav = 0.0;        // passed to the physics (never below 0)
+    std::int32_t coll = 0;       // carried; passed to the physics
+    bool sim = false;            // simulation model instead of arcade
+    bool wreck = false;          // a crash does not end the car's motion for the frame
+    std::uint32_t chash = 0;     // carried 32-bit number
+    bool cc = false;             // car contact physics
+    bool gphys = false;          // carried; passed to the physics
+    bool trl6 = false;           // full trailer dynamics
+    double grav = 0.0;           // passed to the physics (never below 0)
     bool bikePhPresent = false;
     std::int32_t bikeMode = 0;   // "bikePh" "mode"
     std::int32_t bikeFlags = 0;  // "bikePh" "flags"

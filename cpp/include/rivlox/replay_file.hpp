@@ -43,22 +43,23 @@ inline constexpr std::size_t kRplInputsOffset = kRplHeaderSize + kRplTrackSize; 
 inline constexpr std::size_t kRplMaxFrames = 0xFFFF;
 // Header bytes: the image's race set-up block ds::kRaceSetup, laid out as
 // `RaceSetup`, with bytes 22 to 25 overwritten.
-inline constexpr std::size_t kRplCarId = race_setup::kCarId.offset;           // 4 bytes, ends at a zero byte when shorter
-inline constexpr std::size_t kRplGearbox = race_setup::kGearbox.offset;       // 0 manual, 1 automatic
-inline constexpr std::size_t kRplOpponent = race_setup::kOpponent.offset;     // 0 none, 1 to 6 OPP<n>.RES
+inline constexpr std::size_t kRplCarId = race_setup::kCarId.offset;        // 4 bytes, ends at a zero byte when shorter
+inline constexpr std::size_t kRplGearbox = race_setup::kGearbox.offset;    // 0 manual, 1 automatic
+inline constexpr std::size_t kRplOpponent = race_setup::kOpponent.offset;  // 0 none, 1 to 6 OPP<n>.RES
 inline constexpr std::size_t kRplOpponentCar = race_setup::kOpponentCarId.offset;  // 4 bytes
 inline constexpr std::size_t kRplOpponentGearbox = race_setup::kOpponentGearbox.offset;
-inline constexpr std::size_t kRplTrackName = race_setup::kTrackName.offset;   // 9 bytes, ends at a zero byte when shorter
+inline constexpr std::size_t kRplTrackName =
+    race_setup::kTrackName.offset;  // 9 bytes, ends at a zero byte when shorter
 inline constexpr std::size_t kRplFramesPerSecond = race_setup::kFramesPerSecond.offset;  // always 20 in a written file
-inline constexpr std::size_t kRplFrameCount = race_setup::kFrameCount.offset;  // unsigned 16-bit
+inline constexpr std::size_t kRplFrameCount = race_setup::kFrameCount.offset;            // unsigned 16-bit
 static_assert(RaceSetup::kSize == kRplHeaderSize);
 
 // The parsed `.RPL`.
 struct Replay {
     std::array<std::uint8_t, kRplHeaderSize> header{};  // the header as read
-    std::vector<std::uint8_t> track;     // the 1802 track bytes
-    std::vector<std::uint8_t> inputs;    // one input byte per frame
-    std::vector<std::uint8_t> trailing;  // everything after the inputs; never written back
+    std::vector<std::uint8_t> track;                    // the 1802 track bytes
+    std::vector<std::uint8_t> inputs;                   // one input byte per frame
+    std::vector<std::uint8_t> trailing;                 // everything after the inputs; never written back
     friend bool operator==(const Replay&, const Replay&) = default;
 };
 
@@ -89,20 +90,20 @@ std::string rpl_header_name(std::span<const std::uint8_t> header);
 
 // Section tags, in the only order in which they are read and written.
 enum RpxTag : std::uint8_t {
-    kRpxMainDiff = 0xDF,    // 1 byte
-    kRpxPlanY0 = 0xDE,      // unsigned 24-bit
-    kRpxSubMap = 0xDD,      // count n (24-bit), n entries: u16, byte, byte
-    kRpxAnalog = 0xDA,      // length L (24-bit), the analog stream
-    kRpxSteerK = 0xDC,      // 1 byte: steerK x 64
-    kRpxTuning = 0xDB,      // 16 bytes: the tuning block
-    kRpxTrailer = 0xD9,     // unsigned 16-bit: trl
-    kRpxDamage = 0xD8,      // length L (1 byte), mode/repair byte, version byte
-    kRpxCollision = 0xD7,   // 1 byte: coll
-    kRpxFlags = 0xD5,       // length L (1 byte), the flag byte first
-    kRpxCHash = 0xD4,       // the byte 4, then 32 bits
-    kRpxGravity = 0xD3,     // the byte 2, then u16: grav x 100
-    kRpxBikePhys = 0xD2,    // the byte 2, then bike mode and bike flags
-    kRpxBikeRec = 0xD1,     // length L = 3n (24-bit), n entries: u16, s8
+    kRpxMainDiff = 0xDF,   // 1 byte
+    kRpxPlanY0 = 0xDE,     // unsigned 24-bit
+    kRpxSubMap = 0xDD,     // count n (24-bit), n entries: u16, byte, byte
+    kRpxAnalog = 0xDA,     // length L (24-bit), the analog stream
+    kRpxSteerK = 0xDC,     // 1 byte: steerK x 64
+    kRpxTuning = 0xDB,     // 16 bytes: the tuning block
+    kRpxTrailer = 0xD9,    // unsigned 16-bit: trl
+    kRpxDamage = 0xD8,     // length L (1 byte), mode/repair byte, version byte
+    kRpxCollision = 0xD7,  // 1 byte: coll
+    kRpxFlags = 0xD5,      // length L (1 byte), the flag byte first
+    kRpxCHash = 0xD4,      // the byte 4, then 32 bits
+    kRpxGravity = 0xD3,    // the byte 2, then u16: grav x 100
+    kRpxBikePhys = 0xD2,   // the byte 2, then bike mode and bike flags
+    kRpxBikeRec = 0xD1,    // length L = 3n (24-bit), n entries: u16, s8
 };
 
 // One extra-car record: opp, the car id (4 bytes, zero-padded), paint,
@@ -113,33 +114,33 @@ using RpxCarRecord = std::array<std::uint8_t, 8>;
 // 0 or more; a section with a `has_` flag counts as present when it is set.
 struct ReplayExt {
     int phys_active = 0;
-    std::vector<std::uint8_t> settings;     // the settings bytes as read, 0 to 4
-    bool has_cars = false;                  // the extended block (byte 5 on) is present
+    std::vector<std::uint8_t> settings;  // the settings bytes as read, 0 to 4
+    bool has_cars = false;               // the extended block (byte 5 on) is present
     std::vector<RpxCarRecord> cars;
-    int main_diff = -1;                     // 0xDF
-    int plan_y0 = -1;                       // 0xDE
-    bool has_sub_map = false;               // 0xDD
+    int main_diff = -1;        // 0xDF
+    int plan_y0 = -1;          // 0xDE
+    bool has_sub_map = false;  // 0xDD
     std::vector<SubMapEntry> sub_map;
-    bool has_analog = false;                // 0xDA
-    std::vector<std::uint8_t> analog;       // the analog stream
-    int steer_k = -1;                       // 0xDC
-    bool has_tuning = false;                // 0xDB
+    bool has_analog = false;           // 0xDA
+    std::vector<std::uint8_t> analog;  // the analog stream
+    int steer_k = -1;                  // 0xDC
+    bool has_tuning = false;           // 0xDB
     std::array<std::uint8_t, 16> tuning{};
-    int trailer = -1;                       // 0xD9
-    bool has_damage = false;                // 0xD8
+    int trailer = -1;         // 0xD9
+    bool has_damage = false;  // 0xD8
     std::vector<std::uint8_t> damage;
-    int collision = -1;                     // 0xD7
-    bool has_flags = false;                 // 0xD5
+    int collision = -1;      // 0xD7
+    bool has_flags = false;  // 0xD5
     std::vector<std::uint8_t> flags;
-    bool has_chash = false;                 // 0xD4
+    bool has_chash = false;  // 0xD4
     std::uint32_t chash = 0;
-    int gravity = -1;                       // 0xD3
-    bool has_bike_phys = false;             // 0xD2
+    int gravity = -1;            // 0xD3
+    bool has_bike_phys = false;  // 0xD2
     int bike_phys_mode = 0;
     int bike_phys_flags = 0;
-    bool has_bike_rec = false;              // 0xD1
+    bool has_bike_rec = false;  // 0xD1
     std::vector<BikeControlRecord> bike_rec;
-    std::vector<std::uint8_t> trailing;     // unread bytes, written back at the end
+    std::vector<std::uint8_t> trailing;  // unread bytes, written back at the end
     friend bool operator==(const ReplayExt&, const ReplayExt&) = default;
 };
 

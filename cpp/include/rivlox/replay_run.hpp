@@ -26,15 +26,15 @@
 namespace rivlox {
 
 struct ReplayRun {
-    bool ok = false;                        // the replay was run
-    std::string error;                      // why it was not run
-    std::string warnings;                   // each ends in "; "; the reader's warning among them
+    bool ok = false;       // the replay was run
+    std::string error;     // why it was not run
+    std::string warnings;  // each ends in "; "; the reader's warning among them
     std::int32_t framesRun = 0;
-    std::int32_t subSteps = 10;             // sub-steps per frame used
-    std::vector<std::uint32_t> frameHashes; // state hash of image bytes 0 .. 0x3D86F after each frame
-    std::uint32_t endHash = 0;              // state hash of the whole image after the run
-    Vec3 endPosition{};                     // the player's pose position, game units
-    double endSpeedMph = 0.0;               // the player's car_speed2 / 256
+    std::int32_t subSteps = 10;              // sub-steps per frame used
+    std::vector<std::uint32_t> frameHashes;  // state hash of image bytes 0 .. 0x3D86F after each frame
+    std::uint32_t endHash = 0;               // state hash of the whole image after the run
+    Vec3 endPosition{};                      // the player's pose position, game units
+    double endSpeedMph = 0.0;                // the player's car_speed2 / 256
 };
 
 // Plays `rpl` with its extension `rpx` (may be empty) through `session`.

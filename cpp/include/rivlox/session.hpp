@@ -38,24 +38,24 @@ inline constexpr std::size_t kMaxRefusedImageSize = 0x10FFFF;
 inline constexpr int kMaxSubSteps = 64;
 
 struct SessionTelemetry {
-    double speedMph = 0.0;                 // car_speed2 / 256
-    double rpm = 0.0;                      // car_currpm
-    std::int32_t gear = 0;                 // car_current_gear
-    std::int32_t crash = 0;                // car_crashBmpFlag
-    double steer = 0.0;                    // car_steeringAngle
+    double speedMph = 0.0;   // car_speed2 / 256
+    double rpm = 0.0;        // car_currpm
+    std::int32_t gear = 0;   // car_current_gear
+    std::int32_t crash = 0;  // car_crashBmpFlag
+    double steer = 0.0;      // car_steeringAngle
     std::array<double, 4> wheelSurfaces{};
-    std::int32_t problemCount = 0;         // scene problems
+    std::int32_t problemCount = 0;  // scene problems
     std::string firstProblem;
 };
 
 struct OpponentInfo {
-    bool present = false;                  // the race set-up's opponent number is not 0
+    bool present = false;  // the race set-up's opponent number is not 0
     std::int32_t number = 0;
-    double speedMph = 0.0;                 // the opponent record's car_speed2 / 256
-    std::int32_t raceState = 0;            // its car_crashBmpFlag: 1 or 2 crashed, 3 finished
-    std::int32_t recordWord74 = 0;         // its route position (record word 74)
+    double speedMph = 0.0;          // the opponent record's car_speed2 / 256
+    std::int32_t raceState = 0;     // its car_crashBmpFlag: 1 or 2 crashed, 3 finished
+    std::int32_t recordWord74 = 0;  // its route position (record word 74)
     std::int32_t pathLength = 0;
-    std::int32_t stateByte9013 = 0;        // its lap byte (record byte 205)
+    std::int32_t stateByte9013 = 0;  // its lap byte (record byte 205)
     bool finished = false;
     double finishFraction = 0.0;
     std::int32_t opponentFinishFrame = -1;
@@ -63,7 +63,7 @@ struct OpponentInfo {
     std::int32_t opponentTotal = 0;
     bool playerAhead = true;
     bool gapValid = false;
-    std::int32_t gapFrames = 0;            // positive: the player is behind
+    std::int32_t gapFrames = 0;  // positive: the player is behind
     std::int32_t playerFinishFrame = -1;
 };
 
@@ -153,8 +153,8 @@ public:
     std::int32_t step_frame(std::uint8_t input, std::int32_t count);
     // The analog input in force at (frame, subStep) in records ordered by frame
     // and sub-step; false when there is none or it has no flags.
-    static bool substep_input(const std::vector<AnalogInputRecord>& records, std::int32_t frame,
-                              std::int32_t subStep, RawSubStepInput& out);
+    static bool substep_input(const std::vector<AnalogInputRecord>& records, std::int32_t frame, std::int32_t subStep,
+                              RawSubStepInput& out);
     // Sets the World's bike control of the frame (JSON-defined bikes only).
     void record_bike_control();
     void take_keyframe();

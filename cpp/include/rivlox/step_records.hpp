@@ -34,16 +34,16 @@ struct CoreEvent {
 // they stood then. The nine trailer doubles are zero while `trailerValid` is
 // clear.
 struct SubStepPose {
-    Vec3 position{};                        // carPosition, classic units
-    std::array<double, 3> angles{};         // carAngles
-    double steering = 0.0;                  // car_steeringAngle
-    std::array<double, 4> wheelValues{};    // wheelWord84 at the car's four wheel slots
+    Vec3 position{};                      // carPosition, classic units
+    std::array<double, 3> angles{};       // carAngles
+    double steering = 0.0;                // car_steeringAngle
+    std::array<double, 4> wheelValues{};  // wheelWord84 at the car's four wheel slots
     std::int32_t contactCount = 0;
     std::array<Vec3, 8> contactPoints{};
     std::array<std::uint8_t, 8> contactFlags{};
     std::array<Vec3, 8> contactNormals{};
     bool trailerValid = false;
-    std::array<Vec3, 3> trailerPose{};      // position, second and third vector
+    std::array<Vec3, 3> trailerPose{};  // position, second and third vector
 };
 
 }  // namespace rivlox

@@ -27,18 +27,18 @@
 namespace rivlox {
 
 enum class TrackCheckStatus : int {
-    Ok = 0,                 // "v pořádku"
-    NoStart = 1,            // "trať bez startu"
-    InternalError = 2,      // "vnitřní chyba / málo paměti"
-    SeveralStarts = 3,      // "víc startů"
-    LevelMismatch = 4,      // "nenavazující dílce"
-    WrongWay = 5,           // "protisměr"
-    TooManyPieces = 6,      // "moc dílců"
-    NoFinish = 7,           // "trasa neprojde do cíle"
-    TooManyBranches = 8,    // "moc odboček"
-    ShortRunUp = 9,         // "krátký rozjezd před skokem"
-    LongJump = 10,          // "dlouhý skok"
-    TerrainMismatch = 11,   // "nenavazující krajina"
+    Ok = 0,                // "v pořádku"
+    NoStart = 1,           // "trať bez startu"
+    InternalError = 2,     // "vnitřní chyba / málo paměti"
+    SeveralStarts = 3,     // "víc startů"
+    LevelMismatch = 4,     // "nenavazující dílce"
+    WrongWay = 5,          // "protisměr"
+    TooManyPieces = 6,     // "moc dílců"
+    NoFinish = 7,          // "trasa neprojde do cíle"
+    TooManyBranches = 8,   // "moc odboček"
+    ShortRunUp = 9,        // "krátký rozjezd před skokem"
+    LongJump = 10,         // "dlouhý skok"
+    TerrainMismatch = 11,  // "nenavazující krajina"
 };
 
 // Limits of the path.

@@ -34,17 +34,17 @@
 namespace rivlox {
 
 struct TrackSetupInput {
-    std::vector<std::uint8_t> track;      // the .TRK bytes (at least 1802; further bytes ignored)
-    std::string track_name = "CUSTOM";    // the first 8 bytes go into the set-up block
-    std::vector<std::uint8_t> car_res;    // the player car's .RES
-    std::string car_id;                   // exactly 4 characters
-    bool manual = false;                  // the player drives with a manual gearbox
-    int opponent = 0;                     // 1 to 6: an opponent; anything else: none
-    std::vector<std::uint8_t> opp_res;    // OPP<n>.RES
+    std::vector<std::uint8_t> track;        // the .TRK bytes (at least 1802; further bytes ignored)
+    std::string track_name = "CUSTOM";      // the first 8 bytes go into the set-up block
+    std::vector<std::uint8_t> car_res;      // the player car's .RES
+    std::string car_id;                     // exactly 4 characters
+    bool manual = false;                    // the player drives with a manual gearbox
+    int opponent = 0;                       // 1 to 6: an opponent; anything else: none
+    std::vector<std::uint8_t> opp_res;      // OPP<n>.RES
     std::vector<std::uint8_t> opp_car_res;  // the opponent car's .RES
-    std::string opp_car_id;               // exactly 4 characters with an opponent
-    int opp_value = 0;                    // passed through into set-up byte 11
-    bool opp_manual = false;              // the opponent drives with a manual gearbox
+    std::string opp_car_id;                 // exactly 4 characters with an opponent
+    int opp_value = 0;                      // passed through into set-up byte 11
+    bool opp_manual = false;                // the opponent drives with a manual gearbox
 };
 
 inline constexpr std::size_t kTrackFileSize = 1802;

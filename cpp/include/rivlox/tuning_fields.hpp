@@ -14,28 +14,28 @@
 namespace rivlox {
 
 struct TuningValues {
-    double gb = 5.0;      // grip balance
-    double bb = 0.0;      // brake balance
-    double arb = 0.0;     // anti-roll bars
-    double rh = 0.0;      // ride height
-    double esp = 0.0;     // stability assist
-    double abs = 1.0;     // anti-lock brakes
-    double lsd = 100.0;   // limited-slip differential
-    double dff = 0.0;     // downforce front
-    double dfr = 0.0;     // downforce rear
-    double susp = 0.0;    // suspension stiffness
-    double cmb = 0.0;     // camber
-    double toe = 0.0;     // rear toe
-    double fd = 0.0;      // final drive
-    double arc = 100.0;   // balance between arcade and simulation
+    double gb = 5.0;     // grip balance
+    double bb = 0.0;     // brake balance
+    double arb = 0.0;    // anti-roll bars
+    double rh = 0.0;     // ride height
+    double esp = 0.0;    // stability assist
+    double abs = 1.0;    // anti-lock brakes
+    double lsd = 100.0;  // limited-slip differential
+    double dff = 0.0;    // downforce front
+    double dfr = 0.0;    // downforce rear
+    double susp = 0.0;   // suspension stiffness
+    double cmb = 0.0;    // camber
+    double toe = 0.0;    // rear toe
+    double fd = 0.0;     // final drive
+    double arc = 100.0;  // balance between arcade and simulation
 
     friend bool operator==(const TuningValues&, const TuningValues&) = default;
 };
 
 struct TuningField {
-    const char* key;                // the JSON key of every settings text
+    const char* key;  // the JSON key of every settings text
     double TuningValues::*member;
-    bool roundedInReplay;           // the replay block rounds the integer part, else truncates it
+    bool roundedInReplay;  // the replay block rounds the integer part, else truncates it
 };
 
 inline constexpr std::array<TuningField, 14> kTuningFields = {{

@@ -138,7 +138,8 @@ TEST(CrashDebris, SceneryFanAndNoFreeSlot) {
         EXPECT_EQ(ds_get(mem, ds::kDebrisHeading[k]), (24 * int(k) + 200 - 96) & 0x3FF);
         EXPECT_EQ(ds_get(mem, ds::kDebrisKind[k]), int(k & 3));
         EXPECT_EQ(ds_get(mem, ds::kDebrisOwner[k]), 3);
-        EXPECT_EQ(std::int16_t(ds_get(mem, ds::kDebrisScaledHeight[k])), std::int16_t(ds_get(mem, ds::kDebrisHeight[k])) >> 2);
+        EXPECT_EQ(std::int16_t(ds_get(mem, ds::kDebrisScaledHeight[k])),
+                  std::int16_t(ds_get(mem, ds::kDebrisHeight[k])) >> 2);
     }
     for (std::uint32_t k = 0; k < 24; ++k) put(mem, ds::kDebrisHeight[k], 7);
     put(mem, ds::kCrashFlag, 0);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "classic/car_pair.hpp"
 #include "classic_track_fixture.hpp"
 #include "world/car_mirror.hpp"
-#include "classic/car_pair.hpp"
 
 namespace rivlox {
 namespace {
@@ -28,8 +28,11 @@ TEST(CrashLevel, TableRowsAndLevelsWithoutARow) {
         int level;
         double b, c, i, w, l;
     };
-    const Row rows[] = {{2, 30, 70, 80, 2.0, 1.5}, {3, 22, 52, 60, 1.5, 1.25}, {4, 15, 35, 40, 1.0, 1.0},
-                        {5, 10, 24, 28, 0.85, 0.9}, {6, 4, 8, 20, 0.7, 0.8}};
+    const Row rows[] = {{2, 30, 70, 80, 2.0, 1.5},
+                        {3, 22, 52, 60, 1.5, 1.25},
+                        {4, 15, 35, 40, 1.0, 1.0},
+                        {5, 10, 24, 28, 0.85, 0.9},
+                        {6, 4, 8, 20, 0.7, 0.8}};
     for (const Row& r : rows) {
         const CrashLevel* row = crash_level(r.level);
         ASSERT_NE(row, nullptr);

@@ -29,5 +29,4 @@ inline Image trig_image() {
     return mem;
 }
 
-
 }  // namespace rivlox::test

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "classic_fixture.hpp"
 #include "classic/classic_surface.hpp"
+#include "classic_fixture.hpp"
 #include "world/world.hpp"
 
 namespace rivlox::test {
@@ -85,12 +85,18 @@ struct SurfaceResult {
 };
 inline SurfaceResult surface_result(const Image& mem) {
     using namespace ds;
-    return SurfaceResult{std::uint16_t(ds_get(mem, kSurfaceCode)), ds_get(mem, kGroundKind),
-                         ds_get(mem, kElementFlag),               std::int16_t(ds_get(mem, kEdgeIndex)),
-                         ds_get(mem, kFirstLimit),                ds_get(mem, kSecondLimit),
-                         ds_get(mem, kEdgeEnable),                ds_get(mem, kGroundHeight),
-                         ds_get(mem, kTileCentreX),               ds_get(mem, kTileCentreZ),
-                         std::uint16_t(ds_get(mem, kEdgeAngle)),  ds_get(mem, kEdgePointX),
+    return SurfaceResult{std::uint16_t(ds_get(mem, kSurfaceCode)),
+                         ds_get(mem, kGroundKind),
+                         ds_get(mem, kElementFlag),
+                         std::int16_t(ds_get(mem, kEdgeIndex)),
+                         ds_get(mem, kFirstLimit),
+                         ds_get(mem, kSecondLimit),
+                         ds_get(mem, kEdgeEnable),
+                         ds_get(mem, kGroundHeight),
+                         ds_get(mem, kTileCentreX),
+                         ds_get(mem, kTileCentreZ),
+                         std::uint16_t(ds_get(mem, kEdgeAngle)),
+                         ds_get(mem, kEdgePointX),
                          ds_get(mem, kEdgePointZ)};
 }
 

@@ -14,9 +14,8 @@ TEST(ClassicTrig, SineFollowsTheFourQuadrantsOfTheTable) {
         int expected;
     };
     const Case cases[] = {
-        {0, 0},        {256, 16384},   {512, 0},        {768, -16384}, {1024, 0},
-        {128, 11585},  {384, 11585},   {640, -11585},   {896, -11585}, {-256, -16384},
-        {1024 + 256, 16384},
+        {0, 0},       {256, 16384},  {512, 0},      {768, -16384},  {1024, 0},           {128, 11585},
+        {384, 11585}, {640, -11585}, {896, -11585}, {-256, -16384}, {1024 + 256, 16384},
     };
     for (const Case& c : cases) EXPECT_EQ(classic_sin(mem, c.angle), c.expected) << c.angle;
     EXPECT_EQ(classic_cos(mem, 0), 16384);
@@ -53,9 +52,9 @@ TEST(ClassicTrig, DistanceOfTheClassicRule) {
 
 TEST(ClassicTrig, FixedPointProductRoundsByBitThirteen) {
     static_assert(fx_mul(16384, 100) == 100);
-    static_assert(fx_mul(1, 8192) == 1);      // exactly one half rounds up
+    static_assert(fx_mul(1, 8192) == 1);  // exactly one half rounds up
     static_assert(fx_mul(1, 8191) == 0);
-    static_assert(fx_mul(-1, 8192) == 0);     // -0.5: floor -1, plus the rounding bit
+    static_assert(fx_mul(-1, 8192) == 0);  // -0.5: floor -1, plus the rounding bit
     static_assert(fx_mul(-16384, 3) == -3);
     static_assert(fx_mul(65536 + 2, 16384) == 2);  // operands taken as 16-bit
     static_assert(wrap16(32768) == -32768);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "classic/car_pair.hpp"
 #include "classic_track_fixture.hpp"
 #include "world/car_mirror.hpp"
-#include "classic/car_pair.hpp"
 #include "world/car_state.hpp"
 
 namespace rivlox {

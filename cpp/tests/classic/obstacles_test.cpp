@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "classic_track_fixture.hpp"
 #include "classic/car_pair.hpp"
 #include "classic/classic_surface.hpp"
+#include "classic_track_fixture.hpp"
 
 namespace rivlox {
 namespace {

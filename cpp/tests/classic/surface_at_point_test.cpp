@@ -107,8 +107,7 @@ TEST(SurfaceAtPoint, FinishTurnsTheSurfaceCodeByTheOrientation) {
     const test::SurfaceResult r = test::surface_result(mem);
     EXPECT_EQ(r.code, 31);  // 7 * 4 + 3
     EXPECT_EQ(r.groundKind, 6);
-    EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord),
-              (FarPtr{std::uint16_t(31 * 34), test::kElementRecordsLinear >> 4}));
+    EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord), (FarPtr{std::uint16_t(31 * 34), test::kElementRecordsLinear >> 4}));
 }
 
 TEST(SurfaceAtPoint, BoxClassWallEdgeWithItsRecord) {
@@ -145,12 +144,11 @@ TEST(SurfaceAtPoint, TerrainKinds) {
     };
     put(mem, ds::kGroundHeights[1], 96);
     const Case cases[] = {
-        {1, 0, 0, 5, 0, 0},
-        {2, -100, -100, 5, 0, 0},  // below the diagonal slope
-        {2, 100, 100, 4, 0, 0},    // above it
-        {6, 0, 0, 4, 0, 96},       // raised ground
-        {11, 0, 100, 4, 16, 0},    // corner: code 4, orientation 0
-        {15, 100, 0, 4, 20, 0},    // edge: code 5
+        {1, 0, 0, 5, 0, 0},      {2, -100, -100, 5, 0, 0},  // below the diagonal slope
+        {2, 100, 100, 4, 0, 0},                             // above it
+        {6, 0, 0, 4, 0, 96},                                // raised ground
+        {11, 0, 100, 4, 16, 0},                             // corner: code 4, orientation 0
+        {15, 100, 0, 4, 20, 0},                             // edge: code 5
         {15, 0, 100, 4, 0, 450},
     };
     for (const Case& k : cases) {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "scene/custom_scene.hpp"
 #include "collision/track_collider.hpp"
 #include "math/vec_math.hpp"
+#include "scene/custom_scene.hpp"
 
 namespace rivlox {
 namespace {
@@ -33,8 +33,8 @@ TEST(TileCollidersInBox, TilesUnderTheBoxRowsByZThenX) {
     std::vector<const TrackCollider*> out{nullptr};
     const double box[6] = {1000, 0, 1000, 1100, 0, 1100};
     tile_colliders_in_box(*world, box, out);
-    EXPECT_EQ(out, (std::vector<const TrackCollider*>{collider(*world, 0, 0), collider(*world, 1, 0), collider(*world, 0, 1),
-                                              collider(*world, 1, 1)}));
+    EXPECT_EQ(out, (std::vector<const TrackCollider*>{collider(*world, 0, 0), collider(*world, 1, 0),
+                                                      collider(*world, 0, 1), collider(*world, 1, 1)}));
     // Negative minimum coordinates skip the tiles of index -1.
     const double negative[6] = {-500, 0, -500, 100, 0, 100};
     tile_colliders_in_box(*world, negative, out);
@@ -65,13 +65,11 @@ TEST(LandingImpact, CrashLevelsDecideBetweenAnEventAndACrash) {
         bool hardBit;
     };
     const Case cases[] = {
-        {1, 30000, false, 1, true},    // level 1 never crashes but still queues the 0.6 event
-        {0, 23276, true, 0, true},     // no level: crash above 23275, never an event
-        {0, 23275, false, 0, true},
-        {4, 23276, true, 0, true},     // level 4 limit 23275
-        {2, 30000, false, 1, true},    // level 2 limit 34912.5
-        {2, 250, false, 0, false},
-        {6, 20000, true, 0, true},     // level 6 limit 18620
+        {1, 30000, false, 1, true},                             // level 1 never crashes but still queues the 0.6 event
+        {0, 23276, true, 0, true},                              // no level: crash above 23275, never an event
+        {0, 23275, false, 0, true}, {4, 23276, true, 0, true},  // level 4 limit 23275
+        {2, 30000, false, 1, true},                             // level 2 limit 34912.5
+        {2, 250, false, 0, false},  {6, 20000, true, 0, true},  // level 6 limit 18620
     };
     for (const Case& c : cases) {
         PhysConfig config;
@@ -81,7 +79,8 @@ TEST(LandingImpact, CrashLevelsDecideBetweenAnEventAndACrash) {
         car.wheelWord76[2] = c.speed;
         landing_impact(*world, kPlayerRecord, car, 2);
         EXPECT_EQ(car.wheelWord76[2], 0);
-        EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), c.crashes ? 1 : 0) << c.crash << " " << c.speed;
+        EXPECT_EQ(ds_get(world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), c.crashes ? 1 : 0)
+            << c.crash << " " << c.speed;
         std::size_t impacts = 0;
         for (const StepEvent& e : world->stepEvents) impacts += e.kind == 2 && e.value == 0.6;
         EXPECT_EQ(impacts, c.events) << c.crash << " " << c.speed;
@@ -148,8 +147,8 @@ TEST(CollideWheelWithTrack, NoColliderLeavesTheWheelToTheClassicLogic) {
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     int settled[8] = {};
     WheelWall walls[8];
-    WheelTrackContext ctx{*world, kPlayerRecord, car, points.data(), identity, Vec3{0, 1, 0}, nullptr, 1.0, 20,
-                          settled, walls};
+    WheelTrackContext ctx{*world,  kPlayerRecord, car, points.data(), identity, Vec3{0, 1, 0},
+                          nullptr, 1.0,           20,  settled,       walls};
     EXPECT_FALSE(collide_wheel_with_track(ctx, 1));
     EXPECT_EQ(car.wheelContact[1], 1.0);
     EXPECT_EQ(settled[1], 0);

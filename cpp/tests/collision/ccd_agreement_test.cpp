@@ -92,7 +92,8 @@ double ccd_distance(const ccd_t& ccd, const Shape& A, const Shape& B, double upp
 }
 
 struct Largest {
-    double distance = 0, gap = 0, capGap = 0, polytopeDepth = 0, polytopeAngle = 0, roundOver = 0, roundShort = 0, roundAlong = 0;
+    double distance = 0, gap = 0, capGap = 0, polytopeDepth = 0, polytopeAngle = 0, roundOver = 0, roundShort = 0,
+           roundAlong = 0;
     int apart = 0, inside = 0, ccdInconsistent = 0;
 };
 
@@ -112,8 +113,10 @@ void check_apart(const ccd_t& ccd, const Shape& A, const Shape& B, const GjkResu
     l.distance = std::max(l.distance, std::fabs(g.distance - d));
     const double gap = -penetration_along(A, B, n);
     EXPECT_NEAR(gap, g.distance, cap ? kCapFacing : round ? 1e-8 : 1e-10);
-    if (cap) l.capGap = std::max(l.capGap, std::fabs(gap - g.distance));
-    else l.gap = std::max(l.gap, std::fabs(gap - g.distance));
+    if (cap)
+        l.capGap = std::max(l.capGap, std::fabs(gap - g.distance));
+    else
+        l.gap = std::max(l.gap, std::fabs(gap - g.distance));
 }
 
 void check_inside(const ccd_t& ccd, const Shape& A, const Shape& B, const EpaResult& e, Largest& l) {
@@ -146,8 +149,10 @@ void check_inside(const ccd_t& ccd, const Shape& A, const Shape& B, const EpaRes
     EXPECT_NEAR(e.depth, p.depth, 1e-9);
     l.polytopeDepth = std::max(l.polytopeDepth, std::fabs(e.depth - p.depth));
     const double angle = angle_between(n, p.normal);
-    if (angle > 1e-6) EXPECT_NEAR(alongOurs, e.depth, 1e-9) << "a tie of two faces";
-    else l.polytopeAngle = std::max(l.polytopeAngle, angle);
+    if (angle > 1e-6)
+        EXPECT_NEAR(alongOurs, e.depth, 1e-9) << "a tie of two faces";
+    else
+        l.polytopeAngle = std::max(l.polytopeAngle, angle);
 }
 
 TEST(CcdAgreement, GjkAndEpaAgreeWithLibccdOnRandomPairs) {
@@ -175,9 +180,11 @@ TEST(CcdAgreement, GjkAndEpaAgreeWithLibccdOnRandomPairs) {
             }
     std::printf("cores apart %d, intersecting %d, penetration failed %d, libccd inconsistent %d\n", l.apart, l.inside,
                 fallbacks, l.ccdInconsistent);
-    std::printf("largest: distance %.3g, gap %.3g (facing a cap %.3g); polytope depth %.3g, angle %.3g; with a cylinder: over %.3g, "
-                "short %.3g, along the normal %.3g\n",
-                l.distance, l.gap, l.capGap, l.polytopeDepth, l.polytopeAngle, l.roundOver, l.roundShort, l.roundAlong);
+    std::printf(
+        "largest: distance %.3g, gap %.3g (facing a cap %.3g); polytope depth %.3g, angle %.3g; with a cylinder: over "
+        "%.3g, "
+        "short %.3g, along the normal %.3g\n",
+        l.distance, l.gap, l.capGap, l.polytopeDepth, l.polytopeAngle, l.roundOver, l.roundShort, l.roundAlong);
     EXPECT_GT(l.apart, 1500);
     EXPECT_GT(l.inside, 1000);
     EXPECT_EQ(fallbacks, 0) << "random pairs of solid shapes always have a penetration";

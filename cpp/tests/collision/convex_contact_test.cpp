@@ -120,7 +120,8 @@ TEST(ConvexContact, SphereAgainstBox) {
         Vec3 n;
         double faceDistance;
     };
-    const Inside inside[] = {{{2.5, -2, 0.5}, {1, 0, 0}, 0.5}, {{1, -2.8, 0}, {0, -1, 0}, 0.2}, {{0.5, -2, 3}, {0, 0, 1}, 0.5}};
+    const Inside inside[] = {
+        {{2.5, -2, 0.5}, {1, 0, 0}, 0.5}, {{1, -2.8, 0}, {0, -1, 0}, 0.2}, {{0.5, -2, 3}, {0, 0, 1}, 0.5}};
     for (const Inside& k : inside) {
         SCOPED_TRACE(testing::Message() << k.p.x << " " << k.p.y << " " << k.p.z);
         const ShapeContact c = convex_contact(make_sphere(k.p, 0.75), box);
@@ -144,7 +145,12 @@ TEST(ConvexContact, BoxAgainstBox) {
     const double corner = std::sqrt(0.5 * 0.5 + 0.25 * 0.25 + 0.75 * 0.75);
     const Case cases[] = {
         {"apart along y", {0.3, 2.5, -0.2}, 0.0, -0.5, {0, 1, 0}, false},
-        {"apart corner to corner", {2.5, -2.25, 2.75}, 0.0, -corner, {0.5 / corner, -0.25 / corner, 0.75 / corner}, false},
+        {"apart corner to corner",
+         {2.5, -2.25, 2.75},
+         0.0,
+         -corner,
+         {0.5 / corner, -0.25 / corner, 0.75 / corner},
+         false},
         {"apart, margins overlap", {0, 0, -2.4}, 0.25, 0.1, {0, 0, -1}, false},
         {"overlapping least along x", {1.8, 0.5, 0.3}, 0.0, 0.2, {1, 0, 0}, true},
         {"overlapping least along -z", {0.1, -0.4, -1.5}, 0.1, 0.5 + 0.2, {0, 0, -1}, true},
@@ -159,7 +165,8 @@ TEST(ConvexContact, BoxAgainstBox) {
         expect_vec(c.normal, k.normal, 1e-12);
     }
     // Faces touching: a core distance below 1e-10 counts as intersecting.
-    const GjkResult touching = gjk_distance(make_box(Vec3{2, 0.5, 0}, kIdentity, h, 0), make_box(Vec3{}, kIdentity, h, 0));
+    const GjkResult touching =
+        gjk_distance(make_box(Vec3{2, 0.5, 0}, kIdentity, h, 0), make_box(Vec3{}, kIdentity, h, 0));
     EXPECT_FALSE(touching.separated);
     EXPECT_GE(touching.simplex.count, 1);
 }

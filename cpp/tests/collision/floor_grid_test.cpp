@@ -52,8 +52,9 @@ TEST(FloorGrid, CountsOfCellsOf64Units) {
 TEST(FloorGrid, TrianglesInEveryCellOfTheirBoxInOrder) {
     // Triangle 0 spans cells 0 and 1 in x; triangle 1 sits in cell 1; a
     // flagged triangle (bit 1) widens the bounds but stays out.
-    ShapeMesh m = make_mesh({0, 0, 0, 100, 0, 0, 0, 0, 10, 70, 0, 0, 90, 0, 0, 80, 0, 10, 300, 0, 0, 310, 0, 0, 300, 0, 5},
-                            {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 2});
+    ShapeMesh m =
+        make_mesh({0, 0, 0, 100, 0, 0, 0, 0, 10, 70, 0, 0, 90, 0, 0, 80, 0, 10, 300, 0, 0, 310, 0, 0, 300, 0, 5},
+                  {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 2});
     m.geometry.finish();
     EXPECT_EQ(m.geometry.gridOriginX, 0.0);
     EXPECT_EQ(m.geometry.gridNx, 5);
@@ -67,14 +68,15 @@ TEST(FloorGrid, TrianglesInEveryCellOfTheirBoxInOrder) {
 
 TEST(FloorGrid, WallsNeitherWidenTheBoundsNorEnterTheGrid) {
     // A floor triangle near the origin and a wall (vertical) far off in x.
-    ShapeMesh m = make_mesh({0, 0, 0, 0, 0, 10, 10, 0, 0, 1000, 0, 0, 1000, 50, 0, 1000, 0, 50}, {0, 1, 2, 3, 4, 5}, {},
-                            1);
+    ShapeMesh m =
+        make_mesh({0, 0, 0, 0, 0, 10, 10, 0, 0, 1000, 0, 0, 1000, 50, 0, 1000, 0, 50}, {0, 1, 2, 3, 4, 5}, {}, 1);
     EXPECT_EQ(wall_mask(m.geometry), (std::vector<std::uint8_t>{0, 1}));
     m.geometry.finish();
     EXPECT_EQ(m.geometry.gridNx, 1);
     EXPECT_EQ(m.geometry.gridCells[0], (std::vector<std::int32_t>{0}));
     // Without the walls flag the mask is empty and every vertex counts.
-    ShapeMesh plain = make_mesh({0, 0, 0, 0, 0, 10, 10, 0, 0, 1000, 0, 0, 1000, 50, 0, 1000, 0, 50}, {0, 1, 2, 3, 4, 5});
+    ShapeMesh plain =
+        make_mesh({0, 0, 0, 0, 0, 10, 10, 0, 0, 1000, 0, 0, 1000, 50, 0, 1000, 0, 50}, {0, 1, 2, 3, 4, 5});
     EXPECT_TRUE(wall_mask(plain.geometry).empty());
     plain.geometry.finish();
     EXPECT_EQ(plain.geometry.gridNx, 16);
@@ -92,7 +94,9 @@ TEST(FloorGrid, HostileMeshesGetNoGrid) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::vector<double>> bad = {
-        {0, 0, 0, nan, 0, 0, 0, 0, 64}, {0, 0, 0, inf, 0, 0, 0, 0, 64}, {-inf, 0, 0, 64, 0, 0, 0, 0, 64},
+        {0, 0, 0, nan, 0, 0, 0, 0, 64},
+        {0, 0, 0, inf, 0, 0, 0, 0, 64},
+        {-inf, 0, 0, 64, 0, 0, 0, 0, 64},
         {0, 0, 0, 1099511627776.0, 0, 0, 0, 0, 1099511627776.0},  // far more cells than the grid allows
     };
     for (const std::vector<double>& v : bad) {

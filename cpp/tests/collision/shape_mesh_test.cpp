@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/json.hpp"
 #include "collision/shape_mesh.hpp"
 #include "collision/shape_queries.hpp"
+#include "rivlox/json.hpp"
 
 namespace rivlox {
 namespace {

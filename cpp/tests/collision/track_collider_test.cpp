@@ -46,8 +46,8 @@ TEST(TrackCollider, ACellSizeNotAboveZeroMeans32) {
 
 TEST(TrackCollider, TrianglesAreListedInEveryCellOfTheirBoxInOrder) {
     std::vector<MeshTriangle> t;
-    t.push_back(tri({0, 0, 0}, {0, 0, 10}, {10, 0, 0}));       // cell (0, 0)
-    t.push_back(tri({20, 0, 20}, {20, 0, 70}, {70, 0, 20}));   // cells (0..2, 0..2)
+    t.push_back(tri({0, 0, 0}, {0, 0, 10}, {10, 0, 0}));        // cell (0, 0)
+    t.push_back(tri({20, 0, 20}, {20, 0, 70}, {70, 0, 20}));    // cells (0..2, 0..2)
     t.push_back(tri({90, 0, 90}, {90, 0, 100}, {100, 0, 90}));  // the last cell
     const TrackCollider c(t, 32.0, {});
     ASSERT_EQ(c.nx, 5);  // span 100: ceil(100 / 32) + 1
@@ -119,7 +119,7 @@ TEST(TrackCollider, DegenerateTrianglesHaveNoNormalAndNoBend) {
     std::vector<MeshTriangle> t;
     t.push_back(tri({0, 0, 0}, {0, 0, 10}, {10, 0, 0}));
     t.push_back(tri({0, 0, 10}, {10, 0, 0}, {5, 0, 5}));  // collinear: no area
-    t.push_back(tri({3, 3, 3}, {3, 3, 3}, {3, 3, 3}));   // one point
+    t.push_back(tri({3, 3, 3}, {3, 3, 3}, {3, 3, 3}));    // one point
     const TrackCollider c(t, 32.0, {});
     EXPECT_EQ(c.normal(1).x, 0.0);
     EXPECT_EQ(c.normal(1).y, 0.0);

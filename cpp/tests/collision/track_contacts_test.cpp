@@ -273,7 +273,8 @@ TEST(TrackContacts, DegenerateAndRefusedTrianglesGiveNoContact) {
                           32.0, {});
     // A wheel whose axle runs through the collinear triangle would otherwise
     // get a face contact along its zero normal, 8 deep.
-    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 7.5, 0}}) EXPECT_TRUE(contacts_of(c, wheel(at)).empty());
+    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 7.5, 0}})
+        EXPECT_TRUE(contacts_of(c, wheel(at)).empty());
     // Nor does a wheel that is not a number.
     EXPECT_TRUE(contacts_of(c, wheel(Vec3{nan, 7.5, 0})).empty());
 }
@@ -328,7 +329,8 @@ TEST(ContactOrder, LongListsMatchAStableSort) {
             return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
         });
         sort_track_contacts(v);
-        for (int i = 0; i < n; ++i) EXPECT_EQ(v[std::size_t(i)].surface, expected[std::size_t(i)].surface) << n << " " << i;
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(v[std::size_t(i)].surface, expected[std::size_t(i)].surface) << n << " " << i;
     }
 }
 

@@ -168,9 +168,9 @@ TEST(ClosestPointOnTriangle, EveryRegion) {
         Vec3 want;
     };
     const Case cases[] = {
-        {"vertex a", {-1, 5, -1}, {0, 0, 0}},     {"vertex b", {12, 1, -1}, {10, 0, 0}},
-        {"edge ab", {5, 3, -2}, {5, 0, 0}},       {"vertex c", {-1, 0, 12}, {0, 0, 10}},
-        {"edge ac", {-2, 1, 4}, {0, 0, 4}},       {"edge bc", {6, -2, 6}, {5, 0, 5}},
+        {"vertex a", {-1, 5, -1}, {0, 0, 0}}, {"vertex b", {12, 1, -1}, {10, 0, 0}},
+        {"edge ab", {5, 3, -2}, {5, 0, 0}},   {"vertex c", {-1, 0, 12}, {0, 0, 10}},
+        {"edge ac", {-2, 1, 4}, {0, 0, 4}},   {"edge bc", {6, -2, 6}, {5, 0, 5}},
         {"face", {2, 7, 3}, {2, 0, 3}},
     };
     for (const Case& k : cases) {

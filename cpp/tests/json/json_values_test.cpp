@@ -57,7 +57,8 @@ TEST(JsonValues, ArraysWithTrickyElements) {
 
     // Long arrays of every scalar kind keep their order.
     std::string text = "[";
-    for (int i = 0; i < 1000; ++i) text += (i ? "," : "") + std::to_string(i) + ",\"s" + std::to_string(i) + "\",true,null";
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? "," : "") + std::to_string(i) + ",\"s" + std::to_string(i) + "\",true,null";
     text += "]";
     const Json many = parse_json(text);
     ASSERT_EQ(many.size(), 4000u);
@@ -101,9 +102,9 @@ TEST(JsonValues, Numbers) {
         {"0", 0.0},
         {"007", 7.0},
         {"-12", -12.0},
-        {"9999999999999999", 9999999999999999.0},     // 16 digits: the integer path
-        {"12345678901234567", 12345678901234568.0},   // 17 digits: correctly rounded
-        {"-1234567890123456", -1234567890123456.0},   // 16 bytes with the sign
+        {"9999999999999999", 9999999999999999.0},    // 16 digits: the integer path
+        {"12345678901234567", 12345678901234568.0},  // 17 digits: correctly rounded
+        {"-1234567890123456", -1234567890123456.0},  // 16 bytes with the sign
         {"0.33", 0.33},
         {"1e15", 1e15},
         {"1E+2", 100.0},
@@ -113,11 +114,11 @@ TEST(JsonValues, Numbers) {
         {"-.5", -0.5},
         {"00.25", 0.25},
         {"1.5e3", 1500.0},
-        {"123456789012345678", 123456789012345678.0},   // 18 digits
-        {"1234567890123456789", 1234567890123456789.0}, // 19 digits
+        {"123456789012345678", 123456789012345678.0},    // 18 digits
+        {"1234567890123456789", 1234567890123456789.0},  // 19 digits
         {"900719925474099.35", 900719925474099.35},      // mantissa above 2^53
-        {"0.0000000000000000000001", 1e-22},              // 22 fraction digits
-        {"0.00000000000000000000001", 1e-23},             // 23
+        {"0.0000000000000000000001", 1e-22},             // 22 fraction digits
+        {"0.00000000000000000000001", 1e-23},            // 23
         {"12345.678", 12345.678},
         {"-99999.999", -99999.999},
         {"1.7976931348623157e308", 1.7976931348623157e308},
@@ -163,12 +164,14 @@ TEST(JsonValues, StringEscapes) {
         {"\"\\u20AC\"", "\xe2\x82\xac"},
         {"\"\\uD83D\\uDE00\"", "\xf0\x9f\x98\x80"},
         {"\"\\uDBFF\\uDFFF\"", "\xf4\x8f\xbf\xbf"},
-        {"\"\\uD83D\"", "\xed\xa0\xbd"},                 // a lone high surrogate
-        {"\"\\uDE00\"", "\xed\xb8\x80"},                 // a lone low surrogate
+        {"\"\\uD83D\"", "\xed\xa0\xbd"},  // a lone high surrogate
+        {"\"\\uDE00\"", "\xed\xb8\x80"},  // a lone low surrogate
         {"\"\\uD83Dx\"", "\xed\xa0\xbdx"},
         // A high surrogate before an escape that is no low surrogate is not
         // combined: both stand as their own code points.
-        {"\"\\uD83D\\u0041\"", "\xed\xa0\xbd" "A"},
+        {"\"\\uD83D\\u0041\"",
+         "\xed\xa0\xbd"
+         "A"},
         {"\"\\uD83D\\uD83D\\uDE00\"", "\xed\xa0\xbd\xf0\x9f\x98\x80"},
         {"\"\\uD83D\\n\"", "\xed\xa0\xbd\n"},
         // Raw bytes pass unchecked: control characters and invalid UTF-8 too.

@@ -12,10 +12,10 @@
 namespace rivlox {
 namespace {
 
-using mathtest::kInf;
-using mathtest::kNaN;
 using mathtest::bits;
 using mathtest::from_bits;
+using mathtest::kInf;
+using mathtest::kNaN;
 using mathtest::kStandardNaNBits;
 
 constexpr double kPi = 3.141592653589793;
@@ -61,7 +61,7 @@ TEST(DetPow, SpecialValues) {
         {2.0, -1074.0, 4.9406564584124654e-324},
         {2.0, 1023.0, 8.98846567431158e307},
         {10.0, 1e10, kInf},
-        {-10.0, 1e10, kInf},   // even: |y| >= 2^53 not needed, 1e10 is even
+        {-10.0, 1e10, kInf},       // even: |y| >= 2^53 not needed, 1e10 is even
         {-10.0, 1e10 + 1, -kInf},  // odd
         {0.9, 1e20, 0.0},
         {1.0000000000000002, 1e20, kInf},
@@ -70,8 +70,10 @@ TEST(DetPow, SpecialValues) {
         EXPECT_EQ(bits(det_pow(c.x, c.y)), bits(c.expected)) << c.x << " ^ " << c.y;
     }
     const double nan_cases[][2] = {
-        {1.0, kNaN}, {1.0, kInf}, {1.0, -kInf}, {-1.0, -kInf}, {-1.0, kInf},
-        {-8.0, 0.5}, {-1.0, 0.5}, {kNaN, 1.0}, {2.0, from_bits(0xFFF8000000000077u)}, {-2.0, 1e-300},
+        {1.0, kNaN},    {1.0, kInf},  {1.0, -kInf},
+        {-1.0, -kInf},  {-1.0, kInf}, {-8.0, 0.5},
+        {-1.0, 0.5},    {kNaN, 1.0},  {2.0, from_bits(0xFFF8000000000077u)},
+        {-2.0, 1e-300},
     };
     for (const auto& c : nan_cases) {
         EXPECT_EQ(bits(det_pow(c[0], c[1])), kStandardNaNBits) << c[0] << " ^ " << c[1];
@@ -80,8 +82,8 @@ TEST(DetPow, SpecialValues) {
 
 TEST(DetAtan2, AgreesWithAtanWhenXIsOne) {
     mathtest::Rng rng(3);
-    std::vector<double> ys = {0.0, -0.0, kInf, -kInf, from_bits(0x7FF8000000000123u),
-                              from_bits(0xFFF0000000000456u), 1e-310, 1e300};
+    std::vector<double> ys = {0.0,    -0.0, kInf, -kInf, from_bits(0x7FF8000000000123u), from_bits(0xFFF0000000000456u),
+                              1e-310, 1e300};
     for (int i = 0; i < 2000; ++i) ys.push_back(rng.with_exponent(static_cast<int>(rng.next() % 120) - 60));
     for (double y : ys) {
         EXPECT_EQ(bits(det_atan2(y, 1.0)), bits(det_atan(y))) << y;
@@ -134,8 +136,7 @@ TEST(DetAsin, EndsAndOutOfDomain) {
     EXPECT_EQ(bits(det_asin(1.0)), bits(1.0 * 1.5707963267948966 + 1.0 * 6.123233995736766e-17));
     EXPECT_EQ(bits(det_asin(1.0)), bits(kPiO2));
     EXPECT_EQ(bits(det_asin(-1.0)), bits(-kPiO2));
-    for (double x : {1.0000000000000002, -1.0000000000000002, 2.0, kInf, -kInf, kNaN,
-                     from_bits(0xFFF8000000000009u)}) {
+    for (double x : {1.0000000000000002, -1.0000000000000002, 2.0, kInf, -kInf, kNaN, from_bits(0xFFF8000000000009u)}) {
         EXPECT_EQ(bits(det_asin(x)), kStandardNaNBits) << x;
     }
     EXPECT_EQ(bits(det_asin(-0.0)), bits(-0.0));

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "math/vec_math.hpp"
 #include "math_test_util.hpp"
 #include "rivlox/det_math.hpp"
-#include "math/vec_math.hpp"
 
 namespace rivlox {
 namespace {
 
-using mathtest::kInf;
-using mathtest::kNaN;
 using mathtest::from_bits;
 using mathtest::hex;
+using mathtest::kInf;
+using mathtest::kNaN;
 using mathtest::Rng;
 
 std::string hex32(std::uint32_t v) {
@@ -61,35 +61,38 @@ double with_mode(std::int32_t mode, double (*f)(double, double), double a, doubl
 
 std::vector<Section> sections() {
     std::vector<Section> s;
-    s.push_back({"unary", 1,
-                 {"js_round", "js_to_uint32", "js_to_int32", "trunc_to_int32", "quick_sin", "quick_cos",
-                  "quick_cos_poly", "det_sin_table", "det_cos_table", "det_sin_fdlibm", "det_cos_fdlibm",
-                  "det_tan", "det_asin", "det_atan"},
-                 [](const std::vector<double>& in) {
-                     const double x = in[0];
-                     std::vector<std::string> out;
-                     out.push_back(hex(js_round(x)));
-                     out.push_back(hex32(js_to_uint32(x)));
-                     out.push_back(hex32(static_cast<std::uint32_t>(js_to_int32(x))));
-                     out.push_back(hex32(static_cast<std::uint32_t>(trunc_to_int32(x))));
-                     for (double v : {quick_sin(x), quick_cos(x), quick_cos_poly(x), det_sin_table(x),
-                                      det_cos_table(x), det_sin_fdlibm(x), det_cos_fdlibm(x), det_tan(x),
-                                      det_asin(x), det_atan(x)}) {
-                         out.push_back(hex(v));
-                     }
-                     return out;
-                 }});
-    s.push_back({"binary", 2,
+    s.push_back(
+        {"unary",
+         1,
+         {"js_round", "js_to_uint32", "js_to_int32", "trunc_to_int32", "quick_sin", "quick_cos", "quick_cos_poly",
+          "det_sin_table", "det_cos_table", "det_sin_fdlibm", "det_cos_fdlibm", "det_tan", "det_asin", "det_atan"},
+         [](const std::vector<double>& in) {
+             const double x = in[0];
+             std::vector<std::string> out;
+             out.push_back(hex(js_round(x)));
+             out.push_back(hex32(js_to_uint32(x)));
+             out.push_back(hex32(static_cast<std::uint32_t>(js_to_int32(x))));
+             out.push_back(hex32(static_cast<std::uint32_t>(trunc_to_int32(x))));
+             for (double v : {quick_sin(x), quick_cos(x), quick_cos_poly(x), det_sin_table(x), det_cos_table(x),
+                              det_sin_fdlibm(x), det_cos_fdlibm(x), det_tan(x), det_asin(x), det_atan(x)}) {
+                 out.push_back(hex(v));
+             }
+             return out;
+         }});
+    s.push_back({"binary",
+                 2,
                  {"quick_atan2", "quick_pow", "det_atan2", "det_pow", "det_hypot", "js_max", "js_min",
                   "magic_formula_fdlibm", "magic_formula_table"},
                  [](const std::vector<double>& in) {
                      const double a = in[0], b = in[1];
-                     return dbl({quick_atan2(a, b), quick_pow(a, b), det_atan2(a, b), det_pow(a, b),
-                                 det_hypot(a, b), js_max(a, b), js_min(a, b), with_mode(0, magic_formula, a, b),
+                     return dbl({quick_atan2(a, b), quick_pow(a, b), det_atan2(a, b), det_pow(a, b), det_hypot(a, b),
+                                 js_max(a, b), js_min(a, b), with_mode(0, magic_formula, a, b),
                                  with_mode(1, magic_formula, a, b)});
                  }});
-    s.push_back({"ternary", 3, {"det_hypot3", "quat_from_car_angles", "rotation_from_car_angles_0",
-                                "rotation_from_car_angles_1", "rot_y_matrix"},
+    s.push_back({"ternary",
+                 3,
+                 {"det_hypot3", "quat_from_car_angles", "rotation_from_car_angles_0", "rotation_from_car_angles_1",
+                  "rot_y_matrix"},
                  [](const std::vector<double>& in) {
                      std::vector<std::string> out = dbl({det_hypot3(in[0], in[1], in[2])});
                      const Quat q = quat_from_car_angles(in[0], in[1], in[2]);
@@ -110,7 +113,9 @@ std::vector<Section> sections() {
                      out.push_back(rs);
                      return out;
                  }});
-    s.push_back({"quaternion", 4, {"quat_normalize", "classic_angles", "quat_rotate", "quat_integrate"},
+    s.push_back({"quaternion",
+                 4,
+                 {"quat_normalize", "classic_angles", "quat_rotate", "quat_integrate"},
                  [](const std::vector<double>& in) {
                      const Quat q{in[0], in[1], in[2], in[3]};
                      std::vector<std::string> out;
@@ -131,14 +136,56 @@ std::vector<Section> sections() {
 
 // Values every section's inputs start with.
 std::vector<double> special_values() {
-    return {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 2.0, 3.0, 0.49999999999999994, 2.5, -2.5,
-            kInf, -kInf, from_bits(0x7FF8000000000000u), from_bits(0xFFF8000000000000u),
-            from_bits(0x7FF0000000000001u), from_bits(0x7FF800000000ABCDu), 4.9406564584124654e-324,
-            -2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308, 1e-300, 1e300,
-            3.141592653589793, 1.5707963267948966, 0.7853981633974483, 2.356194490192345, 1647099.0,
-            1647100.0, 105414350.0, 105414349.0, 1e6, 1e7, 1e22, -1e22, 4503599627370497.0,
-            2147483648.0, -2147483649.0, 4294967296.5, 1.0000000000000002, 0.9999999999999999,
-            0.126, 0.855, 2.426265, 1e17, 256.0, -256.0, 512.0, 1024.0, 0.3333333333333333};
+    return {0.0,
+            -0.0,
+            1.0,
+            -1.0,
+            0.5,
+            -0.5,
+            2.0,
+            3.0,
+            0.49999999999999994,
+            2.5,
+            -2.5,
+            kInf,
+            -kInf,
+            from_bits(0x7FF8000000000000u),
+            from_bits(0xFFF8000000000000u),
+            from_bits(0x7FF0000000000001u),
+            from_bits(0x7FF800000000ABCDu),
+            4.9406564584124654e-324,
+            -2.2250738585072009e-308,
+            2.2250738585072014e-308,
+            1.7976931348623157e308,
+            1e-300,
+            1e300,
+            3.141592653589793,
+            1.5707963267948966,
+            0.7853981633974483,
+            2.356194490192345,
+            1647099.0,
+            1647100.0,
+            105414350.0,
+            105414349.0,
+            1e6,
+            1e7,
+            1e22,
+            -1e22,
+            4503599627370497.0,
+            2147483648.0,
+            -2147483649.0,
+            4294967296.5,
+            1.0000000000000002,
+            0.9999999999999999,
+            0.126,
+            0.855,
+            2.426265,
+            1e17,
+            256.0,
+            -256.0,
+            512.0,
+            1024.0,
+            0.3333333333333333};
 }
 
 std::vector<std::vector<double>> section_inputs(const Section& sec, int count) {

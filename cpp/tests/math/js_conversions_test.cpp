@@ -12,10 +12,10 @@
 namespace rivlox {
 namespace {
 
-using mathtest::kInf;
-using mathtest::kNaN;
 using mathtest::bits;
 using mathtest::from_bits;
+using mathtest::kInf;
+using mathtest::kNaN;
 
 TEST(JsRound, RoundsHalvesUpAndKeepsNegativeZero) {
     struct Case {
@@ -48,8 +48,7 @@ TEST(JsRound, RoundsHalvesUpAndKeepsNegativeZero) {
 TEST(JsRound, ReturnsNaNUnchanged) {
     const double payload = from_bits(0xFFF4000000000123u);  // a signalling NaN with payload
     EXPECT_EQ(bits(js_round(payload)), bits(payload));
-    EXPECT_EQ(bits(js_round(std::numeric_limits<double>::quiet_NaN())),
-              bits(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(bits(js_round(std::numeric_limits<double>::quiet_NaN())), bits(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(JsToUint32, WrapsModulo2To32AndMapsNonFiniteToZero) {

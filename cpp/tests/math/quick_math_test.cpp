@@ -14,10 +14,10 @@
 namespace rivlox {
 namespace {
 
-using mathtest::kInf;
-using mathtest::kNaN;
 using mathtest::bits;
 using mathtest::from_bits;
+using mathtest::kInf;
+using mathtest::kNaN;
 using mathtest::kStandardNaNBits;
 
 constexpr double kPi = 3.141592653589793;
@@ -102,21 +102,14 @@ TEST(QuickAtan2, SpecialValues) {
         double expected;
     };
     const Case cases[] = {
-        {0.0, -0.0, kPi},
-        {-0.0, -0.0, -kPi},
-        {0.0, 0.0, 0.0},
-        {-0.0, 0.0, -0.0},
-        {-0.0, 1.0, -0.0},
-        {0.0, -1.0, kPi},
-        {-0.0, -1.0, -kPi},
-        {1.0, 0.0, kPiO2},
-        {1.0, -0.0, kPiO2},
-        {-1.0, 0.0, -kPiO2},
+        {0.0, -0.0, kPi},     {-0.0, -0.0, -kPi},
+        {0.0, 0.0, 0.0},      {-0.0, 0.0, -0.0},
+        {-0.0, 1.0, -0.0},    {0.0, -1.0, kPi},
+        {-0.0, -1.0, -kPi},   {1.0, 0.0, kPiO2},
+        {1.0, -0.0, kPiO2},   {-1.0, 0.0, -kPiO2},
         {1e20, 1.0, kPiO2},  // |y / x| >= 1e17
-        {-1e20, 1.0, -kPiO2},
-        {1e20, -1.0, kPi - (kPiO2 - 1.2246467991473532e-16)},
-        {kInf, 1.0, kPiO2},
-        {1.0, 1.0, 0.7853981633974483},
+        {-1e20, 1.0, -kPiO2}, {1e20, -1.0, kPi - (kPiO2 - 1.2246467991473532e-16)},
+        {kInf, 1.0, kPiO2},   {1.0, 1.0, 0.7853981633974483},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bits(quick_atan2(c.y, c.x)), bits(c.expected)) << c.y << ", " << c.x;
@@ -171,13 +164,28 @@ TEST(QuickPow, RootsAreTheSixtyStepsResult) {
     // quick_pow stops once a step repeats r; the bits must be those of all
     // 60 steps, for roots that settle, that swing between two values (d = 2
     // below 1), that run away (huge x) and that never settle within 60.
-    std::vector<double> xs = {5e-324, 1e-300, 1e-10, 0.001, 0.5, 0.55, 0.9375, 0.99,
-                              1.0 - 0x1p-53, 1.0, 1.0 + 0x1p-52, 2.0, 3.7, 1e10, 1e300,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+    std::vector<double> xs = {5e-324,
+                              1e-300,
+                              1e-10,
+                              0.001,
+                              0.5,
+                              0.55,
+                              0.9375,
+                              0.99,
+                              1.0 - 0x1p-53,
+                              1.0,
+                              1.0 + 0x1p-52,
+                              2.0,
+                              3.7,
+                              1e10,
+                              1e300,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity()};
     // The classic model's slowing factors 1 - 1/w, and values of every magnitude.
     for (double w = 1.5; w < 3000.0; w *= 1.37) xs.push_back(1 - 1 / w);
     std::mt19937 random(7u);
-    for (int i = 0; i < 60; ++i) xs.push_back(std::ldexp(1.0 + double(random() % 1000000) / 1e6, int(random() % 80) - 40));
+    for (int i = 0; i < 60; ++i)
+        xs.push_back(std::ldexp(1.0 + double(random() % 1000000) / 1e6, int(random() % 80) - 40));
 
     for (const double x : xs) {
         for (int d = 2; d <= 64; ++d) {

@@ -21,14 +21,13 @@ extern char** environ;
 namespace rivlox {
 namespace {
 
+using mathtest::bits;
 using mathtest::kInf;
 using mathtest::kNaN;
-using mathtest::bits;
 
 TEST(SinCosTable, FirstGroupsAndShape) {
     const double group0[4] = {0.0, 0.0, 1.0, 0.0};
-    const double group1[4] = {0.0078124205273828315, -4.102755709382617e-19, 0.9999694825770951,
-                              5.427791428371788e-17};
+    const double group1[4] = {0.0078124205273828315, -4.102755709382617e-19, 0.9999694825770951, 5.427791428371788e-17};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(bits(kSinCosTable[i]), bits(group0[i]));
         EXPECT_EQ(bits(kSinCosTable[4 + i]), bits(group1[i]));

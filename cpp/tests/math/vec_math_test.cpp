@@ -5,16 +5,16 @@
 
 #include <cmath>
 
+#include "math/vec_math.hpp"
 #include "math_test_util.hpp"
 #include "rivlox/det_math.hpp"
-#include "math/vec_math.hpp"
 
 namespace rivlox {
 namespace {
 
+using mathtest::bits;
 using mathtest::kInf;
 using mathtest::kNaN;
-using mathtest::bits;
 
 TEST(JsMinMax, SignedZerosAndNaN) {
     EXPECT_EQ(bits(js_max(0.0, -0.0)), bits(0.0));

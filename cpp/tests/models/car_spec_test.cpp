@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_spec.hpp"
-#include "world/car_state.hpp"
 #include "math/vec_math.hpp"
+#include "models/car_spec.hpp"
 #include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST(ChassisPlacement, MassPropertiesOnlyWhileActive) {
     CarState& car = w->player;
     car.carAngles = {256, 0, 0};  // heading a quarter turn: +z turns into -x
     car.carPosition = {1000, 2000, 3000};
-    car.car_speed2 = 25600;       // 100 mph
+    car.car_speed2 = 25600;  // 100 mph
     VehicleDesc desc;
     build_vehicle_desc(*w, desc, car, kPlayerSimBlock, nullptr);
     init_chassis_from_car(*w, car, desc, false);

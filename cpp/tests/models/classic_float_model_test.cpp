@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
-#include "world/car_state.hpp"
-#include "rivlox/state_hash.hpp"
 #include "collision/world_queries.hpp"
+#include "models/car_models.hpp"
+#include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::unique_ptr<World> grip_world(bool lt) {
     phys.lt = lt;
     phys.wg = lt;
     auto w = zero_world(phys);
-    block_put(*w, sim_block::kGripScale, 200);           // grip scale
+    block_put(*w, sim_block::kGripScale, 200);        // grip scale
     block_put(*w, sim_block::kSurfaceGrip[1], 200);   // road
     block_put(*w, sim_block::kSurfaceGrip[4], 120);   // grass
     ds_set(w->memory, ds::kSlowdownDivisors[2], 40);  // slowdown with two wheels on grass

@@ -53,9 +53,8 @@ VehicleDef box_body() {
 VehicleDef six_wheel_body() {
     VehicleDef b = box_body();
     b.N = 6;
-    b.wheels = {wheel(1.5, 0.5, 0, 1, true),  wheel(1.5, -0.5, 0, 1, true), wheel(0, 0.5, 1),
-                wheel(0, -0.5, 1),            wheel(-1.5, 0.5, 1, 1, false, true),
-                wheel(-1.5, -0.5, 1, 1, false, true)};
+    b.wheels = {wheel(1.5, 0.5, 0, 1, true), wheel(1.5, -0.5, 0, 1, true),        wheel(0, 0.5, 1),
+                wheel(0, -0.5, 1),           wheel(-1.5, 0.5, 1, 1, false, true), wheel(-1.5, -0.5, 1, 1, false, true)};
     b.slots = {0, 1, 5, 4};
     return b;
 }
@@ -68,7 +67,8 @@ TEST(BodySupport, ARectangleHasItsFourSidesOnceAndEqualShares) {
         const SupportEdge& e = s.edges[std::size_t(k)];
         // Outward normals: d is the half length along lon, the half width along lat.
         EXPECT_DOUBLE_EQ(e.d, std::fabs(e.nx) > 0.5 ? 1.0 : 0.5) << "edge " << k;
-        for (int m = k + 1; m < 4; ++m) EXPECT_FALSE(e.i == s.edges[std::size_t(m)].j && e.j == s.edges[std::size_t(m)].i);
+        for (int m = k + 1; m < 4; ++m)
+            EXPECT_FALSE(e.i == s.edges[std::size_t(m)].j && e.j == s.edges[std::size_t(m)].i);
     }
     for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(s.loadShares[std::size_t(k)], 0.25);
 }
@@ -76,7 +76,7 @@ TEST(BodySupport, ARectangleHasItsFourSidesOnceAndEqualShares) {
 TEST(BodySupport, DuplicateWheelsMakeNoEdgeAndATrikeSharesByItsGeometry) {
     VehicleDef dup = box_body();
     dup.N = 5;
-    dup.wheels.push_back(wheel(1, 0.5));   // on top of wheel 0
+    dup.wheels.push_back(wheel(1, 0.5));  // on top of wheel 0
     const BodySupport s = build_body_support(dup);
     for (int k = 0; k < s.edgeCount; ++k) {
         const SupportEdge& e = s.edges[std::size_t(k)];

@@ -42,7 +42,10 @@ TEST(TyreForce, CombinedSlipSharesThePeakBetweenTheDirections) {
     EXPECT_LT(both.Fx, pure.Fx) << "lateral slip takes longitudinal grip";
     EXPECT_LT(both.Fy, 0) << "the lateral force opposes the slip angle";
     EXPECT_EQ(both.rho, std::sqrt(2.0));
-    EXPECT_DOUBLE_EQ(std::hypot(both.Fx, both.Fy), det_sin(det_atan(std::sqrt(2.0) * B - (std::sqrt(2.0) * B - det_atan(std::sqrt(2.0) * B)) * -0.3) * 1.4) * 1000);
+    EXPECT_DOUBLE_EQ(
+        std::hypot(both.Fx, both.Fy),
+        det_sin(det_atan(std::sqrt(2.0) * B - (std::sqrt(2.0) * B - det_atan(std::sqrt(2.0) * B)) * -0.3) * 1.4) *
+            1000);
 }
 
 struct SetupCase {
@@ -54,8 +57,8 @@ struct SetupCase {
 
 TEST(DrivetrainSetup, DriveTypesAndFrontShares) {
     const SetupCase cases[] = {
-        {"ZUBR", "", 'R', 0.0},  {"ZUBR", "F", 'F', 1.0}, {"ZUBR", "R", 'R', 0.0},  {"ZUBR", "A", 'A', 0.4},
-        {"JEZE", "", 'A', 0.4},  {"LASI", "", 'A', 0.47}, {"LOSA", "", 'A', 0.5},   {"RYSA", "", 'A', 0.31},
+        {"ZUBR", "", 'R', 0.0},  {"ZUBR", "F", 'F', 1.0}, {"ZUBR", "R", 'R', 0.0}, {"ZUBR", "A", 'A', 0.4},
+        {"JEZE", "", 'A', 0.4},  {"LASI", "", 'A', 0.47}, {"LOSA", "", 'A', 0.5},  {"RYSA", "", 'A', 0.31},
         {"RYSA", "R", 'R', 0.0}, {"XXXX", "", 'R', 0.0},  {"ZUBR", "a", 'R', 0.0},
     };
     for (const SetupCase& c : cases) {
@@ -163,7 +166,7 @@ TEST(SolveWheelForces, AntiLockReleasesALockingWheelAtTheReleaseRate) {
     DriveStep s(phys, kBrake);
     s.car.brakeRamp = OptDouble{true, 1.0};
     s.d = drivetrain_setup(*s.w, s.car, kPlayerSimBlock, 20, 11000, kBrake, nullptr, 1580, 1.0);
-    s.in.kappa = {-0.5, 0, 0, 0};   // wheel 0 locks
+    s.in.kappa = {-0.5, 0, 0, 0};  // wheel 0 locks
     const WheelSolveResult r = s.solve();
     EXPECT_EQ(s.car.wheelEngine[kAbsFactor], 1 - 0.001 / 0.04);
     EXPECT_EQ(r.absBits, 1);
@@ -181,7 +184,7 @@ TEST(SolveWheelForces, TractionControlCutsTheThrottleOfSpinningWheels) {
         PhysConfig phys;
         phys.tc = tc;
         DriveStep s(phys);
-        s.in.kappa = {0, 0, 0.6, 0.6};   // the rear wheels spin
+        s.in.kappa = {0, 0, 0.6, 0.6};  // the rear wheels spin
         const WheelSolveResult r = s.solve();
         if (tc) {
             EXPECT_GT(s.car.wheelEngine[kTcCut], 0);
@@ -261,9 +264,9 @@ TEST(IntegrateWheels, HoldingTheBrakeAtAStandstillStopsCarAndWheels) {
     PhysConfig phys;
     phys.sim = true;
     auto w = tyre_world(phys);
-    CarState car = rolling_car(100);   // 0.17 m/s
+    CarState car = rolling_car(100);  // 0.17 m/s
     car.brakeRamp = OptDouble{true, 1.0};
-    car.reversing = 1;                 // stopping from reverse: the throttle brakes
+    car.reversing = 1;  // stopping from reverse: the throttle brakes
     car.forwardSpeed.value = -0.17;
     car.car_36MwhlAngle = 512;
     sim_step(*w, car, kThrottle);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
-#include "world/car_state.hpp"
 #include "math/vec_math.hpp"
+#include "models/car_models.hpp"
 #include "models/vehicle_helpers.hpp"
 #include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
 
 namespace {
 

@@ -21,8 +21,8 @@ using namespace tyre_test;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kThrottle = 1, kBrake = 2;
-constexpr double kS = 0.1;          // ten sub-steps a frame
-constexpr double kDt = kS * 0.05;   // s
+constexpr double kS = 0.1;         // ten sub-steps a frame
+constexpr double kDt = kS * 0.05;  // s
 
 void step(World& w, CarState& car, double oldSpeed2, int inputBits) {
     SubStepContext ctx = world_step_test::player_sub_step(w, car, kS, 20, inputBits);
@@ -180,9 +180,9 @@ TEST(NewPhysics, SoftGroundDragsByTheNumberOfWheelsOnIt) {
     struct Case {
         const char* what;
         int wheelsOnGrass;
-        std::uint16_t dragWord;   // 0: keep the fixture's table
+        std::uint16_t dragWord;  // 0: keep the fixture's table
         bool airborne;
-        double factor;            // expected speed factor
+        double factor;  // expected speed factor
     };
     const Case cases[] = {
         {"two wheels", 2, 0, false, quick_pow(1 - 1.0 / 100, kS)},

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "world/car_state.hpp"
 #include "models/steering.hpp"
 #include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
 
 namespace {
 

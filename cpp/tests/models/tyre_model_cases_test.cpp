@@ -30,7 +30,7 @@ void grip_cases(std::vector<Case>& out) {
         double g0, g1;
     };
     const Tyre tyres[] = {{"slicks", 1.15, 1.15}, {"soft", 1.07, 1.05}, {"hard", 0.93, 0.95}, {"medium", 1.0, 1.0},
-                          {"Slicks", 1.0, 1.0},   {"slick", 1.0, 1.0},  {"", 1.0, 1.0},     {"soft ", 1.0, 1.0}};
+                          {"Slicks", 1.0, 1.0},   {"slick", 1.0, 1.0},  {"", 1.0, 1.0},       {"soft ", 1.0, 1.0}};
     for (const Tyre& t : tyres) {
         const TyreGrip g = tyre_grip_factors(t.text);
         out.push_back({std::string("tyres \"") + t.text + "\" friction", g.g0, t.g0});

@@ -36,16 +36,16 @@ inline std::unique_ptr<World> tyre_world(const PhysConfig& phys = PhysConfig{}) 
     ds_set(m, ds::kFloatWorld, 1);  // the float world runs
     for (int k = 0; k < 4; ++k) ds_set(m, ds::kRaceSetup[race_setup::kCarId[k]], std::uint8_t("ZUBR"[k]));
     block_put(*w, kTopGear, 5);
-    block_put(*w, kWeight, 140);       // the pedals' speed divisor
+    block_put(*w, kWeight, 140);  // the pedals' speed divisor
     block_put(*w, kBrakeStrength, 250);
     block_put(*w, kIdleRpm, 900);
     block_put(*w, kRevLimit, 6800);
     for (int g = 1; g <= 5; ++g) block_put(*w, kGearRatios[g], 6800 * 256 / (40 + 25 * g));
     for (int i = 0; i < 104; ++i) block_put(*w, kTorqueCurve[i], 200);  // a flat torque curve
-    block_put(*w, kGripScale, 210);    // (210 / 210)^0.15 = 1
-    block_put(*w, kSurfaceGrip[1], 200);  // road
-    block_put(*w, kSurfaceGrip[3], 40);   // ice
-    block_put(*w, kSurfaceGrip[4], 120);  // grass
+    block_put(*w, kGripScale, 210);                                     // (210 / 210)^0.15 = 1
+    block_put(*w, kSurfaceGrip[1], 200);                                // road
+    block_put(*w, kSurfaceGrip[3], 40);                                 // ice
+    block_put(*w, kSurfaceGrip[4], 120);                                // grass
     // Wheels: front left, front right, rear right, rear left (x, z fine units).
     const int wheels[4][2] = {{-830, 1400}, {830, 1400}, {830, -1400}, {-830, -1400}};
     for (int k = 0; k < 4; ++k) {

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "world/car_state.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/solve_3x3.hpp"
-#include "scene/vehicle_def.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "rivlox/det_math.hpp"
+#include "scene/vehicle_def.hpp"
 #include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
 
 namespace {
 
@@ -243,8 +243,10 @@ TEST(JsToUint32, EcmaScriptCases) {
         double v;
         std::uint32_t expected;
     } cases[] = {
-        {-1, 4294967295u}, {4294967296.5, 0}, {kNaN, 0}, {kInf, 0}, {-kInf, 0},
-        {65535.9, 65535}, {-0.5, 0}, {4294967297.0, 1}, {-4294967297.0, 4294967295u}, {1e300, 0},
+        {-1, 4294967295u}, {4294967296.5, 0}, {kNaN, 0},
+        {kInf, 0},         {-kInf, 0},        {65535.9, 65535},
+        {-0.5, 0},         {4294967297.0, 1}, {-4294967297.0, 4294967295u},
+        {1e300, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(js_to_uint32(c.v), c.expected) << c.v;
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "opponent_fixture.hpp"
 #include "models/car_models.hpp"
+#include "opponent_fixture.hpp"
 #include "world/world.hpp"
 
 namespace rivlox::opponent_test {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "opponent_fixture.hpp"
-#include "start/game_state.hpp"
 #include "opponent/opponent_driver.hpp"
+#include "opponent_fixture.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_check.hpp"
+#include "start/game_state.hpp"
 #include "world/world.hpp"
 #include "world/world_step.hpp"
 

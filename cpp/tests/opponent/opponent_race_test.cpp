@@ -132,7 +132,8 @@ TEST(CarContact, TheOpponentRunsIntoACarParkedInItsPath) {
         }
         if (contacts) {
             EXPECT_FALSE(passed) << "the opponent drove through the player's car";
-            EXPECT_GT(car_position(s.world->memory, kPlayerRecord).z, parkedAt + 200) << "the parked car was not pushed";
+            EXPECT_GT(car_position(s.world->memory, kPlayerRecord).z, parkedAt + 200)
+                << "the parked car was not pushed";
             EXPECT_GT(pushedSpeed, 5.0);
         } else {
             EXPECT_TRUE(passed);
@@ -151,8 +152,7 @@ void put_player_on_path_point(Session& s, int k) {
     const int col = far_byte(m, ds_get(m, ds::kPathColumns), std::uint32_t(tile));
     const int row = far_byte(m, ds_get(m, ds::kPathRows), std::uint32_t(tile));
     const Point p = car_position(m, kPlayerRecord);
-    place_car(m, kPlayerRecord, Point{ds_get(m, ds::kColumnX[col]), p.y,
-                                      ds_get(m, ds::kRowZ[row])});
+    place_car(m, kPlayerRecord, Point{ds_get(m, ds::kColumnX[col]), p.y, ds_get(m, ds::kRowZ[row])});
 }
 
 TEST(OpponentGap, AFasterPlayerLeadsUntilTheOpponentPasses) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "opponent_fixture.hpp"
 #include "classic/classic_trig.hpp"
-#include "start/game_state.hpp"
 #include "opponent/opponent_driver.hpp"
+#include "opponent_fixture.hpp"
+#include "start/game_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox::opponent_test {
@@ -97,7 +97,7 @@ TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
         int first, second;  // angles of the aim point and of the next one
         int steering;       // at the frame start
         bool advanced;
-        int expected;       // steering after the frame, +-1 where it follows an angle
+        int expected;  // steering after the frame, +-1 where it follows an angle
     };
     const Case cases[] = {
         {70, 30, 28, true, 30},
@@ -156,11 +156,11 @@ TEST(OpponentSteering, AnAimPointBehindIsPassedUnlessSliding) {
 TEST(OpponentSteering, SwervesRoundThePlayersCarCloseAhead) {
     struct Case {
         const char* what;
-        int dx, dz;          // the player's car from the opponent's
+        int dx, dz;  // the player's car from the opponent's
         bool playerCrashed;
         bool noCars;
-        int steering;        // after one frame, from 0
-        int side;            // DS:0x9182
+        int steering;  // after one frame, from 0
+        int side;      // DS:0x9182
     };
     const Case cases[] = {
         {"ahead on the right: towards the first end", 50, 300, false, false, 8, 1},

@@ -15,23 +15,19 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(InputScript, RangesHoldTheirInputsAndOverlapsAddUp) {
     Bytes inputs;
     std::string error;
-    ASSERT_TRUE(race::parse_input_script("# warm-up\n"
-                                         "0-3 throttle   # full power\n"
-                                         "2-4\tleft\n"
-                                         "\n"
-                                         "6 brake handbrake\n"
-                                         "5 up\r\n"
-                                         "7 down right\n",
-                                         inputs, error))
+    ASSERT_TRUE(
+        race::parse_input_script("# warm-up\n"
+                                 "0-3 throttle   # full power\n"
+                                 "2-4\tleft\n"
+                                 "\n"
+                                 "6 brake handbrake\n"
+                                 "5 up\r\n"
+                                 "7 down right\n",
+                                 inputs, error))
         << error;
-    const Bytes expected = {race::kThrottle,
-                            race::kThrottle,
-                            race::kThrottle | race::kLeft,
-                            race::kThrottle | race::kLeft,
-                            race::kLeft,
-                            race::kShiftUp,
-                            race::kBrake | race::kHandbrake,
-                            race::kShiftDown | race::kRight};
+    const Bytes expected = {
+        race::kThrottle, race::kThrottle, race::kThrottle | race::kLeft,   race::kThrottle | race::kLeft,
+        race::kLeft,     race::kShiftUp,  race::kBrake | race::kHandbrake, race::kShiftDown | race::kRight};
     EXPECT_EQ(inputs, expected);
 }
 

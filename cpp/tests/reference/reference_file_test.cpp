@@ -59,10 +59,9 @@ TEST(ReferenceFile, StartMembers) {
 }
 
 TEST(ReferenceFile, HashNumbersAreTruncatedTo64BitsAndCutTo32) {
-    const race::Reference r =
-        parse(R"({"hash":[4294967295, 4294967301, -1, 7.9, 1e300, "5", null], "endHash": 12})");
+    const race::Reference r = parse(R"({"hash":[4294967295, 4294967301, -1, 7.9, 1e300, "5", null], "endHash": 12})");
     ASSERT_TRUE(r.hasHashes);
-    const std::vector<std::optional<std::uint32_t>> expected = {0xFFFFFFFFu, 5u, 0xFFFFFFFFu, 7u,
+    const std::vector<std::optional<std::uint32_t>> expected = {0xFFFFFFFFu,  5u,           0xFFFFFFFFu, 7u,
                                                                 std::nullopt, std::nullopt, std::nullopt};
     EXPECT_EQ(r.hashes, expected);
     EXPECT_EQ(r.endHash, std::optional<std::uint32_t>(12u));

@@ -23,9 +23,9 @@ struct Case {
     std::string what;
     Args args;
     int exitCode;
-    std::string err;      // standard error is "yelk_race: " + this and more on one line; empty: nothing
-    std::string out = {};      // a part standard output holds
-    std::string notOut = {};   // a part it must not hold ("race time": refused before racing)
+    std::string err;          // standard error is "yelk_race: " + this and more on one line; empty: nothing
+    std::string out = {};     // a part standard output holds
+    std::string notOut = {};  // a part it must not hold ("race time": refused before racing)
 };
 
 Args plus(Args a, const Args& b) {
@@ -68,7 +68,9 @@ protected:
         write("hz725.json", "{\"hz\":725}");
         write("hz_text.json", "{\"hz\":\"200\"}");
         write("blank.json", "  \n\t\r\n");
-        write("bom.script", "\xEF\xBB\xBF" "0-29 throttle\nframes 40\n");
+        write("bom.script",
+              "\xEF\xBB\xBF"
+              "0-29 throttle\nframes 40\n");
         write("bom.json", "\xEF\xBB\xBF{\"hz\": 200}");
         write("foo.settings.json", "{}");
     }
@@ -149,7 +151,9 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
         // Options.
         {"no command", {}, 2, "nothing to do: give --demo, --script, --replay, --check or --check-all (see --help)"},
         {"unknown option", {"--fly"}, 2, "unknown option \"--fly\" (see --help)"},
-        {"unknown option of a megabyte", {"--" + std::string(100000, 'f')}, 2,
+        {"unknown option of a megabyte",
+         {"--" + std::string(100000, 'f')},
+         2,
          "unknown option \"--ffffffffffffffffffffffffffffffffffffff...\" (see --help)"},
         {"missing value", {"--script"}, 2, "--script needs a value"},
         {"opponent out of range", plus({"--opponent", "9"}, s), 2,
@@ -160,27 +164,42 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
         {"trig huge", plus({"--trig", "99999999999"}, s), 2, trig + "\"99999999999\""},
         {"trig variant that does not exist", plus({"--trig", "2"}, s), 2, trig + "\"2\""},
         {"two commands", {"--demo", "--check", "x"}, 2, "--check does not go with the command already given"},
-        {"start option without a race", {"--check-all", "--car", "ZUBR"}, 2,
+        {"start option without a race",
+         {"--check-all", "--car", "ZUBR"},
+         2,
          "start and output options go with --script or --replay only"},
-        {"the classic model without a race", {"--check-all", "--classic"}, 2,
+        {"the classic model without a race",
+         {"--check-all", "--classic"},
+         2,
          "start and output options go with --script or --replay only"},
-        {"the classic model for a replay", {"--replay", path("X"), "--classic"}, 2,
+        {"the classic model for a replay",
+         {"--replay", path("X"), "--classic"},
+         2,
          "--classic does not go with --replay: a replay carries its own settings"},
-        {"check of a settings file", {"--check", path("foo.settings.json")}, 2,
-         "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + path("foo.settings.json") +
-             "\""},
+        {"check of a settings file",
+         {"--check", path("foo.settings.json")},
+         2,
+         "--check wants a reference FILE.ref.json (or its replay FILE.RPL), not \"" + path("foo.settings.json") + "\""},
 
         // Input scripts.
         {"missing script", {"--script", path("missing.script")}, 2, "cannot read " + path("missing.script")},
-        {"unknown input", {"--script", path("bad.script")}, 2,
+        {"unknown input",
+         {"--script", path("bad.script")},
+         2,
          path("bad.script") + ": line 2: unknown input \"thrust\""},
-        {"unknown input of 10 MB, cut", {"--script", path("word.script")}, 2,
+        {"unknown input of 10 MB, cut",
+         {"--script", path("word.script")},
+         2,
          path("word.script") + ": line 1: unknown input \"" + std::string(40, 'x') +
              "...\" (throttle, brake, left, right, up, down, handbrake, none)"},
-        {"endless pipe as script", {"--script", path("endless.script")}, 2,
+        {"endless pipe as script",
+         {"--script", path("endless.script")},
+         2,
          "cannot read " + path("endless.script") + ": larger than 16 MiB"},
         {"zero device as script", {"--script", "/dev/zero"}, 2, "cannot read /dev/zero: larger than 16 MiB"},
-        {"300000 full-length lines parse in linear time", {"--script", path("long.script"), "--track", "NOPE"}, 2,
+        {"300000 full-length lines parse in linear time",
+         {"--script", path("long.script"), "--track", "NOPE"},
+         2,
          "no track \"NOPE\" in " + root + "/data/tracks" + tracks},
         {"byte-order mark in the script", plus({"--script", path("bom.script")}, fast), 0, "", "result: MATCH"},
 
@@ -210,8 +229,7 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
         {"rate as a text", plus({"--settings", path("hz_text.json")}, s), 0,
          "warning: " + path("hz_text.json") + differ + "\"hz\": \"200\" races as 1000" + hzNote, "result: MATCH"},
         {"blank settings are the defaults", plus({"--settings", path("blank.json")}, s), 0, "", "result: MATCH"},
-        {"byte-order mark in the settings", plus({"--settings", path("bom.json")}, s), 0, "",
-         "10 sub-steps per frame"},
+        {"byte-order mark in the settings", plus({"--settings", path("bom.json")}, s), 0, "", "10 sub-steps per frame"},
 
         // Starts.
         {"unknown track", plus({"--track", "NOPE"}, s), 2, "no track \"NOPE\" in " + root + "/data/tracks" + tracks},
@@ -231,51 +249,97 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          "race time"},
 
         // Replays.
-        {"replay shorter than its header", {"--replay", path("short")}, 2,
+        {"replay shorter than its header",
+         {"--replay", path("short")},
+         2,
          path("short") + ".RPL: RPL: kratší než hlavička + trať (1828 B)"},
         {"missing replay", {"--replay", path("none")}, 2, "cannot read " + path("none") + ".RPL"},
-        {"replay whose track was damaged", {"--replay", path("X")}, 2,
-         "the replay " + path("X") + ".RPL cannot run on core start OKRUH / ZUBR: trať replaye se liší od tratě "
-                                     "startovního snímku",
-         "", "race time"},
-        {"replay on another track", {"--replay", path("YKREF_T"), "--track", "VELKA"}, 2,
-         "the replay " + path("YKREF_T") + ".RPL cannot run on core start VELKA / ZUBR: trať replaye se liší od "
-                                           "tratě startovního snímku",
-         "", "race time"},
-        {"replay that ends early", {"--replay", path("CUT")}, 0,
-         "warning: " + path("CUT") + ".RPL ends early: it holds 30 of the 40 frames its header names; the race drives "
-                                     "the 30 frames it holds",
+        {"replay whose track was damaged",
+         {"--replay", path("X")},
+         2,
+         "the replay " + path("X") +
+             ".RPL cannot run on core start OKRUH / ZUBR: trať replaye se liší od tratě "
+             "startovního snímku",
+         "",
+         "race time"},
+        {"replay on another track",
+         {"--replay", path("YKREF_T"), "--track", "VELKA"},
+         2,
+         "the replay " + path("YKREF_T") +
+             ".RPL cannot run on core start VELKA / ZUBR: trať replaye se liší od "
+             "tratě startovního snímku",
+         "",
+         "race time"},
+        {"replay that ends early",
+         {"--replay", path("CUT")},
+         0,
+         "warning: " + path("CUT") +
+             ".RPL ends early: it holds 30 of the 40 frames its header names; the race drives "
+             "the 30 frames it holds",
          "result: MATCH - the replay reproduces the race bit for bit (30 frame hashes"},
 
         // References.
-        {"reference no JSON", {"--check", path("YKREF_D.ref.json")}, 2,
-         "YKREF_D: " + path("YKREF_D") + ".ref.json is no reference: JSON: ", "result: BAD INPUT - 1 of 1 references"},
-        {"missing reference", {"--check", path("YKREF_M.ref.json")}, 2,
+        {"reference no JSON",
+         {"--check", path("YKREF_D.ref.json")},
+         2,
+         "YKREF_D: " + path("YKREF_D") + ".ref.json is no reference: JSON: ",
+         "result: BAD INPUT - 1 of 1 references"},
+        {"missing reference",
+         {"--check", path("YKREF_M.ref.json")},
+         2,
          "YKREF_M: cannot read " + path("YKREF_M.ref.json")},
-        {"reference without its .RPL", {"--check", path("NORPL.ref.json")}, 2,
+        {"reference without its .RPL",
+         {"--check", path("NORPL.ref.json")},
+         2,
          "NORPL: cannot read " + path("NORPL.RPL")},
-        {"reference without its .RPX", {"--check", path("NORPX.ref.json")}, 2,
+        {"reference without its .RPX",
+         {"--check", path("NORPX.ref.json")},
+         2,
          "NORPX: cannot read " + path("NORPX.RPX")},
-        {"snapshot start outside the data root", {"--check", path("EVIL.ref.json")}, 2,
+        {"snapshot start outside the data root",
+         {"--check", path("EVIL.ref.json")},
+         2,
          "EVIL: bad start image name \"../../../x/evil\": 1 to 64 letters, digits, '_' or '-'"},
-        {"snapshot start of an image the data root lacks", {"--check", path("NOSNAP.ref.json")}, 2,
+        {"snapshot start of an image the data root lacks",
+         {"--check", path("NOSNAP.ref.json")},
+         2,
          "NOSNAP: no start image \"NOPE\".mem in " + root + "/data/start (start images: "},
-        {"reference with a hash that is no number", {"--check", path("ODD.ref.json")}, 2,
+        {"reference with a hash that is no number",
+         {"--check", path("ODD.ref.json")},
+         2,
          "ODD: \"hash\" element 1 is no 32-bit hash"},
-        {"reference without hashes", {"--check", path("EMPTY.ref.json")}, 2,
+        {"reference without hashes",
+         {"--check", path("EMPTY.ref.json")},
+         2,
          "EMPTY: the reference has no \"hash\" array"},
-        {"reference of 3 million hashes", {"--check", path("BIG.ref.json")}, 2,
+        {"reference of 3 million hashes",
+         {"--check", path("BIG.ref.json")},
+         2,
          "BIG: cannot read " + path("BIG.ref.json") + ": larger than 1 MiB"},
-        {"reference with too few hashes", {"--check", path("FEW.ref.json")}, 1, "",
-         ": DIFFERS - 40 frames, ", "first difference"},
-        {"reference with too few hashes says so", {"--check", path("FEW.ref.json")}, 1, "",
+        {"reference with too few hashes",
+         {"--check", path("FEW.ref.json")},
+         1,
+         "",
+         ": DIFFERS - 40 frames, ",
+         "first difference"},
+        {"reference with too few hashes says so",
+         {"--check", path("FEW.ref.json")},
+         1,
+         "",
          ", the reference holds 10 hashes for the replay's 40 frames"},
-        {"reference of a replay that ends early", {"--check", path("CUT.ref.json")}, 2,
-         "CUT: " + path("CUT") + ".RPL ends early: it holds 30 of the 40 frames its header names, so its frames "
-                                 "cannot be compared with the reference's 40 hashes"},
-        {"demo without a data root", {"--root", path("empty"), "--demo"}, 2,
+        {"reference of a replay that ends early",
+         {"--check", path("CUT.ref.json")},
+         2,
+         "CUT: " + path("CUT") +
+             ".RPL ends early: it holds 30 of the 40 frames its header names, so its frames "
+             "cannot be compared with the reference's 40 hashes"},
+        {"demo without a data root",
+         {"--root", path("empty"), "--demo"},
+         2,
          "cannot read " + path("empty") + "/data/replays/YKREF_OKRUH_ZUBR_TM.ref.json"},
-        {"check-all without references", {"--root", path("empty"), "--check-all"}, 2,
+        {"check-all without references",
+         {"--root", path("empty"), "--check-all"},
+         2,
          "no YKREF_*.ref.json in " + path("empty") + "/data/replays"},
     };
 

@@ -25,8 +25,8 @@ std::string last_line(const std::string& text) {
 
 TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
     ASSERT_TRUE(fs::exists(kRunner)) << kRunner;
-    const Outcome race = run({"--script", path("short.script"), "--settings", path("fast.json"), "--car", "SRNA", "--save",
-                          path("YKREF_T"), "--write-ref", path("YKREF_T.ref.json")});
+    const Outcome race = run({"--script", path("short.script"), "--settings", path("fast.json"), "--car", "SRNA",
+                              "--save", path("YKREF_T"), "--write-ref", path("YKREF_T.ref.json")});
     ASSERT_EQ(race.exitCode, 0) << race.err;
     EXPECT_EQ(race.err, "");
     EXPECT_TRUE(has(race.out, "race time 0:02.00 (40 frames)")) << race.out;
@@ -38,14 +38,16 @@ TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
     EXPECT_TRUE(fs::exists(dir_ / "YKREF_T.RPX"));
 
     // The reference may be named by its .ref.json, by its replay or by its base.
-    for (const std::string& name : {path("YKREF_T.ref.json"), path("YKREF_T.RPL"), path("YKREF_T.rpx"), path("YKREF_T")}) {
+    for (const std::string& name :
+         {path("YKREF_T.ref.json"), path("YKREF_T.RPL"), path("YKREF_T.rpx"), path("YKREF_T")}) {
         const Outcome check = run({"--check", name});
         EXPECT_EQ(check.exitCode, 0) << name << "\n" << check.out << check.err;
-        EXPECT_TRUE(has(check.out,
-                        "YKREF_T (yelk_race --script short.script, core start OKRUH / SRNA): MATCH - 40 frames, "))
+        EXPECT_TRUE(
+            has(check.out, "YKREF_T (yelk_race --script short.script, core start OKRUH / SRNA): MATCH - 40 frames, "))
             << check.out;
-        EXPECT_TRUE(has(check.out, "total: 1 references, 1 checked (1 with a core start from the track and car "
-                                   "files): 1 match, 0 differ, 0 bad input\n"))
+        EXPECT_TRUE(has(check.out,
+                        "total: 1 references, 1 checked (1 with a core start from the track and car "
+                        "files): 1 match, 0 differ, 0 bad input\n"))
             << check.out;
         EXPECT_EQ(last_line(check.out), "result: MATCH - every reference reproduces its recorded hashes bit for bit");
     }
@@ -71,7 +73,8 @@ TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
 }
 
 TEST_F(RunnerCli, OpponentLinesSayWhoLeads) {
-    const Outcome r = run({"--script", path("short.script"), "--settings", path("fast.json"), "--opponent", "1", "--frames"});
+    const Outcome r =
+        run({"--script", path("short.script"), "--settings", path("fast.json"), "--opponent", "1", "--frames"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(has(r.out, "  opp: racing, ")) << r.out;
     EXPECT_TRUE(has(r.out, " mph, leads") || has(r.out, " mph, behind")) << r.out;
@@ -88,8 +91,9 @@ TEST_F(RunnerCli, ReferenceCheckReportsInEnglish) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     for (const char* czech : {"SHODA", "ROZDÍL", "celkem", "snímk", "jádra", "soupeř OPP"})
         EXPECT_FALSE(has(r.out, czech)) << czech << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, "YKREF_O (yelk_race --script short.script, core start OKRUH / SRNA + opponent OPP1 in "
-                           "ZUBR): MATCH - 40 frames, "))
+    EXPECT_TRUE(has(r.out,
+                    "YKREF_O (yelk_race --script short.script, core start OKRUH / SRNA + opponent OPP1 in "
+                    "ZUBR): MATCH - 40 frames, "))
         << r.out;
     // The core's own warnings stay its texts, listed without a trailing separator.
     EXPECT_TRUE(has(r.out, " mph, not reproduced: soupeř (")) << r.out;
@@ -100,11 +104,11 @@ TEST_F(RunnerCli, ReferenceCheckReportsInEnglish) {
 
 TEST_F(RunnerCli, NamesAreFoundInAnyLetterCase) {
     const Outcome lower = run({"--script", path("short.script"), "--settings", path("fast.json"), "--track", "okruh",
-                           "--car", "srna", "--save", path("LOWER")});
+                               "--car", "srna", "--save", path("LOWER")});
     ASSERT_EQ(lower.exitCode, 0) << lower.err;
     EXPECT_TRUE(has(lower.out, "race: track OKRUH, car SRNA,")) << lower.out;
     const Outcome upper = run({"--script", path("short.script"), "--settings", path("fast.json"), "--track", "OKRUH",
-                           "--car", "SRNA", "--save", path("UPPER")});
+                               "--car", "SRNA", "--save", path("UPPER")});
     ASSERT_EQ(upper.exitCode, 0) << upper.err;
     EXPECT_EQ(read("LOWER.RPL"), read("UPPER.RPL")) << "the same race, whatever the case of its names";
 }
@@ -112,9 +116,9 @@ TEST_F(RunnerCli, NamesAreFoundInAnyLetterCase) {
 TEST_F(RunnerCli, HelpListsTheOptionsAndWhatTheDataRootHolds) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--demo", "--script", "--replay", "--check", "--check-all", "--track", "--car",
-                               "--manual", "--opponent", "--opp-car", "--settings", "--classic", "--trig", "--frames", "--save",
-                               "--write-ref", "--source", "--root"})
+    for (const char* option :
+         {"--demo", "--script", "--replay", "--check", "--check-all", "--track", "--car", "--manual", "--opponent",
+          "--opp-car", "--settings", "--classic", "--trig", "--frames", "--save", "--write-ref", "--source", "--root"})
         EXPECT_TRUE(has(help.out, option)) << option;
     EXPECT_TRUE(has(help.out, "0 the fdlibm variant (the\n                     default), 1 the table variant"))
         << help.out;

@@ -69,10 +69,22 @@ TEST_F(RunnerDamage, DamagedReplaysAreRefusedOrReproduced) {
         std::string rpx = read(base + ".RPX");
         std::string what = "seed " + std::to_string(seed) + " of " + base;
         switch (seq.below(4)) {
-            case 0: rpl = damaged(rpl, seq, hotRpl); what += ": .RPL bytes"; break;
-            case 1: rpx = damaged(rpx, seq, {}); what += ": .RPX bytes"; break;
-            case 2: rpl.resize(seq.below(rpl.size() + 1)); what += ": .RPL cut"; break;
-            default: rpx.resize(seq.below(rpx.size() + 1)); what += ": .RPX cut"; break;
+            case 0:
+                rpl = damaged(rpl, seq, hotRpl);
+                what += ": .RPL bytes";
+                break;
+            case 1:
+                rpx = damaged(rpx, seq, {});
+                what += ": .RPX bytes";
+                break;
+            case 2:
+                rpl.resize(seq.below(rpl.size() + 1));
+                what += ": .RPL cut";
+                break;
+            default:
+                rpx.resize(seq.below(rpx.size() + 1));
+                what += ": .RPX cut";
+                break;
         }
         write("D.RPL", rpl);
         write("D.RPX", rpx);
@@ -96,9 +108,9 @@ TEST_F(RunnerDamage, DamagedStartImagesAreRefusedOrReproduced) {
         Sequence seq(seed * 7919);
         write_file(image, damaged(original, seq, hot));
         const std::string what = "image seed " + std::to_string(seed);
-        expect_refused_or_reproduced(run({"--root", root, "--script", path("short.script"), "--settings",
-                                          path("fast.json"), "--opponent", "1"}),
-                                     what);
+        expect_refused_or_reproduced(
+            run({"--root", root, "--script", path("short.script"), "--settings", path("fast.json"), "--opponent", "1"}),
+            what);
     }
 }
 

@@ -43,7 +43,7 @@ protected:
     // The short script raced at 200 Hz and saved as <base>.RPL, .RPX and
     // .ref.json in the test's folder.
     void save_short_race(const std::string& base, const std::vector<std::string>& startOptions = {}) const {
-        std::vector<std::string> args = {"--script", path("short.script"), "--settings", path("fast.json"),
+        std::vector<std::string> args = {"--script", path("short.script"), "--settings",  path("fast.json"),
                                          "--save",   path(base),           "--write-ref", path(base + ".ref.json")};
         args.insert(args.end(), startOptions.begin(), startOptions.end());
         const Outcome r = run(args);

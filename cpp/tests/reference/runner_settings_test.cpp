@@ -41,7 +41,8 @@ TEST(RunnerSettings, ChangesAreNamedAndWhatTheReaderTakesAsAskedIsNot) {
         {R"({"slip":"yes"})", "\"slip\": \"yes\" races as false"},
         {R"({"tc":0})", "\"tc\": 0 races as true"},
         {R"({"tyres":5})", "\"tyres\": 5 races as \"medium\""},
-        {R"({"cars":[{"car":7}]})", "\"cars\": [{\"car\":7}] races as [{\"opp\":0,\"car\":\"YKR1\",\"paint\":0,\"manual..."},
+        {R"({"cars":[{"car":7}]})",
+         "\"cars\": [{\"car\":7}] races as [{\"opp\":0,\"car\":\"YKR1\",\"paint\":0,\"manual..."},
         {R"({"nope":1,"hz":1000})", "\"nope\" is no setting (ignored)"},
         {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"j":10})",
          "\"a\" is no setting (ignored); \"b\" is no setting (ignored); \"c\" is no setting (ignored); \"d\" is no "
@@ -61,12 +62,8 @@ TEST(RunnerSettings, TheDefaultsAreTheCoresAndClassicTurnsTheTyreModelOff) {
         bool tm;
     };
     const Case cases[] = {
-        {"", false, true},
-        {R"({"hz":200})", false, true},
-        {R"({"tm":false})", false, false},
-        {"", true, false},
-        {R"({"sim":true})", true, false},
-        {R"({"tm":true})", true, true},
+        {"", false, true}, {R"({"hz":200})", false, true},   {R"({"tm":false})", false, false},
+        {"", true, false}, {R"({"sim":true})", true, false}, {R"({"tm":true})", true, true},
     };
     rivlox::ModeSettings core;
     rivlox::default_mode_settings(core);
@@ -86,8 +83,8 @@ TEST(RunnerSettings, TheDefaultsAreTheCoresAndClassicTurnsTheTyreModelOff) {
 }
 
 TEST(RunnerSettings, SettingsOffTheNewModeOrItsPhysicsAreRefused) {
-    for (const char* text : {R"({"on":false})", R"({"float":0})", R"({"on":"yes"})", R"({"float":[]})",
-                             R"({"on":{}})"}) {
+    for (const char* text :
+         {R"({"on":false})", R"({"float":0})", R"({"on":"yes"})", R"({"float":[]})", R"({"on":{}})"}) {
         race::RaceSettings settings;
         std::string error;
         EXPECT_FALSE(race::read_race_settings(text, settings, error)) << text;

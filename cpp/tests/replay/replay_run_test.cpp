@@ -20,8 +20,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kNoNewMode = "replay bez nového režimu / nové fyziky (.RPX chybí nebo bit float = 0)";
-constexpr const char* kOpponentFeatures =
-    "soupeř (AI v2 / řešič srážek aut / rubberband / fyzika soupeře originálu); ";
+constexpr const char* kOpponentFeatures = "soupeř (AI v2 / řešič srážek aut / rubberband / fyzika soupeře originálu); ";
 // The whole zero image after a world build: only DS:0x9119 is 1.
 constexpr std::uint32_t kZeroImageBuiltHash = 0x3225578Au;
 
@@ -134,8 +133,8 @@ TEST_F(ReplayRunTest, LimitZeroRunsNoFrameAndGivesTheFreshWorld) {
     EXPECT_EQ(session.frame, 0);
     // The session keeps the replay's settings text.
     const Bytes rpx = rpx_for(replay_settings());
-    EXPECT_EQ(session.settingsJson,
-              physics_settings_json(mode_settings_from_rpx(parse_rpx(rpx.data(), rpx.size())), default_phys_active(), 1));
+    EXPECT_EQ(session.settingsJson, physics_settings_json(mode_settings_from_rpx(parse_rpx(rpx.data(), rpx.size())),
+                                                          default_phys_active(), 1));
 }
 
 TEST_F(ReplayRunTest, FramesToRunFollowTheLimit) {

@@ -47,10 +47,20 @@ TEST(ReplaySettingsCodec, RateCodes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {200, 20, 200},   {1000, 60, 1000}, {525, 51, 550},  {2000, 63, 1150}, {500, 50, 500},
-        {504, 50, 500},   {0, 0, 0},        {4, 0, 0},       {5, 1, 10},       {inf, 63, 1150},
+        {200, 20, 200},
+        {1000, 60, 1000},
+        {525, 51, 550},
+        {2000, 63, 1150},
+        {500, 50, 500},
+        {504, 50, 500},
+        {0, 0, 0},
+        {4, 0, 0},
+        {5, 1, 10},
+        {inf, 63, 1150},
         // Outside the code: clamped instead of spilling into the flag bits.
-        {-100, 0, 0},     {-inf, 0, 0},     {nan, 0, 0},
+        {-100, 0, 0},
+        {-inf, 0, 0},
+        {nan, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
@@ -75,7 +85,7 @@ TEST(ReplaySettingsCodec, SteeringFactor) {
         double readBack;
     };
     const Case cases[] = {
-        {1.0005, -1, 1.0}, {0.9995, -1, 1.0}, {0.0, -1, 1.0}, {0.5, 32, 0.5},
+        {1.0005, -1, 1.0},     {0.9995, -1, 1.0},    {0.0, -1, 1.0},    {0.5, 32, 0.5},
         {10, 255, 255 / 64.0}, {0.001, 1, 1 / 64.0}, {-2, 1, 1 / 64.0}, {1.5, 96, 1.5},
     };
     for (const Case& c : cases) {
@@ -92,10 +102,10 @@ TEST(ReplaySettingsCodec, SteeringFactor) {
 TEST(ReplaySettingsCodec, TuningValuesAreStoredFromTheirIntegerPart) {
     ModeSettings m = on_settings();
     m.tm = true;
-    m.gb = -3.7;   // rounded: -4
-    m.bb = -3.7;   // truncated: -3
-    m.arb = 200;   // wraps: 72, read back -56
-    m.abs = 2.5;   // rounded: 3
+    m.gb = -3.7;                                       // rounded: -4
+    m.bb = -3.7;                                       // truncated: -3
+    m.arb = 200;                                       // wraps: 72, read back -56
+    m.abs = 2.5;                                       // rounded: 3
     m.lsd = std::numeric_limits<double>::quiet_NaN();  // no integer: the truncating conversion's -2^31
     m.arc = -128;
     m.fd = 127.9;
@@ -213,7 +223,7 @@ TEST(ReplaySettingsCodec, AnalogStreamStoresOnlyChangedValues) {
     const ReplayExt ext = rpx_from_mode_settings(m, 0);
     ASSERT_TRUE(ext.has_analog);
     const Bytes expected = {5, 0, 2, 0x3F, 0x18, 0xFC, 0x20, 0x4E, 7, 0, 0x40, 0x9C,  // all four values
-                            5, 0, 3, 0x12, 0x30, 0x75};                                  // the throttle only
+                            5, 0, 3, 0x12, 0x30, 0x75};                               // the throttle only
     EXPECT_EQ(ext.analog, expected);
     EXPECT_EQ(through_file(m).anaRec, m.anaRec);
 }

@@ -25,8 +25,8 @@ Bytes rpl_bytes(unsigned frameCount, std::size_t inputsPresent, std::size_t trai
 
 struct ParseCase {
     const char* name;
-    std::size_t size;          // bytes of the file
-    unsigned frameCount;       // header frame count
+    std::size_t size;     // bytes of the file
+    unsigned frameCount;  // header frame count
     bool ok;
     std::size_t inputs;
     std::size_t trailing;
@@ -126,7 +126,8 @@ TEST(RplFile, TrailingBytesAreKeptButNotWrittenBack) {
 }
 
 TEST(RplFile, ReadingThenWritingGivesTheSameBytes) {
-    for (std::size_t frames : {std::size_t(0), std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(65535)}) {
+    for (std::size_t frames :
+         {std::size_t(0), std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(65535)}) {
         SCOPED_TRACE(frames);
         Bytes file = rpl_bytes(unsigned(frames), frames);
         for (int i = 0; i < 22; ++i) file[i] = std::uint8_t('a' + i);

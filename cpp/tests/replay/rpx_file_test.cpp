@@ -87,7 +87,7 @@ TEST(RpxFile, OutOfOrderSectionGoesToTrailingAndIsWrittenBack) {
 
 struct SectionCase {
     const char* name;
-    Bytes tail;      // after the extended block
+    Bytes tail;            // after the extended block
     std::size_t trailing;  // bytes of the tail left unread
 };
 
@@ -134,9 +134,9 @@ TEST(RpxFile, SizeRulesOfEverySection) {
 }
 
 TEST(RpxFile, SectionValues) {
-    const ReplayExt ext = parse(extended({0xDF, 0x09, 0xDE, 0x01, 0x02, 0x03, 0xD9, 0x34, 0x12, 0xD4, 4, 0x78, 0x56,
-                                          0x34, 0x12, 0xD3, 2, 0xD5, 0x03, 0xD1, 6, 0, 0, 0x01, 0x01, 0x80, 0xFF,
-                                          0xFF, 0x7F}));
+    const ReplayExt ext =
+        parse(extended({0xDF, 0x09, 0xDE, 0x01, 0x02, 0x03, 0xD9, 0x34, 0x12, 0xD4, 4,    0x78, 0x56, 0x34, 0x12,
+                        0xD3, 2,    0xD5, 0x03, 0xD1, 6,    0,    0,    0x01, 0x01, 0x80, 0xFF, 0xFF, 0x7F}));
     EXPECT_EQ(ext.main_diff, 9);
     EXPECT_EQ(ext.plan_y0, 0x030201);
     EXPECT_EQ(ext.trailer, 0x1234);
@@ -197,7 +197,8 @@ TEST(RpxFile, RecordsTheLayoutCannotHoldAreRefused) {
     {
         ReplayExt e = base;
         e.settings.pop_back();
-        cases.push_back({"extended block after three settings bytes", e, "RPX: rozšířený blok bez všech 4 bajtů nastavení"});
+        cases.push_back(
+            {"extended block after three settings bytes", e, "RPX: rozšířený blok bez všech 4 bajtů nastavení"});
     }
     {
         ReplayExt e = base;

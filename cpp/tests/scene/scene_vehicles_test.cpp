@@ -17,7 +17,7 @@ using namespace rivlox;
 
 struct VehCase {
     const char* what;
-    const char* body;   // the "veh" entry of car "ZUBR"
+    const char* body;  // the "veh" entry of car "ZUBR"
     bool kept;
 };
 

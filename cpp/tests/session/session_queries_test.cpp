@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "session/car_pose_build.hpp"
 #include "rivlox/image.hpp"
+#include "session/car_pose_build.hpp"
 #include "session_fixture.hpp"
 #include "world/world.hpp"
 
@@ -107,7 +107,7 @@ TEST(CarPoseQuery, ThreeContactsNeedACustomBody) {
 
 TEST(CarPoseQuery, GroundPointLiesBelowTheWheelPlane) {
     CarState car;
-    car.carPosition = {0, 640, 0};  // 10 game units up
+    car.carPosition = {0, 640, 0};    // 10 game units up
     car.wheelSurface = {5, 0, 0, 0};  // only codes 1 to 3 lower a wheel
     std::vector<SubStepPose> poses(1);
     poses[0].contactCount = 4;
@@ -211,8 +211,8 @@ TEST(SessionQueries, BikeStateOnlyOnceTheModelWroteIt) {
 void write_path(World& w) {
     Image& m = w.memory;
     ds_set(m, ds::kOpponentRoute, FarPtr{0x0000, 0x5000});  // path list at 0x50000
-    ds_set(m, ds::kPathColumns, FarPtr{0x0000, 0x5100});  // columns by tile id
-    ds_set(m, ds::kPathRows, FarPtr{0x0000, 0x5200});  // rows by tile id
+    ds_set(m, ds::kPathColumns, FarPtr{0x0000, 0x5100});    // columns by tile id
+    ds_set(m, ds::kPathRows, FarPtr{0x0000, 0x5200});       // rows by tile id
     for (int k = 0; k < 5; ++k) {
         set_lin_word(m, 0x50000 + 2u * std::uint32_t(k), std::uint16_t(k + 1));
         set_lin_byte(m, 0x51000 + std::uint32_t(k + 1), std::uint8_t(k));

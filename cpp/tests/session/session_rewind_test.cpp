@@ -99,7 +99,8 @@ TEST(SessionRewind, BikeControlsReplayAndOnlyTheEarlierOnesStay) {
     Session s;
     start_zero(s);
     const char id[4] = {'B', 'K', '0', '1'};
-    for (std::uint32_t i = 0; i < 4; ++i) ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
+    for (std::uint32_t i = 0; i < 4; ++i)
+        ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
     s.world->jsonBikes[std::string(id, 4)] = BikeParams{};
     s.bikeVariant = 2;
     std::vector<double> controlByFrame;
@@ -160,8 +161,8 @@ TEST(SessionRewind, RewindsReproduceTheStraightTrace) {
             if (rng() % 3 == 0) {
                 f.analog.resize(std::size_t(subSteps));
                 for (RawSubStepInput& a : f.analog)
-                    a = RawSubStepInput{int(rng() % 4), int(rng() % 65535) - 32767, int(rng() % 65536), int(rng() % 65536),
-                                        int(rng() % 65536)};
+                    a = RawSubStepInput{int(rng() % 4), int(rng() % 65535) - 32767, int(rng() % 65536),
+                                        int(rng() % 65536), int(rng() % 65536)};
             }
         }
 
@@ -188,9 +189,11 @@ TEST(SessionRewind, RewindsReproduceTheStraightTrace) {
                 const std::int32_t target = rewound.rewind(back);
                 ++rewinds;
                 ASSERT_EQ(rewound.inputs.size(), std::size_t(target));
-                for (std::int32_t f = 0; f < target; ++f) ASSERT_EQ(rewound.inputs[std::size_t(f)], script[std::size_t(f)].input);
+                for (std::int32_t f = 0; f < target; ++f)
+                    ASSERT_EQ(rewound.inputs[std::size_t(f)], script[std::size_t(f)].input);
                 if (target > 0) {
-                    ASSERT_EQ(trace(rewound), expected[std::size_t(target - 1)]) << "seed " << seed << " after rewind to " << target;
+                    ASSERT_EQ(trace(rewound), expected[std::size_t(target - 1)])
+                        << "seed " << seed << " after rewind to " << target;
                 }
             }
         }

@@ -16,7 +16,9 @@ using test::step_frames;
 using test::zero_image;
 
 // "JSON: nečekaný konec" as the reader gives it: single-byte Windows-1250.
-const std::string kUnexpectedEnd = "JSON: ne\xE8" "ekan\xFD konec";
+const std::string kUnexpectedEnd =
+    "JSON: ne\xE8"
+    "ekan\xFD konec";
 
 TEST(SessionStart, AllZeroImageOfTheMinimumSize) {
     Session s;

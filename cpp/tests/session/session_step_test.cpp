@@ -1,8 +1,8 @@
 // Stepping: keyframes, analog inputs, bike control and the swapped block.
 #include <gtest/gtest.h>
 
-#include "session/analog_input.hpp"
 #include "rivlox/image.hpp"
+#include "session/analog_input.hpp"
 #include "session_fixture.hpp"
 #include "world/world.hpp"
 
@@ -12,7 +12,9 @@ namespace {
 using test::start_zero;
 using test::step_frames;
 
-RawSubStepInput pedals(int throttle, int brake, int handbrake = 0) { return RawSubStepInput{1, 0, throttle, brake, handbrake}; }
+RawSubStepInput pedals(int throttle, int brake, int handbrake = 0) {
+    return RawSubStepInput{1, 0, throttle, brake, handbrake};
+}
 RawSubStepInput steering(int steer) { return RawSubStepInput{2, steer, 0, 0, 0}; }
 
 TEST(SessionStep, WithoutAWorldNothingIsRecorded) {
@@ -76,13 +78,21 @@ TEST(AnalogInput, ThresholdsOfTheDigitalBits) {
         int bits;
     };
     const Case cases[] = {
-        {pedals(1311, 1311), 1},        {pedals(1310, 1311), 2},     {pedals(1310, 1310), 0},
-        {pedals(2000, 3000), 2},        {pedals(0, 0, 0x8000), 0x40}, {pedals(0, 0, 0x7FFF), 0},
-        {steering(1638), 4},            {steering(1637), 0},          {steering(-1638), 8},
-        {steering(-1637), 0},           {RawSubStepInput{3, -2000, 5000, 0, 40000}, 1 | 0x40 | 8},
+        {pedals(1311, 1311), 1},
+        {pedals(1310, 1311), 2},
+        {pedals(1310, 1310), 0},
+        {pedals(2000, 3000), 2},
+        {pedals(0, 0, 0x8000), 0x40},
+        {pedals(0, 0, 0x7FFF), 0},
+        {steering(1638), 4},
+        {steering(1637), 0},
+        {steering(-1638), 8},
+        {steering(-1637), 0},
+        {RawSubStepInput{3, -2000, 5000, 0, 40000}, 1 | 0x40 | 8},
         {RawSubStepInput{0, 5000, 5000, 5000, 50000}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(analog_bits(c.in), c.bits) << c.in.flags << " " << c.in.steer << " " << c.in.throttle;
+    for (const Case& c : cases)
+        EXPECT_EQ(analog_bits(c.in), c.bits) << c.in.flags << " " << c.in.steer << " " << c.in.throttle;
 }
 
 TEST(AnalogInput, FrameBytesAndRecords) {
@@ -137,7 +147,8 @@ TEST(SessionStep, AnalogChangesAreRecordedWhereTheyChange) {
 // A player car that is a JSON-defined bike whose car data initialised its state.
 void make_player_a_bike(Session& s) {
     const char id[4] = {'B', 'K', '\0', '1'};
-    for (std::uint32_t i = 0; i < 4; ++i) ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
+    for (std::uint32_t i = 0; i < 4; ++i)
+        ds_set(s.world->memory, ds::kRaceSetup[race_setup::kCarId[i]], std::uint8_t(id[i]));
     s.world->jsonBikes[std::string(id, 4)] = BikeParams{};
 }
 

@@ -67,22 +67,24 @@ constexpr std::int32_t kWarmUpFrames = 30;
 constexpr std::int32_t kCountedFrames = 300;
 
 struct Race {
-    const char* id;            // the test's name
+    const char* id;  // the test's name
     const char* name;
     const char* track;
-    const char* opponentCar;   // empty: no opponent
+    const char* opponentCar;  // empty: no opponent
     const char* settings;
     int subSteps;
     bool opponentInSubSteps;
-    bool analog;               // analog steering that changes every sub-step
-    bool bike = false;         // the car made a JSON-defined bike: its block is swapped every frame
+    bool analog;        // analog steering that changes every sub-step
+    bool bike = false;  // the car made a JSON-defined bike: its block is swapped every frame
 };
 
 const Race kRaces[] = {
     {"VelkaAlone10", "VELKA alone, classic model, 10 sub-steps", "VELKA", "", R"({"tm":false})", 10, true, false},
     {"VelkaAlone64", "VELKA alone, classic model, 64 sub-steps", "VELKA", "", R"({"tm":false})", 64, true, false},
-    {"OkruhOpponent50", "OKRUH against the opponent in sub-steps, 50", "OKRUH", "SRNA", R"({"tm":false})", 50, true, false},
-    {"VelkaOpponentOnceAFrame10", "VELKA against the opponent once a frame, 10", "VELKA", "SRNA", R"({"tm":false,"subai":false})", 10, false, false},
+    {"OkruhOpponent50", "OKRUH against the opponent in sub-steps, 50", "OKRUH", "SRNA", R"({"tm":false})", 50, true,
+     false},
+    {"VelkaOpponentOnceAFrame10", "VELKA against the opponent once a frame, 10", "VELKA", "SRNA",
+     R"({"tm":false,"subai":false})", 10, false, false},
     {"OkruhAnalogSteering50", "OKRUH with analog steering, 50", "OKRUH", "SRNA", R"({"tm":false})", 50, true, true},
     {"OkruhFloatingPointPhysics50", "OKRUH on the floating-point physics, 50", "OKRUH", "SRNA", "{}", 50, true, false},
     {"VelkaJsonBike10", "VELKA on a JSON-defined bike, 10", "VELKA", "", R"({"tm":false})", 10, true, false, true},

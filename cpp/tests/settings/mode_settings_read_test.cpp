@@ -51,8 +51,8 @@ TEST(ModeSettingsRead, ScalarKeys) {
     const IntCase ints[] = {
         {"{\"crash\":2.9}", 2},
         {"{\"crash\":-2.9}", -2},
-        {"{\"crash\":\"3\"}", 4},       // a string leaves the base
-        {"{\"crash\":true}", 4},        // so does a bool
+        {"{\"crash\":\"3\"}", 4},  // a string leaves the base
+        {"{\"crash\":true}", 4},   // so does a bool
         {"{\"crash\":null}", 4},
         {"{\"crash\":2147483647}", 2147483647},
         {"{\"crash\":2147483648}", INT32_MIN},
@@ -90,7 +90,9 @@ TEST(ModeSettingsRead, ExtraCars) {
     ModeSettings base = defaults();
     base.cars.push_back({1, "ABCD", 2, 1, 5});
     ModeSettings out;
-    const auto read = [&](const char* text) { return rivlox::read_mode_settings(out, rivlox::parse_json(text), base).cars; };
+    const auto read = [&](const char* text) {
+        return rivlox::read_mode_settings(out, rivlox::parse_json(text), base).cars;
+    };
 
     EXPECT_TRUE(read("{\"cars\":5}").empty());
     EXPECT_TRUE(read("{\"cars\":{\"opp\":1}}").empty());
@@ -102,15 +104,16 @@ TEST(ModeSettingsRead, ExtraCars) {
     EXPECT_EQ(one[0].car, rivlox::kDefaultCarId);
     EXPECT_EQ(one[0].diff, 3);
 
-    const auto many = read("{\"cars\":[{\"opp\":2.7,\"car\":\"XY\\\"Z\",\"paint\":3,\"manual\":2,\"diff\":0},"
-                           "7,{\"car\":5,\"manual\":0,\"diff\":-1.5},{\"diff\":true,\"manual\":\"x\"},{\"diff\":\"4\"}]}");
+    const auto many = read(
+        "{\"cars\":[{\"opp\":2.7,\"car\":\"XY\\\"Z\",\"paint\":3,\"manual\":2,\"diff\":0},"
+        "7,{\"car\":5,\"manual\":0,\"diff\":-1.5},{\"diff\":true,\"manual\":\"x\"},{\"diff\":\"4\"}]}");
     ASSERT_EQ(many.size(), 5u);
     EXPECT_EQ(many[0], (rivlox::ExtraCar{2, "XY\"Z", 3, 1, 3}));
     EXPECT_EQ(many[1], rivlox::ExtraCar{});  // an element that is no object
     EXPECT_EQ(many[2], (rivlox::ExtraCar{0, std::string(rivlox::kDefaultCarId), 0, 0, -1}));
-    EXPECT_EQ(many[3].diff, 1);    // number_or of true
+    EXPECT_EQ(many[3].diff, 1);  // number_or of true
     EXPECT_EQ(many[3].manual, 0);
-    EXPECT_EQ(many[4].diff, 3);    // a string counts as 0
+    EXPECT_EQ(many[4].diff, 3);  // a string counts as 0
 }
 
 TEST(ModeSettingsRead, RecordedLists) {
@@ -182,9 +185,9 @@ TEST(ModeSettingsRead, DamageAndChash) {
         {"{\"chash\":4294967296.5}", 0u},
         {"{\"chash\":123.9}", 123u},
         {"{\"chash\":-123.9}", 4294967173u},
-        {"{\"chash\":1e300}", 0u},                   // far beyond 64 bits: no undefined behaviour
-        {"{\"chash\":9223372036854775808}", 0u},     // 2^63
-        {"{\"chash\":18446744073709555712}", 4096u}, // 2^64 + 4096
+        {"{\"chash\":1e300}", 0u},                    // far beyond 64 bits: no undefined behaviour
+        {"{\"chash\":9223372036854775808}", 0u},      // 2^63
+        {"{\"chash\":18446744073709555712}", 4096u},  // 2^64 + 4096
         {"{\"chash\":\"5\"}", 0u},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.text).chash, c.chash) << c.text;
@@ -197,8 +200,9 @@ TEST(ModeSettingsRead, SubstepsPerFrame) {
         int steps;
     };
     const Case cases[] = {
-        {200, 10}, {1000, 50}, {30, 2}, {29, 1}, {0, 10}, {-0.0, 10}, {-100, 1}, {std::nan(""), 1},
-        {50, 3}, {49.99, 2}, {2000, 100}, {1e12, 1},  // beyond the int32 range truncation gives -2^31
+        {200, 10},         {1000, 50}, {30, 2},    {29, 1},     {0, 10},   {-0.0, 10}, {-100, 1},
+        {std::nan(""), 1}, {50, 3},    {49.99, 2}, {2000, 100}, {1e12, 1},  // beyond the int32 range truncation gives
+                                                                            // -2^31
     };
     for (const auto& c : cases) {
         ModeSettings s;

@@ -78,8 +78,9 @@ TEST(ModeSettingsWrite, StringsAreEscaped) {
     s.cars.push_back({1, std::string("a\"b\\c\x01\xc3\xa9"), 2, 7, 4});
     s.tyres = "so\"ft\\";
     const std::string text = write_mode_settings(s);
-    EXPECT_NE(text.find("\"cars\":[{\"opp\":1,\"car\":\"a\\\"b\\\\c\\u0001\xc3\xa9\",\"paint\":2,\"manual\":1,\"diff\":4}]}"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\"cars\":[{\"opp\":1,\"car\":\"a\\\"b\\\\c\\u0001\xc3\xa9\",\"paint\":2,\"manual\":1,\"diff\":4}]}"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("\"tyres\":\"so\\\"ft\\\\\","), std::string::npos) << text;
     const ModeSettings back = read_over_defaults(text);
@@ -117,13 +118,38 @@ TEST(ModeSettingsWrite, CompactTextDerivedKeys) {
         const char* expected;
     };
     const Case cases[] = {
-        {"lt off hides wg", [](ModeSettings& s) { s.lt = false; s.wg = true; }, "\"lt\":false,\"wg\":false,"},
+        {"lt off hides wg",
+         [](ModeSettings& s) {
+             s.lt = false;
+             s.wg = true;
+         },
+         "\"lt\":false,\"wg\":false,"},
         {"wg off", [](ModeSettings& s) { s.wg = false; }, "\"lt\":true,\"wg\":false,"},
-        {"tm off, ch6 on", [](ModeSettings& s) { s.tm = false; s.ch6 = true; }, "\"chassis\":0,"},
-        {"ch6 variant 1", [](ModeSettings& s) { s.ch6 = true; s.ch6v = 1; }, "\"chassis\":1,"},
-        {"ch6 variant 0", [](ModeSettings& s) { s.ch6 = true; s.ch6v = 0; }, "\"chassis\":2,"},
+        {"tm off, ch6 on",
+         [](ModeSettings& s) {
+             s.tm = false;
+             s.ch6 = true;
+         },
+         "\"chassis\":0,"},
+        {"ch6 variant 1",
+         [](ModeSettings& s) {
+             s.ch6 = true;
+             s.ch6v = 1;
+         },
+         "\"chassis\":1,"},
+        {"ch6 variant 0",
+         [](ModeSettings& s) {
+             s.ch6 = true;
+             s.ch6v = 0;
+         },
+         "\"chassis\":2,"},
         {"ch6 variant 2", [](ModeSettings& s) { s.ch6 = true; }, "\"chassis\":2,"},
-        {"sim needs tm", [](ModeSettings& s) { s.sim = true; s.tm = false; }, "\"sim\":false,"},
+        {"sim needs tm",
+         [](ModeSettings& s) {
+             s.sim = true;
+             s.tm = false;
+         },
+         "\"sim\":false,"},
         {"sim with tm", [](ModeSettings& s) { s.sim = true; }, "\"sim\":true,"},
         {"steerK 0", [](ModeSettings& s) { s.steerK = 0.0; }, "\"steerK\":1,"},
         {"steerK -0", [](ModeSettings& s) { s.steerK = -0.0; }, "\"steerK\":1,"},

@@ -23,7 +23,7 @@ TEST(NumberText, FormatsIntegralAndOtherValues) {
         {-0.0, "-0"},
         {-7, "-7"},
         {0.33, "0.33000000000000002"},
-        {1e15, "1000000000000000"},          // by "%.17g"
+        {1e15, "1000000000000000"},  // by "%.17g"
         {999999999999999.0, "999999999999999"},
         {-999999999999999.0, "-999999999999999"},
         {4294967295.0, "4294967295"},
@@ -46,8 +46,8 @@ TEST(NumberText, NonFiniteValuesAreWrittenAsNull) {
 }
 
 TEST(NumberText, EveryFiniteNumberReadsBackExactly) {
-    const double values[] = {0.1, 1.0 / 3.0, -2.5e-310, 1.7976931348623157e308, 123456789.125,
-                             -0.0, 1e15, 1e15 - 1, 9007199254740993.0, 3.0e-5};
+    const double values[] = {0.1,  1.0 / 3.0, -2.5e-310, 1.7976931348623157e308, 123456789.125,
+                             -0.0, 1e15,      1e15 - 1,  9007199254740993.0,     3.0e-5};
     for (double v : values) {
         const rivlox::Json back = rivlox::parse_json(json_format_number(v));
         EXPECT_EQ(back.number, v) << json_format_number(v);

@@ -59,9 +59,9 @@ TEST(PhysConfigRead, TuningObject) {
     EXPECT_EQ(read_config("{\"K\":1}").simP, rivlox::SimTuning{});
 
     // Each of the 28 keys reaches its own field.
-    const char* keys[] = {"RW", "IW", "IE", "KPK", "VMIN", "H", "XP", "CLT", "LAUNCH", "CLON",
-                          "FR0", "FR1", "BRK", "BF", "HBK", "K", "LSDK", "LSDP", "ABSD", "ABSU",
-                          "ABSV", "SLIP0", "PASS", "TCK", "TCD", "TCR", "REVV", "N"};
+    const char* keys[] = {"RW",   "IW",    "IE",   "KPK", "VMIN", "H",   "XP",   "CLT",  "LAUNCH", "CLON",
+                          "FR0",  "FR1",   "BRK",  "BF",  "HBK",  "K",   "LSDK", "LSDP", "ABSD",   "ABSU",
+                          "ABSV", "SLIP0", "PASS", "TCK", "TCD",  "TCR", "REVV", "N"};
     std::string text = "{\"simP\":{";
     for (int i = 0; i < 28; ++i) text += std::string(i ? "," : "") + "\"" + keys[i] + "\":" + std::to_string(1000 + i);
     text += "}}";

@@ -114,8 +114,8 @@ std::vector<Record> varied_records() {
     ModeSettings absent = defaults();
     absent.subMapPresent = false;
     absent.anaRecPresent = false;
-    absent.bikePhPresent = true;  // present with zero values
-    absent.bikeRecPresent = true; // present and empty
+    absent.bikePhPresent = true;   // present with zero values
+    absent.bikeRecPresent = true;  // present and empty
     out.push_back({"lists absent or empty", absent});
 
     ModeSettings odd = defaults();

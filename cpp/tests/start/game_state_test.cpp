@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "classic/classic_trig.hpp"
-#include "start/fatal.hpp"
-#include "start/game_state.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
 #include "sample_files.hpp"
+#include "start/fatal.hpp"
+#include "start/game_state.hpp"
 
 namespace {
 
@@ -22,7 +22,6 @@ Image started() {
     EXPECT_EQ(track_setup(base_image(), request("OKRUH", "ZUBR"), out, &message), 0) << message;
     return out;
 }
-
 
 TEST(InitGameState, ConstantsFromTheFrameRate) {
     struct Case {
@@ -80,7 +79,10 @@ TEST(InitGameState, OpponentTargetOnlyWithAnOpponentButTheRecordAlwaysPlaced) {
         for (std::uint32_t k = 0; k < AimTarget::kSize; ++k) ds_set(mem, target[k], 0x55);
         ds_set(mem, ds::kOpponentRecord[kPosition[0]], 0x1111);
         init_game_state(mem);
-        EXPECT_EQ(std::uint8_t(ds_get(mem, ds::kOpponentRecord[car_record::kAimTarget][aim_target::kAim][point3::kX])) == 0x55, opponent == 0) << opponent;
+        EXPECT_EQ(std::uint8_t(
+                      ds_get(mem, ds::kOpponentRecord[car_record::kAimTarget][aim_target::kAim][point3::kX])) == 0x55,
+                  opponent == 0)
+            << opponent;
         EXPECT_EQ(ds_get(mem, ds::kOpponentRecord[car_record::kAimStep]), opponent) << opponent;
         EXPECT_EQ(ds_get(mem, ds::kOpponentRecord[kPosition[0]]), (13 * 1024 + 512 - 36) * 64) << opponent;
     }
@@ -121,7 +123,7 @@ TEST(WriteCarStartFields, FieldsFromTheSimulationBlock) {
     }
     const std::pair<DsField<CarRecord, std::uint8_t>, int> bytes[] = {
         {kSumSurfFrontWheels, 2}, {kSumSurfRearWheels, 2}, {kSumSurfAllWheels, 4}, {kWheelSurface[3], 1},
-        {kCrashBmpFlag, 0},       {kTransmission, 1},      {kAimStep, 0},         {kFieldCF, 1}};
+        {kCrashBmpFlag, 0},       {kTransmission, 1},      {kAimStep, 0},          {kFieldCF, 1}};
     EXPECT_EQ(ds_get(mem, r[kCurrentGear]), 1);
     for (const auto& [field, v] : bytes) EXPECT_EQ(ds_get(mem, r[field]), v) << field.offset;
 }

@@ -128,7 +128,7 @@ TEST(MemoryManager, ReleasingAnUnknownBlockOrTheFirstOneFails) {
 
 // Walks over a damaged table end: they stop instead of circling the segment.
 TEST(MemoryManager, DamagedTablesEndEveryWalk) {
-    Table t({{0x2000, 0x10}}, 4, 0x0000);  // every bound below the new block
+    Table t({{0x2000, 0x10}}, 4, 0x0000);                  // every bound below the new block
     ds_set(t.mem, kTableEnd, std::uint16_t(slot(4) + 1));  // unreachable in steps of 18
     EXPECT_EQ(fatal_text([&] { mmgr_alloc_pages(t.mem, kBlockName, 1); }), kOutOfMemoryText);
 

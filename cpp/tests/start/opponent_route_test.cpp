@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "start/game_state.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
+#include "start/game_state.hpp"
 #include "track_grid.hpp"
 
 namespace {
@@ -113,8 +113,7 @@ TEST(OpponentRoute, TargetSpeedsComeFromSpedAndReadZeroOutsideTheFile) {
     Bytes res(20, 0);
     for (int k = 0; k < 20; ++k) res[std::size_t(k)] = std::uint8_t(100 + k);
     setup_opponent_data(p.mem, res, 10);
-    for (std::uint32_t k = 0; k < 16; ++k)
-        EXPECT_EQ(ds_get(p.mem, ds::kTargetSpeeds[k]), k < 10 ? 110 + k : 0) << k;
+    for (std::uint32_t k = 0; k < 16; ++k) EXPECT_EQ(ds_get(p.mem, ds::kTargetSpeeds[k]), k < 10 ? 110 + k : 0) << k;
 }
 
 // On a track whose first branch at a fork ends in a dead end, the opponent
@@ -124,7 +123,7 @@ TEST(OpponentRoute, TrackWithAForkAndADeadEnd) {
     TrackGrid t;
     t.element(5, 20, kStart);
     t.element(5, 19, kFork);
-    t.element(5, 18, kCornerES);  // north: a dead end at (6, 18)
+    t.element(5, 18, kCornerES);    // north: a dead end at (6, 18)
     t.element(6, 19, kStraightEW);  // east: round to the start
     t.element(7, 19, kCornerSW);
     t.element(7, 20, kStraightNS);

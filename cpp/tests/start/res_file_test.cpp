@@ -39,11 +39,13 @@ TEST(ResFindTag, Cases) {
         {"no such tag", resource({{"simd", 0}}, 10), "gsna", -1},
         {"all four bytes count", resource({{"simd", 0}}, 10), "simD", -1},
         {"no items", resource({}, 10), "simd", -1},
-        {"tag table cut short", [] {
+        {"tag table cut short",
+         [] {
              Bytes b = resource({{"simd", 0}, {"gnam", 0}}, 0);
              b.pop_back();
              return b;
-         }(), "simd", -1},
+         }(),
+         "simd", -1},
         {"shorter than the count", Bytes{0, 0, 0, 0, 1}, "simd", -1},
         {"empty", Bytes{}, "simd", -1},
         {"tag not of four characters", resource({{"sim", 0}}, 10), "sim", -1},

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "classic/classic_trig.hpp"
-#include "start/fatal.hpp"
-#include "start/memory_manager.hpp"
 #include "rivlox/track_check.hpp"
 #include "sample_files.hpp"
+#include "start/fatal.hpp"
+#include "start/memory_manager.hpp"
 
 namespace {
 
@@ -54,8 +54,7 @@ TEST(SampleSet, TrigonometryTablesOfTheBaseImage) {
     EXPECT_EQ(classic_sin(mem, 512), 0);
     EXPECT_EQ(classic_sin(mem, 768), -16384);
     EXPECT_EQ(classic_sin(mem, 128), 11585);  // 16384 / sqrt 2
-    for (int i = 1; i <= 256; ++i)
-        EXPECT_GE(ds_get(mem, ds::kSineTable[i]), ds_get(mem, ds::kSineTable[i - 1])) << i;
+    for (int i = 1; i <= 256; ++i) EXPECT_GE(ds_get(mem, ds::kSineTable[i]), ds_get(mem, ds::kSineTable[i - 1])) << i;
     EXPECT_EQ(ds_get(mem, ds::kAtanTable[0]), 0);
     EXPECT_EQ(ds_get(mem, ds::kAtanTable[256]), 128);
     EXPECT_EQ(classic_atan2(mem, 5, 5), 128);
@@ -66,7 +65,7 @@ TEST(SampleSet, TrigonometryTablesOfTheBaseImage) {
 TEST(SampleSet, TablesTheClassicRoutinesDivideByAreNotZero) {
     const Image& mem = base_image();
     for (int n = 1; n <= 4; ++n) EXPECT_GT(ds_get(mem, ds::kSlowdownDivisors[n]), 1) << n;  // soft-ground drag
-    for (int k = 0; k < 4; ++k) EXPECT_GT(ds_get(mem, ds::kGravityWords[k]), 0) << k;        // gravity
+    for (int k = 0; k < 4; ++k) EXPECT_GT(ds_get(mem, ds::kGravityWords[k]), 0) << k;       // gravity
     // Steering tables at 20 and 10 frames per second, 16 rows of 4 bytes.
     for (const DsTable<std::int8_t, 64> table : {ds::kSteeringTable20, ds::kSteeringTable10})
         for (int row = 0; row < 16; ++row) {

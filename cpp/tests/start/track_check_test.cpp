@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "start/memory_manager.hpp"
 #include "rivlox/track_check.hpp"
+#include "start/memory_manager.hpp"
 #include "track_grid.hpp"
 
 namespace {
@@ -98,7 +98,7 @@ const Case kCases[] = {
          TrackGrid t;
          t.element(5, 20, kStart);
          t.element(5, 19, kStraightNS);
-         t.element(5, 18, kFork);     // on north now; its branch to the east comes back from there
+         t.element(5, 18, kFork);  // on north now; its branch to the east comes back from there
          t.element(5, 17, kCornerES);
          t.element(6, 17, kCornerSW);
          t.element(6, 18, kCornerWN);  // into the fork from the east, out to the south
@@ -157,7 +157,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, TrackCheckStatuses, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return "case" + std::to_string(param.index);
+                         });
 
 TEST(TrackCheck, NoWorkMemoryGivesTwoAtOnce) {
     Image mem = image_with(ring());
@@ -212,12 +214,12 @@ TEST(TrackCheck, PathOfTheRing) {
 TEST(TrackCheck, BranchesRejoinAsAlternativeSuccessors) {
     TrackGrid t;
     t.element(5, 20, kStart);
-    t.element(5, 19, kFork);       // on north, or east
-    t.element(5, 18, kCornerES);   // the north branch turns east
-    t.element(6, 18, kCornerSW);   //   and south
-    t.element(6, 19, kCrossing);   //   over the crossing, whose east-west way the east branch takes
+    t.element(5, 19, kFork);      // on north, or east
+    t.element(5, 18, kCornerES);  // the north branch turns east
+    t.element(6, 18, kCornerSW);  //   and south
+    t.element(6, 19, kCrossing);  //   over the crossing, whose east-west way the east branch takes
     t.element(6, 20, kCornerWN);
-    t.element(7, 19, kCornerWN);   // the east branch: from the crossing north
+    t.element(7, 19, kCornerWN);  // the east branch: from the crossing north
     t.element(7, 18, kStraightNS);
     t.element(7, 17, kCornerES);
     t.run(8, 17, 1, 0, 1, kStraightEW);

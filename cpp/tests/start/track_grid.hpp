@@ -4,8 +4,8 @@
 
 #include "rivlox/memory_map.hpp"
 #include "rivlox/track_check.hpp"
-#include "sample_files.hpp"
 #include "sample_data/track_grid.hpp"
+#include "sample_files.hpp"
 
 namespace classic_start_test {
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "start/game_state.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
 #include "sample_files.hpp"
+#include "start/game_state.hpp"
 
 namespace {
 
@@ -31,8 +31,7 @@ class DemoTracks : public ::testing::TestWithParam<DemoStart> {};
 
 TEST_P(DemoTracks, BuildAnImageThatStartsASession) {
     const DemoStart& d = GetParam();
-    const TrackSetupInput in =
-        *d.oppCar ? request_with_opponent(d.track, d.car, d.oppCar) : request(d.track, d.car);
+    const TrackSetupInput in = *d.oppCar ? request_with_opponent(d.track, d.car, d.oppCar) : request(d.track, d.car);
     Image out;
     std::string message = "not emptied";
     ASSERT_EQ(track_setup(base_image(), in, out, &message), 0) << message;
@@ -110,7 +109,8 @@ TEST(TrackSetup, WritesCarsNamesTablesAndTheOpponentRoute) {
     EXPECT_EQ(ds_get(out, ds::kPlayerSimBlock[sim_block::kSpeedTable]), table);
     const int e = ds_get(out, ds::kPlayerSimBlock[sim_block::kSpeedTableFactor]);
     EXPECT_GT(e, 0);
-    for (int i : {0, 1, 10, 63}) EXPECT_EQ(lin_word(out, table.linear() + 2u * i), std::uint16_t((e * i * i) >> 9)) << i;
+    for (int i : {0, 1, 10, 63})
+        EXPECT_EQ(lin_word(out, table.linear() + 2u * i), std::uint16_t((e * i * i) >> 9)) << i;
 
     // Buffer B: the track, then the two 81-byte blocks.
     const std::uint32_t a = ds_get(out, ds::kElementGrid).linear();
@@ -122,7 +122,9 @@ TEST(TrackSetup, WritesCarsNamesTablesAndTheOpponentRoute) {
     }
     // The race set-up block is copied before its frame-rate byte is set.
     for (std::uint32_t k = 0; k < 26; ++k)
-        EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetupCopy)[k]), k == 22 ? 0 : ds_get(out, ds_bytes_of(ds::kRaceSetup)[k])) << k;
+        EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetupCopy)[k]),
+                  k == 22 ? 0 : ds_get(out, ds_bytes_of(ds::kRaceSetup)[k]))
+            << k;
 
     // The route: every piece of the figure of eight once, then 0, 0, 1.
     const FarPtr route = ds_get(out, ds::kOpponentRoute);
@@ -200,8 +202,8 @@ TEST(TrackSetup, RejectsBadInputsBeforeWritingAnything) {
          "jméno auta musí mít 4 znaky"},
         {"simd item shorter than 776 bytes", [](TrackSetupInput& in, Image&) { in.car_res.pop_back(); },
          "zdroj auta bez simd / gnam"},
-        {"resource without items",
-         [](TrackSetupInput& in, Image&) { in.car_res[4] = in.car_res[5] = 0; }, "zdroj auta bez simd / gnam"},
+        {"resource without items", [](TrackSetupInput& in, Image&) { in.car_res[4] = in.car_res[5] = 0; },
+         "zdroj auta bez simd / gnam"},
         {"tag table cut short", [](TrackSetupInput& in, Image&) { in.car_res.resize(20); },
          "zdroj auta bez simd / gnam"},
         {"opponent car id of 3 characters",
@@ -263,8 +265,8 @@ TEST(TrackSetup, SetUpBlockOfAnOpponentRace) {
     in.opponent = 6;
     in.opp_value = 0x1234;
     const Image out = setup_ok(in);
-    const std::uint8_t expected[13] = {'Z', 'U', 'B', 'R', ds_get(base_image(), ds_bytes_of(ds::kRaceSetup)[4]), 0, 6,
-                                       'S', 'R', 'N', 'A', 0x34, 1};
+    const std::uint8_t expected[13] = {
+        'Z', 'U', 'B', 'R', ds_get(base_image(), ds_bytes_of(ds::kRaceSetup)[4]), 0, 6, 'S', 'R', 'N', 'A', 0x34, 1};
     for (std::uint32_t k = 0; k < 13; ++k) EXPECT_EQ(ds_get(out, ds_bytes_of(ds::kRaceSetup)[k]), expected[k]) << k;
 }
 
@@ -336,12 +338,8 @@ TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
         const char* message;
     };
     const Case cases[] = {
-        {"frame rate 0", [](Image& mem) { ds_set(mem, ds::kClassicFps, 0); },
-         "init_game_state: framespersec 0"},
-        {"no free slot",
-         [](Image& mem) {
-             ds_set(mem, ds::kTableEnd, ds_get(mem, ds::kFirstCached));
-         },
+        {"frame rate 0", [](Image& mem) { ds_set(mem, ds::kClassicFps, 0); }, "init_game_state: framespersec 0"},
+        {"no free slot", [](Image& mem) { ds_set(mem, ds::kTableEnd, ds_get(mem, ds::kFirstCached)); },
          "mmgr_alloc_pages: OUT OF MEMORY SLOTS"},
         {"memory full",
          [](Image& mem) {
@@ -372,11 +370,10 @@ TEST(TrackSetup, FailuresOfTheGameStateAndTheMemoryManagerGiveTwo) {
 // before anything is written.
 TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
     using namespace ds;
-    const DsVar<FarPtr> pointers[] = {kElementGrid,   kTrackBufferB,     kPlayerSpeedTable, kOpponentSpeedTable,
-                                      kOpponentRoute, kSuccessors,       kAlternatives,     kPathElements,
-                                      kPathConnections, kPathColumns,    kPathRows,         kCheckpointSecond,
-                                      kCheckpointHeights, kJumpHeadings, kCheckpointPoints, kJumpPoints,
-                                      kJumpTypes,     kTileJumps};
+    const DsVar<FarPtr> pointers[] = {
+        kElementGrid,       kTrackBufferB, kPlayerSpeedTable, kOpponentSpeedTable, kOpponentRoute, kSuccessors,
+        kAlternatives,      kPathElements, kPathConnections,  kPathColumns,        kPathRows,      kCheckpointSecond,
+        kCheckpointHeights, kJumpHeadings, kCheckpointPoints, kJumpPoints,         kJumpTypes,     kTileJumps};
     for (DsVar<FarPtr> p : pointers) {
         Image start = base_image();
         ds_set(start, p, FarPtr{0xFFF0, 0xFFFF});  // image byte 0x10FFE0: 32 bytes before the end
@@ -385,7 +382,8 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersRunPastTheEnd) {
         EXPECT_EQ(track_setup(start, request_with_opponent("VELKA", "ZUBR", "SRNA"), out, &message), -1)
             << std::hex << p.offset;
         char expected[80];
-        std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť", unsigned(p.offset));
+        std::snprintf(expected, sizeof expected, "základní paměť: ukazatel DS:0x%04X míří mimo paměť",
+                      unsigned(p.offset));
         EXPECT_EQ(message, expected);
         EXPECT_EQ(out, Image(4, 9));
     }
@@ -410,16 +408,19 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersOverlap) {
         const char* message;
     };
     const Case cases[] = {
-        {"track buffer B 253 bytes up, into the player's table", moved(ds::kTrackBufferB, ds::kTrackBufferB, 253), false, -1,
-         "základní paměť: bloky ukazatelů DS:0x8C86 a DS:0x95CE se překrývají"},
+        {"track buffer B 253 bytes up, into the player's table", moved(ds::kTrackBufferB, ds::kTrackBufferB, 253),
+         false, -1, "základní paměť: bloky ukazatelů DS:0x8C86 a DS:0x95CE se překrývají"},
         {"the player's table onto track buffer A", moved(ds::kPlayerSpeedTable, ds::kElementGrid, 0), false, -1,
          "základní paměť: bloky ukazatelů DS:0x95D2 a DS:0x95CE se překrývají"},
         {"path connections over the last element code", moved(ds::kPathConnections, ds::kPathElements, 900), false, -1,
          "základní paměť: bloky ukazatelů DS:0x9264 a DS:0x9D66 se překrývají"},
-        {"path connections right after the element codes", moved(ds::kPathConnections, ds::kPathElements, 901), false, 0, ""},
-        {"the opponent's table on the player's, with an opponent", moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0), true, -1,
+        {"path connections right after the element codes", moved(ds::kPathConnections, ds::kPathElements, 901), false,
+         0, ""},
+        {"the opponent's table on the player's, with an opponent",
+         moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0), true, -1,
          "základní paměť: bloky ukazatelů DS:0x95CE a DS:0x95DA se překrývají"},
-        {"the opponent's table on the player's, without one", moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0), false, 0, ""},
+        {"the opponent's table on the player's, without one", moved(ds::kOpponentSpeedTable, ds::kPlayerSpeedTable, 0),
+         false, 0, ""},
     };
     for (const Case& c : cases) {
         Image start = base_image();
@@ -440,9 +441,9 @@ TEST(TrackSetup, RejectsImagesWhoseBuffersOverlap) {
 // image: the set-up runs and reads and writes only inside the image.
 TEST(TrackSetup, PointersAtTheTopOfMemoryStayInsideTheImage) {
     Image start = base_image();
-    ds_set(start, ds::kTerrainGrid, FarPtr{0xFFFF, 0xFFFF});      // terrain grid
-    ds_set(start, ds::kGridRowsByZ[0], 0xFFFF);                         // a terrain row offset
-    ds_set(start, ds::kObjectBlocks, FarPtr{0xFFF0, 0xFFFF});      // object records
+    ds_set(start, ds::kTerrainGrid, FarPtr{0xFFFF, 0xFFFF});   // terrain grid
+    ds_set(start, ds::kGridRowsByZ[0], 0xFFFF);                // a terrain row offset
+    ds_set(start, ds::kObjectBlocks, FarPtr{0xFFF0, 0xFFFF});  // object records
     Image out;
     std::string message;
     const int result = track_setup(start, request("OKRUH", "ZUBR"), out, &message);

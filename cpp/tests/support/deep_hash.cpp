@@ -26,10 +26,8 @@ public:
     }
 
     template <class T>
-        requires std::is_arithmetic_v<T>
-    void add(T v) {
-        bytes(&v, sizeof v);
-    }
+    requires std::is_arithmetic_v<T>
+    void add(T v) { bytes(&v, sizeof v); }
     void add(const Vec3& v) {
         add(v.x);
         add(v.y);
@@ -205,14 +203,39 @@ void Hasher::add(const CarState& c) {
     add(c.chassisVelocity);
     add(c.chassisAngularVelocity);
     add(c.chassisOrientation);
-    for (const double v : {c.car_speed, c.car_speed2, c.car_lastspeed, c.car_currpm, c.car_lastrpm, c.car_idlerpm2,
-                           c.car_gearratio, c.car_gearratioshr8, c.car_knob_x, c.car_knob_y, c.car_knob_x2,
-                           c.car_knob_y2, c.car_36MwhlAngle, c.car_steeringAngle, c.car_angle_z,
-                           c.car_40MfrontWhlAngle, c.field_42, c.car_demandedGrip, c.car_surfacegrip_sum,
-                           c.car_pseudoGravity, c.car_current_gear, c.car_changing_gear, c.car_fpsmul2,
-                           c.car_engineLimiterTimer, c.car_is_braking, c.car_is_accelerating, c.car_transmission,
-                           c.car_sumSurfFrontWheels, c.car_sumSurfRearWheels, c.car_sumSurfAllWheels,
-                           c.car_slidingFlag, c.car_crashBmpFlag, c.field_CF})
+    for (const double v : {c.car_speed,
+                           c.car_speed2,
+                           c.car_lastspeed,
+                           c.car_currpm,
+                           c.car_lastrpm,
+                           c.car_idlerpm2,
+                           c.car_gearratio,
+                           c.car_gearratioshr8,
+                           c.car_knob_x,
+                           c.car_knob_y,
+                           c.car_knob_x2,
+                           c.car_knob_y2,
+                           c.car_36MwhlAngle,
+                           c.car_steeringAngle,
+                           c.car_angle_z,
+                           c.car_40MfrontWhlAngle,
+                           c.field_42,
+                           c.car_demandedGrip,
+                           c.car_surfacegrip_sum,
+                           c.car_pseudoGravity,
+                           c.car_current_gear,
+                           c.car_changing_gear,
+                           c.car_fpsmul2,
+                           c.car_engineLimiterTimer,
+                           c.car_is_braking,
+                           c.car_is_accelerating,
+                           c.car_transmission,
+                           c.car_sumSurfFrontWheels,
+                           c.car_sumSurfRearWheels,
+                           c.car_sumSurfAllWheels,
+                           c.car_slidingFlag,
+                           c.car_crashBmpFlag,
+                           c.field_CF})
         add(v);
     add(c.wheelSurface);
     add(c.carAngles);
@@ -252,8 +275,8 @@ void Hasher::add(const CarState& c) {
     add(c.tipLiftCount);
     add(c.tipOver);
     add(c.hasTrailer);
-    for (const double v : {c.trailerAngle, c.trailerYawRate, c.trailerPitch, c.trailerPitchRate, c.trailerRoll,
-                           c.trailerRollRate})
+    for (const double v :
+         {c.trailerAngle, c.trailerYawRate, c.trailerPitch, c.trailerPitchRate, c.trailerRoll, c.trailerRollRate})
         add(v);
     add(c.trailerWheelLoadState);
     add(c.trailerWheelLoad);

@@ -120,7 +120,8 @@ inline Shape random_shape(Random& r, Kind kind, const Vec3& c) {
             const bool outer = r.below(2) != 0;
             const double a = outer ? r.uniform(0.5, 1.5) : r.uniform(0.2, 1.2);
             const double b = outer ? r.uniform(0.8, 3.0) : r.uniform(0.2, 1.2);
-            return outer ? rivlox::make_cylinder(c, axis, a, b, margin) : rivlox::make_cylinder_core(c, axis, a, b, margin);
+            return outer ? rivlox::make_cylinder(c, axis, a, b, margin)
+                         : rivlox::make_cylinder_core(c, axis, a, b, margin);
         }
         default: {
             const int points = 4 + r.below(13);

@@ -13,7 +13,8 @@ Bytes read_file(const std::string& path) {
 
 Bytes sample_file(const std::string& relative) {
     Bytes bytes = read_file(std::string(YELK_SOURCE_DIR) + "/data/" + relative);
-    if (bytes.empty()) throw std::runtime_error("missing sample file data/" + relative + " (built by make_sample_data)");
+    if (bytes.empty())
+        throw std::runtime_error("missing sample file data/" + relative + " (built by make_sample_data)");
     return bytes;
 }
 

@@ -40,8 +40,8 @@ void block_put(World& w, rivlox::DsField<rivlox::SimBlock, T> field, int value) 
 inline rivlox::SubStepContext player_sub_step(World& w, rivlox::CarState& car, double dt, int fps = 20,
                                               int inputBits = 0, const rivlox::SubStepInput* analog = nullptr,
                                               bool first = true) {
-    return rivlox::SubStepContext{w,   car,        rivlox::kPlayerRecord, rivlox::kPlayerSimBlock, dt, fps,
-                                  inputBits, analog, car.car_speed2,      first};
+    return rivlox::SubStepContext{
+        w, car, rivlox::kPlayerRecord, rivlox::kPlayerSimBlock, dt, fps, inputBits, analog, car.car_speed2, first};
 }
 
 // --- the generated sample set ----------------------------------------------

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "models/vehicle_desc.hpp"
 #include "world/car_mirror.hpp"
 #include "world/car_state.hpp"
-#include "models/vehicle_desc.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {
@@ -121,7 +121,8 @@ TEST(CarStateLoad, PositionsAreSigned32BitValues) {
         }
         CarState c;
         load_car_state(*w, P, c);
-        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(c.carPosition[std::size_t(axis)], k.value) << k.low << " " << k.high;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(c.carPosition[std::size_t(axis)], k.value) << k.low << " " << k.high;
     }
 }
 
@@ -189,13 +190,13 @@ TEST(CarStateStore, LoadThenStoreGivesTheSameRecord) {
 TEST(CarStateStore, ClampsRoundsAndWraps) {
     auto w = make_world();
     CarState c;
-    c.car_speed = 70000.0;                                    // unsigned: clamped to 65535
-    c.car_speed2 = -5.0;                                      // unsigned: clamped to 0
-    c.car_steeringAngle = -1.5;                               // ECMAScript rounding: -1
-    c.car_angle_z = 65537.0;                                  // signed: wraps to 1
-    c.car_current_gear = -1.0;                                // byte 0xFF
-    c.wheelSurface[0] = 2.75;                                 // truncated, not rounded
-    c.carPosition[0] = -0.5;                                  // floor: -1
+    c.car_speed = 70000.0;       // unsigned: clamped to 65535
+    c.car_speed2 = -5.0;         // unsigned: clamped to 0
+    c.car_steeringAngle = -1.5;  // ECMAScript rounding: -1
+    c.car_angle_z = 65537.0;     // signed: wraps to 1
+    c.car_current_gear = -1.0;   // byte 0xFF
+    c.wheelSurface[0] = 2.75;    // truncated, not rounded
+    c.carPosition[0] = -0.5;     // floor: -1
     c.recordByte200 = 257.9;
     store_car_state(*w, P, c);
     EXPECT_EQ(ds_get(w->memory, ds::kPlayerRecord[car_record::kSpeed]), 65535);
@@ -222,7 +223,7 @@ TEST(CarStateStore, NonFiniteValuesKeepTheRecordsLastValue) {
     ds_set(w->memory, rec[kPitch], 77);
     ds_set(w->memory, rec[kPosition[1]], 0x15678);
     ds_set(w->memory, rec[kWheelWord84[1]], 40);
-    ds_set(w->memory, rec[kWheelVectors[4 + 2][point3::kZ]], -2);   // corner point 2
+    ds_set(w->memory, rec[kWheelVectors[4 + 2][point3::kZ]], -2);  // corner point 2
     CarState c;
     load_car_state(*w, P, c);
     c.car_speed2 = kNaN;
@@ -232,7 +233,7 @@ TEST(CarStateStore, NonFiniteValuesKeepTheRecordsLastValue) {
     c.carPosition[1] = kNaN;
     c.wheelWord84[1] = kNaN;
     c.wheelVec140[2].z = -kInf;
-    c.car_speed = 999;                     // a finite value is written as ever
+    c.car_speed = 999;  // a finite value is written as ever
     const std::vector<std::uint8_t> before = record_bytes(*w, P);
     store_car_state(*w, P, c);
 

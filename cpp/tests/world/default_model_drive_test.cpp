@@ -29,14 +29,14 @@ using Script = std::function<int(int frame)>;
 // What a frame of the race shows: the session's pose and telemetry, and the
 // model's drift angle and wheel slip from the World.
 struct Frame {
-    double heading = 0;     // 1024 per turn
+    double heading = 0;  // 1024 per turn
     double roll = 0;
     Vec3 position{};
     double mph = 0;
     double steer = 0;
     bool crash = false;
-    double drift = 0;       // direction of travel against the heading, 1024 per turn
-    double slip = 0;        // largest wheel slip
+    double drift = 0;  // direction of travel against the heading, 1024 per turn
+    double slip = 0;   // largest wheel slip
     bool sliding = false;
     double forwardSpeed = 0;
     std::array<double, 4> wheelSpins{};
@@ -186,7 +186,8 @@ TEST(DefaultModelDrive, EachDrivingAidChangesWhatItActsOn) {
             for (int f = 0; f < 60; ++f) {
                 r.step(key::kThrottle);
                 const CarState& car = r.s.world->player;
-                kappa[i] = std::max({kappa[i], car.wheelEngine[kWheelSlipRatio + 2], car.wheelEngine[kWheelSlipRatio + 3]});
+                kappa[i] =
+                    std::max({kappa[i], car.wheelEngine[kWheelSlipRatio + 2], car.wheelEngine[kWheelSlipRatio + 3]});
             }
         }
         EXPECT_GT(kappa[0], 2.0) << "without traction control the wheels spin up";
@@ -196,7 +197,8 @@ TEST(DefaultModelDrive, EachDrivingAidChangesWhatItActsOn) {
     // Anti-lock brakes: full braking from 35 mph locks the wheels without them.
     for (const char* model : {"", R"(,"sim":true)"}) {
         int lockedFrames[2] = {};
-        const std::string settings[2] = {std::string(R"({"abs":0)") + model + "}", std::string(R"({"abs":1)") + model + "}"};
+        const std::string settings[2] = {std::string(R"({"abs":0)") + model + "}",
+                                         std::string(R"({"abs":1)") + model + "}"};
         for (int i = 0; i < 2; ++i) {
             Race r(settings[i], "OKRUH");
             r.drive(100, [](int) { return key::kThrottle; });
@@ -241,7 +243,8 @@ TEST(DefaultModelDrive, EachDrivingAidChangesWhatItActsOn) {
 std::string body_layer(int wheels, double h, double halfTrack) {
     auto w = [](double lon, double lat, const char* extra) {
         return "{\"lon\":" + std::to_string(lon) + ",\"lat\":" + std::to_string(lat) +
-               ",\"x\":" + std::to_string(-lat * 1050) + ",\"z\":" + std::to_string(lon * 1050) + ",\"brake\":1" + extra + "}";
+               ",\"x\":" + std::to_string(-lat * 1050) + ",\"z\":" + std::to_string(lon * 1050) + ",\"brake\":1" +
+               extra + "}";
     };
     std::string list, slots, wf, wx, m;
     if (wheels == 3) {
@@ -269,9 +272,9 @@ std::string body_layer(int wheels, double h, double halfTrack) {
 }
 
 struct SlopeRun {
-    double mph = 0;         // when the turn begins
-    double northward = 0;   // game units driven
-    double roll = 0;        // while driving straight on the slope
+    double mph = 0;        // when the turn begins
+    double northward = 0;  // game units driven
+    double roll = 0;       // while driving straight on the slope
     double maxTip = 0;
     bool crashed = false;
 };

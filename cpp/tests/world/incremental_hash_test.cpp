@@ -103,7 +103,7 @@ TEST(IncrementalStateHash, RangesOfOtherLengthsShareOneMemo) {
     // finds none keeps them, and the longer range then checks them again.
     struct Step {
         const char* what;
-        std::int64_t write;   // image byte flipped before the hash, -1 for none
+        std::int64_t write;  // image byte flipped before the hash, -1 for none
         std::uint64_t end;
     };
     const Step steps[] = {
@@ -133,7 +133,7 @@ TEST(IncrementalStateHash, RandomWritesAndRanges) {
     std::mt19937 random(20240611u);
     const std::uint64_t ends[] = {kFrameHashEnd, kWholeImage, 3 * kBlock + 7, 0x3D000};
     for (int round = 0; round < 120; ++round) {
-        const int writes = int(random() % 9);   // 0 .. 8
+        const int writes = int(random() % 9);  // 0 .. 8
         for (int i = 0; i < writes; ++i) {
             // Half of them where frames change bytes, the rest anywhere.
             const std::size_t at = random() % 2 ? random() % kFrameHashEnd : random() % size;
@@ -187,7 +187,7 @@ std::uint32_t step_and_check(Session& s, int subSteps) {
 TEST(IncrementalStateHash, RaceWithRewindsAndRestores) {
     Session s;
     ASSERT_NO_FATAL_FAILURE(world_step_test::start_sample(s));
-    std::vector<std::uint32_t> trace;   // the hash after frame f, first pass
+    std::vector<std::uint32_t> trace;  // the hash after frame f, first pass
     while (s.frame < 120) trace.push_back(step_and_check(s, 10));
 
     // A rewind replaces the World by a key's copy and steps on from there;

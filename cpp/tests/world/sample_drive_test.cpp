@@ -23,14 +23,14 @@ using world_step_test::start_sample;
 constexpr int kSubSteps = 10;
 
 struct Sample {
-    double z;        // game units, the car drives north (+z) from the start
+    double z;  // game units, the car drives north (+z) from the start
     double y;
     double heading;
     double mph;
     double rpm;
     int gear;
     int crash;
-    bool airborne;   // no wheel on a surface
+    bool airborne;  // no wheel on a surface
 };
 
 Sample drive(Session& s, std::uint8_t input) {
@@ -173,7 +173,8 @@ TEST(SampleDrive, HeadOnIntoTheRampWallAboveTheCrashSpeed) {
     EXPECT_LT(s.player_pose().position.x, 5932) << "it got there driving west";
     EXPECT_GT(s.player_pose().position.x, 5752) << "and stopped at the wall";
     bool crashEvent = false;
-    for (const CoreEvent& e : s.world->eventHistory) crashEvent = crashEvent || (e.kind == 2 && e.frame == crashFrame + 1);
+    for (const CoreEvent& e : s.world->eventHistory)
+        crashEvent = crashEvent || (e.kind == 2 && e.frame == crashFrame + 1);
     EXPECT_TRUE(crashEvent) << "the crash is in the event history of its frame";
     // The record holds the crash: it was written back after the early stop.
     EXPECT_NE(ds_get(s.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 0);

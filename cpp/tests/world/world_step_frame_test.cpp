@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "rivlox/session.hpp"
+#include "support/world_step_fixture.hpp"
 #include "world/car_mirror.hpp"
 #include "world/event_history.hpp"
-#include "rivlox/session.hpp"
 #include "world/world_step.hpp"
-#include "support/world_step_fixture.hpp"
 
 namespace {
 
@@ -192,7 +192,8 @@ TEST(WriteBack, RoundingClampsAndConversions) {
     EXPECT_EQ(std::uint16_t(ds_get(m, ds::kPlayerRecord[car_record::kAngleZ])), 70000 & 0xFFFF);
     EXPECT_EQ(std::uint8_t(ds_get(m, ds::kPlayerRecord[car_record::kCurrentGear])), 0xFF);
     EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kFieldCF]), 1);
-    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kWheelSurface[0]]), 4) << "surface codes are truncated, not rounded";
+    EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kWheelSurface[0]]), 4)
+        << "surface codes are truncated, not rounded";
     EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kWheelSurface[1]]), 0xFF);
     // x = floor(-65536.5) = -65537: low word 0xFFFF, high word 0xFFFE.
     EXPECT_EQ(ds_get(m, ds::kPlayerRecord[car_record::kPosition[0]]), -65537);

@@ -10,7 +10,7 @@ namespace gamedata {
 
 namespace {
 
-constexpr int kFrameLimit = 1200;     // one minute
+constexpr int kFrameLimit = 1200;  // one minute
 constexpr int kSubSteps = 10;
 constexpr std::uint8_t kThrottle = 1;  // input bit 0
 

@@ -27,8 +27,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-constexpr int kPaint = 1, kGlass = 2, kRubber = 4, kTail = 5, kHead = 6, kDark = 7, kSignal = 8,
-              kAlu = 9;
+constexpr int kPaint = 1, kGlass = 2, kRubber = 4, kTail = 5, kHead = 6, kDark = 7, kSignal = 8, kAlu = 9;
 
 const Colour kGlassTint = rgb8(38, 50, 62);
 const Colour kDarkTrim = rgb8(30, 30, 33);
@@ -104,8 +103,9 @@ void add_block(MeshSoup& m, const Block& b) {
 // An axis-aligned box.
 void add_box(MeshSoup& m, V3 lo, V3 hi, const TriangleLook& l) {
     const double half = (hi.x - lo.x) / 2;
-    add_block(m, {{{lo.z, lo.y}, {hi.z, lo.y}, {hi.z, hi.y}, {lo.z, hi.y}}, half, half, l, {&l, &l, &l, &l},
-                  (hi.x + lo.x) / 2});
+    add_block(
+        m,
+        {{{lo.z, lo.y}, {hi.z, lo.y}, {hi.z, hi.y}, {lo.z, hi.y}}, half, half, l, {&l, &l, &l, &l}, (hi.x + lo.x) / 2});
 }
 
 // A flat lamp or trim panel on a face looking along +z (sign 1) or -z.
@@ -145,7 +145,8 @@ MeshSoup car_body(const SampleCar& car) {
     // The cabin: windscreen and rear window slanted, sides drawn in.
     const double c0 = saloon ? -0.60 * L : -L + 0.5, c1 = 0.28 * L;
     const double c2 = saloon ? -0.40 * L : -L + 3.0, c3 = saloon ? 0.02 * L : -0.02 * L;
-    add_block(m, {{{c0, belt}, {c1, belt}, {c3, H}, {c2, H}}, W - 0.5, W - 3.0, glass, {nullptr, &glass, &roof, &glass}});
+    add_block(m,
+              {{{c0, belt}, {c1, belt}, {c3, H}, {c2, H}}, W - 0.5, W - 3.0, glass, {nullptr, &glass, &roof, &glass}});
 
     // Lamps and trim on the nose and the tail.
     const TriangleLook head = {kHeadLamp, kHead, kLampOffset}, tail = {kTailLamp, kTail, kLampOffset};
@@ -233,18 +234,19 @@ MeshSoup unit_wheel(RimPattern pattern, double rimRadius) {
     switch (pattern) {
         case RimPattern::FiveSpoke:
             add_disc(m, hw - 0.25, 1, 0, 0.9 * rr, dark);
-            for (int s = 0; s < 5; ++s)
-                add_radial(m, hw - 0.06, 2 * kPi * s / 5, 0.16 * rr, 0.9 * rr, 0.45, 0.11, rim);
+            for (int s = 0; s < 5; ++s) add_radial(m, hw - 0.06, 2 * kPi * s / 5, 0.16 * rr, 0.9 * rr, 0.45, 0.11, rim);
             add_disc(m, hw - 0.04, 1, 0, 0.2 * rr, rim);
             break;
         case RimPattern::Dial:
             add_disc(m, hw - 0.08, 1, 0, 0.9 * rr, rim);
-            for (int h = 0; h < 8; ++h) add_radial(m, hw - 0.07, 2 * kPi * (h + 0.5) / 8, 0.5 * rr, 0.72 * rr, 0.2, 0.16, dark);
+            for (int h = 0; h < 8; ++h)
+                add_radial(m, hw - 0.07, 2 * kPi * (h + 0.5) / 8, 0.5 * rr, 0.72 * rr, 0.2, 0.16, dark);
             add_disc(m, hw - 0.06, 1, 0, 0.12 * rr, dark);
             break;
         case RimPattern::Steel:
             add_disc(m, hw - 0.12, 1, 0, 0.9 * rr, rim);
-            for (int h = 0; h < 6; ++h) add_radial(m, hw - 0.11, 2 * kPi * h / 6, 0.45 * rr, 0.68 * rr, 0.09, 0.07, dark);
+            for (int h = 0; h < 6; ++h)
+                add_radial(m, hw - 0.11, 2 * kPi * h / 6, 0.45 * rr, 0.68 * rr, 0.09, 0.07, dark);
             add_disc(m, hw - 0.05, 1, 0, 0.28 * rr, rim);
             break;
     }
@@ -270,7 +272,8 @@ std::vector<LibraryMesh> build_car_meshes(const std::vector<SampleCar>& cars) {
     std::vector<LibraryMesh> out;
     for (const SampleCar& car : cars) {
         out.push_back({body_mesh_name(car.look.id), car_body(car), true});
-        out.push_back({plain_wheel_mesh_name(car.look.id), plain_wheel(car.look.wheelRadius, car.look.wheelWidth), true});
+        out.push_back(
+            {plain_wheel_mesh_name(car.look.id), plain_wheel(car.look.wheelRadius, car.look.wheelWidth), true});
     }
     out.push_back({hd_wheel_mesh_name(false), unit_wheel(RimPattern::Steel, kRimRadius), true});
     out.push_back({hd_wheel_mesh_name(true), unit_wheel(RimPattern::Steel, kSlimRimRadius), true});

@@ -4,11 +4,25 @@ namespace gamedata {
 
 const std::vector<CarLook>& car_looks() {
     static const std::vector<CarLook> looks = {
-        {"ZUBR", BodyStyle::Saloon, 190, 1490, 0.41, "3.0 six-cylinder saloon",
+        {"ZUBR",
+         BodyStyle::Saloon,
+         190,
+         1490,
+         0.41,
+         "3.0 six-cylinder saloon",
          {"Big straight six, 190 hp", "Five-speed gearbox", "Heavy and stable; brakes late, turns wide"},
          {{"8C1C1C", "8C1C1C"}, {"1F3B63", "1F3B63"}, {"D8D4CC", "2A2A2E"}},
-         5.4, 3.6, false, "star5", "alu"},
-        {"SRNA", BodyStyle::Hatchback, 118, 1306, 0.46, "1.6 16V hatchback",
+         5.4,
+         3.6,
+         false,
+         "star5",
+         "alu"},
+        {"SRNA",
+         BodyStyle::Hatchback,
+         118,
+         1306,
+         0.46,
+         "1.6 16V hatchback",
          {"Four cylinders, 16 valves, revs to 7400", "Five-speed gearbox", "Light and nimble; grips well"},
          {{"F2C12E", "F2C12E"},
           {"3F8F4A", "3F8F4A"},
@@ -17,7 +31,11 @@ const std::vector<CarLook>& car_looks() {
           {"E46A1F", "E46A1F"},
           {"1E1E22", "1E1E22"},
           {"8E6FB0", "EDEDE8"}},
-         5.0, 3.1, true, "steel", "black"},
+         5.0,
+         3.1,
+         true,
+         "steel",
+         "black"},
     };
     return looks;
 }

@@ -20,9 +20,9 @@ struct Paint {
 };
 
 struct CarLook {
-    std::string id;                  // four characters, as in CAR<id>.RES
+    std::string id;  // four characters, as in CAR<id>.RES
     BodyStyle style;
-    int hp;                          // power, our estimate for the engine the name gives
+    int hp;  // power, our estimate for the engine the name gives
     // As the core's built-in car data has them (kg, front share of the load).
     int realKg;
     double frontShare;

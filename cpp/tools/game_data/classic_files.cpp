@@ -19,8 +19,8 @@ long find_item(const Bytes& res, const char* tag) {
     if (n == 0 || res.size() < dataAt) return -1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t t = 6 + 4 * i;
-        if (res[t] != std::uint8_t(tag[0]) || res[t + 1] != std::uint8_t(tag[1]) || res[t + 2] != std::uint8_t(tag[2]) ||
-            res[t + 3] != std::uint8_t(tag[3]))
+        if (res[t] != std::uint8_t(tag[0]) || res[t + 1] != std::uint8_t(tag[1]) ||
+            res[t + 2] != std::uint8_t(tag[2]) || res[t + 3] != std::uint8_t(tag[3]))
             continue;
         const std::size_t o = 6 + 4 * n + 4 * i;
         const std::uint64_t offset = std::uint64_t(res[o]) | (std::uint64_t(res[o + 1]) << 8) |

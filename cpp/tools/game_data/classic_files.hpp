@@ -37,16 +37,16 @@ bool read_track_grid(const Bytes& trk, TrackGrid& out);
 // "gsna" items and, from its 776-byte simulation block "simd", the gearbox,
 // engine, brake and grip values and the car's box and wheel points.
 struct CarFacts {
-    std::string name;        // "gnam"
-    std::string shortName;   // "gsna"
-    int topGear = 0;         // simd byte 0x00
-    int massDivisor = 0;     // 0x02: the drive force is scaled by 12.5 / this
-    int brake = 0;           // 0x04
-    int upshiftRpm = 0;      // 0x0A
-    int revLimit = 0;        // 0x0C
-    int topGearRatio = 0;    // 0x0E + 2 x top gear: rpm per mph x 256
-    int gripScale = 0;       // 0xA4
-    int asphaltGrip = 0;     // 0xB6: grip on surface 1
+    std::string name;       // "gnam"
+    std::string shortName;  // "gsna"
+    int topGear = 0;        // simd byte 0x00
+    int massDivisor = 0;    // 0x02: the drive force is scaled by 12.5 / this
+    int brake = 0;          // 0x04
+    int upshiftRpm = 0;     // 0x0A
+    int revLimit = 0;       // 0x0C
+    int topGearRatio = 0;   // 0x0E + 2 x top gear: rpm per mph x 256
+    int gripScale = 0;      // 0xA4
+    int asphaltGrip = 0;    // 0xB6: grip on surface 1
     // The box, in coarse units (16.4 to the metre, the game units of the
     // data set): half width 0xC8, height 0xCA, half length 0xCC.
     int halfWidth = 0, height = 0, halfLength = 0;

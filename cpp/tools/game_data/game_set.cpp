@@ -46,7 +46,8 @@ bool footprints_agree(const Bytes& base, const SampleTrack& t, const std::vector
         const int flags = rivlox::ds_get(base, attributes[rivlox::element_attributes::kFlags]) & 3;
         const bool wide = i.mesh == "G1:wide";
         if ((flags == 3) != wide) {
-            why = "track " + t.entry.id + ": the piece " + i.mesh + " does not fit the base image's footprint of its code";
+            why = "track " + t.entry.id + ": the piece " + i.mesh +
+                  " does not fit the base image's footprint of its code";
             return false;
         }
     }
@@ -108,7 +109,8 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
     out.push_back({gen + "collmesh.json", text_bytes(collision_json(pieces))});
     out.push_back({gen + "manifest.json", text_bytes(manifest_json(in.tracks))});
     for (std::size_t i = 0; i < in.tracks.size(); ++i)
-        out.push_back({gen + "track_" + in.tracks[i].entry.id + ".json", text_bytes(track_json(in.tracks[i], instances[i]))});
+        out.push_back(
+            {gen + "track_" + in.tracks[i].entry.id + ".json", text_bytes(track_json(in.tracks[i], instances[i]))});
     std::vector<CarCatalogueFigures> figures;
     for (const SampleCar& c : in.cars) {
         out.push_back({gen + "car_" + c.look.id + ".json", text_bytes(car_json(c, car_body(c)))});

@@ -10,7 +10,7 @@
 namespace gamedata {
 
 struct LibraryMesh {
-    std::string name;    // "<group>:<code>", unique without regard to case
+    std::string name;  // "<group>:<code>", unique without regard to case
     MeshSoup mesh;
     bool carPart = false;  // written with smooth normals, classes and offsets
 };

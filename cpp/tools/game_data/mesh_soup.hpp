@@ -42,10 +42,10 @@ inline constexpr int kSurfaceWater = 5;
 // What a triangle carries besides its corners.
 struct TriangleLook {
     Colour colour;
-    int material = 0;          // class of the car materials ("m")
-    double offset = 0;         // outward offset in engine units ("o")
+    int material = 0;   // class of the car materials ("m")
+    double offset = 0;  // outward offset in engine units ("o")
     int surface = kNoCollision;
-    int paintZone = 0;         // car bodies: 1 body colour, 2 roof colour of a paint variant
+    int paintZone = 0;  // car bodies: 1 body colour, 2 roof colour of a paint variant
 };
 
 class MeshSoup {

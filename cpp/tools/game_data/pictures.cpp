@@ -1,6 +1,5 @@
 #include "pictures.hpp"
 
-
 #include "raster.hpp"
 #include "rivlox/det_math.hpp"
 
@@ -10,7 +9,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-P2 polar(double cx, double cy, double r, double a) { return {cx + r * rivlox::det_cos(a), cy + r * rivlox::det_sin(a)}; }
+P2 polar(double cx, double cy, double r, double a) {
+    return {cx + r * rivlox::det_cos(a), cy + r * rivlox::det_sin(a)};
+}
 
 // A stroke font of the letters the logo needs, on a grid 4 wide and 6 high
 // (y down); each letter is a few polylines.
@@ -51,8 +52,9 @@ Bytes wheel_icon_png(const WheelDesign& design, const WheelFinish& finish) {
             fill(p, recess, circle(c, c, 10));
             for (int s = 0; s < 5; ++s) {
                 const double a = 2 * kPi * s / 5 - kPi / 2;
-                fill(p, metal, polygon({polar(c, c, 2, a - 0.9), polar(c, c, 10.2, a - 0.13), polar(c, c, 10.2, a + 0.13),
-                                        polar(c, c, 2, a + 0.9)}));
+                fill(p, metal,
+                     polygon({polar(c, c, 2, a - 0.9), polar(c, c, 10.2, a - 0.13), polar(c, c, 10.2, a + 0.13),
+                              polar(c, c, 2, a + 0.9)}));
             }
             fill(p, metal, circle(c, c, 3));
             break;
@@ -80,8 +82,8 @@ Bytes product_logo_png() {
     fill(p, hex_rgba("FF8F3A"), circle(50, 48, 36));
     // An elk's antlers over a stem: the "Y" of the name.
     const std::vector<std::vector<P2>> antlers = {
-        {{50, 80}, {50, 54}}, {{50, 54}, {33, 30}}, {{50, 54}, {67, 30}},
-        {{41, 42}, {28, 40}}, {{59, 42}, {72, 40}}, {{37, 36}, {34, 22}}, {{63, 36}, {66, 22}},
+        {{50, 80}, {50, 54}}, {{50, 54}, {33, 30}}, {{50, 54}, {67, 30}}, {{41, 42}, {28, 40}},
+        {{59, 42}, {72, 40}}, {{37, 36}, {34, 22}}, {{63, 36}, {66, 22}},
     };
     fill(p, hex_rgba("2A2016"), strokes(antlers, 3.2));
     fill(p, hex_rgba("F4F2EE"), text("YELK", 100, 14, 7.0, 3.4));

@@ -16,8 +16,8 @@
 namespace gamedata::piece {
 
 inline constexpr double kTile = 1024;
-inline constexpr double kHill = 450;           // plateau height
-inline constexpr double kGroundLevel = -1;     // the game's ground grid lies 1 below the track's zero
+inline constexpr double kHill = 450;        // plateau height
+inline constexpr double kGroundLevel = -1;  // the game's ground grid lies 1 below the track's zero
 
 inline constexpr double kRoadHalfWidth = 120;  // road across: 240
 inline constexpr double kKerbOuter = 132;
@@ -29,13 +29,13 @@ inline constexpr double kPaintLift = 0.4;
 inline constexpr double kEdgeLineInner = 106, kEdgeLineOuter = 114;
 inline constexpr double kMiddleLineHalf = 3;
 inline constexpr double kDashPeriod = 128, kDashLength = 64;
-inline constexpr double kChequer = 20;         // start line squares
+inline constexpr double kChequer = 20;  // start line squares
 
 inline constexpr double kRampRise = 160;
-inline constexpr double kWallOuter = 128;      // ramp walls 120 .. 128 from the middle
-inline constexpr double kWallHeight = 10;      // above the deck
+inline constexpr double kWallOuter = 128;  // ramp walls 120 .. 128 from the middle
+inline constexpr double kWallHeight = 10;  // above the deck
 
-inline constexpr double kCornerRadius = 512;   // around the tile corner
-inline constexpr double kWideRadius = 1536;    // around the 2 x 2 block's corner
+inline constexpr double kCornerRadius = 512;  // around the tile corner
+inline constexpr double kWideRadius = 1536;   // around the 2 x 2 block's corner
 
 }  // namespace gamedata::piece

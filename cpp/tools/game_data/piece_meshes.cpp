@@ -45,7 +45,7 @@ struct Station {
 struct Path {
     std::function<Station(double)> at;  // by distance along the centre line
     double length;
-    int segments;                       // straight strips that follow it
+    int segments;  // straight strips that follow it
 };
 
 // The driver's right of a direction of travel: heading +z the right is -x

@@ -7,11 +7,19 @@ namespace gamedata {
 // without a time are dropped.
 const std::vector<TrackEntry>& track_entries() {
     static const std::vector<TrackEntry> entries = {
-        {"OKRUH", "OKRUH", "ZUBR", true, true,
+        {"OKRUH",
+         "OKRUH",
+         "ZUBR",
+         true,
+         true,
          {{"Bára", "ZUBR", 706}, {"Tonda", "SRNA", 741}, {"Eliška", "ZUBR", 803}}},
         {"VELKA", "VELKA", "SRNA", true, true, {{"Kuba", "SRNA", 1188}, {"Bára", "ZUBR", 1243}}},
         {"PORUCHA", "PORUCHA", "ZUBR", true, true, {}},
-        {"TEST", "OKRUH", "ZUBR", false, false,
+        {"TEST",
+         "OKRUH",
+         "ZUBR",
+         false,
+         false,
          {{"Nejrychlejší", "ZUBR", 1},
           {"Nejpomalejší", "SRNA", 65534},
           {"Nula", "ZUBR", 0},

@@ -15,11 +15,11 @@ namespace gamedata {
 namespace {
 
 struct Place {
-    const char* type;   // "tree" or "decor"
-    const char* kind;   // species, or "flag" / "pennant"
+    const char* type;  // "tree" or "decor"
+    const char* kind;  // species, or "flag" / "pennant"
     double x, y, z;
-    double yaw;         // degrees; < -360: chosen by the game
-    double scale;       // 0: chosen by the game
+    double yaw;    // degrees; < -360: chosen by the game
+    double scale;  // 0: chosen by the game
 };
 
 void write_places(JsonText& j, const std::vector<Place>& places) {

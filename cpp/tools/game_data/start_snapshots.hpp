@@ -13,9 +13,9 @@ namespace gamedata {
 
 // What the classic start said about a track.
 struct TrackStart {
-    int code = 0;                 // 0 accepted; otherwise the status of the track check (or -1, 2)
-    std::string statusText;       // the core's text of that status
-    std::string fixedCar;         // the car of data/start/<id>.mem; empty when none was made
+    int code = 0;                        // 0 accepted; otherwise the status of the track check (or -1, 2)
+    std::string statusText;              // the core's text of that status
+    std::string fixedCar;                // the car of data/start/<id>.mem; empty when none was made
     std::vector<std::string> otherCars;  // the cars of data/start/<id>_<car>.mem
 };
 

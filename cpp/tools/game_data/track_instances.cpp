@@ -36,29 +36,26 @@ constexpr Placement kElements[] = {
     {0x0C, "G1:ramp", 0, false},  // take-off ramp, driven north
     {0x0D, "G1:ramp", 2, false},  // landing: the ramp turned round
     {0x10, "G1:wide", 0, true},   // wide corners over 2 x 2 tiles
-    {0x11, "G1:wide", 1, true},
-    {0x12, "G1:wide", 2, true},
-    {0x13, "G1:wide", 3, true},
+    {0x11, "G1:wide", 1, true},  {0x12, "G1:wide", 2, true}, {0x13, "G1:wide", 3, true},
 };
 
 // Filler codes on the other tiles of a 2 x 2 piece.
 constexpr int kFillerFirst = 0xFD;
 
 constexpr Placement kTerrain[] = {
-    {1, "G2:lake", 0, false},
-    {6, "G2:high", 0, false},   // plateau
-    {7, "G2:slop", 0, false},   // rises to the north
-    {10, "G2:slop", 1, false},  // to the east
-    {9, "G2:slop", 2, false},   // to the south
-    {8, "G2:slop", 3, false},   // to the west
-    {11, "G2:hcor", 0, false},  // outer corners: the north-west corner high
-    {14, "G2:hcor", 1, false},  // north-east
-    {13, "G2:hcor", 2, false},  // south-east
-    {12, "G2:hcor", 3, false},  // south-west
-    {15, "G2:lcor", 0, false},  // inner corners: the south-east corner low
-    {18, "G2:lcor", 1, false},  // south-west
-    {17, "G2:lcor", 2, false},  // north-west
-    {16, "G2:lcor", 3, false},  // north-east
+    {1, "G2:lake", 0, false},  {6, "G2:high", 0, false},  // plateau
+    {7, "G2:slop", 0, false},                             // rises to the north
+    {10, "G2:slop", 1, false},                            // to the east
+    {9, "G2:slop", 2, false},                             // to the south
+    {8, "G2:slop", 3, false},                             // to the west
+    {11, "G2:hcor", 0, false},                            // outer corners: the north-west corner high
+    {14, "G2:hcor", 1, false},                            // north-east
+    {13, "G2:hcor", 2, false},                            // south-east
+    {12, "G2:hcor", 3, false},                            // south-west
+    {15, "G2:lcor", 0, false},                            // inner corners: the south-east corner low
+    {18, "G2:lcor", 1, false},                            // south-west
+    {17, "G2:lcor", 2, false},                            // north-west
+    {16, "G2:lcor", 3, false},                            // north-east
 };
 constexpr int kRaisedTerrain = 6;
 
@@ -92,7 +89,8 @@ bool track_instances(const TrackGrid& grid, std::vector<Instance>& out, std::str
             if (p->wide && (col == 29 || row == 29 || grid.element(col + 1, row) != 0xFF ||
                             grid.element(col, row + 1) != 0xFE || grid.element(col + 1, row + 1) != 0xFD)) {
                 char text[96];
-                std::snprintf(text, sizeof text, "the 2 x 2 piece at column %d, row %d lacks its filler codes", col, row);
+                std::snprintf(text, sizeof text, "the 2 x 2 piece at column %d, row %d lacks its filler codes", col,
+                              row);
                 why = text;
                 return false;
             }

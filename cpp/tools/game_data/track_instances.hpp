@@ -10,9 +10,9 @@ namespace gamedata {
 
 // One entry of "instances" in track_<id>.json.
 struct Instance {
-    std::string kind;   // "elem" or "terrain"
-    std::string mesh;   // library mesh
-    int rot = 0;        // quarter turns, (x, z) to (z, -x) each
+    std::string kind;  // "elem" or "terrain"
+    std::string mesh;  // library mesh
+    int rot = 0;       // quarter turns, (x, z) to (z, -x) each
     double x = 0, y = 0, z = 0;
     int col = 0, row = 0;  // the tile of the grid it comes from (the north-west one of a 2 x 2 piece)
 };

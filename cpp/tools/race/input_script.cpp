@@ -45,7 +45,7 @@ struct InputName {
 };
 
 constexpr InputName kInputNames[] = {
-    {"throttle", kThrottle}, {"brake", kBrake},  {"right", kRight},         {"left", kLeft},
+    {"throttle", kThrottle}, {"brake", kBrake},    {"right", kRight},         {"left", kLeft},
     {"up", kShiftUp},        {"down", kShiftDown}, {"handbrake", kHandbrake}, {"none", 0},
 };
 
@@ -143,9 +143,9 @@ private:
 
 bool parse_input_script(std::string_view text, std::vector<std::uint8_t>& inputs, std::string& error) {
     InputCounts counts;
-    std::int32_t length = -1;        // from a "frames" line
+    std::int32_t length = -1;  // from a "frames" line
     std::int32_t lengthLine = 0;
-    std::int32_t lastNamed = -1;     // the highest frame a line names
+    std::int32_t lastNamed = -1;  // the highest frame a line names
     std::int32_t lastNamedLine = 0;
     std::int32_t lineNo = 0;
     std::size_t pos = 0;

@@ -33,11 +33,16 @@ constexpr std::uint16_t kWindows1250[128] = {
 std::size_t sequence_at(const std::string& s, std::size_t i) {
     const auto c = std::uint8_t(s[i]);
     std::size_t extra = 0;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return 0;
+    if (c < 0x80)
+        extra = 0;
+    else if (c >= 0xC2 && c <= 0xDF)
+        extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF)
+        extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+        extra = 3;
+    else
+        return 0;
     if (s.size() - i <= extra) return 0;
     for (std::size_t k = 1; k <= extra; ++k)
         if ((std::uint8_t(s[i + k]) & 0xC0) != 0x80) return 0;

@@ -85,7 +85,7 @@ struct RaceRun {
 // Where a race's inputs and replay come from.
 struct RacePlan {
     RaceRequest request;
-    RaceSettings recorded;                // the settings as the replay keeps them
+    RaceSettings recorded;  // the settings as the replay keeps them
     int trig = 0;
     std::vector<std::uint8_t> inputs;
     std::vector<std::uint8_t> rpx;
@@ -288,9 +288,8 @@ int check_references(const std::string& root, const std::vector<std::string>& pa
     }
     const int checked = matched + different;
     print("total: " + std::to_string(paths.size()) + " references, " + std::to_string(checked) + " checked (" +
-          std::to_string(coreStarts) + " with a core start from the track and car files): " +
-          std::to_string(matched) + " match, " + std::to_string(different) + " differ, " + std::to_string(badInput) +
-          " bad input\n");
+          std::to_string(coreStarts) + " with a core start from the track and car files): " + std::to_string(matched) +
+          " match, " + std::to_string(different) + " differ, " + std::to_string(badInput) + " bad input\n");
     if (seconds > 0.0) {
         char line[160];
         std::snprintf(line, sizeof line, "%d frames replayed in %.2f s: %.0f frames/s\n", frames, seconds,
@@ -366,14 +365,15 @@ int demo(const std::string& root, const RunnerPaths& paths) {
                          race.check.seconds * 1000.0) +
           "\n");
     if (!c.match) {
-        print(c.firstDifference >= 0
-                  ? "result: DIFFERENT - the core no longer reproduces the reference from frame " +
-                        std::to_string(c.firstDifference) + " on\n"
-                  : "result: DIFFERENT - the replay check does not match the reference\n");
+        print(c.firstDifference >= 0 ? "result: DIFFERENT - the core no longer reproduces the reference from frame " +
+                                           std::to_string(c.firstDifference) + " on\n"
+                                     : "result: DIFFERENT - the replay check does not match the reference\n");
         return kExitDiffers;
     }
-    print("result: MATCH - the saved replay reproduces the race, and the race reproduces the committed reference "
-          "bit for bit (" + std::to_string(race.check.run.framesRun) + " frame hashes and the end hash)\n");
+    print(
+        "result: MATCH - the saved replay reproduces the race, and the race reproduces the committed reference "
+        "bit for bit (" +
+        std::to_string(race.check.run.framesRun) + " frame hashes and the end hash)\n");
     return kExitMatch;
 }
 

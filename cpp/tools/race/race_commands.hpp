@@ -15,8 +15,8 @@ inline constexpr int kExitBadInput = 2;
 
 // Where the runner finds its data and puts the demo's output.
 struct RunnerPaths {
-    std::string builtInRoot;   // the source tree the runner was built from
-    std::string outputDir;     // the build folder for the demo's replay
+    std::string builtInRoot;  // the source tree the runner was built from
+    std::string outputDir;    // the build folder for the demo's replay
 };
 
 // Runs the command of `options`. Reports go to standard output; a failure

@@ -12,8 +12,7 @@ namespace race {
 bool start_race_session(rivlox::Session& session, const RaceStart& start, const RaceSettings& recorded, int trig,
                         std::string& error) {
     const rivlox::ModeSettings& m = recorded.mode;
-    if (!session.start(start.image, start.layer, rivlox::physics_settings_json(m, recorded.physActive, trig),
-                       &error)) {
+    if (!session.start(start.image, start.layer, rivlox::physics_settings_json(m, recorded.physActive, trig), &error)) {
         error = utf8_message(error);
         return false;
     }

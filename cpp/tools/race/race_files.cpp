@@ -14,8 +14,7 @@ namespace race {
 
 namespace fs = std::filesystem;
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
-               std::uintmax_t maxBytes) {
+bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error, std::uintmax_t maxBytes) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         error = "cannot read " + path + ": it is a folder";
@@ -52,8 +51,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::str
 bool read_text_file(const std::string& path, std::string& out, std::string& error, std::uintmax_t maxBytes) {
     std::vector<std::uint8_t> bytes;
     if (!read_file(path, bytes, error, maxBytes)) return false;
-    const std::size_t skip =
-        bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    const std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
     out.assign(bytes.begin() + std::ptrdiff_t(skip), bytes.end());
     return true;
 }
@@ -101,8 +99,8 @@ std::string join_path(const std::string& folder, const std::string& name) {
 
 std::string find_data_root(const std::string& given, const std::string& built_in) {
     if (!given.empty()) return given;
-    if (const char* repo = std::getenv("YELK_REPO"); repo && *repo &&
-                                                     file_exists(join_path(repo, "cpp/include/rivlox/session.hpp")))
+    if (const char* repo = std::getenv("YELK_REPO");
+        repo && *repo && file_exists(join_path(repo, "cpp/include/rivlox/session.hpp")))
         return repo;
     std::error_code ec;
     if (!built_in.empty() && fs::is_directory(join_path(built_in, "data/start"), ec)) return built_in;

@@ -26,8 +26,9 @@ bool parse_int(const std::string& text, std::int32_t lo, std::int32_t hi, std::i
 
 bool set_command(Options& o, Command c, const std::string& option, std::string& error) {
     if (o.command != Command::None && o.command != c) {
-        error = option + " does not go with the command already given (one of --demo, --script, --replay, --check, "
-                         "--check-all)";
+        error = option +
+                " does not go with the command already given (one of --demo, --script, --replay, --check, "
+                "--check-all)";
         return false;
     }
     o.command = c;

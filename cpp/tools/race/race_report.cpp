@@ -54,8 +54,7 @@ std::string frame_line(rivlox::Session& session, std::int32_t frame, std::uint8_
     return line;
 }
 
-std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uint32_t lastHash,
-                         std::uint32_t endHash) {
+std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uint32_t lastHash, std::uint32_t endHash) {
     const rivlox::SessionTelemetry t = session.telemetry();
     const rivlox::Vec3 p = session.player_pose().position;
     std::string text = format("  race time %s (%d frames)\n", race_time(frames).c_str(), frames);
@@ -82,8 +81,8 @@ std::string reference_line(const std::string& name, const std::string& source, c
                            double milliseconds) {
     // Names and texts are appended whole; only numbers go through the format.
     std::string line = name + " (" + source + ", " + label + "): " + (c.match ? "MATCH" : "DIFFERS") + " - ";
-    line += format("%d frames, %.0f ms, end (%.1f %.1f %.1f) %.1f mph", run.framesRun, milliseconds,
-                   run.endPosition.x, run.endPosition.y, run.endPosition.z, run.endSpeedMph);
+    line += format("%d frames, %.0f ms, end (%.1f %.1f %.1f) %.1f mph", run.framesRun, milliseconds, run.endPosition.x,
+                   run.endPosition.y, run.endPosition.z, run.endSpeedMph);
     if (!c.match) {
         if (c.firstDifference >= 0)
             line += format(", first difference in frame %d", c.firstDifference);

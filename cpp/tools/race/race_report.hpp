@@ -27,8 +27,7 @@ std::string frame_line(rivlox::Session& session, std::int32_t frame, std::uint8_
 // The summary after a race of `frames` frames: race time, the player's
 // world position, speed, gear and rpm, the last frame hash, the end hash and, with
 // an opponent, its state and who leads.
-std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uint32_t lastHash,
-                         std::uint32_t endHash);
+std::string race_summary(rivlox::Session& session, std::int32_t frames, std::uint32_t lastHash, std::uint32_t endHash);
 
 // The reference check's line:
 // "N (source, label): MATCH|DIFFERS - n frames, t ms, end (x y z) v mph"

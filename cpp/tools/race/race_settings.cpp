@@ -14,9 +14,7 @@ namespace race {
 namespace {
 
 // JSON whitespace only: space, tab, line feed and carriage return.
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\n\r") == std::string::npos;
-}
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\n\r") == std::string::npos; }
 
 }  // namespace
 

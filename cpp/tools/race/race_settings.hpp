@@ -14,7 +14,7 @@ inline constexpr double kRunnerHz = 1000.0;
 
 struct RaceSettings {
     rivlox::ModeSettings mode;
-    int physActive = 0;    // the mask kept beside the settings
+    int physActive = 0;  // the mask kept beside the settings
 };
 
 // The runner's defaults: the core's default settings at the runner's rate,

@@ -44,8 +44,7 @@ bool find_track(const std::string& root, RaceRequest& r, std::string& path, Star
     return true;
 }
 
-bool find_car(const std::string& root, std::string& car, Kind missing, File file, std::string& path,
-              StartFailure& f) {
+bool find_car(const std::string& root, std::string& car, Kind missing, File file, std::string& path, StartFailure& f) {
     std::string spelled;
     path = find_car_file(root, car, spelled);
     if (path.empty()) return refuse(f, missing, file, car, join_path(root, "data/cars/CAR" + car + ".RES"));
@@ -199,8 +198,7 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, s
     return false;
 }
 
-bool start_from_snapshot(const std::string& root, const std::string& name, rivlox::Session& session,
-                         StartFailure& f) {
+bool start_from_snapshot(const std::string& root, const std::string& name, rivlox::Session& session, StartFailure& f) {
     if (!(name.size() <= 64 && plain_name(name))) return refuse(f, Kind::BadSnapshotName, File::None, name);
     const std::string startDir = join_path(root, "data/start");
     std::string imagePath, spelled;
@@ -231,23 +229,24 @@ std::string start_failure_text(const std::string& root, const RaceRequest& r, co
     const std::string startDir = join_path(root, "data/start");
     switch (f.kind) {
         case Kind::None: return {};
-        case Kind::BadTrackName: return "bad track name " + quoted_text(f.name) + ": 1 to 8 letters, digits, '_' or '-'";
+        case Kind::BadTrackName:
+            return "bad track name " + quoted_text(f.name) + ": 1 to 8 letters, digits, '_' or '-'";
         case Kind::BadCarId: return bad_car_id("car id", f.name);
         case Kind::BadOpponentCarId: return bad_car_id("opponent car id", f.name);
         case Kind::BadSnapshotName:
             return "bad start image name " + quoted_text(f.name) + ": 1 to 64 letters, digits, '_' or '-'";
         case Kind::BaseImageUnreadable: return f.reason + " (the base memory image)";
         case Kind::NoTrack:
-            return "no track " + quoted_text(f.name) + " in " + join_path(root, "data/tracks") + " (tracks: " +
-                   name_list(track_names(root)) + ")";
+            return "no track " + quoted_text(f.name) + " in " + join_path(root, "data/tracks") +
+                   " (tracks: " + name_list(track_names(root)) + ")";
         case Kind::NoCar: return no_car(root, "car", f.name);
         case Kind::NoOpponentCar: return no_car(root, "opponent car", f.name);
         case Kind::NoOpponent:
-            return "no opponent " + f.name + " in " + join_path(root, "data/opp") + " (opponents: " +
-                   name_list(opponent_numbers(root)) + ")";
+            return "no opponent " + f.name + " in " + join_path(root, "data/opp") +
+                   " (opponents: " + name_list(opponent_numbers(root)) + ")";
         case Kind::NoSnapshot:
-            return "no start image " + quoted_text(f.name) + ".mem in " + startDir + " (start images: " +
-                   name_list(named_files(startDir, "", ".mem")) + ")";
+            return "no start image " + quoted_text(f.name) + ".mem in " + startDir +
+                   " (start images: " + name_list(named_files(startDir, "", ".mem")) + ")";
         case Kind::NoSnapshotLayer: return "cannot read " + f.path + " (the start image's layer)";
         case Kind::Unreadable: return f.reason;
         case Kind::SetupRefused: return setup_refusal(r, f.reason, f.code);

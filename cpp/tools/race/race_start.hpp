@@ -37,13 +37,13 @@ inline constexpr const char* kDefaultOpponentCar = "SRNA";
 inline constexpr std::int32_t kMaxOpponent = 6;
 
 struct RaceRequest {
-    std::string track = kDefaultTrack;   // 1 to 8 characters
-    std::string car = kDefaultCar;       // exactly 4 characters
+    std::string track = kDefaultTrack;  // 1 to 8 characters
+    std::string car = kDefaultCar;      // exactly 4 characters
     bool manual = false;
-    std::int32_t opponent = 0;           // 1 to 6: race against OPP<n>.RES
+    std::int32_t opponent = 0;  // 1 to 6: race against OPP<n>.RES
     std::string oppCar = kDefaultOpponentCar;
-    std::int32_t setupByte11 = 0;        // passed through into set-up byte 11
-    bool oppManual = false;              // the opponent drives with a manual gearbox
+    std::int32_t setupByte11 = 0;  // passed through into set-up byte 11
+    bool oppManual = false;        // the opponent drives with a manual gearbox
     // The track's bytes when the start brings them (a replay holds its
     // track); empty: the track file data/tracks/<track>.TRK.
     std::vector<std::uint8_t> trackBytes;
@@ -80,9 +80,9 @@ struct StartFailure {
 };
 
 struct RaceStart {
-    rivlox::Image image;                 // the start image
-    std::string layer;                   // the layer JSON text
-    std::vector<std::uint8_t> track;     // the .TRK bytes (what a replay stores)
+    rivlox::Image image;              // the start image
+    std::string layer;                // the layer JSON text
+    std::vector<std::uint8_t> track;  // the .TRK bytes (what a replay stores)
 };
 
 // The names of a start checked before any becomes part of a path: letters,

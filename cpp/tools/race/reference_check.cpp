@@ -34,8 +34,7 @@ bool bad(ReferenceCheck& c, const std::string& why) {
 bool check_members(ReferenceCheck& c) {
     const Reference& r = c.reference;
     std::string error;
-    if (r.coreStart ? !check_start_names(r.request, error) : !check_snapshot_name(r.track, error))
-        return bad(c, error);
+    if (r.coreStart ? !check_start_names(r.request, error) : !check_snapshot_name(r.track, error)) return bad(c, error);
     if (!r.hasHashes) return bad(c, "the reference has no \"hash\" array");
     for (std::size_t i = 0; i < r.hashes.size(); ++i)
         if (!r.hashes[i]) return bad(c, "\"hash\" element " + std::to_string(i) + " is no 32-bit hash");

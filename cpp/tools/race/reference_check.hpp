@@ -17,13 +17,13 @@ enum class CheckResult { Match, Differs, BadInput };
 
 struct ReferenceCheck {
     CheckResult result = CheckResult::BadInput;
-    std::string name;          // the reference's file name without ".ref.json"
-    std::string error;         // BadInput: why, one line naming the reference
-    std::string warning;       // the replay ends early but its frames were compared
+    std::string name;     // the reference's file name without ".ref.json"
+    std::string error;    // BadInput: why, one line naming the reference
+    std::string warning;  // the replay ends early but its frames were compared
     Reference reference;
-    std::string label;         // the start: "core start ..." or "snapshot ..."
+    std::string label;  // the start: "core start ..." or "snapshot ..."
     bool coreStart = false;
-    ReplayCheck check;         // the run and its time
+    ReplayCheck check;  // the run and its time
     Comparison comparison;
 };
 

@@ -33,9 +33,9 @@ struct Reference {
     std::string source;
     bool coreStart = false;
     std::string track = "TEST";
-    RaceRequest request;                   // the core start (track, car, gearbox, opponent)
+    RaceRequest request;  // the core start (track, car, gearbox, opponent)
     std::int32_t trig = 0;
-    bool hasHashes = false;                // "hash" is an array
+    bool hasHashes = false;  // "hash" is an array
     // One per element; empty where the element is no number a hash can be.
     std::vector<std::optional<std::uint32_t>> hashes;
     std::optional<std::uint32_t> endHash = 0u;
@@ -52,7 +52,7 @@ std::string write_reference(const RaceRequest& request, std::int32_t trig, const
 
 struct Comparison {
     bool match = false;
-    std::int32_t firstDifference = -1;     // frame of the first differing hash, -1 for none
+    std::int32_t firstDifference = -1;  // frame of the first differing hash, -1 for none
 };
 
 // The run matches when it went through, "hash" has one element per frame

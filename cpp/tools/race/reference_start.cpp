@@ -18,8 +18,8 @@ bool start_reference_race(const std::string& root, const Reference& reference, c
     if (!build_race_start(root, out.request, start, out.failure)) return false;
     std::string message;
     if (!session.start(start.image, start.layer, "", &message)) {
-        out.failure = StartFailure{StartFailure::Kind::SessionRefused, StartFailure::File::None, {}, {},
-                                   utf8_message(message), 0};
+        out.failure = StartFailure{
+            StartFailure::Kind::SessionRefused, StartFailure::File::None, {}, {}, utf8_message(message), 0};
         return false;
     }
     return true;

@@ -85,8 +85,8 @@ std::string settings_changes(const Json& given, const rivlox::ModeSettings& race
         return {};  // the core writes only texts that parse
     }
     // A rate of 0 races at 200 Hz (the sub-step count's rule), and says so.
-    if (auto hz = written.members.find("hz"); hz != written.members.end() && hz->second.is_number() &&
-                                              hz->second.number == 0.0)
+    if (auto hz = written.members.find("hz");
+        hz != written.members.end() && hz->second.is_number() && hz->second.number == 0.0)
         hz->second.number = 200.0;
     // One line: of a text with thousands of unknown keys the first few are named.
     constexpr std::size_t kNamed = 8;
@@ -104,8 +104,9 @@ std::string settings_changes(const Json& given, const rivlox::ModeSettings& race
         } else if (!same_setting(value, race)) {
             std::string item = name + ": " + shown(value) + " races as " + shown(race);
             if (key == "hz")
-                item += " (a replay keeps the rate in steps of 10 Hz up to 500 Hz and of 50 Hz up to 1150 Hz; "
-                        "below 5 Hz it races at 200 Hz)";
+                item +=
+                    " (a replay keeps the rate in steps of 10 Hz up to 500 Hz and of 50 Hz up to 1150 Hz; "
+                    "below 5 Hz it races at 200 Hz)";
             add(item);
         }
     }

@@ -157,7 +157,8 @@ rivlox::Image build_base_image() {
     const std::uint16_t trackA = heap.block("TRACK_A", 1802);
     w.put(ds::kElementGrid, FarPtr{0, trackA}, "element grid (track buffer A)");
     w.put(ds::kTerrainGrid, FarPtr{901, trackA}, "terrain grid (track buffer A + 901)");
-    w.put(ds::kTrackBufferB, FarPtr{0, heap.block("TRACK_B", 1802 + ds::kTrackTailA.kBytes + ds::kTrackTailB.kBytes)}, "track buffer B");
+    w.put(ds::kTrackBufferB, FarPtr{0, heap.block("TRACK_B", 1802 + ds::kTrackTailA.kBytes + ds::kTrackTailB.kBytes)},
+          "track buffer B");
 
     // The 64-word speed tables have one spare word: the drag read reaches entry 64.
     const std::uint16_t speeds = heap.block("SPEEDS", 144 + 130);

@@ -58,15 +58,15 @@ std::vector<std::uint8_t> text(const std::string& s) {
 
 struct CarDesign {
     int topGear;
-    int massDivisor;    // the drive force is scaled by 12.5 / this
-    int brake;          // speed change per frame at full brake
+    int massDivisor;  // the drive force is scaled by 12.5 / this
+    int brake;        // speed change per frame at full brake
     int idleRpm, downshiftRpm, upshiftRpm, revLimit;
-    int topSpeeds[5];   // mph at the rev limit in gears 1 .. 5
-    int drag;           // E: road load (E i^2) >> 9 at i = speed / 4 mph
-    int lowTorque;      // torque byte below 2600 rpm in gear 1
+    int topSpeeds[5];  // mph at the rev limit in gears 1 .. 5
+    int drag;          // E: road load (E i^2) >> 9 at i = speed / 4 mph
+    int lowTorque;     // torque byte below 2600 rpm in gear 1
     int idleTorque, peakTorque, peakRpm, limitTorque;
     int gripScale;
-    int grips[10];      // by surface id: 0 none, 1 asphalt, 2 dirt, 3 ice, 4 grass, 5 water, 6 .. 9 others
+    int grips[10];  // by surface id: 0 none, 1 asphalt, 2 dirt, 3 ice, 4 grass, 5 water, 6 .. 9 others
     int halfWidth, height, halfLength;  // car box
     // Wheel positions. The classic movement puts the car at the centre of its
     // four wheel points, so the axles lie symmetric about the car's origin.
@@ -126,7 +126,8 @@ std::vector<std::uint8_t> sim_block(const CarDesign& c) {
     // left, so that wheels 0 and 3 lie on one side and 1 and 2 on the other
     // (lateral x, 0, longitudinal z). The far pointer at 0x304 is set by the
     // track set-up.
-    const int wheels[4][2] = {{-c.track, c.frontAxle}, {c.track, c.frontAxle}, {c.track, c.rearAxle}, {-c.track, c.rearAxle}};
+    const int wheels[4][2] = {
+        {-c.track, c.frontAxle}, {c.track, c.frontAxle}, {c.track, c.rearAxle}, {-c.track, c.rearAxle}};
     for (int i = 0; i < 4; ++i) {
         put_u16(b, std::size_t(0xD2 + 6 * i), wheels[i][0]);
         put_u16(b, std::size_t(0xD6 + 6 * i), wheels[i][1]);
@@ -136,15 +137,15 @@ std::vector<std::uint8_t> sim_block(const CarDesign& c) {
 
 // ZUBR: a heavy saloon with a big engine: more power, less grip.
 constexpr CarDesign kZubr = {
-    5, 140, 250, 900, 3000, 6200, 6800, {60, 85, 110, 135, 160}, 60, 150,
-    150, 250, 4480, 190, 200, {0, 200, 150, 60, 120, 40, 150, 130, 100, 80},
-    15, 21, 37, 830, 1400, -1400,
+    5,  140, 250, 900, 3000, 6200,  6800, {60, 85, 110, 135, 160},
+    60, 150, 150, 250, 4480, 190,   200,  {0, 200, 150, 60, 120, 40, 150, 130, 100, 80},
+    15, 21,  37,  830, 1400, -1400,
 };
 // SRNA: a light hatchback that revs high: less power, more grip.
 constexpr CarDesign kSrna = {
-    5, 120, 300, 800, 2800, 6800, 7400, {52, 74, 96, 118, 140}, 50, 100,
-    100, 165, 5760, 140, 260, {0, 220, 170, 70, 140, 45, 170, 150, 115, 90},
-    14, 19, 33, 790, 1285, -1285,
+    5,  120, 300, 800, 2800, 6800,  7400, {52, 74, 96, 118, 140},
+    50, 100, 100, 165, 5760, 140,   260,  {0, 220, 170, 70, 140, 45, 170, 150, 115, 90},
+    14, 19,  33,  790, 1285, -1285,
 };
 
 std::vector<std::uint8_t> car_file(const CarDesign& c, const std::string& name, const std::string& shortName) {

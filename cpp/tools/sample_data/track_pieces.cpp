@@ -243,11 +243,23 @@ std::vector<int> record_words(const Plane& p) {
     const Fixed sb = fdiv(-nz, ca);
     auto q14 = [](Fixed v) { return int(round_scaled(v, 16384)); };
     std::vector<int> words = {
-        classic_angle(sa, ca), classic_angle(sb, cb), 0, p.originY, 0,
-        int(round_scaled(nx, 8192)), int(round_scaled(ny, 8192)), int(round_scaled(nz, 8192)),
-        q14(ca), q14(fmul(-sa, cb)), q14(fmul(sb, sa)),
-        q14(sa), q14(fmul(cb, ca)), q14(fmul(-ca, sb)),
-        0, q14(sb), q14(cb),
+        classic_angle(sa, ca),
+        classic_angle(sb, cb),
+        0,
+        p.originY,
+        0,
+        int(round_scaled(nx, 8192)),
+        int(round_scaled(ny, 8192)),
+        int(round_scaled(nz, 8192)),
+        q14(ca),
+        q14(fmul(-sa, cb)),
+        q14(fmul(sb, sa)),
+        q14(sa),
+        q14(fmul(cb, ca)),
+        q14(fmul(-ca, sb)),
+        0,
+        q14(sb),
+        q14(cb),
     };
     return words;
 }
@@ -270,7 +282,8 @@ void write_edge_records(ImageWriter& w, std::uint32_t base) {
     const int edges[][4] = {{100, 0, -120, 0}, {101, 0, 120, 0}};
     for (const auto& e : edges)
         for (int k = 0; k < 3; ++k)
-            rivlox::set_lin_word(w.image(), base + 6 * std::uint32_t(e[0]) + 2 * std::uint32_t(k), std::uint16_t(e[1 + k]));
+            rivlox::set_lin_word(w.image(), base + 6 * std::uint32_t(e[0]) + 2 * std::uint32_t(k),
+                                 std::uint16_t(e[1 + k]));
 }
 
 // --- terrain -------------------------------------------------------------------
@@ -283,10 +296,10 @@ void write_edge_records(ImageWriter& w, std::uint32_t base) {
 void write_terrain_edges(ImageWriter& w) {
     constexpr int kCorners[20][4] = {
         {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},  // flat, water, shores
-        {1, 1, 1, 1},                                                                      // 6 plateau
-        {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 1, 1}, {0, 1, 0, 1},                            // 7 .. 10 slopes
-        {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 0},                            // 11 .. 14 outer corners
-        {1, 1, 1, 0}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 0, 1},                            // 15 .. 18 inner corners
+        {1, 1, 1, 1},                                                                        // 6 plateau
+        {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 1, 1}, {0, 1, 0, 1},                              // 7 .. 10 slopes
+        {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 0},                              // 11 .. 14 outer corners
+        {1, 1, 1, 0}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 0, 1},                              // 15 .. 18 inner corners
         {0, 0, 0, 0},
     };
     auto code = [](int from, int to) { return from == to ? from : (to > from ? 2 : 3); };
@@ -355,7 +368,8 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
     one(kCornerWN, 256, 0, kClassCorner, {4, 1, 0, 0, 0x100, 0, kSpeedCorner}, cornerList, cornerPoints);
     one(kCornerNE, 512, 0, kClassCorner, {1, 3, 0, 0, 0x200, 0, kSpeedCorner}, cornerList, cornerPoints);
     one(kCornerES, 768, 0, kClassCorner, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}, cornerList, cornerPoints);
-    t.piece(Piece{kCrossing, 0, 0, kClassCrossing, {{2, 1}, {4, 3, 0, 0, 0x100}}}, {straightList, straightList}, {2, 2});
+    t.piece(Piece{kCrossing, 0, 0, kClassCrossing, {{2, 1}, {4, 3, 0, 0, 0x100}}}, {straightList, straightList},
+            {2, 2});
     t.piece(Piece{kFork, 0, 0, kClassStraightAndCorner, {{2, 1}, {3, 2, 0, 0, 0x300, 0, kSpeedCorner}}},
             {straightList, cornerList}, {2, cornerPoints});
     // The ramp leaves airborne (level 1); the landing is entered airborne and

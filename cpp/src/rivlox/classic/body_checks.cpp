@@ -2,13 +2,13 @@
 // response, surface-5 stop, body ends, contact export, suspension and pose.
 #include <cmath>
 
+#include "classic/car_pair.hpp"
 #include "classic/classic_move_state.hpp"
 #include "classic/classic_scene_link.hpp"
-#include "classic/car_pair.hpp"
-#include "world/car_state.hpp"
 #include "classic/classic_surface.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -119,15 +119,16 @@ void body_end_check(MoveCarState& s) {
         const int id = ds_get(mem, ds::kSurfaceCode);
         if ((184 <= id && id <= 203) || (208 <= id && id <= 227)) continue;
         double g = X.y - (element_word(world, id, 6) + ds_get(mem, ds::kGroundHeight));
-        const double nx = element_word(world, id, 10), ny = element_word(world, id, 12), nz = element_word(world, id, 14);
+        const double nx = element_word(world, id, 10), ny = element_word(world, id, 12),
+                     nz = element_word(world, id, 14);
         if (id >= 4) {
             g = ((X.x - (element_word(world, id, 4) + ds_get(mem, ds::kTileCentreX))) * nx + g * ny +
                  (X.z - (element_word(world, id, 8) + ds_get(mem, ds::kTileCentreZ))) * nz) *
                 0.0001220703125;
         }
         if (-16 < g && g < 0) {
-            const Vec3 u = id >= 4 ? Vec3{nx * 0.0001220703125, ny * 0.0001220703125, nz * 0.0001220703125}
-                                   : Vec3{0, 1, 0};
+            const Vec3 u =
+                id >= 4 ? Vec3{nx * 0.0001220703125, ny * 0.0001220703125, nz * 0.0001220703125} : Vec3{0, 1, 0};
             const double amount = (base + over) * (-g) / base;
             for (const int j : {end.wheel0, end.wheel1}) {
                 s.P[j] = Vec3{s.P[j].x + 64 * (amount * u.x), s.P[j].y + 64 * (amount * u.y),

@@ -2,16 +2,16 @@
 // accepted pose, car against car and the obstacles of the car's tile.
 #include <cmath>
 
-#include "classic/classic_move_state.hpp"
-#include "classic/classic_scene_link.hpp"
 #include "classic/car_pair.hpp"
-#include "world/car_state.hpp"
 #include "classic/classic_car.hpp"
 #include "classic/classic_move.hpp"
+#include "classic/classic_move_state.hpp"
+#include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/classic_trig.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -131,7 +131,8 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
         const ClassicPoint p{to_int32(prev.x), to_int32(prev.y), to_int32(prev.z)};
         if (!customTerrain) {
             surface_at_point(world, q, p);
-            if (world.phys.exactOn) element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(q));
+            if (world.phys.exactOn)
+                element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(q));
             const int e1 = ds_get(mem, ds::kSurfaceCode);
             const double R = height_over(world, e1, q);
             const bool flat = e1 < 4 || (e1 == 0x5FFF && element_word(world, 0x5FFF, 12) >= 8110);
@@ -215,12 +216,18 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
             // The hit, unless the other car hit this one in its last move.
             if (!hitByOther) {
                 const double k = kAngleToRadians;
-                const CarCollisionRecord own{car.carPosition[0] * 0.015625, car.carPosition[2] * 0.015625,
-                                             car.carAngles[0],               car.car_speed2,
-                                             car.car_36MwhlAngle,            double(ds_get(mem, sim[sim_block::kWeight]))};
-                const CarCollisionRecord oth{other.carPosition[0] * 0.015625, other.carPosition[2] * 0.015625,
-                                             other.carAngles[0],               other.car_speed2,
-                                             other.car_36MwhlAngle,            double(ds_get(mem, otherSim[sim_block::kWeight]))};
+                const CarCollisionRecord own{car.carPosition[0] * 0.015625,
+                                             car.carPosition[2] * 0.015625,
+                                             car.carAngles[0],
+                                             car.car_speed2,
+                                             car.car_36MwhlAngle,
+                                             double(ds_get(mem, sim[sim_block::kWeight]))};
+                const CarCollisionRecord oth{other.carPosition[0] * 0.015625,
+                                             other.carPosition[2] * 0.015625,
+                                             other.carAngles[0],
+                                             other.car_speed2,
+                                             other.car_36MwhlAngle,
+                                             double(ds_get(mem, otherSim[sim_block::kWeight]))};
                 const double lx = oth.x - own.x, lz = oth.z - own.z;
                 const double len = std::sqrt(lx * lx + 0 + lz * lz);
                 double D, w;
@@ -283,8 +290,12 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
             for (int i = 1; i <= 16 && !separated; ++i) {
                 const double U = x - (L / P) * i * 64;
                 const double Q = z - (N / P) * i * 64;
-                const ClassicPlacement box{uint32_bits(std::floor(U * 0.015625)), uint32_bits(std::floor(y * 0.015625)),
-                                           uint32_bits(std::floor(Q * 0.015625)), b1.roll, b1.pitch, b1.heading};
+                const ClassicPlacement box{uint32_bits(std::floor(U * 0.015625)),
+                                           uint32_bits(std::floor(y * 0.015625)),
+                                           uint32_bits(std::floor(Q * 0.015625)),
+                                           b1.roll,
+                                           b1.pitch,
+                                           b1.heading};
                 if (!cars_overlap(world, carShape, box, otherSim[sim_block::kShape], b2)) {
                     shift_car_points(car, js_round((U - x) * 0.015625), js_round((Q - z) * 0.015625));
                     car.carPosition[0] = U;
@@ -313,7 +324,8 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
     // Obstacle points of the track element.
     for (const std::vector<std::int32_t>& entry : element_at_tile(world, tx, tileRow)) {
         const ClassicPoint point = entry.size() >= 3 ? ClassicPoint{entry[0], entry[1], entry[2]} : ClassicPoint{};
-        if (!cars_overlap(world, carShape, b1, ds::kElementPointShape, ClassicPlacement{point.x, point.y, point.z})) continue;
+        if (!cars_overlap(world, carShape, b1, ds::kElementPointShape, ClassicPlacement{point.x, point.y, point.z}))
+            continue;
         if (c.modeValid) {
             if (resolve_car_pair_contact(ctx, point, ds::kElementPointShape) == 1) break;
             return;
@@ -325,8 +337,7 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
 
     // Scenery objects fall over when hit, once.
     const FarPtr objectMap = ds_get(mem, ds::kTileJumps);
-    const std::uint16_t mapIndex =
-        std::uint16_t(ds_get(mem, ds::kGridRowsByRow[tileRow]) + std::uint32_t(tx));
+    const std::uint16_t mapIndex = std::uint16_t(ds_get(mem, ds::kGridRowsByRow[tileRow]) + std::uint32_t(tx));
     const int object = std::int8_t(lin_byte(mem, std::uint64_t(objectMap.linear()) + mapIndex));
     // Only the nine scenery objects have knocked-over flags.
     if (object >= 0 && object < kSceneryObjects && ds_get(mem, ds::kKnockedOver[object]) == 0) {

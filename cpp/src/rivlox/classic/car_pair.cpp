@@ -27,7 +27,8 @@ int fold_angle(int v) {
 bool cars_overlap(const World& world, DsRecord<ShapeDesc> shapeA, const ClassicPlacement& a, DsRecord<ShapeDesc> shapeB,
                   const ClassicPlacement& b) {
     const Image& mem = world.memory;
-    const std::uint32_t reach = std::uint16_t(ds_get(mem, shapeA[shape_desc::kReach]) + ds_get(mem, shapeB[shape_desc::kReach]));
+    const std::uint32_t reach =
+        std::uint16_t(ds_get(mem, shapeA[shape_desc::kReach]) + ds_get(mem, shapeB[shape_desc::kReach]));
     if (axis_gap(a.x, b.x) > reach) return false;
     if (axis_gap(a.z, b.z) > reach) return false;
     if (axis_gap(a.y, b.y) > reach) return false;

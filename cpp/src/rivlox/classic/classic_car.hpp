@@ -60,8 +60,8 @@ void shift_car_points(CarState& car, double dx, double dz);
 
 // A car as the car-against-car response sees it.
 struct CarCollisionRecord {
-    double x = 0;           // coarse
-    double z = 0;           // coarse
+    double x = 0;  // coarse
+    double z = 0;  // coarse
     double heading = 0;
     double speed2 = 0;      // car_speed2
     double wheelAngle = 0;  // car_36MwhlAngle

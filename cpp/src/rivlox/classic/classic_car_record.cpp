@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "classic/car_pair.hpp"
-#include "world/car_state.hpp"
 #include "classic/classic_car.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -18,7 +18,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kAngleToRadians = 0.006135923151542565;
 
 constexpr CrashLevel kCrashLevels[6] = {
-    {15, kInf, kInf, kInf, kInf, 1}, {30, 70, 80, 2.0, 1.5, 0}, {22, 52, 60, 1.5, 1.25, 0},
+    {15, kInf, kInf, kInf, kInf, 1}, {30, 70, 80, 2.0, 1.5, 0},  {22, 52, 60, 1.5, 1.25, 0},
     {15, 35, 40, 1.0, 1.0, 0},       {10, 24, 28, 0.85, 0.9, 0}, {4, 8, 20, 0.7, 0.8, 0},
 };
 
@@ -217,12 +217,9 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         const double t = (i + push) * 64;
         const double x2 = car.carPosition[0] - cN * t;
         const double z2 = car.carPosition[2] - aN * t;
-        const ClassicPlacement candidate{coarse(x2),
-                                         coarse(car.carPosition[1]),
-                                         coarse(z2),
-                                         ctx.placement.roll,
-                                         ctx.placement.pitch,
-                                         to_int32_bits(js_to_uint32(js_round(eta)))};
+        const ClassicPlacement candidate{coarse(x2),          coarse(car.carPosition[1]),
+                                         coarse(z2),          ctx.placement.roll,
+                                         ctx.placement.pitch, to_int32_bits(js_to_uint32(js_round(eta)))};
         if (!cars_overlap(world, carShape, candidate, obstacleShape, obstaclePlacement)) {
             shift_car_points(car, js_round((x2 - car.carPosition[0]) * 0.015625),
                              js_round((z2 - car.carPosition[2]) * 0.015625));

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "world/car_state.hpp"
 #include "classic/classic_services_pending.hpp"
 #include "scene/vehicle_def.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "rivlox/det_math.hpp"
 #include "collision/track_collider.hpp"
+#include "rivlox/det_math.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

@@ -12,8 +12,8 @@
 //     stand as they are);
 //   - custom_body_of (declared in car_spec.hpp) is complete.
 
-#include "models/car_spec.hpp"
 #include "classic/classic_geometry.hpp"
+#include "models/car_spec.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {

@@ -6,9 +6,7 @@ namespace rivlox {
 
 namespace {
 
-std::int16_t sine_word(const Image& mem, int index) {
-    return ds_get(mem, ds::kSineTable[index]);
-}
+std::int16_t sine_word(const Image& mem, int index) { return ds_get(mem, ds::kSineTable[index]); }
 
 int abs16(int v) { return v < 0 ? -v : v; }
 

@@ -109,8 +109,7 @@ void car_event(World& world, int kind, int car) {
             ds_set(mem, ds::kRaceOver, 1);
             ds_set(mem, ds::kEndTimer, 1);
             break;
-        default:
-            break;
+        default: break;
     }
     ds_set(mem, status[player ? race_status::kPlayerEventTime : race_status::kOpponentEventTime],
            ds_get(mem, status[race_status::kRaceTime]));

@@ -2,13 +2,13 @@
 // order of the phases.
 #include <cmath>
 
+#include "classic/classic_move.hpp"
 #include "classic/classic_move_state.hpp"
 #include "classic/classic_scene_link.hpp"
-#include "world/car_state.hpp"
-#include "classic/classic_move.hpp"
 #include "classic/classic_surface.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -113,8 +113,7 @@ void move_car(const SubStepContext& ctx) {
 
     // Impact records and wall accumulators start empty (constructor).
     // Track-shape mode.
-    s.shapeMode = world.phys.cyOn && world.phys.tm && world.currentCar == 0 &&
-                  ds_get(mem, ds::kFloatWorld) != 2;
+    s.shapeMode = world.phys.cyOn && world.phys.tm && world.currentCar == 0 && ds_get(mem, ds::kFloatWorld) != 2;
     if (s.shapeMode) {
         if (car.wheelContactState != 2) {
             car.wheelContactState = 2;

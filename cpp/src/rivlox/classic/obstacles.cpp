@@ -14,15 +14,13 @@ namespace {
 // Element map byte through the row-offset table by row.
 int element_by_row(const Image& mem, int row, int column) {
     const FarPtr map = ds_get(mem, ds::kElementGrid);
-    const std::uint16_t index =
-        std::uint16_t(ds_get(mem, ds::kGridRowsByRow[row]) + std::uint32_t(column));
+    const std::uint16_t index = std::uint16_t(ds_get(mem, ds::kGridRowsByRow[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(map.linear()) + index);
 }
 
 int terrain_by_row(const Image& mem, int row, int column) {
     const FarPtr map = ds_get(mem, ds::kTerrainGrid);
-    const std::uint16_t index =
-        std::uint16_t(ds_get(mem, ds::kGridRowsByZ[row]) + std::uint32_t(column));
+    const std::uint16_t index = std::uint16_t(ds_get(mem, ds::kGridRowsByZ[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(map.linear()) + index);
 }
 

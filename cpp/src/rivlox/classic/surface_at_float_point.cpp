@@ -11,10 +11,10 @@
 
 #include "classic/classic_services_pending.hpp"
 #include "classic/classic_surface.hpp"
+#include "collision/world_queries.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "world/world.hpp"
-#include "collision/world_queries.hpp"
 
 namespace rivlox {
 
@@ -30,10 +30,20 @@ constexpr SavedField saved(DsVar<T> var) {
     return SavedField{DsTable<std::uint8_t>{var.offset}, kDsSize<T>};
 }
 constexpr std::array<SavedField, 14> kQueryFields = {{
-    saved(ds::kEdgeEnable), saved(ds::kElementFlag), saved(ds::kGroundKind), saved(ds::kSurfaceRecord),
-    saved(ds::kSecondLimit), saved(ds::kTileCentreX), saved(ds::kTileCentreZ), saved(ds::kSurfaceCode),
-    saved(ds::kGroundHeight), saved(ds::kFirstLimit), saved(ds::kEdgeAngle), saved(ds::kEdgePointX),
-    saved(ds::kEdgePointZ), saved(ds::kEdgeIndex),
+    saved(ds::kEdgeEnable),
+    saved(ds::kElementFlag),
+    saved(ds::kGroundKind),
+    saved(ds::kSurfaceRecord),
+    saved(ds::kSecondLimit),
+    saved(ds::kTileCentreX),
+    saved(ds::kTileCentreZ),
+    saved(ds::kSurfaceCode),
+    saved(ds::kGroundHeight),
+    saved(ds::kFirstLimit),
+    saved(ds::kEdgeAngle),
+    saved(ds::kEdgePointX),
+    saved(ds::kEdgePointZ),
+    saved(ds::kEdgeIndex),
 }};
 
 // The scratch element record area, image bytes 0x5DE .. 0x5FF.

@@ -2,8 +2,8 @@
 // height limits under a point of the classic track.
 #include <cstdint>
 
-#include "classic/classic_scene_link.hpp"
 #include "classic/classic_geometry.hpp"
+#include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/classic_trig.hpp"
 #include "world/world.hpp"
@@ -11,7 +11,6 @@
 namespace rivlox {
 
 namespace {
-
 
 // Slope direction of terrain kinds 0 .. 5.
 constexpr int kSlopeDirection[6] = {0, 0, 128, -640, -384, -128};
@@ -305,12 +304,8 @@ void Query::shape_handler() {
         case 1:
             if (ax < 120) kind_r();
             break;
-        case 2:
-            tight_ring(x + 512, z + 512);
-            break;
-        case 3:
-            wide_ring(x + 1024, z + 1024);
-            break;
+        case 2: tight_ring(x + 512, z + 512); break;
+        case 3: wide_ring(x + 1024, z + 1024); break;
         case 4:
         case 5: {
             const int xx = shapeClass == 4 ? x : wrap16(-std::int64_t(x));
@@ -399,9 +394,7 @@ void Query::shape_handler() {
                 bank_b2();
             }
             break;
-        case 20:
-            bank_b2();
-            break;
+        case 20: bank_b2(); break;
         case 21: {
             const int v = wrap16(dist(x + 1024, z + 1024) - 1536);
             if (above_ground() > 390 && -150 < v && v < 150) {
@@ -484,12 +477,8 @@ void Query::shape_handler() {
             }
             break;
         }
-        case 27:
-            banked_curve();
-            break;
-        case 28:
-            tunnel();
-            break;
+        case 27: banked_curve(); break;
+        case 28: tunnel(); break;
         case 29:
             if (aq < 115) {
                 if (ax <= 114 && above_ground() <= 170) {
@@ -556,9 +545,7 @@ void Query::shape_handler() {
             elementFlag = 1;
             tube(shapeClass == 32 ? wrap16(-std::int64_t(x)) : x);
             break;
-        case 34:
-            gate();
-            break;
+        case 34: gate(); break;
         case 35: {
             const int d = above_ground();
             if (ax <= 149 && d <= 264) {
@@ -578,8 +565,7 @@ void Query::shape_handler() {
                 } else {
                     v = upper ? 8 : 10;
                 }
-                if (v != 0 && ds_get(mem, ds::kBandStarts[v]) < z &&
-                    z < ds_get(mem, ds::kBandEnds[v])) {
+                if (v != 0 && ds_get(mem, ds::kBandStarts[v]) < z && z < ds_get(mem, ds::kBandEnds[v])) {
                     surfaceCode = v + 57;
                 }
             }
@@ -705,7 +691,8 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             }
             const int o = ds_get(mem, attribute(e)[element_attributes::kOrientation]);
             r.shapeClass = ds_get(mem, attribute(e)[element_attributes::kShapeClass]);
-            const int surfaceByte = std::int8_t(std::uint8_t(ds_get(mem, attribute(e)[element_attributes::kSurface]) + 1));
+            const int surfaceByte =
+                std::int8_t(std::uint8_t(ds_get(mem, attribute(e)[element_attributes::kSurface]) + 1));
             r.kindR = surfaceByte > 1 ? surfaceByte : 1;
             const auto neg = [](int v) { return wrap16(-std::int64_t(v)); };
             if (o == 768) {
@@ -765,8 +752,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
         code = wrap16(code);
     }
     const FarPtr records = ds_get(mem, ds::kElementRecords);
-    ds_set(mem, ds::kSurfaceRecord,
-                  FarPtr{std::uint16_t(std::int64_t(code) * 34 + records.offset), records.segment});
+    ds_set(mem, ds::kSurfaceRecord, FarPtr{std::uint16_t(std::int64_t(code) * 34 + records.offset), records.segment});
     const int jitter = r.groundKind == 4 ? (((p.z ^ p.x) >> 8) & 1) : 2;
     r.groundHeight = wrap16(std::int64_t(r.groundHeight) + jitter);
 

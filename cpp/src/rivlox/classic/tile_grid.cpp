@@ -6,15 +6,15 @@
 #include <limits>
 
 #include "classic/car_pair.hpp"
-#include "world/car_state.hpp"
 #include "classic/classic_car.hpp"
 #include "classic/classic_services_pending.hpp"
 #include "classic/classic_surface.hpp"
-#include "rivlox/det_math.hpp"
-#include "collision/track_contacts.hpp"
 #include "collision/shape.hpp"
+#include "collision/track_contacts.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 #include "scene/vehicle_def.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -107,7 +107,8 @@ Vec3 element_point_transform(const World& world, const CarState& car, const doub
         for (int r = 0; r < 3; ++r) E[r][c] = record_word(world, rec, 16 + 6 * c + 2 * r) * 6.103515625e-05;
     }
     double H;
-    if (record_word(world, rec, 2) != js_round(car.carAngles[1]) || record_word(world, rec, 0) != js_round(car.carAngles[2])) {
+    if (record_word(world, rec, 2) != js_round(car.carAngles[1]) ||
+        record_word(world, rec, 0) != js_round(car.carAngles[2])) {
         const Vec3 v{L * R[6], L * R[7], L * R[8]};
         H = quick_atan2(-((v.y * E[1][0] + v.x * E[0][0]) + v.z * E[2][0]),
                         v.z * E[2][2] + (v.y * E[1][2] + v.x * E[0][2])) /
@@ -131,8 +132,7 @@ double element_plane_height(const World& world, int id, const Vec3& p) {
     const std::int64_t rec = element_record_address(world, id);
     const double dy = p.y - double(record_word(world, rec, 6) + ds_get(mem, ds::kGroundHeight));
     if (id < 4) return dy;
-    return (((p.x - double(record_word(world, rec, 4) + ds_get(mem, ds::kTileCentreX))) *
-                 record_word(world, rec, 10) +
+    return (((p.x - double(record_word(world, rec, 4) + ds_get(mem, ds::kTileCentreX))) * record_word(world, rec, 10) +
              record_word(world, rec, 12) * dy) +
             record_word(world, rec, 14) * (p.z - double(record_word(world, rec, 8) + ds_get(mem, ds::kTileCentreZ)))) *
            0.0001220703125;

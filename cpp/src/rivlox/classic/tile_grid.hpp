@@ -56,14 +56,14 @@ struct WheelTrackContext {
     World& world;
     int record;
     CarState& car;
-    Vec3* points;              // the wheel points P[0..7], classic units, changed in place
-    const double* R;           // the car's orientation matrix, row-major
-    Vec3 up;                   // its up vector
-    const VehicleDef* body;    // the car's custom vehicle body or null
-    double share;              // sub-step scale S
-    int fps;                   // frame-rate byte of the sub-step
-    int* settled;              // per-wheel settle flags (8)
-    WheelWall* walls;          // per-wheel wall records (8)
+    Vec3* points;            // the wheel points P[0..7], classic units, changed in place
+    const double* R;         // the car's orientation matrix, row-major
+    Vec3 up;                 // its up vector
+    const VehicleDef* body;  // the car's custom vehicle body or null
+    double share;            // sub-step scale S
+    int fps;                 // frame-rate byte of the sub-step
+    int* settled;            // per-wheel settle flags (8)
+    WheelWall* walls;        // per-wheel wall records (8)
 };
 
 // The landing test of wheel i of the car being moved: hard-landing bits, an

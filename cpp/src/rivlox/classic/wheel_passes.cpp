@@ -3,13 +3,13 @@
 // passes with wall hits.
 #include <cmath>
 
+#include "classic/car_pair.hpp"
 #include "classic/classic_move_state.hpp"
 #include "classic/classic_scene_link.hpp"
-#include "classic/car_pair.hpp"
-#include "world/car_state.hpp"
 #include "classic/classic_surface.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -246,9 +246,9 @@ void ground_handling(MoveCarState& s, int i, double v) {
             const double f = hS / (hS - hE);
             const double dist = std::sqrt(0 + (e0 - s0) * (e0 - s0) + (e2 - s2) * (e2 - s2));
             step = element_point_transform(world, car, s.M, id, dist * (1 - f) * 64, world.probeValuesA[i]);
-            s.P[i] = Vec3{s.P0[i].x + f * (s.P[i].x - s.P0[i].x) + step.x,
-                          s.P0[i].y + f * (s.P[i].y - s.P0[i].y) + step.y,
-                          s.P0[i].z + f * (s.P[i].z - s.P0[i].z) + step.z};
+            s.P[i] =
+                Vec3{s.P0[i].x + f * (s.P[i].x - s.P0[i].x) + step.x, s.P0[i].y + f * (s.P[i].y - s.P0[i].y) + step.y,
+                     s.P0[i].z + f * (s.P[i].z - s.P0[i].z) + step.z};
         } else {
             step = element_point_transform(world, car, s.M, id, s.e, world.probeValuesA[i]);
             s.P[i] = Vec3{step.x + s.P0[i].x, step.y + s.P0[i].y, step.z + s.P0[i].z};
@@ -273,8 +273,16 @@ void run_wheel_passes(MoveCarState& s) {
     World& world = s.world;
     CarState& car = s.car;
     Image& mem = world.memory;
-    WheelTrackContext track{world,  s.record, car,    s.P.data(), s.M,
-                            Vec3{s.M[3], s.M[4], s.M[5]}, s.body, s.share, s.fps, s.settled.data(),
+    WheelTrackContext track{world,
+                            s.record,
+                            car,
+                            s.P.data(),
+                            s.M,
+                            Vec3{s.M[3], s.M[4], s.M[5]},
+                            s.body,
+                            s.share,
+                            s.fps,
+                            s.settled.data(),
                             s.impacts.data()};
 
     int pass = 1;
@@ -315,8 +323,8 @@ void run_wheel_passes(MoveCarState& s) {
             const double v = wheel_height(s, s.P[i]);
 
             // A wall in the height range, or the ground.
-            const bool wall = ds_get(mem, ds::kEdgeIndex) != 0xFFFF &&
-                              ds_get(mem, ds::kSecondLimit) < v && v < ds_get(mem, ds::kFirstLimit);
+            const bool wall = ds_get(mem, ds::kEdgeIndex) != 0xFFFF && ds_get(mem, ds::kSecondLimit) < v &&
+                              v < ds_get(mem, ds::kFirstLimit);
             bool toGround = !wall;
             if (wall) wall_handling(s, i, hit, toGround);
             if (toGround) ground_handling(s, i, v);

@@ -26,7 +26,8 @@ ShapeContact penetration_contact(const EpaResult& e, double mA, double mB) {
     ShapeContact c;
     c.depth = e.depth + (mB + mA);
     c.normal = contact::neg(e.normal);
-    c.point = Vec3{mB * -e.normal.x + e.witness_b.x, mB * -e.normal.y + e.witness_b.y, mB * -e.normal.z + e.witness_b.z};
+    c.point =
+        Vec3{mB * -e.normal.x + e.witness_b.x, mB * -e.normal.y + e.witness_b.y, mB * -e.normal.z + e.witness_b.z};
     c.penetrating = true;
     return c;
 }

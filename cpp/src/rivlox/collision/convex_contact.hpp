@@ -10,11 +10,11 @@
 namespace rivlox {
 
 struct ShapeContact {
-    double depth = 0.0;      // overlap of the inflated shapes; negative = gap
-    Vec3 normal{};           // unit, from B towards A
-    Vec3 point{};            // on B's inflated surface
-    bool penetrating = false;  // the cores intersect
-    bool fallback = false;     // the penetration search failed; a rough answer
+    double depth = 0.0;           // overlap of the inflated shapes; negative = gap
+    Vec3 normal{};                // unit, from B towards A
+    Vec3 point{};                 // on B's inflated surface
+    bool penetrating = false;     // the cores intersect
+    bool fallback = false;        // the penetration search failed; a rough answer
     std::int32_t iterations = 0;  // GJK passes when the cores are apart, else 0
 };
 

@@ -36,9 +36,9 @@ struct EpaEdge {
 struct EpaResult {
     bool ok = false;
     double depth = 0.0;
-    Vec3 normal{};      // the face normal, out of A - B
-    Vec3 witness_a{};   // point on A's core
-    Vec3 witness_b{};   // point on B's core
+    Vec3 normal{};     // the face normal, out of A - B
+    Vec3 witness_a{};  // point on A's core
+    Vec3 witness_b{};  // point on B's core
 };
 
 EpaResult epa_penetration(const Shape& A, const Shape& B, const Simplex& simplex);

@@ -20,29 +20,29 @@ namespace rivlox {
 inline constexpr std::int32_t kShapeSphere = 0;
 inline constexpr std::int32_t kShapeCapsule = 1;
 inline constexpr std::int32_t kShapeBox = 2;
-inline constexpr std::int32_t kShapeCylinderCore = 3;   // made from its core size
+inline constexpr std::int32_t kShapeCylinderCore = 3;  // made from its core size
 inline constexpr std::int32_t kShapeHull = 4;
-inline constexpr std::int32_t kShapeCylinder = 5;       // made from its outer size
+inline constexpr std::int32_t kShapeCylinder = 5;  // made from its outer size
 
 // A default shape has every number 0, kind 0 and no hull points; every maker
 // starts from it, so the fields a kind does not use stay 0.
 struct Shape {
     std::int32_t kind = kShapeSphere;
-    Vec3 centre{};                  // reference point; a sphere's core
-    double margin = 0.0;            // radius of the sphere swept over the core
-    double bounding_radius = 0.0;   // encloses the whole shape about centre, margin included; 0 unless set
-    std::int32_t surface = 0;       // surface id a track solid reports
-    Vec3 axis{};                    // cylinder: unit axis
-    double core_radius = 0.0;       // cylinder: radius without the margin
-    double core_half = 0.0;         // cylinder: half length without the margin
-    double cylinder_margin = 0.0;   // cylinder: the margin again, as the cylinder routines read it
-    double outer_radius = 0.0;      // cylinder: radius with the margin
-    double length = 0.0;            // cylinder: full length with the margin
-    Vec3 end_a{};                   // capsule: segment ends
+    Vec3 centre{};                 // reference point; a sphere's core
+    double margin = 0.0;           // radius of the sphere swept over the core
+    double bounding_radius = 0.0;  // encloses the whole shape about centre, margin included; 0 unless set
+    std::int32_t surface = 0;      // surface id a track solid reports
+    Vec3 axis{};                   // cylinder: unit axis
+    double core_radius = 0.0;      // cylinder: radius without the margin
+    double core_half = 0.0;        // cylinder: half length without the margin
+    double cylinder_margin = 0.0;  // cylinder: the margin again, as the cylinder routines read it
+    double outer_radius = 0.0;     // cylinder: radius with the margin
+    double length = 0.0;           // cylinder: full length with the margin
+    Vec3 end_a{};                  // capsule: segment ends
     Vec3 end_b{};
     std::array<Vec3, 3> box_axes{};  // box: unit directions of axes 0, 1, 2
-    Vec3 half_extents{};            // box: half sizes along its axes, margin excluded
-    std::vector<Vec3> hull_points;  // hull: vertices in world coordinates
+    Vec3 half_extents{};             // box: half sizes along its axes, margin excluded
+    std::vector<Vec3> hull_points;   // hull: vertices in world coordinates
 };
 
 // Makers.

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 
 namespace rivlox {
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kIndexReach = 96.0;    // a triangle's box is grown by this
+constexpr double kIndexReach = 96.0;       // a triangle's box is grown by this
 constexpr double kInvCellSize = 0.015625;  // cells of 64 units
 
 // The registry lookups see on this thread: each thread steps its own World.
@@ -22,9 +22,13 @@ std::shared_ptr<MeshRegistry>& active_registry() {
 }
 
 // Coordinate `axis` of vertex `i`.
-double coord(const ShapeGeometry& g, std::int32_t i, int axis) { return g.vertices[std::size_t(i) * 3 + std::size_t(axis)]; }
+double coord(const ShapeGeometry& g, std::int32_t i, int axis) {
+    return g.vertices[std::size_t(i) * 3 + std::size_t(axis)];
+}
 
-std::int32_t corner(const ShapeGeometry& g, std::int32_t t, int k) { return g.indices[std::size_t(t) * 3 + std::size_t(k)]; }
+std::int32_t corner(const ShapeGeometry& g, std::int32_t t, int k) {
+    return g.indices[std::size_t(t) * 3 + std::size_t(k)];
+}
 
 bool corners_valid(const ShapeGeometry& g, std::int32_t t) {
     for (int k = 0; k < 3; ++k) {
@@ -166,8 +170,8 @@ void build_mesh_cell_index(const ShapeGeometry& geometry, const std::vector<std:
     });
 }
 
-void build_mesh_cell_index_2(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& wallMask,
-                             bool allVertices, ShapeIndex& out) {
+void build_mesh_cell_index_2(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& wallMask, bool allVertices,
+                             ShapeIndex& out) {
     build_index(geometry, allVertices, out, [&](std::int32_t t) { return mask_byte(wallMask, t) == 1; });
 }
 

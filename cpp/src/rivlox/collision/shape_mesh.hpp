@@ -50,7 +50,8 @@ struct ShapeGeometry {
     const std::int32_t* indices = nullptr;
     const double* normals = nullptr;
     const std::int32_t* surfaces = nullptr;  // null unless one per triangle
-    const std::int32_t* flags = nullptr;     // null unless one per triangle; bit 0 leaves the 3D index and wall mask, bits 0 and 1 the x/z grid
+    const std::int32_t* flags =
+        nullptr;  // null unless one per triangle; bit 0 leaves the 3D index and wall mask, bits 0 and 1 the x/z grid
     std::int32_t vertexCount = 0;
     std::int32_t triangleCount = 0;
     std::int32_t q = 0;  // kind; 3 for meshes that element queries accept
@@ -151,7 +152,7 @@ void clear_element_mesh_cache();
 void build_mesh_cell_index(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& mask, bool allVertices,
                            ShapeIndex& out);
 // The same over the triangles whose wall-mask byte is 1.
-void build_mesh_cell_index_2(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& wallMask,
-                             bool allVertices, ShapeIndex& out);
+void build_mesh_cell_index_2(const ShapeGeometry& geometry, const std::vector<std::uint8_t>& wallMask, bool allVertices,
+                             ShapeIndex& out);
 
 }  // namespace rivlox

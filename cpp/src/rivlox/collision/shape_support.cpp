@@ -38,7 +38,8 @@ Vec3 cylinder_core_support(const Shape& s, const Vec3& d) {
     // Along the axis the radial part vanishes: the centre of an end cap.
     Vec3 radial{};
     if (l > 1e-12) radial = Vec3{(r.x * s.core_radius) / l, (r.y * s.core_radius) / l, (r.z * s.core_radius) / l};
-    return Vec3{(a.x * h + s.centre.x) + radial.x, (a.y * h + s.centre.y) + radial.y, (a.z * h + s.centre.z) + radial.z};
+    return Vec3{(a.x * h + s.centre.x) + radial.x, (a.y * h + s.centre.y) + radial.y,
+                (a.z * h + s.centre.z) + radial.z};
 }
 
 Vec3 hull_support(const Shape& s, const Vec3& d) {
@@ -87,7 +88,8 @@ Vec3 cylinder_support_point(const Shape& c, const Vec3& d) {
     // The rim on d's side; none when d lies along the axis.
     const Vec3 r{d.x - a * c.axis.x, d.y - a * c.axis.y, d.z - a * c.axis.z};
     const double m = length(r);
-    if (m > 1e-9) p = Vec3{p.x + (r.x * c.core_radius) / m, p.y + (r.y * c.core_radius) / m, p.z + (r.z * c.core_radius) / m};
+    if (m > 1e-9)
+        p = Vec3{p.x + (r.x * c.core_radius) / m, p.y + (r.y * c.core_radius) / m, p.z + (r.z * c.core_radius) / m};
     // The margin.
     return Vec3{p.x + c.cylinder_margin * d.x, p.y + c.cylinder_margin * d.y, p.z + c.cylinder_margin * d.z};
 }

@@ -33,9 +33,9 @@ SupportPoint minkowski_support(const Shape& A, const Shape& B, const Vec3& d);
 
 struct SimplexResult {
     bool found = false;
-    double distance2 = 0.0;  // |v|^2
-    Vec3 v{};                // the point nearest to the origin
-    Simplex sub;             // the points that carry v, in the input's order
+    double distance2 = 0.0;           // |v|^2
+    Vec3 v{};                         // the point nearest to the origin
+    Simplex sub;                      // the points that carry v, in the input's order
     std::array<double, 4> weights{};  // one per point of sub, the rest 0
 };
 

@@ -120,7 +120,8 @@ void TrackCollider::build_grid(const std::vector<std::uint8_t>& accepted) {
         const std::int32_t ix0 = cell_index(b.min_x, origin_x, nx), ix1 = cell_index(b.max_x, origin_x, nx);
         const std::int32_t iz0 = cell_index(b.min_z, origin_z, nz), iz1 = cell_index(b.max_z, origin_z, nz);
         for (std::int32_t iz = iz0; iz <= iz1; ++iz)
-            for (std::int32_t ix = ix0; ix <= ix1; ++ix) cells[std::size_t(ix) + std::size_t(iz) * std::size_t(nx)].push_back(t);
+            for (std::int32_t ix = ix0; ix <= ix1; ++ix)
+                cells[std::size_t(ix) + std::size_t(iz) * std::size_t(nx)].push_back(t);
     }
 }
 

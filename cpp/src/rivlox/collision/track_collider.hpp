@@ -30,7 +30,7 @@ struct MeshTriangle {
 struct CurvedSurface {
     std::int32_t type = 0;
     Vec3 point{};
-    Vec3 axis{};          // need not be unit
+    Vec3 axis{};  // need not be unit
     double radius = 0.0;
     bool has_half = false;
     double half = 0.0;
@@ -55,20 +55,20 @@ inline constexpr std::int32_t kMaxColliderCellsPerAxis = 256;
 inline constexpr double kMaxColliderCoordinate = 1.0e9;
 
 struct TrackCollider {
-    std::int32_t count = 0;              // triangles
-    std::vector<double> vertices;        // 9 per triangle: P0, P1, P2 in input order
-    std::vector<double> normals;         // 3 per triangle: unit normal, (0, 0, 0) when degenerate
-    std::vector<std::int32_t> surfaces;  // surface id per triangle
-    std::vector<double> edge_values;     // 3 per triangle: edge k runs from vertex k to vertex k + 1
+    std::int32_t count = 0;                  // triangles
+    std::vector<double> vertices;            // 9 per triangle: P0, P1, P2 in input order
+    std::vector<double> normals;             // 3 per triangle: unit normal, (0, 0, 0) when degenerate
+    std::vector<std::int32_t> surfaces;      // surface id per triangle
+    std::vector<double> edge_values;         // 3 per triangle: edge k runs from vertex k to vertex k + 1
     std::vector<std::uint8_t> corner_flags;  // 3 per triangle: 1 when corner k may give corner contacts
-    double origin_x = 0.0;               // grid origin: the smallest vertex x and z
+    double origin_x = 0.0;                   // grid origin: the smallest vertex x and z
     double origin_z = 0.0;
     double cell_size = kDefaultColliderCellSize;
-    std::int32_t nx = 0;                 // grid columns (x) and rows (z)
+    std::int32_t nx = 0;  // grid columns (x) and rows (z)
     std::int32_t nz = 0;
     std::vector<std::vector<std::int32_t>> cells;  // cell (ix, iz) at ix + iz * nx, ascending triangles
-    std::vector<Shape> solids;           // convex solids of the piece
-    std::vector<CurvedSurface> curved;   // curved surfaces of the piece
+    std::vector<Shape> solids;                     // convex solids of the piece
+    std::vector<CurvedSurface> curved;             // curved surfaces of the piece
     // The query that last visited each triangle, and the number of the last
     // query. A query writes them through a const collider: they are the
     // query's scratch, so one collider serves one query at a time.

@@ -38,7 +38,7 @@ bool square_meets_grid(const TrackCollider& c, const Vec3& centre, double R) {
 // One triangle: two cheap culls, then the triangle contact, and the shape's
 // deepest point moved back onto the triangle's surface.
 void add_triangle_contact(std::vector<TrackContact>& out, const TrackCollider& c, std::int32_t t, const Shape& shape,
-                       double reach, double R) {
+                          double reach, double R) {
     const Vec3 P0 = c.vertex(t, 0), P1 = c.vertex(t, 1), P2 = c.vertex(t, 2);
     const Vec3 n = c.normal(t);
     const Vec3& centre = shape.centre;
@@ -63,12 +63,14 @@ void add_triangle_contact(std::vector<TrackContact>& out, const TrackCollider& c
 }
 
 // The triangles of the cells under the square, row by row, each at most once.
-void add_grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R,
-                   std::int32_t stamp) {
+void add_grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach,
+                       double R, std::int32_t stamp) {
     const Vec3& centre = shape.centre;
     if (c.count < 1 || !square_meets_grid(c, centre, R)) return;
-    const std::int32_t iz0 = c.cell_index(centre.z - R, c.origin_z, c.nz), iz1 = c.cell_index(centre.z + R, c.origin_z, c.nz);
-    const std::int32_t ix0 = c.cell_index(centre.x - R, c.origin_x, c.nx), ix1 = c.cell_index(centre.x + R, c.origin_x, c.nx);
+    const std::int32_t iz0 = c.cell_index(centre.z - R, c.origin_z, c.nz),
+                       iz1 = c.cell_index(centre.z + R, c.origin_z, c.nz);
+    const std::int32_t ix0 = c.cell_index(centre.x - R, c.origin_x, c.nx),
+                       ix1 = c.cell_index(centre.x + R, c.origin_x, c.nx);
     for (std::int32_t iz = iz0; iz <= iz1; ++iz)
         for (std::int32_t ix = ix0; ix <= ix1; ++ix)
             for (const std::int32_t t : c.cells[std::size_t(ix) + std::size_t(iz) * std::size_t(c.nx)]) {
@@ -79,13 +81,15 @@ void add_grid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, c
 }
 
 // The convex solids near the shape.
-void add_solid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach, double R) {
+void add_solid_contacts(std::vector<TrackContact>& out, const TrackCollider& c, const Shape& shape, double reach,
+                        double R) {
     for (std::size_t k = 0; k < c.solids.size(); ++k) {
         const Shape& solid = c.solids[k];
         if (length(sub(shape.centre, solid.centre)) > R + solid.bounding_radius) continue;
         const ShapeContact sc = convex_contact(shape, solid);
         if (sc.depth > -reach)
-            out.push_back(TrackContact{sc.point, sc.normal, sc.depth, solid.surface, -1 - std::int32_t(k), kContactSolid});
+            out.push_back(
+                TrackContact{sc.point, sc.normal, sc.depth, solid.surface, -1 - std::int32_t(k), kContactSolid});
     }
 }
 

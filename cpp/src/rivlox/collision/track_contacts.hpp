@@ -17,12 +17,12 @@ inline constexpr std::int32_t kContactSolid = 7;
 inline constexpr std::int32_t kContactCurved = 8;
 
 struct TrackContact {
-    Vec3 point{};             // on the track geometry's surface
-    Vec3 normal{};            // unit, from the track towards the shape
-    double depth = 0.0;       // overlap along the normal; negative = gap (down to -reach)
+    Vec3 point{};        // on the track geometry's surface
+    Vec3 normal{};       // unit, from the track towards the shape
+    double depth = 0.0;  // overlap along the normal; negative = gap (down to -reach)
     std::int32_t surface = 0;
-    std::int32_t index = 0;   // triangle t; solid k: -1 - k; curved surface k: -1000 - k
-    std::int32_t kind = 0;    // 0 face, 1-3 edge, 4-6 corner, 7 solid, 8 curved surface
+    std::int32_t index = 0;  // triangle t; solid k: -1 - k; curved surface k: -1000 - k
+    std::int32_t kind = 0;   // 0 face, 1-3 edge, 4-6 corner, 7 solid, 8 curved surface
 };
 
 // Replaces out with the contacts of the cylinder (kind 3 or 5) whose

@@ -126,8 +126,8 @@ double corner_edge_value(const TrackCollider& c, std::int32_t t, std::int32_t k)
 }  // namespace
 
 double triangle_separation(const double* v, const Shape& shape, const Vec3& d) {
-    const double M = js_max(js_max(dot(Vec3{v[0], v[1], v[2]}, d), dot(Vec3{v[3], v[4], v[5]}, d)),
-                            dot(Vec3{v[6], v[7], v[8]}, d));
+    const double M =
+        js_max(js_max(dot(Vec3{v[0], v[1], v[2]}, d), dot(Vec3{v[3], v[4], v[5]}, d)), dot(Vec3{v[6], v[7], v[8]}, d));
     return M + cylinder_support_value(shape, contact::neg(d));
 }
 
@@ -147,9 +147,10 @@ TriangleContact triangle_contact(const TrackCollider& c, std::int32_t t, const S
         const EdgeBend e = least_edge_overlap(f, E);
         if (best.depth - 1e-12 > e.overlap) {
             const Bend b = bend_of(e.tau);
-            best = TriangleContact{e.overlap, Vec3{n.x * b.cos + perp.x * b.sin, n.y * b.cos + perp.y * b.sin,
-                                                   n.z * b.cos + perp.z * b.sin},
-                                   kTriangleEdge0 + k};
+            best = TriangleContact{
+                e.overlap,
+                Vec3{n.x * b.cos + perp.x * b.sin, n.y * b.cos + perp.y * b.sin, n.z * b.cos + perp.z * b.sin},
+                kTriangleEdge0 + k};
         }
     }
 

@@ -79,9 +79,7 @@ bool convert_general(std::string_view text, double& out) {
 }  // namespace
 
 // Whether `c` belongs to the run that makes up a number's text.
-bool is_number_byte(char c) {
-    return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
+bool is_number_byte(char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
 
 const char* json_read_number_text(const char* p, const char* end, double& out, bool& valid) {
     const char* start = p;

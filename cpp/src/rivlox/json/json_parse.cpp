@@ -14,9 +14,7 @@ namespace rivlox {
 
 namespace {
 
-[[noreturn]] void fail(const char* reason) {
-    throw std::runtime_error(std::string("JSON: ") + reason);
-}
+[[noreturn]] void fail(const char* reason) { throw std::runtime_error(std::string("JSON: ") + reason); }
 
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -73,8 +71,8 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
-    std::vector<Json> scratch_;         // elements of the arrays being read, innermost last
-    std::vector<std::string> names_;    // member names of the objects being read, innermost last
+    std::vector<Json> scratch_;       // elements of the arrays being read, innermost last
+    std::vector<std::string> names_;  // member names of the objects being read, innermost last
 
     void skip_whitespace() {
         while (p_ != end_ && is_whitespace(*p_)) ++p_;
@@ -90,9 +88,7 @@ private:
         switch (*p_) {
             case '{': return read_object(out);
             case '[': return read_array(out);
-            case '"':
-                out.kind = Json::String;
-                return read_string(out.text);
+            case '"': out.kind = Json::String; return read_string(out.text);
             default: break;
         }
         // The byte after a literal is left to the enclosing level.
@@ -224,8 +220,8 @@ private:
             if (end_ - q >= 8) {
                 std::uint64_t word;
                 std::memcpy(&word, q, 8);
-                const std::uint64_t stops = bytes_equal(word, ']') | bytes_equal(word, '[') |
-                                            bytes_equal(word, '{') | bytes_equal(word, '"');
+                const std::uint64_t stops =
+                    bytes_equal(word, ']') | bytes_equal(word, '[') | bytes_equal(word, '{') | bytes_equal(word, '"');
                 if (stops == 0) {
                     commas += count_marked(bytes_equal(word, ','));
                     q += 8;
@@ -238,7 +234,8 @@ private:
                 switch (*q) {
                     case ',': ++commas; break;
                     case ']': count = commas + 1; return true;
-                    case '[': case '{': return false;
+                    case '[':
+                    case '{': return false;
                     case '"':
                         for (++q; q != end_ && *q != '"'; ++q)
                             if (*q == '\\' && ++q == end_) return false;
@@ -278,7 +275,9 @@ private:
             if (p_ == end_) fail(json_reason::kEndInString);
             const char c = *p_++;
             switch (c) {
-                case '"': case '/': case '\\': out += c; break;
+                case '"':
+                case '/':
+                case '\\': out += c; break;
                 case 'b': out += '\b'; break;
                 case 'f': out += '\f'; break;
                 case 'n': out += '\n'; break;

@@ -15,9 +15,7 @@ const Json& Json::get(std::string_view key) const {
     return it != members.end() ? it->second : shared_null();
 }
 
-bool Json::has(std::string_view key) const {
-    return kind == Object && members.find(key) != members.end();
-}
+bool Json::has(std::string_view key) const { return kind == Object && members.find(key) != members.end(); }
 
 const Json& Json::at(std::size_t index) const {
     if (kind != Array || index >= elements.size()) return shared_null();

@@ -13,9 +13,9 @@ std::string json_format_number(double value) {
     // to_chars with a precision prints as printf does in the C locale, so the
     // decimal point is '.' whatever locale the process runs in.
     const bool integral = value == std::floor(value) && std::fabs(value) < 1e15;
-    const auto result = integral
-        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)    // "%.0f"
-        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);  // "%.17g"
+    const auto result =
+        integral ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)      // "%.0f"
+                 : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);  // "%.17g"
     return std::string(buffer, result.ptr);
 }
 

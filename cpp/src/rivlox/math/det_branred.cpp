@@ -14,9 +14,9 @@ namespace rivlox {
 
 namespace {
 
-constexpr double split = 134217729.0;              // 2^27 + 1
-constexpr double big = 6755399441055744.0;         // 1.5 * 2^52
-constexpr double big1 = 27021597764222976.0;       // 1.5 * 2^54
+constexpr double split = 134217729.0;         // 2^27 + 1
+constexpr double big = 6755399441055744.0;    // 1.5 * 2^52
+constexpr double big1 = 27021597764222976.0;  // 1.5 * 2^54
 constexpr double hp0 = 1.5707963267948966;
 constexpr double hp1 = 6.123233995736766e-17;
 constexpr double mp1 = 1.5707963407039642;

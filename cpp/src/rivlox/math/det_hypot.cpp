@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "math/det_bits.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 
 namespace rivlox {
 

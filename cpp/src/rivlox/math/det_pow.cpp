@@ -149,8 +149,7 @@ double det_pow(double x, double y) {
         double v = 1.0 / (ax + bp[k]);
         const double ss = u * v;
         const double s_h = clear_low_word(ss);
-        double t_h = from_words(
-            static_cast<std::uint32_t>(((ix >> 1) | 0x20000000) + 0x00080000 + (k << 18)), 0);
+        double t_h = from_words(static_cast<std::uint32_t>(((ix >> 1) | 0x20000000) + 0x00080000 + (k << 18)), 0);
         double t_l = ax - (t_h - bp[k]);
         const double s_l = v * ((u - s_h * t_h) - s_h * t_l);
 

@@ -20,7 +20,7 @@ constexpr double twon24 = 5.9604644775390625e-08;
 
 // pi/2 in pieces of 24 bits: PIo2[i] carries bits 24 i .. 24 i + 23.
 constexpr double PIo2[8] = {
-    0x1.921fb4p+0, 0x1.4442dp-24, 0x1.846988p-48, 0x1.8cc516p-72,
+    0x1.921fb4p+0,  0x1.4442dp-24,   0x1.846988p-48,  0x1.8cc516p-72,
     0x1.01b838p-96, 0x1.a25204p-120, 0x1.382228p-145, 0x1.9f31dp-169,
 };
 

@@ -87,8 +87,7 @@ double quick_atan2(double y, double x) {
     } else if (c < 0.4375) {
         d = det::atan_kernel(c, -1);
     } else if (c < 1.1875) {
-        d = c < 0.6875 ? det::atan_kernel(((c + c) - 1.0) / (c + 2.0), 0)
-                       : det::atan_kernel((c - 1.0) / (c + 1.0), 1);
+        d = c < 0.6875 ? det::atan_kernel(((c + c) - 1.0) / (c + 2.0), 0) : det::atan_kernel((c - 1.0) / (c + 1.0), 1);
     } else if (c < 2.4375) {
         d = det::atan_kernel((c - 1.5) / (c * 1.5 + 1.0), 2);
     } else {

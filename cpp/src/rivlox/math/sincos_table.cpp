@@ -10,6 +10,8 @@
 
 namespace rivlox {
 
+// One row of four values per k, as generated.
+// clang-format off
 const double kSinCosTable[440] = {
     0x0p+0, 0x0p+0, 0x1p+0, 0x0p+0,  // k = 0
     0x1.fffeaaaaeeeefp-8, -0x1.e45e2ec67b77cp-62, 0x1.fffc000155552p-1, 0x1.f4a01a0196daep-55,  // k = 1
@@ -122,5 +124,6 @@ const double kSinCosTable[440] = {
     0x1.7e893f5037959p-1, 0x1.0eefbaa650c4cp-55, 0x1.544f10f592ca5p-1, -0x1.e7ae8e6c7a62fp-55,  // k = 108
     0x1.812ede9ae4ba4p-1, -0x1.7830adf402ddap-55, 0x1.514f57d7bf3dap-1, 0x1.47a108073c259p-56,  // k = 109
 };
+// clang-format on
 
 }  // namespace rivlox

@@ -9,7 +9,8 @@ namespace {
 
 // The determinant in its fixed grouping.
 double det3(const double m[9]) {
-    return ((m[4] * m[8] - m[7] * m[5]) * m[0] - (m[3] * m[8] - m[5] * m[6]) * m[1]) + (m[7] * m[3] - m[4] * m[6]) * m[2];
+    return ((m[4] * m[8] - m[7] * m[5]) * m[0] - (m[3] * m[8] - m[5] * m[6]) * m[1]) +
+           (m[7] * m[3] - m[4] * m[6]) * m[2];
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 
 namespace rivlox {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "math/det_bits.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 
 namespace rivlox {
 

@@ -21,19 +21,19 @@ namespace rivlox {
 // Parameters of one bike, read from an entry of the scene's "bikes" object.
 struct BikeParams {
     std::vector<std::array<double, 2>> torqueCurve;  // (rpm, torque) points
-    std::vector<double> gears;                        // gear ratios
+    std::vector<double> gears;                       // gear ratios
 };
 
 // Result of the ground-contact callback. The bike models reset it before each
 // call: normal (0, 1, 0), surface 1, everything else zero.
 struct BikeHit {
-    bool hit = false;          // ground found
-    Vec3 point{};              // metres
+    bool hit = false;  // ground found
+    Vec3 point{};      // metres
     Vec3 normal{0.0, 1.0, 0.0};
     std::int32_t surface = 1;
-    bool obstacleHit = false;       // a wall or solid contact found
+    bool obstacleHit = false;  // a wall or solid contact found
     bool obstacleTwoSided = false;
-    Vec3 obstaclePoint{};           // metres
+    Vec3 obstaclePoint{};  // metres
     Vec3 obstacleNormal{};
 };
 
@@ -41,9 +41,9 @@ using BikeContactFn = std::function<bool(const Vec3& point, const Vec3& up, Bike
 
 struct BikeModel {
     BikeParams params;
-    std::vector<double> state;   // the model's own state values
-    Vec3 pos{};                  // position, metres
-    BikeContactFn contact;       // bound to the World that owns the model
+    std::vector<double> state;  // the model's own state values
+    Vec3 pos{};                 // position, metres
+    BikeContactFn contact;      // bound to the World that owns the model
 
     // Reads the parameters of one "bikes" entry; keys missing keep defaults.
     static void read_params(const Json& entry, BikeParams& out);

@@ -27,8 +27,8 @@ void update_load_transfer(const SubStepContext& ctx);
 void update_car_classic(const SubStepContext& ctx);
 // Roll-over of a custom body: fills `loads` (one per wheel, summing to 1)
 // and advances the car's tilt state.
-void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt,
-                         bool airborne, double* loads);
+void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt, bool airborne,
+                         double* loads);
 // One sub-step of the opponent's car (throttle mode 0, 1 or 2).
 void update_opponent_car(World& world, int throttleMode, int count, int subStepIndex);
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "world/car_state.hpp"
+#include "models/vehicle_desc.hpp"
 #include "rivlox/phys_config.hpp"
 #include "scene/vehicle_def.hpp"
-#include "models/vehicle_desc.hpp"
+#include "world/car_state.hpp"
 
 namespace rivlox {
 
@@ -18,13 +18,13 @@ struct World;
 
 // A row of the built-in table of car data (11 rows, fixed order).
 struct CarSpec {
-    std::string_view id;          // four characters
-    double downforce = 0.0;       // 0, 2 or 3
-    double frontShare = 0.45;     // front load share
-    double mass = 1300.0;         // kg
-    double driverOffset = 0.37;   // driver's lateral offset, m
-    double driverShare = 0.5;     // driver's longitudinal position (share)
-    double cgHeight = 1.0;        // centre-of-gravity height factor
+    std::string_view id;             // four characters
+    double downforce = 0.0;          // 0, 2 or 3
+    double frontShare = 0.45;        // front load share
+    double mass = 1300.0;            // kg
+    double driverOffset = 0.37;      // driver's lateral offset, m
+    double driverShare = 0.5;        // driver's longitudinal position (share)
+    double cgHeight = 1.0;           // centre-of-gravity height factor
     std::int64_t allWheelDrive = 0;  // non-zero: all four wheels driven
 };
 

@@ -44,7 +44,8 @@ void ChassisBody::apply_impulse(ChassisBody& body, const Vec3& p, const Vec3& j)
                          body.invMass * c.z + body.velocity.z};
     // The angular part takes the unconstrained impulse.
     const Vec3 w = inv_inertia_mul(body, cross(lever(body, p), j));
-    body.angularVelocity = Vec3{body.angularVelocity.x + w.x, body.angularVelocity.y + w.y, body.angularVelocity.z + w.z};
+    body.angularVelocity =
+        Vec3{body.angularVelocity.x + w.x, body.angularVelocity.y + w.y, body.angularVelocity.z + w.z};
 }
 
 double ChassisBody::impulse_denominator(const ChassisBody& body, const Vec3& p, const Vec3& n) {

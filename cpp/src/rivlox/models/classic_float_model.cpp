@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "math/vec_math.hpp"
 #include "models/car_models.hpp"
 #include "models/car_spec.hpp"
-#include "world/car_state.hpp"
+#include "models/vehicle_helpers.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "math/vec_math.hpp"
-#include "models/vehicle_helpers.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -23,7 +23,6 @@ namespace rivlox {
 namespace {
 
 // Simulation-block fields (byte offsets from the block start).
-
 
 // Indices of the three slide flags of a frame.
 constexpr std::size_t kFrontSlide = 0;
@@ -176,8 +175,7 @@ void update_car_classic(const SubStepContext& ctx) {
         // A heading within 7 units of a multiple of 256 drifts onto it by one unit per frame.
         if (car.car_steeringAngle == 0) {
             const int b = std::int8_t(std::uint8_t(js_to_uint32(js_round(car.carAngles[0])) & 0xFF));
-            if (b != 0 && (b < 0 ? -b : b) < 8)
-                car.carAngles[0] -= js_min(f, b < 0 ? -b : b) * (b < 0 ? -1.0 : 1.0);
+            if (b != 0 && (b < 0 ? -b : b) < 8) car.carAngles[0] -= js_min(f, b < 0 ? -b : b) * (b < 0 ? -1.0 : 1.0);
         }
 
         // Slide flags, computed on the first sub-step of a frame.
@@ -185,8 +183,7 @@ void update_car_classic(const SubStepContext& ctx) {
             car.classicFlagsState = 2;
             car.classicFlags[kFrontSlide] = demanded > front;
             car.classicFlags[kSpin] = demanded > total + 1000;
-            car.classicFlags[kRearSlide] =
-                lw && ((demanded > rear && front > rear) || car.slideFactor.value > 0.3);
+            car.classicFlags[kRearSlide] = lw && ((demanded > rear && front > rear) || car.slideFactor.value > 0.3);
         }
         const bool frontSlide = car.classicFlags[kFrontSlide];
         const bool spin = car.classicFlags[kSpin];
@@ -247,7 +244,8 @@ void update_car_classic(const SubStepContext& ctx) {
     }
 
     // Wheel angle.
-    if (car.car_36MwhlAngle != 0 && car.car_angle_z == 0) car.car_36MwhlAngle = car.car_36MwhlAngle * quick_pow(0.9375, f);
+    if (car.car_36MwhlAngle != 0 && car.car_angle_z == 0)
+        car.car_36MwhlAngle = car.car_36MwhlAngle * quick_pow(0.9375, f);
     if (car.car_angle_z != 0) car.car_36MwhlAngle -= f * car.car_angle_z;
 
     // Slide loss.
@@ -295,7 +293,9 @@ void update_load_transfer(const SubStepContext& ctx) {
     car.smoothedLatAccel = OptDouble{true, (lat - oLat) * k + oLat};
 
     const std::array<double, 4> mass = car_mass_with_driver(car, phys);
-    const double wb = js_max(20, std::fabs(blk.get(sim_block::kWheels[1][point3::kX]) - blk.get(sim_block::kWheels[0][point3::kX])) * 0.015625);
+    const double wb =
+        js_max(20, std::fabs(blk.get(sim_block::kWheels[1][point3::kX]) - blk.get(sim_block::kWheels[0][point3::kX])) *
+                       0.015625);
     const double vms = car.car_speed2 * 0.44704 * 0.00390625;
     const double aero = det_pow(vms / 89.4, 2) * (car.downforceLevel.set ? car.downforceLevel.value * 0.85 : 0.0);
     const std::optional<CarSpec> row = car_spec_find(car.carId);

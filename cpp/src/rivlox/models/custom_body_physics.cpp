@@ -67,8 +67,8 @@ BodyConstants body_constants(const World& world, const VehicleDef& body, int sim
 
 // One wheel of the body, rebuilt every call.
 struct WheelWork {
-    double x = 0.0, y = 0.0;   // "lon", "lat"
-    double c = 1.0, s = 0.0;   // cos and sin of the steer angle
+    double x = 0.0, y = 0.0;  // "lon", "lat"
+    double c = 1.0, s = 0.0;  // cos and sin of the steer angle
     double Fz = 0.0, FxMax = 0.0, FyMax = 0.0;
     double u = 0.0, v = 0.0, alpha = 0.0, B = 0.0, Y = 0.0, E = 1.0;
     double Fx = 0.0;
@@ -102,8 +102,8 @@ void filter_accelerations(CarState& car, double dt, bool airborne) {
 }
 
 // Loads of the N wheels from the roll-over model, with the trailer's nose load.
-void body_loads(World& world, CarState& car, const VehicleDef& body, const BodyConstants& b, double dt,
-                bool airborne, double* L) {
+void body_loads(World& world, CarState& car, const VehicleDef& body, const BodyConstants& b, double dt, bool airborne,
+                double* L) {
     update_body_tipping(world, car, body, car.accelFilter.data(), dt, airborne, L);
     double xs[kMaxBodyWheels], nose[kMaxBodyWheels];
     for (int k = 0; k < b.N; ++k) xs[k] = wheel_of(body, k).lon;
@@ -133,7 +133,8 @@ void wheel_work(const World& world, const CarState& car, const VehicleDef& body,
         ww.s = steered ? sd : 0.0;
         const double hb = (vw.hb != 0 && car.handbrake == 1) ? 0.35 : 1.0;
         const double contact = car.wheelContactState == 2 ? car.wheelContact[e] : 1.0;
-        const double grip = ds_get(world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kSurfaceGrip[js_to_uint32(car.wheelSurface[e])]]);
+        const double grip = ds_get(
+            world.memory, ds_record_at<SimBlock>(simBlock)[sim_block::kSurfaceGrip[js_to_uint32(car.wheelSurface[e])]]);
         const double fload = js_max(0.6, js_min(1.4, 1 - (L[k] / support.loadShares[e] - 1) * 0.3));
         ww.Fz = (((((gbF * b.mu) * fload) * grip) * hb) * contact) * L[k] * kGravity;
         ww.FxMax = ww.Fz * longGrip;
@@ -161,8 +162,8 @@ void drive_forces(const World& world, const VehicleDef& body, int N, double aDem
 }
 
 // Braking or coasting by the brake weights and the wheel loads.
-void brake_forces(const World& world, const CarState& car, const VehicleDef& body, int N, const double* L,
-                  double aDem, double vx, WheelWork* w) {
+void brake_forces(const World& world, const CarState& car, const VehicleDef& body, int N, const double* L, double aDem,
+                  double vx, WheelWork* w) {
     const PhysConfig& phys = world.phys;
     double SB = 0;
     for (int k = 0; k < N; ++k) SB += brake_weight(wheel_of(body, k)) * L[k];

@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <cstddef>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
+#include "math/vec_math.hpp"
 #include "models/car_models.hpp"
 #include "models/custom_body_constants.hpp"
 #include "rivlox/det_math.hpp"
-#include "math/vec_math.hpp"
 #include "world/car_state.hpp"
 #include "world/world.hpp"
 
@@ -126,8 +126,8 @@ void resting_loads(CarState& car, const BodySupport& s, const double c[2], doubl
 
 }  // namespace
 
-void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt,
-                         bool airborne, double* loads) {
+void update_body_tipping(World& world, CarState& car, const VehicleDef& body, double accel[2], double dt, bool airborne,
+                         double* loads) {
     std::optional<BodySupport> scratch;
     const BodySupport& s = body_support(body, scratch);
     const double h = body.h;

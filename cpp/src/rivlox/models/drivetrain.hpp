@@ -27,35 +27,35 @@ inline constexpr double kRpmPerRadPerSecond = 9.549296585513721;
 // or engine inertia cannot make a zero pivot; "N" is held to the 48 doubles
 // of the wheel state and "PASS" to at most 64 re-solves.
 struct DriveTuning {
-    SimTuning p;             // the numbers, divisors made positive
-    int stateSize = 40;      // "N": doubles of the wheel state cleared on a reset
-    int lockPasses = 4;      // "PASS": lock re-solves per internal step
+    SimTuning p;         // the numbers, divisors made positive
+    int stateSize = 40;  // "N": doubles of the wheel state cleared on a reset
+    int lockPasses = 4;  // "PASS": lock re-solves per internal step
 };
 DriveTuning drive_tuning(const SimTuning& simP);
 
 // What the pedals, the gear and the car's data give the drivetrain for one
 // call (20 numbers and 3 flags, in this order).
 struct DriveSetup {
-    double idleRpm = 0.0;                  // S: unsigned block word 6
-    double maxRpm = 0.0;                   // E: unsigned block word 12
-    double torqueScale = 0.0;              // R: N m per torque-curve unit
-    double peakTorque = 0.0;               // the curve's largest byte up to E, times R
-    std::array<double, 4> driveShare{};    // per wheel: front m / 2, rear (1 - m) / 2
-    double frontShare = 0.0;               // m
-    double driveInput = 0.0;               // 0 .. 1
-    double brakeInput = 0.0;               // 0 .. 1
-    double gear = 0.0;                     // car_current_gear
-    double gearRatioWord = 0.0;            // e
-    double ratio = 0.0;                    // wheel spin to engine spin, signed by the direction
-    double slipScale = 0.0;                // kappa0 = KPK / g1
-    double frontBrakeTorque = 0.0;         // per wheel
-    double rearBrakeTorque = 0.0;          // per wheel
+    double idleRpm = 0.0;                // S: unsigned block word 6
+    double maxRpm = 0.0;                 // E: unsigned block word 12
+    double torqueScale = 0.0;            // R: N m per torque-curve unit
+    double peakTorque = 0.0;             // the curve's largest byte up to E, times R
+    std::array<double, 4> driveShare{};  // per wheel: front m / 2, rear (1 - m) / 2
+    double frontShare = 0.0;             // m
+    double driveInput = 0.0;             // 0 .. 1
+    double brakeInput = 0.0;             // 0 .. 1
+    double gear = 0.0;                   // car_current_gear
+    double gearRatioWord = 0.0;          // e
+    double ratio = 0.0;                  // wheel spin to engine spin, signed by the direction
+    double slipScale = 0.0;              // kappa0 = KPK / g1
+    double frontBrakeTorque = 0.0;       // per wheel
+    double rearBrakeTorque = 0.0;        // per wheel
     double handbrakeTorque = 0.0;
     double launchRpm = 0.0;
-    double mass = 0.0;                     // m0, kg
+    double mass = 0.0;  // m0, kg
     bool reversing = false;
     bool handbrake = false;
-    char driveType = 'R';                  // 'F', 'R' or 'A'
+    char driveType = 'R';  // 'F', 'R' or 'A'
 };
 
 // The drivetrain set-up of one call: engine data, drive type and shares,
@@ -78,11 +78,11 @@ struct WheelForceInputs {
 
 // What one internal step of the drivetrain gives back.
 struct WheelSolveResult {
-    std::array<double, 5> delta{};   // spin changes: engine, wheels 0 .. 3
+    std::array<double, 5> delta{};  // spin changes: engine, wheels 0 .. 3
     double engineTorque = 0.0;
     double throttle = 0.0;
-    std::int32_t absBits = 0;        // bit i: wheel i's anti-lock holds its brake back
-    bool limiterHit = false;         // the engine reached its maximum rpm
+    std::int32_t absBits = 0;  // bit i: wheel i's anti-lock holds its brake back
+    bool limiterHit = false;   // the engine reached its maximum rpm
 };
 
 // One internal step of length h: anti-lock, traction control, engine torque,

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/vec_math.hpp"
 #include "models/car_models.hpp"
-#include "world/car_state.hpp"
+#include "models/vehicle_helpers.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "math/vec_math.hpp"
-#include "models/vehicle_helpers.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

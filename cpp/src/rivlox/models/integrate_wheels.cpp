@@ -28,10 +28,10 @@ constexpr double kSlidingAngle = 0.14;
 
 // Per-wheel grip limits of the sub-step.
 struct WheelLimits {
-    std::array<double, 4> L{};        // load shares
+    std::array<double, 4> L{};  // load shares
     std::array<double, 4> FxPeak{};
     std::array<double, 4> FyPeak{};
-    std::array<double, 4> a0{};       // slip-angle scale
+    std::array<double, 4> a0{};  // slip-angle scale
 };
 
 // The wheel geometry of the full model: x = (a, a, -b, -b), y = (T/2, -T/2, -T/2, T/2).
@@ -108,8 +108,8 @@ void start_wheel_state(CarState& car, const DriveSetup& d, const DriveTuning& t,
     spin[1] = ((vx + half) * cd + (r * k.a + vy) * sd) / RW;
     spin[2] = (vx + half) / RW;
     spin[3] = (vx - half) / RW;
-    const double wheels =
-        ((spin[0] * d.driveShare[0] + spin[1] * d.driveShare[1]) + spin[2] * d.driveShare[2]) + spin[3] * d.driveShare[3];
+    const double wheels = ((spin[0] * d.driveShare[0] + spin[1] * d.driveShare[1]) + spin[2] * d.driveShare[2]) +
+                          spin[3] * d.driveShare[3];
     car.wheelEngine[kEngineSpin] = js_max(d.idleRpm, wheels * d.ratio * kRpmPerRadPerSecond) / kRpmPerRadPerSecond;
     car.wheelEngine[kClutchEngage] = (d.gearRatioWord > 0 && std::fabs(vx) > 2) ? 1.0 : 0.0;
     for (int i = 0; i < 4; ++i) car.wheelEngine[std::size_t(kAbsFactor + i)] = 1;
@@ -118,7 +118,7 @@ void start_wheel_state(CarState& car, const DriveSetup& d, const DriveTuning& t,
 // What the internal steps leave for the telemetry and the aids.
 struct StepRecord {
     DriveTelemetry telemetry;
-    double sumFx = 0.0;   // last step's longitudinal force sum with slope and drag
+    double sumFx = 0.0;  // last step's longitudinal force sum with slope and drag
     double sumFy = 0.0;
     bool sliding = false;
 };
@@ -134,8 +134,8 @@ struct Level {
     const WheelLimits& lim;
     const WheelGeometry& g;
     bool airborne;
-    double drag;    // classic speed drag, m/s^2
-    double slope;   // slope acceleration, m/s^2
+    double drag;   // classic speed drag, m/s^2
+    double slope;  // slope acceleration, m/s^2
 };
 
 // Wheel slips and tyre forces of an internal step; the wheel slip telemetry.
@@ -153,7 +153,8 @@ void tyre_forces(const Level& lv, double vx, double vy, double r, WheelForceInpu
         in.kappa[i] = (lv.car.wheelEngine[std::size_t(kWheelSpin) + i] * p.RW - u) / in.M[i];
         alpha[i] = det_atan2(v, in.M[i]);
         if (lv.airborne || !(lv.lim.FxPeak[i] > kTiny && lv.lim.FyPeak[i] > kTiny)) continue;
-        const TyreForce tf = tyre_force(lv.lim.FxPeak[i], lv.lim.FyPeak[i], k0, lv.lim.a0[i], in.kappa[i], alpha[i], p.XP);
+        const TyreForce tf =
+            tyre_force(lv.lim.FxPeak[i], lv.lim.FyPeak[i], k0, lv.lim.a0[i], in.kappa[i], alpha[i], p.XP);
         in.Fx[i] = tf.Fx;
         Fy[i] = tf.Fy;
         in.k[i] = tf.dFxdKappa;
@@ -245,11 +246,21 @@ bool integrate_wheels(World& world, CarState& car, int simBlock, double f, int f
     const double sd = det_sin(k.delta);
     const WheelLimits lim = wheel_limits(world, car, simBlock, k, vx, t.p, airborne);
     const WheelGeometry g = wheel_geometry(k, cd, sd);
-    const Level lv{world, car, simBlock, t.p, k, d, lim, g, airborne, speed_drag(world, simBlock, vx, vy),
+    const Level lv{world,
+                   car,
+                   simBlock,
+                   t.p,
+                   k,
+                   d,
+                   lim,
+                   g,
+                   airborne,
+                   speed_drag(world, simBlock, vx, vy),
                    car.car_pseudoGravity * kMetresPerSecondPerSpeed / 0.05};
 
     // The wheel state starts from the chassis velocity when it is not current.
-    if (car.wheelSpinState != 2 || car.wheelStateSize != t.stateSize) start_wheel_state(car, d, t, k, vx, vy, r, cd, sd);
+    if (car.wheelSpinState != 2 || car.wheelStateSize != t.stateSize)
+        start_wheel_state(car, d, t, k, vx, vy, r, cd, sd);
 
     // The internal steps: tyres, drivetrain, chassis.
     const int n = internal_step_count(dt, t.p.H);

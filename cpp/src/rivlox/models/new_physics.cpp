@@ -31,16 +31,16 @@ constexpr double kTrailerEmptyMass = 150.0;
 // One wheel of the simple tyre model, rebuilt every call.
 struct WheelWork {
     bool front = false;
-    double c = 1.0, s = 0.0;   // cos and sin of the steer angle
-    double x = 0.0;            // longitudinal position, m
-    double Fz = 0.0;           // friction force per unit mass
+    double c = 1.0, s = 0.0;  // cos and sin of the steer angle
+    double x = 0.0;           // longitudinal position, m
+    double Fz = 0.0;          // friction force per unit mass
     double FxMax = 0.0, FyMax = 0.0;
-    double u = 0.0, v = 0.0;   // velocity along and across the wheel
-    double alpha = 0.0;        // slip angle
-    double B = 0.0;            // stiffness
-    double Y = 0.0;            // lateral curve at the slip angle
-    double E = 1.0;            // friction ellipse factor
-    double Fx = 0.0;           // longitudinal force request
+    double u = 0.0, v = 0.0;  // velocity along and across the wheel
+    double alpha = 0.0;       // slip angle
+    double B = 0.0;           // stiffness
+    double Y = 0.0;           // lateral curve at the slip angle
+    double E = 1.0;           // friction ellipse factor
+    double Fx = 0.0;          // longitudinal force request
     bool sliding = false;
 };
 
@@ -139,8 +139,8 @@ void open_differential(const World& world, std::array<WheelWork, 4>& w, std::siz
 }
 
 // The wheels' forces and slip, summed in the body frame, and the Euler step.
-void forces_and_integration(World& world, CarState& car, std::array<WheelWork, 4>& w, const CarConstants& k,
-                            double dt, ModelState& m) {
+void forces_and_integration(World& world, CarState& car, std::array<WheelWork, 4>& w, const CarConstants& k, double dt,
+                            ModelState& m) {
     double sFx = 0, sFy = 0, sM = 0, maxSlip = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         WheelWork& ww = w[i];
@@ -276,7 +276,8 @@ void update_car_new_physics(const SubStepContext& ctx) {
     k.delta = front_steer_angle(car);
 
     if (world.phys.sim)
-        m.sliding = integrate_wheels(world, car, simBlock, f, fps, speed0, m.vx, m.vy, m.r, airborne, inputBits, analog, k);
+        m.sliding =
+            integrate_wheels(world, car, simBlock, f, fps, speed0, m.vx, m.vy, m.r, airborne, inputBits, analog, k);
     else
         simple_tyre_model(world, car, simBlock, k, inputBits, speed0, f, frame, airborne, m);
 

@@ -31,21 +31,21 @@ inline double frame_seconds(int fps) { return fps == 10 ? 0.1 : 0.05; }
 // The car's constants of one call, from its simulation block and data (and
 // the front steer angle delta); the record the full wheel level receives.
 struct CarConstants {
-    double delta = 0.0;   // front steer angle, rad
-    double a = 0.0;       // front arm, m
-    double b = 0.0;       // rear arm, m
-    double k2 = 0.0;      // yaw radius squared, m^2
-    double T = 0.0;       // track, m
-    double L = 0.0;       // wheelbase, m
-    double s = 0.0;       // share of the side of wheels 1 and 2
-    double m0 = 0.0;      // mass with driver, kg
-    double m1 = 0.0;      // front load share
-    double m2 = 0.0;      // lateral centre-of-mass offset, m
-    double m3 = 0.0;      // factor on the classic engine's acceleration
-    double g0 = 1.0;      // tyre friction factor
-    double g1 = 1.0;      // tyre stiffness factor
-    double mu = 0.0;      // road friction
-    std::array<double, 2> cm{};   // centre of mass: longitudinal (block units / 64), lateral
+    double delta = 0.0;          // front steer angle, rad
+    double a = 0.0;              // front arm, m
+    double b = 0.0;              // rear arm, m
+    double k2 = 0.0;             // yaw radius squared, m^2
+    double T = 0.0;              // track, m
+    double L = 0.0;              // wheelbase, m
+    double s = 0.0;              // share of the side of wheels 1 and 2
+    double m0 = 0.0;             // mass with driver, kg
+    double m1 = 0.0;             // front load share
+    double m2 = 0.0;             // lateral centre-of-mass offset, m
+    double m3 = 0.0;             // factor on the classic engine's acceleration
+    double g0 = 1.0;             // tyre friction factor
+    double g1 = 1.0;             // tyre stiffness factor
+    double mu = 0.0;             // road friction
+    std::array<double, 2> cm{};  // centre of mass: longitudinal (block units / 64), lateral
 };
 CarConstants car_constants(World& world, const CarState& car, int simBlock, double delta);
 
@@ -55,8 +55,8 @@ double road_friction(const World& world, int simBlock, double g0);
 
 // The car's velocity as the classic record holds it.
 struct RecordVelocity {
-    double psi = 0.0;   // direction of travel against the heading, rad
-    double v = 0.0;     // speed, m/s
+    double psi = 0.0;  // direction of travel against the heading, rad
+    double v = 0.0;    // speed, m/s
     double vx = 0.0;
     double vy = 0.0;
     double r = 0.0;
@@ -76,7 +76,7 @@ void update_reverse_state(CarState& car, int pedals, double vx);
 
 // The acceleration the classic engine asks for, read as the pedals mean it.
 struct Demand {
-    double aDem = 0.0;   // m/s^2
+    double aDem = 0.0;  // m/s^2
     bool braking = false;
 };
 Demand demanded_acceleration(const CarState& car, int pedals, double oldSpeed2, double dt, double frame,
@@ -106,12 +106,12 @@ void stop_rules(const CarState& car, double aDem, bool braking, double& vx, doub
 // What the write-back takes beside the car.
 struct WriteBack {
     double vx = 0.0, vy = 0.0, r = 0.0;
-    RecordVelocity record;   // the velocity a non-finite result falls back to
+    RecordVelocity record;  // the velocity a non-finite result falls back to
     bool airborne = false;
     bool sliding = false;
-    double f = 1.0;          // the sub-step's share of a frame
+    double f = 1.0;  // the sub-step's share of a frame
     double frame = 0.05;
-    int softDragEntry = 0;   // entry of the soft-ground drag table, 0 for none
+    int softDragEntry = 0;  // entry of the soft-ground drag table, 0 for none
 };
 // Writes the model's velocity into the car's classic fields: yaw rate,
 // forward speed, lateral acceleration, speed words, drift angle, yaw of the

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <optional>
 
+#include "math/vec_math.hpp"
 #include "models/car_spec.hpp"
-#include "world/car_state.hpp"
+#include "models/vehicle_helpers.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "math/vec_math.hpp"
 #include "scene/vehicle_def.hpp"
-#include "models/vehicle_helpers.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -92,7 +92,7 @@ double accelerate(const PedalContext& ctx, double dv) {
     }
 
     double c = (car.car_current_gear <= 1 && car.car_currpm < 2600) ? blk.get(kLowRpmTorque)
-                                                                     : torque_at_rpm(blk, car.car_currpm);
+                                                                    : torque_at_rpm(blk, car.car_currpm);
     if (car.car_engineLimiterTimer > 0 && car.car_currpm < 5000) c = (c + blk.get(kLowRpmTorque)) * 0.5;
 
     const double G = 1 + phys.fd * 0.02;

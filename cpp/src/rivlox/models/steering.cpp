@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "world/car_state.hpp"
-#include "rivlox/image.hpp"
 #include "math/vec_math.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "rivlox/image.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

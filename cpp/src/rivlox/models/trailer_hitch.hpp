@@ -53,7 +53,6 @@ bool full_hitch_active(const World& world, const CarState& car);
 // the trailer together over dt. Mode 0 integrates the speeds with accel and
 // yawAccel (the hitch reactions change them); any other mode is kinematic.
 void trailer_hitch_solver(World& world, CarState& car, double& forwardSpeed, double& lateralSpeed, double& yawRate,
-                          const double* accel, double yawAccel, double dt, double mass, double inertiaFactor,
-                          int mode);
+                          const double* accel, double yawAccel, double dt, double mass, double inertiaFactor, int mode);
 
 }  // namespace rivlox

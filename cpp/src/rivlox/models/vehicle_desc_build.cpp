@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <optional>
 
+#include "math/vec_math.hpp"
 #include "models/car_spec.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "math/vec_math.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -106,7 +106,8 @@ void build_vehicle_desc(World& world, VehicleDesc& out, CarState& car, int simBl
         VehicleDesc::Wheel& w = out.wheels[std::size_t(i)];
         if (body) {
             // A body with fewer wheel records than wheels gives the rest the record defaults.
-            const VehicleWheel src = std::size_t(i) < body->wheels.size() ? body->wheels[std::size_t(i)] : VehicleWheel{};
+            const VehicleWheel src =
+                std::size_t(i) < body->wheels.size() ? body->wheels[std::size_t(i)] : VehicleWheel{};
             w.x = src.x;
             w.z = src.z;
             w.R = src.R;

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "world/car_state.hpp"
-#include "rivlox/det_math.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
 #include "scene/vehicle_def.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

@@ -36,14 +36,14 @@ void wheel_load_shares(double ax, double ay, double m, double s, double k, doubl
 
 // Context of the per-wheel friction factor.
 struct WheelBalanceContext {
-    double mu = 1.0;                  // grip factor
-    const double* loads = nullptr;    // L[4], the wheel load shares
-    double frontFraction = 0.5;       // A
-    double sideFraction = 0.5;        // B, the share of wheels 1 and 2
-    double dfK = 0.0;                 // downforce factor
-    const World* world = nullptr;     // PhysConfig "gb", "dff", "dfr" and the memory image
-    const CarState* car = nullptr;    // handbrake, wheel contact, wheel surfaces
-    int block = 0;                    // DS offset of the simulation block
+    double mu = 1.0;                // grip factor
+    const double* loads = nullptr;  // L[4], the wheel load shares
+    double frontFraction = 0.5;     // A
+    double sideFraction = 0.5;      // B, the share of wheels 1 and 2
+    double dfK = 0.0;               // downforce factor
+    const World* world = nullptr;   // PhysConfig "gb", "dff", "dfr" and the memory image
+    const CarState* car = nullptr;  // handbrake, wheel contact, wheel surfaces
+    int block = 0;                  // DS offset of the simulation block
 };
 
 // The friction coefficient of wheel i (callers multiply it by the wheel load
@@ -56,27 +56,27 @@ double surface_grip_ratio(const CarState& car, const Image& mem, int block, int 
 
 // One constraint row of the wheel-and-engine system.
 struct WheelConstraintRow {
-    std::array<double, 5> c{};   // coefficients on (engine, wheel 0 .. 3)
+    std::array<double, 5> c{};  // coefficients on (engine, wheel 0 .. 3)
     double limit = 0.0;
 };
 
 // Inputs of the wheel-and-engine system. Index 0 is the engine, 1 .. 4 the
 // wheels 0 .. 3.
 struct WheelSystemInputs {
-    double RW = 0.0;                    // wheel radius
-    double IW = 0.0;                    // wheel inertia
-    double IE = 0.0;                    // engine inertia
-    double h = 0.0;                     // internal step
-    double m0 = 0.0;                    // mass
-    double Te = 0.0;                    // engine torque
-    std::array<double, 4> k{};          // wheel factors
-    std::array<double, 4> Mw{};         // wheel masses
-    std::array<double, 4> Fx{};         // wheel forces
+    double RW = 0.0;             // wheel radius
+    double IW = 0.0;             // wheel inertia
+    double IE = 0.0;             // engine inertia
+    double h = 0.0;              // internal step
+    double m0 = 0.0;             // mass
+    double Te = 0.0;             // engine torque
+    std::array<double, 4> k{};   // wheel factors
+    std::array<double, 4> Mw{};  // wheel masses
+    std::array<double, 4> Fx{};  // wheel forces
     const WheelConstraintRow* rows = nullptr;
-    const int* rowStates = nullptr;     // 0 stuck, +1 or -1 slipping
+    const int* rowStates = nullptr;  // 0 stuck, +1 or -1 slipping
     int rowCount = 0;
-    std::array<double, 5> omega{};      // current spins
-    double K = 0.0;                     // lock stiffness
+    std::array<double, 5> omega{};  // current spins
+    double K = 0.0;                 // lock stiffness
 };
 
 // The 5 x 5 system M (row-major) and its right-hand side.
@@ -120,10 +120,10 @@ double lerp_ds_table(const Image& mem, DsTable<std::int8_t> table, double r, dou
 struct PedalContext {
     World* world = nullptr;
     CarState* car = nullptr;
-    int block = 0;        // DS offset of the simulation block
-    int fps = 20;         // the frame-rate byte; 10 means frames of 0.1 s
-    double S = 1.0;       // the sub-step's share of a frame
-    double sp0 = 0.0;     // car_speed as it stood when the engine step began
+    int block = 0;     // DS offset of the simulation block
+    int fps = 20;      // the frame-rate byte; 10 means frames of 0.1 s
+    double S = 1.0;    // the sub-step's share of a frame
+    double sp0 = 0.0;  // car_speed as it stood when the engine step began
 };
 
 // The sub-step's speed change after the pedals: pedal 1 accelerate, 2 brake,

@@ -28,7 +28,7 @@ struct Rows {
     WheelConstraintRow row[kMaxRows];
     int state[kMaxRows] = {};
     int count = 0;
-    int clutch = -1;   // index of the clutch row, -1 without one
+    int clutch = -1;  // index of the clutch row, -1 without one
 
     int add(const std::array<double, 5>& c, double limit) {
         row[count] = WheelConstraintRow{c, limit};
@@ -85,8 +85,8 @@ void traction_control(const World& world, CarState& car, const DriveSetup& d, co
 
 // The engine's torque from its curve at the throttle, less its drag; the
 // throttle is cut at the maximum rpm and never below the idle control.
-double engine_torque(const World& world, const CarState& car, int simBlock, const DriveSetup& d,
-                     const DriveTuning& t, double& throttle, bool& limiterHit) {
+double engine_torque(const World& world, const CarState& car, int simBlock, const DriveSetup& d, const DriveTuning& t,
+                     double& throttle, bool& limiterHit) {
     const double rpm = car.wheelEngine[kEngineSpin] * kRpmPerRadPerSecond;
     const double S = d.idleRpm, E = d.maxRpm;
     throttle = car.car_changing_gear == 0 ? (1 - car.wheelEngine[kTcCut]) * d.driveInput : 0.0;
@@ -153,9 +153,8 @@ void build_rows(const World& world, const CarState& car, const DriveSetup& d, co
     };
 
     if (capacity > 0)
-        rows.clutch = rows.add({1, -r * d.driveShare[0], -r * d.driveShare[1], -r * d.driveShare[2],
-                                -r * d.driveShare[3]},
-                               capacity);
+        rows.clutch = rows.add(
+            {1, -r * d.driveShare[0], -r * d.driveShare[1], -r * d.driveShare[2], -r * d.driveShare[3]}, capacity);
     if (m > 0) {
         const double limit = axle_limit(m);
         if (limit > 0) rows.add({0, 1, -1, 0, 0}, limit);
@@ -205,8 +204,8 @@ bool update_row_states(const DriveTuning& t, const std::array<double, 5>& w, con
     return changed;
 }
 
-std::array<double, 5> solve(const DriveTuning& t, const DriveSetup& d, double h, double Te,
-                            const WheelForceInputs& in, const std::array<double, 5>& w, const Rows& rows) {
+std::array<double, 5> solve(const DriveTuning& t, const DriveSetup& d, double h, double Te, const WheelForceInputs& in,
+                            const std::array<double, 5>& w, const Rows& rows) {
     WheelSystemInputs sys;
     sys.RW = t.p.RW;
     sys.IW = t.p.IW;

@@ -9,8 +9,8 @@
 #include <array>
 
 #include "rivlox/sub_step_input.hpp"
-#include "world/sub_step_context.hpp"
 #include "rivlox/vec3.hpp"
+#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 

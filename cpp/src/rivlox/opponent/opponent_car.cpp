@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "world/car_mirror.hpp"
+#include "classic/classic_move.hpp"
 #include "models/car_models.hpp"
 #include "models/car_spec.hpp"
-#include "classic/classic_move.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/step_records.hpp"
+#include "world/car_mirror.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
 
@@ -43,7 +43,8 @@ void init_car_spec(World& world) {
     CarState& car = world.opponent;
     if (car.downforceLevel.set) return;
     std::string id(4, '\0');
-    for (std::uint32_t i = 0; i < 4; ++i) id[i] = char(ds_get(world.memory, ds::kRaceSetup[race_setup::kOpponentCarId[i]]));
+    for (std::uint32_t i = 0; i < 4; ++i)
+        id[i] = char(ds_get(world.memory, ds::kRaceSetup[race_setup::kOpponentCarId[i]]));
     const auto spec = car_spec_find(id);
     car.downforceLevel = OptDouble{true, spec ? spec->downforce : 0.0};
     car.carId = id;
@@ -86,8 +87,8 @@ void update_opponent_car(World& world, int throttleMode, int count, int subStepI
     for (int k = first; k < end && !world.opponentHalted; ++k) {
         car.handbrake = 0;
         init_car_spec(world);
-        const SubStepContext ctx{world, car, kOpponentRecord, kOpponentSimBlock, share, fps, throttleMode,
-                                 nullptr,  car.car_speed2,   k == 0};
+        const SubStepContext ctx{world, car,          kOpponentRecord, kOpponentSimBlock, share,
+                                 fps,   throttleMode, nullptr,         car.car_speed2,    k == 0};
         update_engine_and_gears(ctx);
         update_car_classic(ctx);
         move_car(ctx);

@@ -8,24 +8,23 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "models/car_models.hpp"
 #include "classic/car_pair.hpp"
 #include "classic/classic_trig.hpp"
-#include "rivlox/det_math.hpp"
-#include "start/game_state.hpp"
-#include "rivlox/image.hpp"
 #include "collision/shape_mesh.hpp"
+#include "models/car_models.hpp"
+#include "rivlox/det_math.hpp"
+#include "rivlox/image.hpp"
 #include "rivlox/track_check.hpp"
+#include "start/game_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
 
 namespace {
 
-
 constexpr int kFinished = 3;
 constexpr int kNoHeight = -1;
-constexpr int kRaisedGround = 6;                  // terrain kind of raised ground
+constexpr int kRaisedGround = 6;  // terrain kind of raised ground
 // An aim point this close counts as reached.
 constexpr int kReachDistance = 200;
 // Target angles beyond this lie behind the car.
@@ -93,8 +92,7 @@ void advance(World& world) {
     ds_set(mem, at(car_record::kAimStep), std::uint8_t(b + 1));
     const std::uint32_t position = ds_get(mem, at(car_record::kRoutePosition));
     const int entry = route_entry(mem, position);
-    if (!opponent_waypoint(world, entry, kTarget, b, ds::kTargetSpeed))
-        return;
+    if (!opponent_waypoint(world, entry, kTarget, b, ds::kTargetSpeed)) return;
     const std::uint32_t next = std::uint16_t(position + 1);
     ds_set(mem, at(car_record::kRoutePosition), std::uint16_t(next));
     if (route_entry(mem, next) == 0) {
@@ -192,7 +190,8 @@ void unstuck(World& world, bool crashed, bool last, int& mode) {
     Image& mem = world.memory;
     if (world.recoveryCountdown > 0) {
         if (!crashed) {
-            const int heading = (ds_get(mem, at(car_record::kHeading)) + kRecoveryTurn * world.recoveryDirection) & 0x3FF;
+            const int heading =
+                (ds_get(mem, at(car_record::kHeading)) + kRecoveryTurn * world.recoveryDirection) & 0x3FF;
             ds_set(mem, at(car_record::kHeading), std::uint16_t(heading));
         }
         const double a = ds_get(mem, at(car_record::kPitch)) * kAngleToRadians;
@@ -235,9 +234,18 @@ SegmentEnd read_end(const Image& mem, DsRecord<Point3> point) {
 void quarter_turn(int orientation, int& px, int& pz) {
     const int x = px, z = pz;
     switch (orientation) {
-        case 256: px = z; pz = -x; break;
-        case 512: px = -x; pz = -z; break;
-        case 768: px = -z; pz = x; break;
+        case 256:
+            px = z;
+            pz = -x;
+            break;
+        case 512:
+            px = -x;
+            pz = -z;
+            break;
+        case 768:
+            px = -z;
+            pz = x;
+            break;
         default: break;
     }
 }
@@ -377,7 +385,8 @@ void opponent_substep(World& world, int i, int n, int count) {
     }
 
     if (ds_get(mem, at(car_record::kCrashBmpFlag)) == 0) {
-        const Fixed3 u = FixedRotation::apply(difference(read_point(mem, kTarget[aim_target::kAim]), o), opponent_rotation(mem));
+        const Fixed3 u =
+            FixedRotation::apply(difference(read_point(mem, kTarget[aim_target::kAim]), o), opponent_rotation(mem));
         ds_set(mem, at(car_record::kAimHeading), std::uint16_t(classic_atan2(mem, -u[0], u[2]) & 0x3FF));
     }
 
@@ -388,8 +397,8 @@ void opponent_substep(World& world, int i, int n, int count) {
         const int r = std::uint8_t(ds_get(mem, ds::kStartRow));
         const int z0 = ds_get(mem, ds::kRowZ[r]);
         const int x0 = ds_get(mem, ds::kColumnX[c]);
-        const int side = wrap16(std::int64_t(fx_mul(z0 - o[2], classic_sin(mem, a + 256))) +
-                                fx_mul(x0 - o[0], classic_sin(mem, a)));
+        const int side =
+            wrap16(std::int64_t(fx_mul(z0 - o[2], classic_sin(mem, a + 256))) + fx_mul(x0 - o[0], classic_sin(mem, a)));
         if (side < 0) car_event(world, kCarEventFinish, 1);
     }
 }

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "start/game_state.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
+#include "start/game_state.hpp"
 
 namespace rivlox {
 
@@ -69,7 +69,8 @@ void setup_opponent_data(Image& mem, const std::vector<std::uint8_t>& oppRes, in
         if (finish && cost < best) {
             route[std::size_t(length) + 1] = 0;
             std::uint32_t at = 0;
-            for (int i = 0; i <= length + 1; ++i, at += 2) set_far_word(mem, table, at, std::uint16_t(route[std::size_t(i)]));
+            for (int i = 0; i <= length + 1; ++i, at += 2)
+                set_far_word(mem, table, at, std::uint16_t(route[std::size_t(i)]));
             set_far_word(mem, table, at, 0);
             set_far_word(mem, table, at + 2, 1);
             best = cost;

@@ -11,15 +11,11 @@
 
 namespace rivlox::replay_bytes {
 
-inline std::uint32_t u16_at(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8);
-}
+inline std::uint32_t u16_at(const std::uint8_t* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
 inline std::uint32_t u24_at(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
 }
-inline std::uint32_t u32_at(const std::uint8_t* p) {
-    return u24_at(p) | (std::uint32_t(p[3]) << 24);
-}
+inline std::uint32_t u32_at(const std::uint8_t* p) { return u24_at(p) | (std::uint32_t(p[3]) << 24); }
 
 inline void put_u8(std::vector<std::uint8_t>& out, std::uint32_t v) { out.push_back(std::uint8_t(v)); }
 inline void put_u16(std::vector<std::uint8_t>& out, std::uint32_t v) {

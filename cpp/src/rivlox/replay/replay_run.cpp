@@ -127,8 +127,10 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
         bool found = false;
         for (std::size_t j = 0; j < inputs.size(); ++j) {
             // No input in force there: the all-zero input.
-            if (Session::substep_input(m.anaRec, std::int32_t(f), std::int32_t(j), inputs[j])) found = true;
-            else inputs[j] = RawSubStepInput{};
+            if (Session::substep_input(m.anaRec, std::int32_t(f), std::int32_t(j), inputs[j]))
+                found = true;
+            else
+                inputs[j] = RawSubStepInput{};
         }
         session.step(replay.inputs[f], found ? inputs.data() : nullptr, n);
         run.frameHashes.push_back(session.world ? incremental_state_hash(*session.world, 0, kFrameHashEnd) : 0u);

@@ -19,9 +19,7 @@ std::int32_t truncate_i32(double v) {
 }
 
 // (integer + 128) modulo 256, the stored form of a tuning value.
-std::uint8_t tuning_byte(std::int32_t integer) {
-    return std::uint8_t((std::int64_t(integer) + 128) & 0xFF);
-}
+std::uint8_t tuning_byte(std::int32_t integer) { return std::uint8_t((std::int64_t(integer) + 128) & 0xFF); }
 
 constexpr const char* kTyreNames[4] = {"medium", "slicks", "soft", "hard"};
 
@@ -41,8 +39,8 @@ std::vector<std::uint8_t> settings_bytes(const ModeSettings& m) {
     const std::uint8_t b1 = std::uint8_t(1 | bit(m.float_, 1) | bit(m.floatOpp, 2) | bit(m.body, 3) | bit(m.lt, 4) |
                                          bit(m.wg, 5) | bit(m.df, 6) | bit(m.eb, 7));
     const std::uint8_t b2 = std::uint8_t(rpx_rate_code(m.hz) | bit(m.sec, 6) | bit(m.slip, 7));
-    const std::uint8_t b3 = std::uint8_t((std::uint32_t(m.crash) & 7u) | bit(m.wall3, 3) |
-                                         ((std::uint32_t(m.cdGear) & 15u) << 4));
+    const std::uint8_t b3 =
+        std::uint8_t((std::uint32_t(m.crash) & 7u) | bit(m.wall3, 3) | ((std::uint32_t(m.cdGear) & 15u) << 4));
     const std::uint8_t b4 = std::uint8_t(bit(m.nocol, 0) | bit(m.rb, 1) | bit(m.wall2, 2) | bit(m.roll, 3) |
                                          bit(m.ai2, 4) | bit(m.cd, 5) | bit(m.ai2m, 6) | bit(m.subai, 7));
     return {b1, b2, b3, b4};
@@ -71,8 +69,8 @@ ExtraCar extra_car(const RpxCarRecord& r) {
 
 std::array<std::uint8_t, 16> tuning_block(const ModeSettings& m) {
     std::array<std::uint8_t, 16> t{};
-    t[0] = std::uint8_t(bit(m.tm, 0) | bit(!m.tc, 1) | (tyre_index(m.tyres) << 2) | bit(m.drvRight, 4) |
-                        bit(m.ab, 5) | bit(m.ss, 6) | bit(m.tm && m.ch6, 7));
+    t[0] = std::uint8_t(bit(m.tm, 0) | bit(!m.tc, 1) | (tyre_index(m.tyres) << 2) | bit(m.drvRight, 4) | bit(m.ab, 5) |
+                        bit(m.ss, 6) | bit(m.tm && m.ch6, 7));
     const double kg = std::floor(m.drvKg + 0.5);
     t[1] = !(kg > 0) ? 0 : kg > 255 ? 255 : std::uint8_t(kg);
     for (std::size_t i = 0; i < kTuningFields.size(); ++i) {

@@ -73,12 +73,8 @@ std::vector<std::uint8_t> write_rpl(const Image& image, const std::vector<std::u
     return file;
 }
 
-std::string rpl_car_id(std::span<const std::uint8_t> header) {
-    return zero_ended_text(header, kRplCarId, 4);
-}
+std::string rpl_car_id(std::span<const std::uint8_t> header) { return zero_ended_text(header, kRplCarId, 4); }
 
-std::string rpl_header_name(std::span<const std::uint8_t> header) {
-    return zero_ended_text(header, kRplTrackName, 9);
-}
+std::string rpl_header_name(std::span<const std::uint8_t> header) { return zero_ended_text(header, kRplTrackName, 9); }
 
 }  // namespace rivlox

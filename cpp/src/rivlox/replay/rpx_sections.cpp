@@ -152,10 +152,10 @@ struct SectionReader {
 };
 
 constexpr SectionReader kReaders[] = {
-    {kRpxMainDiff, read_main_diff}, {kRpxPlanY0, read_plan_y0},       {kRpxSubMap, read_sub_map},
-    {kRpxAnalog, read_analog},      {kRpxSteerK, read_steer_k},       {kRpxTuning, read_tuning},
-    {kRpxTrailer, read_trailer},    {kRpxDamage, read_damage},        {kRpxCollision, read_collision},
-    {kRpxFlags, read_flags},        {kRpxCHash, read_chash},          {kRpxGravity, read_gravity},
+    {kRpxMainDiff, read_main_diff}, {kRpxPlanY0, read_plan_y0},   {kRpxSubMap, read_sub_map},
+    {kRpxAnalog, read_analog},      {kRpxSteerK, read_steer_k},   {kRpxTuning, read_tuning},
+    {kRpxTrailer, read_trailer},    {kRpxDamage, read_damage},    {kRpxCollision, read_collision},
+    {kRpxFlags, read_flags},        {kRpxCHash, read_chash},      {kRpxGravity, read_gravity},
     {kRpxBikePhys, read_bike_phys}, {kRpxBikeRec, read_bike_rec},
 };
 
@@ -175,9 +175,9 @@ std::size_t read_sections(const std::uint8_t* bytes, std::size_t size, std::size
 }
 
 bool any_section(const ReplayExt& e) {
-    return e.main_diff >= 0 || e.plan_y0 >= 0 || e.has_sub_map || e.has_analog || e.steer_k >= 0 ||
-           e.has_tuning || e.trailer >= 0 || e.has_damage || e.collision >= 0 || e.has_flags ||
-           e.has_chash || e.gravity >= 0 || e.has_bike_phys || e.has_bike_rec;
+    return e.main_diff >= 0 || e.plan_y0 >= 0 || e.has_sub_map || e.has_analog || e.steer_k >= 0 || e.has_tuning ||
+           e.trailer >= 0 || e.has_damage || e.collision >= 0 || e.has_flags || e.has_chash || e.gravity >= 0 ||
+           e.has_bike_phys || e.has_bike_rec;
 }
 
 bool write_sections(const ReplayExt& e, std::vector<std::uint8_t>& out, std::string* error) {
@@ -187,11 +187,18 @@ bool write_sections(const ReplayExt& e, std::vector<std::uint8_t>& out, std::str
     if (e.has_analog && e.analog.size() > kMax24) return fail(error, "RPX: sekce 0xDA je delší než 16777215 B");
     if (e.has_damage && e.damage.size() > 0xFF) return fail(error, "RPX: sekce 0xD8 je delší než 255 B");
     if (e.has_flags && e.flags.size() > 0xFF) return fail(error, "RPX: sekce 0xD5 je delší než 255 B");
-    if (e.has_bike_rec && e.bike_rec.size() > kMax24 / 3) return fail(error, "RPX: sekce 0xD1 má víc než 5592405 položek");
+    if (e.has_bike_rec && e.bike_rec.size() > kMax24 / 3)
+        return fail(error, "RPX: sekce 0xD1 má víc než 5592405 položek");
 
     std::vector<std::uint8_t> s;
-    if (e.main_diff >= 0) { put_u8(s, kRpxMainDiff); put_u8(s, std::uint32_t(e.main_diff)); }
-    if (e.plan_y0 >= 0) { put_u8(s, kRpxPlanY0); put_u24(s, std::uint32_t(e.plan_y0)); }
+    if (e.main_diff >= 0) {
+        put_u8(s, kRpxMainDiff);
+        put_u8(s, std::uint32_t(e.main_diff));
+    }
+    if (e.plan_y0 >= 0) {
+        put_u8(s, kRpxPlanY0);
+        put_u24(s, std::uint32_t(e.plan_y0));
+    }
     if (e.has_sub_map) {
         put_u8(s, kRpxSubMap);
         put_u24(s, std::uint32_t(e.sub_map.size()));
@@ -206,25 +213,42 @@ bool write_sections(const ReplayExt& e, std::vector<std::uint8_t>& out, std::str
         put_u24(s, std::uint32_t(e.analog.size()));
         s.insert(s.end(), e.analog.begin(), e.analog.end());
     }
-    if (e.steer_k >= 0) { put_u8(s, kRpxSteerK); put_u8(s, std::uint32_t(e.steer_k)); }
+    if (e.steer_k >= 0) {
+        put_u8(s, kRpxSteerK);
+        put_u8(s, std::uint32_t(e.steer_k));
+    }
     if (e.has_tuning) {
         put_u8(s, kRpxTuning);
         s.insert(s.end(), e.tuning.begin(), e.tuning.end());
     }
-    if (e.trailer >= 0) { put_u8(s, kRpxTrailer); put_u16(s, std::uint32_t(e.trailer)); }
+    if (e.trailer >= 0) {
+        put_u8(s, kRpxTrailer);
+        put_u16(s, std::uint32_t(e.trailer));
+    }
     if (e.has_damage) {
         put_u8(s, kRpxDamage);
         put_u8(s, std::uint32_t(e.damage.size()));
         s.insert(s.end(), e.damage.begin(), e.damage.end());
     }
-    if (e.collision >= 0) { put_u8(s, kRpxCollision); put_u8(s, std::uint32_t(e.collision)); }
+    if (e.collision >= 0) {
+        put_u8(s, kRpxCollision);
+        put_u8(s, std::uint32_t(e.collision));
+    }
     if (e.has_flags) {
         put_u8(s, kRpxFlags);
         put_u8(s, std::uint32_t(e.flags.size()));
         s.insert(s.end(), e.flags.begin(), e.flags.end());
     }
-    if (e.has_chash) { put_u8(s, kRpxCHash); put_u8(s, 4); put_u32(s, e.chash); }
-    if (e.gravity >= 0) { put_u8(s, kRpxGravity); put_u8(s, 2); put_u16(s, std::uint32_t(e.gravity)); }
+    if (e.has_chash) {
+        put_u8(s, kRpxCHash);
+        put_u8(s, 4);
+        put_u32(s, e.chash);
+    }
+    if (e.gravity >= 0) {
+        put_u8(s, kRpxGravity);
+        put_u8(s, 2);
+        put_u16(s, std::uint32_t(e.gravity));
+    }
     if (e.has_bike_phys) {
         put_u8(s, kRpxBikePhys);
         put_u8(s, 2);

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "rivlox/det_math.hpp"
 #include "collision/shape_mesh.hpp"
+#include "rivlox/det_math.hpp"
 
 namespace rivlox {
 

@@ -38,10 +38,10 @@ struct CustomPiece {
 };
 
 struct CustomScene {
-    std::map<std::int32_t, std::int32_t> tiles;    // tile key (row * 30 + column) -> piece index
+    std::map<std::int32_t, std::int32_t> tiles;  // tile key (row * 30 + column) -> piece index
     std::vector<CustomPiece> pieces;
     std::int32_t slotRing = 0;
-    std::int32_t elementCount = 0;                 // custom element records handed out
+    std::int32_t elementCount = 0;  // custom element records handed out
     std::map<std::int32_t, std::int32_t> elementSlots;
     std::map<std::string, std::int32_t> pieceIndex;
 };

@@ -4,8 +4,8 @@
 // pieces are not yet.
 #include <memory>
 
-#include "scene/scene_load.hpp"
 #include "collision/shape_mesh.hpp"
+#include "scene/scene_load.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

@@ -14,9 +14,9 @@ struct TerrainGrid {
     std::int32_t zFlip = 0;
     double cw = 0.0;
     double cs = 0.0;
-    std::vector<double> heights;          // "H"
-    std::vector<std::int32_t> surfaces;   // "S"
-    std::vector<std::uint8_t> occupied;   // "co"
+    std::vector<double> heights;         // "H"
+    std::vector<std::int32_t> surfaces;  // "S"
+    std::vector<std::uint8_t> occupied;  // "co"
 };
 
 }  // namespace rivlox

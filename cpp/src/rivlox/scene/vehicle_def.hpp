@@ -15,18 +15,18 @@ inline constexpr int kMaxBodyWheels = 8;
 
 // One wheel of a custom body; keys as in the scene.
 struct VehicleWheel {
-    double lon = 0.0;       // "lon": longitudinal position, m, forward positive
-    double lat = 0.0;       // "lat": lateral position, m, to the left positive
-    double x = 0.0;         // "x"
-    double z = 0.0;         // "z"
-    double R = 8.0;         // "R"
-    double w = 6.0;         // "w"
-    double r = 0.9;         // "r"
-    double drive = 0.0;     // "drive": drive weight
-    double brake = 0.0;     // "brake": brake weight
-    std::uint8_t steer = 0; // "steer"
-    std::uint8_t hb = 0;    // "hb": handbrake
-    std::int32_t slot = 0;  // "slot"
+    double lon = 0.0;        // "lon": longitudinal position, m, forward positive
+    double lat = 0.0;        // "lat": lateral position, m, to the left positive
+    double x = 0.0;          // "x"
+    double z = 0.0;          // "z"
+    double R = 8.0;          // "R"
+    double w = 6.0;          // "w"
+    double r = 0.9;          // "r"
+    double drive = 0.0;      // "drive": drive weight
+    double brake = 0.0;      // "brake": brake weight
+    std::uint8_t steer = 0;  // "steer"
+    std::uint8_t hb = 0;     // "hb": handbrake
+    std::int32_t slot = 0;   // "slot"
 };
 
 // One edge of a body's support polygon: wheels i and j, the outward unit
@@ -47,28 +47,28 @@ struct SupportEdge {
 struct BodySupport {
     bool built = false;
     std::int32_t pointCount = 0;
-    std::array<std::array<double, 2>, kMaxBodyWheels> points{};   // lon, lat
+    std::array<std::array<double, 2>, kMaxBodyWheels> points{};  // lon, lat
     std::int32_t edgeCount = 0;
-    std::array<SupportEdge, kMaxBodyWheels * (kMaxBodyWheels - 1)> edges{};
+    std::array<SupportEdge, kMaxBodyWheels*(kMaxBodyWheels - 1)> edges{};
     std::array<double, kMaxBodyWheels> loadShares{};
 };
 
 struct VehicleDef {
     std::string id;
-    std::int32_t N = 4;                  // wheel count
-    std::vector<std::int32_t> slots;     // "slots": for record wheel k, the body wheel it maps to
-    std::vector<VehicleWheel> wheels;    // "wheels"
-    double L = 0.0;                      // wheelbase, m
-    double gyr = 0.0;                    // yaw radius, m
-    double kg = 0.0;                     // mass
-    double mu = 0.0;                     // grip factor
-    double h = 0.0;                      // centre-of-gravity height, m
-    double scale = 0.0;                  // fine units per body unit / 64; 25 when 0 or NaN
-    std::array<double, 2> cgJ{};         // centre of gravity, lateral then longitudinal, 1/64 model units
-    std::array<double, 2> poseM{};       // "pose"."m": offset of the body origin
-    std::vector<double> wf;              // "pose"."wf": per-wheel weights of the heading and pitch
-    std::vector<double> wx;              // "pose"."wx": per-wheel weights of the roll
-    BodySupport support;                 // derived when the scene is read
+    std::int32_t N = 4;                // wheel count
+    std::vector<std::int32_t> slots;   // "slots": for record wheel k, the body wheel it maps to
+    std::vector<VehicleWheel> wheels;  // "wheels"
+    double L = 0.0;                    // wheelbase, m
+    double gyr = 0.0;                  // yaw radius, m
+    double kg = 0.0;                   // mass
+    double mu = 0.0;                   // grip factor
+    double h = 0.0;                    // centre-of-gravity height, m
+    double scale = 0.0;                // fine units per body unit / 64; 25 when 0 or NaN
+    std::array<double, 2> cgJ{};       // centre of gravity, lateral then longitudinal, 1/64 model units
+    std::array<double, 2> poseM{};     // "pose"."m": offset of the body origin
+    std::vector<double> wf;            // "pose"."wf": per-wheel weights of the heading and pitch
+    std::vector<double> wx;            // "pose"."wx": per-wheel weights of the roll
+    BodySupport support;               // derived when the scene is read
 };
 
 }  // namespace rivlox

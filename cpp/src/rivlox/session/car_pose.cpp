@@ -94,7 +94,8 @@ CarPose make_car_pose(const CarPose& stored, const CarState& car, const std::vec
         const SubStepPose& last = poses.back();
         const std::int32_t c = last.contactCount;
         pose.contactCount = c;
-        for (std::int32_t i = 0; i < c && i < 8; ++i) pose.contactPoints[std::size_t(i)] = divided(last.contactPoints[std::size_t(i)], 64);
+        for (std::int32_t i = 0; i < c && i < 8; ++i)
+            pose.contactPoints[std::size_t(i)] = divided(last.contactPoints[std::size_t(i)], 64);
 
         PoseWeights wa{}, wb{};
         const bool weighted = custom_body_weights(body, wa, wb);

@@ -17,7 +17,6 @@ namespace rivlox {
 
 namespace {
 
-
 const char* const kShortImageMessage = "startovní snímek: paměť hry kratší než 110000h B";
 const char* const kUnreadablePrefix = "nelze číst ";
 
@@ -59,8 +58,8 @@ bool Session::start(const std::vector<std::uint8_t>& image, const std::string& l
     }
 }
 
-bool Session::start_from_files(const std::string& imagePath, const std::string& layerPath,
-                               const std::string& settings, std::string* error) {
+bool Session::start_from_files(const std::string& imagePath, const std::string& layerPath, const std::string& settings,
+                               std::string* error) {
     std::vector<std::uint8_t> image;
     if (!read_whole_file(imagePath, image)) {
         if (error) *error = kUnreadablePrefix + imagePath;

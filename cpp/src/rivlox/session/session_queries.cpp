@@ -13,7 +13,6 @@ namespace rivlox {
 
 namespace {
 
-
 const VehicleDef* body_of(const World& world, const CarState& car) {
     const auto it = world.customBodies.find(car.carId);
     return it == world.customBodies.end() ? nullptr : &it->second;
@@ -69,9 +68,9 @@ OpponentInfo Session::opponent_info() const {
     info.opponentFinishFrame = opponentFinishFrame;
     info.playerTotal = playerProgress.total;
     info.opponentTotal = opponentProgress.total;
-    info.playerAhead = opponentProgress.total < playerProgress.total ||
-                       (opponentProgress.total == playerProgress.total &&
-                        opponentProgress.nextDistance >= playerProgress.nextDistance);
+    info.playerAhead =
+        opponentProgress.total < playerProgress.total || (opponentProgress.total == playerProgress.total &&
+                                                          opponentProgress.nextDistance >= playerProgress.nextDistance);
     info.gapValid = gapValid;
     info.gapFrames = gapFrames;
     info.playerFinishFrame = playerFinishFrame;

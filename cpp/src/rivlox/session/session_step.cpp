@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 
-#include "session/analog_input.hpp"
+#include "collision/shape_mesh.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
-#include "collision/shape_mesh.hpp"
+#include "session/analog_input.hpp"
 #include "world/world.hpp"
 #include "world/world_step.hpp"
 
@@ -34,7 +34,8 @@ void read_swap_block(const Image& mem, std::vector<std::uint8_t>& block) {
 void write_swap_block(Image& mem, const std::vector<std::uint8_t>& block) {
     const std::size_t low = std::min(block.size(), kLowBlockSize);
     lin_write(mem, 0, block.data(), low);
-    if (block.size() > kLowBlockSize) lin_write(mem, kHighBlockStart, block.data() + kLowBlockSize, block.size() - kLowBlockSize);
+    if (block.size() > kLowBlockSize)
+        lin_write(mem, kHighBlockStart, block.data() + kLowBlockSize, block.size() - kLowBlockSize);
 }
 
 }  // namespace
@@ -105,8 +106,9 @@ bool Session::substep_input(const std::vector<AnalogInputRecord>& records, std::
     const auto key = [](std::int64_t frameNo, std::int64_t sub) { return frameNo * 64 + sub; };
     const std::int64_t target = key(f, j);
     // The first record whose key is above the target; the one before it is in force.
-    const auto it = std::upper_bound(records.begin(), records.end(), target,
-                                     [&](std::int64_t t, const AnalogInputRecord& r) { return t < key(r.frame, r.subStep); });
+    const auto it =
+        std::upper_bound(records.begin(), records.end(), target,
+                         [&](std::int64_t t, const AnalogInputRecord& r) { return t < key(r.frame, r.subStep); });
     if (it == records.begin()) return false;
     const AnalogInputRecord& r = *std::prev(it);
     if (r.flags == 0) return false;

@@ -8,9 +8,7 @@ namespace rivlox {
 namespace {
 
 // An element number of an array: a bool counts 0 or 1, anything else 0.
-std::int32_t element_int(const Json& array, std::size_t index) {
-    return trunc_to_int32(array.at(index).number_or(0));
-}
+std::int32_t element_int(const Json& array, std::size_t index) { return trunc_to_int32(array.at(index).number_or(0)); }
 
 // Elements of an array; any other kind has none.
 std::size_t element_count(const Json& v) { return v.is_array() ? v.elements.size() : 0; }

@@ -18,9 +18,8 @@ std::vector<SubMapEntry> regrouped(const std::vector<SubMapEntry>& entries) {
     std::map<std::int32_t, std::size_t> groupOf;
     for (const SubMapEntry& e : entries) groupOf.emplace(e.a, groupOf.size());
     std::vector<SubMapEntry> out = entries;
-    std::stable_sort(out.begin(), out.end(), [&](const SubMapEntry& l, const SubMapEntry& r) {
-        return groupOf.at(l.a) < groupOf.at(r.a);
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const SubMapEntry& l, const SubMapEntry& r) { return groupOf.at(l.a) < groupOf.at(r.a); });
     return out;
 }
 

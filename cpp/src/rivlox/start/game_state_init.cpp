@@ -173,11 +173,12 @@ void init_game_state(Image& mem) {
     // Camera start: behind and beside the start tile.
     const StartTile s = start_tile(mem);
     const int a = s.heading;
-    ds_set(mem, ds::kCamera[0], std::int16_t(scaled_sin(mem, a + 0x200, 16384) + scaled_sin(mem, a + 0x300, 2048) +
-                                             s.col * 1024));
+    ds_set(mem, ds::kCamera[0],
+           std::int16_t(scaled_sin(mem, a + 0x200, 16384) + scaled_sin(mem, a + 0x300, 2048) + s.col * 1024));
     ds_set(mem, ds::kCamera[1], std::int16_t(s.height + 960));
-    ds_set(mem, ds::kCamera[2], std::int16_t(scaled_sin(mem, a + 0x300, 16384) + scaled_sin(mem, a + 0x400, 2048) +
-                                             std::uint16_t(ds_get(mem, ds::kRowZ2[s.row]))));
+    ds_set(mem, ds::kCamera[2],
+           std::int16_t(scaled_sin(mem, a + 0x300, 16384) + scaled_sin(mem, a + 0x400, 2048) +
+                        std::uint16_t(ds_get(mem, ds::kRowZ2[s.row]))));
     for (std::uint32_t copy = 0; copy < 3; ++copy)
         for (std::uint32_t k = 0; k < ds::kCamera.kCount; ++k)
             ds_set(mem, ds::kCameraCopies[3 * copy + k], ds_get(mem, ds::kCamera[k]));

@@ -37,8 +37,7 @@ std::uint16_t mmgr_alloc_pages(Image& mem, DsTable<std::uint8_t> name, std::uint
     // The block goes right after the top block.
     const std::uint16_t top = ds_get(mem, ds::kTopSlot);
     const std::uint16_t slot = std::uint16_t(top + kSlotSize);
-    const std::uint16_t start =
-        std::uint16_t(slot_word(mem, top, kSegment) + slot_word(mem, top, kParagraphs));
+    const std::uint16_t start = std::uint16_t(slot_word(mem, top, kSegment) + slot_word(mem, top, kParagraphs));
 
     const std::uint16_t cached = ds_get(mem, ds::kFirstCached);
     if (slot >= cached) {

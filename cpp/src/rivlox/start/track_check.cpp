@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "start/memory_manager.hpp"
 #include "rivlox/track_check.hpp"
+#include "start/memory_manager.hpp"
 
 namespace rivlox {
 
@@ -40,10 +40,18 @@ int hill_substitute(int terrain, int e) {
 // Start pieces and the heading they start in; -1 for any other code.
 int start_heading(int v) {
     switch (v) {
-        case 0x01: case 0x86: case 0x93: return 0x000;
-        case 0x87: case 0x94: case 0xB3: return 0x200;
-        case 0x88: case 0x95: case 0xB4: return 0x100;
-        case 0x89: case 0x96: case 0xB5: return 0x300;
+        case 0x01:
+        case 0x86:
+        case 0x93: return 0x000;
+        case 0x87:
+        case 0x94:
+        case 0xB3: return 0x200;
+        case 0x88:
+        case 0x95:
+        case 0xB4: return 0x100;
+        case 0x89:
+        case 0x96:
+        case 0xB5: return 0x300;
         default: return -1;
     }
 }
@@ -71,18 +79,29 @@ struct ExitStep {
     int heading;
 };
 constexpr ExitStep kExits[13] = {
-    {0, 0, 0},       {0, -1, 0x000},  {0, 1, 0x200},  {1, 0, 0x100},  {-1, 0, 0x300},
-    {1, -1, 0x000},  {-1, 1, 0x300},  {1, 1, 0x100},  {2, 0, 0x100},  {2, 1, 0x100},
-    {1, 1, 0x200},   {0, 2, 0x200},   {1, 2, 0x200},
+    {0, 0, 0},     {0, -1, 0x000}, {0, 1, 0x200}, {1, 0, 0x100}, {-1, 0, 0x300}, {1, -1, 0x000}, {-1, 1, 0x300},
+    {1, 1, 0x100}, {2, 0, 0x100},  {2, 1, 0x100}, {1, 1, 0x200}, {0, 2, 0x200},  {1, 2, 0x200},
 };
 
 // Quarter turn of a geometry point (a, c) by a rotation word; 16-bit results.
 void rotate(int rotation, int a, int c, int& x, int& z) {
     switch (rotation) {
-        case 0x100: x = c; z = -a; break;
-        case 0x200: x = -a; z = -c; break;
-        case 0x300: x = -c; z = a; break;
-        default: x = a; z = c; break;
+        case 0x100:
+            x = c;
+            z = -a;
+            break;
+        case 0x200:
+            x = -a;
+            z = -c;
+            break;
+        case 0x300:
+            x = -c;
+            z = a;
+            break;
+        default:
+            x = a;
+            z = c;
+            break;
     }
 }
 
@@ -123,7 +142,9 @@ private:
         return far_byte(mem_, terrain_, std::uint32_t(ds_get(mem_, ds::kGridRowsByZ[row]) + col));
     }
     DsRecord<ElementAttributes> attributes(int e) const { return ds::kElementAttributes[e]; }
-    std::uint32_t connection_table(int e) const { return ds_get(mem_, attributes(e)[element_attributes::kConnections]); }
+    std::uint32_t connection_table(int e) const {
+        return ds_get(mem_, attributes(e)[element_attributes::kConnections]);
+    }
     DsRecord<Connection> connection_at(int e, int j) const {
         return ds_record_at<Connection>(std::uint16_t(connection_table(e) + Connection::kSize * std::uint32_t(j)));
     }
@@ -257,11 +278,13 @@ Status TrackCheck::find_start() {
 
 void TrackCheck::push_branch(const Branch& b) {
     const std::uint8_t rec[kBranchRecord] = {
-        std::uint8_t(b.col),       std::uint8_t(b.row),      std::uint8_t(b.element),
-        std::uint8_t(b.conn),      std::uint8_t(b.side),     std::uint8_t(b.runUp),
-        std::uint8_t(b.prevCol),   std::uint8_t(b.prevRow),  std::uint8_t(b.prevElement),
-        std::uint8_t(b.prevConn),  std::uint8_t(b.prevSide), std::uint8_t(b.level),
-        std::uint8_t(b.prevIndex), std::uint8_t(b.prevIndex >> 8),
+        std::uint8_t(b.col),         std::uint8_t(b.row),
+        std::uint8_t(b.element),     std::uint8_t(b.conn),
+        std::uint8_t(b.side),        std::uint8_t(b.runUp),
+        std::uint8_t(b.prevCol),     std::uint8_t(b.prevRow),
+        std::uint8_t(b.prevElement), std::uint8_t(b.prevConn),
+        std::uint8_t(b.prevSide),    std::uint8_t(b.level),
+        std::uint8_t(b.prevIndex),   std::uint8_t(b.prevIndex >> 8),
     };
     lin_write(mem_, work_ + kBranchRecord * std::uint32_t(branches_), rec, kBranchRecord);
     ++branches_;
@@ -378,8 +401,8 @@ Status TrackCheck::walk() {
                         side_ = s;
                     } else {
                         if (branches_ == kMaxWaitingBranches) return stop(Status::TooManyBranches, col_, row_);
-                        push_branch(Branch{col_, row_, e, j, s, runUp_, prevCol_, prevRow_, prevElement_,
-                                           prevConn_, prevSide_, level_, prevIndex_});
+                        push_branch(Branch{col_, row_, e, j, s, runUp_, prevCol_, prevRow_, prevElement_, prevConn_,
+                                           prevSide_, level_, prevIndex_});
                     }
                 }
                 next = taken ? Next::Take : Next::Empty;
@@ -446,10 +469,22 @@ Status TrackCheck::walk() {
                 ++gap_;
                 // The tile gap + 1 tiles on from the take-off piece.
                 switch (heading_) {
-                    case 0x000: col_ = prevCol_; row_ = prevRow_ - gap_ - 1; break;
-                    case 0x200: col_ = prevCol_; row_ = prevRow_ + gap_ + 1; break;
-                    case 0x100: row_ = prevRow_; col_ = prevCol_ + gap_ + 1; break;
-                    case 0x300: row_ = prevRow_; col_ = prevCol_ - gap_ - 1; break;
+                    case 0x000:
+                        col_ = prevCol_;
+                        row_ = prevRow_ - gap_ - 1;
+                        break;
+                    case 0x200:
+                        col_ = prevCol_;
+                        row_ = prevRow_ + gap_ + 1;
+                        break;
+                    case 0x100:
+                        row_ = prevRow_;
+                        col_ = prevCol_ + gap_ + 1;
+                        break;
+                    case 0x300:
+                        row_ = prevRow_;
+                        col_ = prevCol_ - gap_ - 1;
+                        break;
                     default: break;
                 }
                 next = Next::Tile;
@@ -527,8 +562,7 @@ Status TrackCheck::run() {
     if (workSegment_ == 0) return Status::InternalError;
     work_ = std::uint32_t(workSegment_) * 16u;
     // Work memory that does not lie inside the image is no work memory.
-    if (!in_image(mem_, work_, std::uint64_t(kTrackCheckParagraphs) * 16u))
-        return stop(Status::InternalError, 0, 0);
+    if (!in_image(mem_, work_, std::uint64_t(kTrackCheckParagraphs) * 16u)) return stop(Status::InternalError, 0, 0);
 
     ds_set(mem_, ds::kPathLength, 0);
     lin_fill(mem_, ds_get(mem_, ds::kTileJumps).linear(), 0xFF, kMaxPathPieces);

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "rivlox/track_check.hpp"
 #include "start/fatal.hpp"
 #include "start/game_state.hpp"
 #include "start/res_file.hpp"
-#include "rivlox/track_check.hpp"
 #include "start/track_setup_layout.hpp"
 
 namespace rivlox {
@@ -46,7 +46,8 @@ void copy_block(Image& mem, DsRecord<SimBlock> block, const std::vector<std::uin
 void fill_speed_table(Image& mem, DsVar<FarPtr> pointer, DsRecord<SimBlock> block) {
     const std::uint32_t base = ds_get(mem, pointer).linear();
     const std::int32_t e = ds_get(mem, block[sim_block::kSpeedTableFactor]);
-    for (std::int32_t i = 0; i < 64; ++i) set_lin_word(mem, base + 2u * std::uint32_t(i), std::uint16_t((e * i * i) >> 9));
+    for (std::int32_t i = 0; i < 64; ++i)
+        set_lin_word(mem, base + 2u * std::uint32_t(i), std::uint16_t((e * i * i) >> 9));
 }
 
 void write_race_setup(Image& mem, const TrackSetupInput& in) {

@@ -16,9 +16,9 @@
 #include <iterator>
 #include <vector>
 
-#include "start/game_state.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
+#include "start/game_state.hpp"
 #include "start/track_setup_layout.hpp"
 
 namespace rivlox::setup_layout {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "world/car_state.hpp"
 #include "rivlox/image.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -110,7 +110,8 @@ void load_car_state(const World& world, int record, CarState& out) {
     for (const CarWordField& row : kCarWordFields)
         out.*row.field = row.isUnsigned ? double(r.w(row.offset)) : double(r.s(row.offset));
     for (const CarByteField& row : kCarByteFields)
-        out.*row.field = row.offset == kSignedByteOffset ? double(std::int8_t(r.b(row.offset))) : double(r.b(row.offset));
+        out.*row.field =
+            row.offset == kSignedByteOffset ? double(std::int8_t(r.b(row.offset))) : double(r.b(row.offset));
     for (int k = 0; k < 4; ++k) out.wheelSurface[std::size_t(k)] = r.get(kWheelSurface[k]);
     for (int i = 0; i < 3; ++i) out.carAngles[std::size_t(i)] = r.get(kAngles[i]);
     for (int i = 0; i < 3; ++i) out.carPosition[std::size_t(i)] = r.get(kPosition[i]);

@@ -20,7 +20,7 @@ struct CarState;
 struct CarWordField {
     const char* name;
     double CarState::*field;
-    std::int32_t offset;    // record offset
+    std::int32_t offset;  // record offset
     std::uint8_t isUnsigned;
 };
 

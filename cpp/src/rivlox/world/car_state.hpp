@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "rivlox/vec3.hpp"
 #include "models/vehicle_desc.hpp"
+#include "rivlox/vec3.hpp"
 
 namespace rivlox {
 
@@ -32,11 +32,11 @@ struct OptDouble {
 
 // Places in the wheel-and-engine block of the drivetrain model.
 enum WheelEngineSlot : int {
-    kWheelSpin = 0,        // 4 values
+    kWheelSpin = 0,  // 4 values
     kEngineSpin = 4,
     kClutchEngage = 5,
     kTcCut = 6,
-    kAbsFactor = 7,        // 4 values
+    kAbsFactor = 7,  // 4 values
     kDriveRatio = 11,
     kWheelSlipRatio = 12,  // 4 values
     kWheelSlipAngle = 16,  // 4 values
@@ -56,10 +56,10 @@ enum WheelEngineSlot : int {
 };
 
 struct CarState {
-    bool chassisActive = false;                 // the chassis body below is current
-    Vec3 chassisPosition{};                     // centre of mass, classic units
-    Vec3 chassisVelocity{};                     // m/s
-    Vec3 chassisAngularVelocity{};              // rad/s
+    bool chassisActive = false;                                    // the chassis body below is current
+    Vec3 chassisPosition{};                                        // centre of mass, classic units
+    Vec3 chassisVelocity{};                                        // m/s
+    Vec3 chassisAngularVelocity{};                                 // rad/s
     std::array<double, 4> chassisOrientation{1.0, 0.0, 0.0, 0.0};  // w, x, y, z
 
     // The 20 word fields, in the order of the word table (car_mirror.hpp).
@@ -99,19 +99,19 @@ struct CarState {
     double car_crashBmpFlag = 0.0;
     double field_CF = 0.0;
 
-    std::array<double, 8> wheelSurface{};       // classic surface code under each wheel
-    std::array<double, 3> carAngles{};          // 1024 units per turn; the first is the heading
-    std::array<double, 3> carPosition{};        // x, y, z, classic units
+    std::array<double, 8> wheelSurface{};  // classic surface code under each wheel
+    std::array<double, 3> carAngles{};     // 1024 units per turn; the first is the heading
+    std::array<double, 3> carPosition{};   // x, y, z, classic units
     std::array<double, 8> wheelWord76{};
-    std::array<double, 8> wheelWord84{};        // the four wheel values of each sub-step pose
+    std::array<double, 8> wheelWord84{};  // the four wheel values of each sub-step pose
     std::array<double, 8> wheelWord100{};
     std::array<double, 8> wheelWord108{};
     std::array<Vec3, 8> wheelVec116{};
-    std::array<Vec3, 4> wheelVec140{};          // no wheel-slot mapping
-    std::int32_t wheelCount = 4;                // also the length of wheelSurface
+    std::array<Vec3, 4> wheelVec140{};  // no wheel-slot mapping
+    std::int32_t wheelCount = 4;        // also the length of wheelSurface
     // Lengths of wheelWord76, wheelWord84, wheelWord100, wheelWord108, wheelVec116.
     std::array<std::int32_t, 5> wheelArrayCounts{4, 4, 4, 4, 4};
-    double recordByte200 = 0.0;                 // set by the classic code when two cars touch
+    double recordByte200 = 0.0;  // set by the classic code when two cars touch
 
     OptDouble speedChange;        // speed change of the sub-step, mph x 256
     OptDouble brakeRamp;          // progressive value of the digital brake
@@ -132,17 +132,17 @@ struct CarState {
     double longG = 0.0;
     double latG = 0.0;
     std::int32_t wheelContactState = 0;
-    std::array<double, 8> wheelContact{};       // contact factors, 1.0 by default
+    std::array<double, 8> wheelContact{};  // contact factors, 1.0 by default
     std::int32_t wheelContactCount = 4;
-    bool customBody = false;                    // the car id has a custom vehicle body
+    bool customBody = false;  // the car id has a custom vehicle body
     std::int32_t accelFilterState = 0;
-    std::array<double, 2> accelFilter{};        // m/s^2
+    std::array<double, 2> accelFilter{};  // m/s^2
     bool tipInit = false;
-    double tipAngle = 0.0;                      // rad, 0 .. pi/2
-    double tipRate = 0.0;                       // rad/s
-    double tipEdge = -1.0;                      // support edge, -1 for none
+    double tipAngle = 0.0;  // rad, 0 .. pi/2
+    double tipRate = 0.0;   // rad/s
+    double tipEdge = -1.0;  // support edge, -1 for none
     std::int32_t tipContactState = 0;
-    std::array<double, 8> tipLift{};            // classic units
+    std::array<double, 8> tipLift{};  // classic units
     std::int32_t tipLiftCount = 0;
     OptDouble tipOver;
 
@@ -154,18 +154,18 @@ struct CarState {
     double trailerRoll = 0.0;
     double trailerRollRate = 0.0;
     std::int32_t trailerWheelLoadState = 1;
-    std::array<double, 2> trailerWheelLoad{};   // N
-    std::array<double, 2> trailerCompression{}; // m
+    std::array<double, 2> trailerWheelLoad{};    // N
+    std::array<double, 2> trailerCompression{};  // m
     std::int32_t trailerSlideState = 0;
     std::array<bool, 2> trailerSliding{};
     std::int32_t trailerSurfaceState = 0;
     std::array<double, 2> trailerSurface{};
-    OptDouble hitchLoad;                        // N
-    OptDouble trailerLoad;                      // kg
+    OptDouble hitchLoad;    // N
+    OptDouble trailerLoad;  // kg
     bool trailerJointActive = false;
-    Vec3 trailerPos{};                          // classic units
-    Vec3 trailerVel{};                          // m/s
-    Vec3 trailerAngVel{};                       // rad/s
+    Vec3 trailerPos{};                                     // classic units
+    Vec3 trailerVel{};                                     // m/s
+    Vec3 trailerAngVel{};                                  // rad/s
     std::array<double, 4> trailerRot{1.0, 0.0, 0.0, 0.0};  // w, x, y, z
     std::array<bool, 2> trailerWheelDown{};
     std::array<std::array<double, 3>, 2> trailerProbeCell{};
@@ -177,8 +177,8 @@ struct CarState {
     std::array<double, kWheelEngineSize> wheelEngine{};  // indexed by WheelEngineSlot
     std::int32_t wheelStateSize = 0;
 
-    std::vector<double> bikeStateVector;        // the bike model's state, to place it again
-    std::string carId;                          // four bytes, zero bytes included
+    std::vector<double> bikeStateVector;  // the bike model's state, to place it again
+    std::string carId;                    // four bytes, zero bytes included
 
     CarState() = default;
     CarState(const CarState&) = default;

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstddef>
 
-#include "world/car_mirror.hpp"
+#include "math/vec_math.hpp"
 #include "models/car_spec.hpp"
-#include "world/car_state.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "math/vec_math.hpp"
+#include "world/car_mirror.hpp"
+#include "world/car_state.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {

@@ -38,7 +38,8 @@ void collect_events(World& world) {
     if (world.stepEventBits & kCrashBit) history.push_back(CoreEvent{frame, kCrash, 1.0, 0, 0, 0});
     if (world.stepEventBits & kRollOverBit) history.push_back(CoreEvent{frame, kRollOver, 1.0, 0, 0, 0});
     if (world.impactCount > world.impactsAtStepStart)
-        history.push_back(CoreEvent{frame, kImpactsCounted, double(world.impactCount - world.impactsAtStepStart), 0, 0, 0});
+        history.push_back(
+            CoreEvent{frame, kImpactsCounted, double(world.impactCount - world.impactsAtStepStart), 0, 0, 0});
     if (world.elementContacts > 0)
         history.push_back(CoreEvent{frame, kElementContacts, double(world.elementContacts), 0, 0, 0});
 

@@ -24,26 +24,26 @@
 #include <string>
 #include <vector>
 
+#include "collision/shape_mesh.hpp"
+#include "collision/track_collider.hpp"
 #include "models/bike_model.hpp"
 #include "rigid/body_desc.hpp"
+#include "rigid/rigid_world.hpp"
+#include "rivlox/image.hpp"
+#include "rivlox/json.hpp"
+#include "rivlox/memory_map.hpp"
+#include "rivlox/phys_config.hpp"
+#include "rivlox/step_records.hpp"
+#include "rivlox/vec3.hpp"
+#include "scene/custom_scene.hpp"
+#include "scene/terrain_grid.hpp"
+#include "scene/vehicle_def.hpp"
 #include "world/car_mirror.hpp"
 #include "world/car_state.hpp"
-#include "scene/custom_scene.hpp"
 #include "world/deep_ptr.hpp"
 #include "world/state_hash_cache.hpp"
-#include "rivlox/image.hpp"
-#include "rivlox/memory_map.hpp"
-#include "rivlox/json.hpp"
-#include "collision/track_collider.hpp"
-#include "rivlox/phys_config.hpp"
-#include "rigid/rigid_world.hpp"
-#include "collision/shape_mesh.hpp"
-#include "rivlox/step_records.hpp"
-#include "scene/terrain_grid.hpp"
 #include "world/tow_state.hpp"
 #include "world/world_services.hpp"
-#include "rivlox/vec3.hpp"
-#include "scene/vehicle_def.hpp"
 
 namespace rivlox {
 
@@ -67,10 +67,10 @@ struct CarBox {
 struct BikeContactState {
     bool hit = false;
     bool twoSided = false;
-    Vec3 obstaclePoint{};   // classic units
+    Vec3 obstaclePoint{};  // classic units
     Vec3 obstacleNormal{};
     bool positionKnown = false;
-    Vec3 bikePosition{};    // classic units
+    Vec3 bikePosition{};  // classic units
 };
 
 // The members of a World, in their order. `World` adds construction and the
@@ -80,8 +80,8 @@ struct WorldRecord {
     std::shared_ptr<const Json> sceneJson;
     // The named meshes the scene load registered; shared by copies.
     std::shared_ptr<MeshRegistry> meshRegistry = std::make_shared<MeshRegistry>();
-    std::vector<SubStepPose> subStepPoses;        // one per sub-step of the current frame
-    std::vector<StepEvent> stepEvents;            // events raised during the current step
+    std::vector<SubStepPose> subStepPoses;  // one per sub-step of the current frame
+    std::vector<StepEvent> stepEvents;      // events raised during the current step
 
     // Contact block of the classic car logic.
     bool contactValid = false;
@@ -98,8 +98,8 @@ struct WorldRecord {
     double trailerAngle = 0.0;
     std::array<Vec3, 3> trailerPose{};
 
-    std::map<std::string, VehicleDef> customBodies;   // scene "veh"
-    std::map<std::string, BikeParams> jsonBikes;      // scene "bikes"
+    std::map<std::string, VehicleDef> customBodies;  // scene "veh"
+    std::map<std::string, BikeParams> jsonBikes;     // scene "bikes"
     DeepPtr<BikeModel> bikeModel;
     std::string bikeModelCarId;
     double bikeControl = 0.0;
@@ -114,23 +114,23 @@ struct WorldRecord {
     RigidWorld rigidWorld;
     bool rigidBuilt = false;
     bool rigidActive = false;
-    std::vector<BodyDesc> sceneBodies;                // scene "objBodies"
-    DeepPtr<TerrainGrid> terrainGrid;                 // scene "terrain"
+    std::vector<BodyDesc> sceneBodies;                       // scene "objBodies"
+    DeepPtr<TerrainGrid> terrainGrid;                        // scene "terrain"
     std::map<std::int32_t, TrackCollider> terrainColliders;  // key x + z * 1000
     std::int32_t bodyStepAccumulator = 0;
-    std::map<std::string, std::vector<CarBox>> carBoxes;               // scene "cars" "boxes"
-    std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;    // scene "cars" "hulls"
+    std::map<std::string, std::vector<CarBox>> carBoxes;             // scene "cars" "boxes"
+    std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;  // scene "cars" "hulls"
 
-    Image memory;                                     // DS:x is byte 0x2D870 + x
+    Image memory;  // DS:x is byte 0x2D870 + x
     PhysConfig phys;
     CarState player;
     bool playerLoaded = false;
-    std::vector<std::uint8_t> playerSnapshot;         // record bytes at the end of the last step
+    std::vector<std::uint8_t> playerSnapshot;  // record bytes at the end of the last step
     std::array<double, 8> probeValuesA{};
-    std::array<double, 8> probeValuesB{};             // clearances, 64 when nothing nearer
+    std::array<double, 8> probeValuesB{};  // clearances, 64 when nothing nearer
     std::array<std::int32_t, 2> probeCounts{4, 4};
-    std::array<double, 2> impactHoldOff{};            // player, opponent
-    std::int32_t currentCar = 0;                      // 0 player, 1 opponent
+    std::array<double, 2> impactHoldOff{};  // player, opponent
+    std::int32_t currentCar = 0;            // 0 player, 1 opponent
 
     // Opponent driver state.
     CarState opponent;
@@ -156,10 +156,10 @@ struct WorldRecord {
     std::int32_t elementContacts = 0;
     std::int32_t impactsAtStepStart = 0;
     std::int32_t stepEventsAtStepStart = 0;
-    std::vector<CoreEvent> eventHistory;              // the last 64 events
+    std::vector<CoreEvent> eventHistory;  // the last 64 events
     std::int32_t sceneProblemCount = 0;
     std::string firstSceneProblem;
-    std::int32_t nonFiniteWriteBacks = 0;             // car values kept from the record at a write-back
+    std::int32_t nonFiniteWriteBacks = 0;  // car values kept from the record at a write-back
     std::int32_t impactCount = 0;
     DeepPtr<CustomScene> customScene;
     std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"

@@ -20,31 +20,29 @@
 #include <string>
 #include <vector>
 
-#include "world/car_mirror.hpp"
+#include "classic/classic_move.hpp"
+#include "collision/shape_mesh.hpp"
+#include "math/vec_math.hpp"
 #include "models/car_models.hpp"
 #include "models/car_spec.hpp"
-#include "classic/classic_move.hpp"
+#include "models/steering.hpp"
+#include "models/world_step_models.hpp"
+#include "rigid/world_rigid.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/event_history.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
-#include "collision/shape_mesh.hpp"
-#include "models/steering.hpp"
-#include "math/vec_math.hpp"
+#include "world/car_mirror.hpp"
+#include "world/event_history.hpp"
 #include "world/world.hpp"
-#include "rigid/world_rigid.hpp"
 #include "world/world_services.hpp"
-#include "models/world_step_models.hpp"
 
 namespace rivlox {
 
 namespace {
 
-
 // Rigid-body rates are held to 0 .. this many steps per second: a negative
 // rate would step backwards and a huge one would not end the frame.
 constexpr std::int32_t kMaxDynHz = 10000;
-
 
 constexpr double kPi = 3.141592653589793;
 
@@ -169,7 +167,9 @@ void simple_trailer(World& world, CarState& car, int fps, int N) {
         G[1] = body->cgJ[0] * 0.015625;
     } else {
         // The longitudinal wheel coordinates of the simulation block.
-        auto w = [&](int k) { return int(ds_get(world.memory, ds::kPlayerSimBlock[sim_block::kWheels[k]][point3::kZ])); };
+        auto w = [&](int k) {
+            return int(ds_get(world.memory, ds::kPlayerSimBlock[sim_block::kWheels[k]][point3::kZ]));
+        };
         const double F = (w(0) + w(1)) * 0.0078125;
         const double B = (w(2) + w(3)) * 0.0078125;
         const double L = js_max(20, std::fabs(F - B)) * 0.04;
@@ -254,7 +254,8 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
         // The tyre model's slip and yaw state.
         if (!phys.tm) {
             world.wheelSlipValid = false;
-        } else if (car.car_36MwhlAngle == 0 && car.yawRate.set && car.yawRate.value != 0 && !std::isnan(car.yawRate.value)) {
+        } else if (car.car_36MwhlAngle == 0 && car.yawRate.set && car.yawRate.value != 0 &&
+                   !std::isnan(car.yawRate.value)) {
             car.yawRate.value = 0;
         }
 
@@ -290,15 +291,9 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
 
         // The model, then the classic car logic.
         switch (mode) {
-            case Mode::Bike:
-                update_bike(ctx);
-                break;
-            case Mode::Chassis:
-                update_car_chassis(ctx);
-                break;
-            case Mode::CustomBody:
-                update_custom_vehicle(ctx);
-                break;
+            case Mode::Bike: update_bike(ctx); break;
+            case Mode::Chassis: update_car_chassis(ctx); break;
+            case Mode::CustomBody: update_custom_vehicle(ctx); break;
             case Mode::NewPhysics:
                 if (phys.lt) update_load_transfer(ctx);
                 update_car_new_physics(ctx);
