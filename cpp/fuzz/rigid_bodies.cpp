@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             RigidBody* b = world.add_body(d, &problem);
             ++tried;
             check(world.bodies.size() <= 3000);
-            if (b) check_body(world, *b, world.bodies.size() - 1);
-            else check(problem != BodyProblem::kNone);
+            if (b)
+                check_body(world, *b, world.bodies.size() - 1);
+            else
+                check(problem != BodyProblem::kNone);
         }
     }
     // Many copies of the last entry push the body count past the id space.

@@ -80,7 +80,8 @@ TEST(BodyDesc, HullPositionFromPtsOrLpts) {
     RigidWorld world;
     // World points: the centroid, whatever "c" and "axes" say.
     const RigidBody w = add_object(
-        world, R"({"type": "hull", "c": [9, 9, 9], "axes": [[0,1,0],[-1,0,0],[0,0,1]], "pts": [[0,0,0],[2,0,0],[0,2,0],[0,0,2]]})");
+        world,
+        R"({"type": "hull", "c": [9, 9, 9], "axes": [[0,1,0],[-1,0,0],[0,0,1]], "pts": [[0,0,0],[2,0,0],[0,2,0],[0,0,2]]})");
     EXPECT_EQ(w.position.x, 0.5);
     EXPECT_EQ(w.position.y, 0.5);
     EXPECT_EQ(w.orientation[3], 1.0);
@@ -89,7 +90,8 @@ TEST(BodyDesc, HullPositionFromPtsOrLpts) {
     EXPECT_EQ(w.half_extents.x, 0.0);
     // Local points: "c" and "axes".
     const RigidBody l = add_object(
-        world, R"({"type": "hull", "c": [9, 9, 9], "axes": [[0,1,0],[-1,0,0],[0,0,1]], "lpts": [[0,0,0],[2,0,0],[0,2,0],[0,0,2]]})");
+        world,
+        R"({"type": "hull", "c": [9, 9, 9], "axes": [[0,1,0],[-1,0,0],[0,0,1]], "lpts": [[0,0,0],[2,0,0],[0,2,0],[0,0,2]]})");
     EXPECT_EQ(l.position.x, 9.0);
     EXPECT_NEAR(l.orientation[2], std::sqrt(0.5), 1e-15);
     // Local points without "c": the first point.
@@ -101,7 +103,8 @@ TEST(BodyDesc, HullPositionFromPtsOrLpts) {
 
 TEST(BodyDesc, CapsuleSitsMidSegmentAndCylinderHas32Points) {
     RigidWorld world;
-    const RigidBody c = add_object(world, R"({"type": "capsule", "c": [50, 50, 50], "a": [0, 0, 0], "b": [0, 0, 4], "r": 1})");
+    const RigidBody c =
+        add_object(world, R"({"type": "capsule", "c": [50, 50, 50], "a": [0, 0, 0], "b": [0, 0, 4], "r": 1})");
     EXPECT_EQ(c.position.z, 2.0);
     EXPECT_EQ(c.half_height, 2.0);
     EXPECT_EQ(c.rotation[5], 1.0);  // body y along the segment (world z)
@@ -118,7 +121,7 @@ TEST(BodyDesc, CapsuleSitsMidSegmentAndCylinderHas32Points) {
     }
     EXPECT_EQ(most_x, 2.0);
     EXPECT_EQ(most_z, 2.0);
-    EXPECT_EQ(y.contact_points[1], -4.0);  // the lower ring first
+    EXPECT_EQ(y.contact_points[1], -4.0);              // the lower ring first
     EXPECT_EQ(y.max_point_depth, 3.5999999999999996);  // 3 x 1.2
 }
 

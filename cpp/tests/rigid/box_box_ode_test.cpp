@@ -149,8 +149,7 @@ TEST(BoxBoxAgreement, MatchesLibodeOnRandomPairs) {
         const Box a = random_box(rng, trial % 2 == 0);
         const Box b = random_box(rng, false);
         SolverScratch scratch;
-        const std::int32_t ours =
-            box_box_contact(scratch, a.centre, a.rotation, a.half, b.centre, b.rotation, b.half);
+        const std::int32_t ours = box_box_contact(scratch, a.centre, a.rotation, a.half, b.centre, b.rotation, b.half);
         const OdeContacts theirs = ode.collide(a, b);
         const double least = least_overlap(a, b);
         SCOPED_TRACE(testing::Message() << "trial " << trial << " least overlap " << least);
@@ -214,9 +213,10 @@ TEST(BoxBoxAgreement, MatchesLibodeOnRandomPairs) {
     }
     RecordProperty("contacts", contacts);
     RecordProperty("same_axis", same_axis);
-    std::printf("contacts %d, same axis %d, points compared %d, worst in-plane %.3g, worst depth %.3g, "
-                "shallow edge misses %d\n",
-                contacts, same_axis, compared_points, worst_point, worst_depth, shallow_misses);
+    std::printf(
+        "contacts %d, same axis %d, points compared %d, worst in-plane %.3g, worst depth %.3g, "
+        "shallow edge misses %d\n",
+        contacts, same_axis, compared_points, worst_point, worst_depth, shallow_misses);
     EXPECT_GT(contacts, 1000);
     EXPECT_GE(same_axis, contacts * 8 / 10);
     EXPECT_LE(shallow_misses, 4);

@@ -50,17 +50,18 @@ TEST(BoxBox, SeparationBeyondTheMarginGivesNoPoints) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {{2.1, 0, 0}, 0.0, 0},   // apart along A's x face
-        {{0, 0, -2.3}, 0.2, 0},  // beyond the margin
-        {{0, 0, -2.1}, 0.2, 4},  // within it: points with negative depth
-        {{2.2, 2.2, 0}, 0.0, 0}, // apart diagonally
+        {{2.1, 0, 0}, 0.0, 0},    // apart along A's x face
+        {{0, 0, -2.3}, 0.2, 0},   // beyond the margin
+        {{0, 0, -2.1}, 0.2, 4},   // within it: points with negative depth
+        {{2.2, 2.2, 0}, 0.0, 0},  // apart diagonally
     };
     for (const Case& c : cases) {
         SolverScratch scratch;
         scratch.box_margin = c.margin;
         scratch.manifold.count = 7;
-        EXPECT_EQ(box_box_contact(scratch, Vec3{0, 0, 0}, kIdentity, Vec3{1, 1, 1}, c.centre_b, kIdentity, Vec3{1, 1, 1}),
-                  c.expected);
+        EXPECT_EQ(
+            box_box_contact(scratch, Vec3{0, 0, 0}, kIdentity, Vec3{1, 1, 1}, c.centre_b, kIdentity, Vec3{1, 1, 1}),
+            c.expected);
         EXPECT_EQ(scratch.manifold.count, c.expected);
         if (c.expected == 4) {
             EXPECT_NEAR(scratch.manifold.depths[0], -0.1, 1e-12);
@@ -92,8 +93,8 @@ TEST(BoxBox, AnEdgeAxisMustBeatTheBestFaceByTheBias) {
     // better than the face's, but not by 0.05 + 0.05 |f|, so the face wins.
     SolverScratch scratch;
     const double r2 = std::sqrt(2.0);
-    const std::int32_t n = box_box_contact(scratch, Vec3{0, 0, 0}, kIdentity, Vec3{2, 1, 2},
-                                           Vec3{0, 1 + r2 - 0.01, 0}, about(0, M_PI / 4), Vec3{1, 1, 1});
+    const std::int32_t n = box_box_contact(scratch, Vec3{0, 0, 0}, kIdentity, Vec3{2, 1, 2}, Vec3{0, 1 + r2 - 0.01, 0},
+                                           about(0, M_PI / 4), Vec3{1, 1, 1});
     ASSERT_GE(n, 1);
     for (int i = 0; i < n; ++i) EXPECT_EQ(scratch.manifold.features[i], 0.0);
     EXPECT_NEAR(scratch.manifold.normal.y, -1.0, 1e-12);

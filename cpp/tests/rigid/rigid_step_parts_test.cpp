@@ -45,7 +45,7 @@ TEST(RigidBroadPhase, EqualSpreadsSweepAlongX) {
     add_sphere(world, Vec3{0, 0, 10});
     refresh(world);
     world.broad_phase();
-    EXPECT_EQ(world.sweep_order[0], 1);  // lower x first
+    EXPECT_EQ(world.sweep_order[0], 1);          // lower x first
     world.bodies[0].position = Vec3{10, 0, -5};  // z now spreads more
     refresh(world);
     world.broad_phase();

@@ -16,9 +16,9 @@ constexpr double kPi = 3.141592653589793;
 
 // (cos, sin) of k x 22.5 degrees, exact at the quarter turns.
 constexpr double kC1 = 0.9238795325112867, kC2 = 0.7071067811865476, kC3 = 0.3826834323650898;
-constexpr double kCircle[16][2] = {{1, 0},     {kC1, kC3},   {kC2, kC2},   {kC3, kC1},   {0, 1},   {-kC3, kC1},
-                                   {-kC2, kC2}, {-kC1, kC3}, {-1, 0},      {-kC1, -kC3}, {-kC2, -kC2},
-                                   {-kC3, -kC1}, {0, -1},     {kC3, -kC1},  {kC2, -kC2},  {kC1, -kC3}};
+constexpr double kCircle[16][2] = {{1, 0},      {kC1, kC3},  {kC2, kC2},  {kC3, kC1},   {0, 1},       {-kC3, kC1},
+                                   {-kC2, kC2}, {-kC1, kC3}, {-1, 0},     {-kC1, -kC3}, {-kC2, -kC2}, {-kC3, -kC1},
+                                   {0, -1},     {kC3, -kC1}, {kC2, -kC2}, {kC1, -kC3}};
 
 enum class InertiaClass { kBox, kSphere, kCylinder };
 
@@ -26,7 +26,7 @@ enum class InertiaClass { kBox, kSphere, kCylinder };
 struct ShapeSizes {
     double volume = 0.0;
     InertiaClass inertia = InertiaClass::kBox;
-    Vec3 box{};             // box class sizes
+    Vec3 box{};  // box class sizes
     double cyl_radius = 0.0, cyl_half = 0.0;
 };
 
@@ -48,7 +48,8 @@ ShapeSizes box_shape(RigidBody& b, const BodyDesc& d) {
     if (d.has_axes) b.orientation = quat_from_rotation(d.axes);
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2)
-            for (int sz2 = -1; sz2 <= 1; sz2 += 2) push_point(b.contact_points, double(sx) * hx, double(sy) * hy, double(sz2) * hz);
+            for (int sz2 = -1; sz2 <= 1; sz2 += 2)
+                push_point(b.contact_points, double(sx) * hx, double(sy) * hy, double(sz2) * hz);
     sz.inertia = InertiaClass::kBox;
     sz.box = d.half_extents;
     return sz;
@@ -140,7 +141,8 @@ Vec3 principal_moments(const ShapeSizes& sz, double m, double r) {
     switch (sz.inertia) {
         case InertiaClass::kBox: {
             const double hx = sz.box.x, hy = sz.box.y, hz = sz.box.z;
-            return Vec3{((hz * hz + hy * hy) * m) / 3.0, ((hx * hx + hz * hz) * m) / 3.0, ((hx * hx + hy * hy) * m) / 3.0};
+            return Vec3{((hz * hz + hy * hy) * m) / 3.0, ((hx * hx + hz * hz) * m) / 3.0,
+                        ((hx * hx + hy * hy) * m) / 3.0};
         }
         case InertiaClass::kSphere: {
             const double i = ((m * 0.4) * r) * r;
@@ -204,15 +206,21 @@ RigidBody* RigidWorld::add_body(const BodyDesc& desc, BodyProblem* problem) {
     b.awake = desc.awake;
 
     // Position.
-    if (desc.has_centre) b.position = desc.centre;
-    else if (desc.points.size() >= 3) b.position = Vec3{desc.points[0], desc.points[1], desc.points[2]};
+    if (desc.has_centre)
+        b.position = desc.centre;
+    else if (desc.points.size() >= 3)
+        b.position = Vec3{desc.points[0], desc.points[1], desc.points[2]};
 
     // Shape.
     ShapeSizes sz;
-    if (desc.kind == 0) sz = box_shape(b, desc);
-    else if (desc.kind == 1) sz = sphere_shape(b, desc);
-    else if (desc.kind >= 4) sz = hull_shape(b, desc);
-    else sz = round_shape(b, desc);
+    if (desc.kind == 0)
+        sz = box_shape(b, desc);
+    else if (desc.kind == 1)
+        sz = sphere_shape(b, desc);
+    else if (desc.kind >= 4)
+        sz = hull_shape(b, desc);
+    else
+        sz = round_shape(b, desc);
 
     // Mass: given, else density (500 kg per cubic metre by default) times volume.
     if (desc.has_mass && nonzero_or(desc.mass, 0.0) != 0.0) {
@@ -248,14 +256,18 @@ RigidBody* RigidWorld::add_body(const BodyDesc& desc, BodyProblem* problem) {
     } else {
         area = (b.bounding_radius * 1.8849555921538759) * b.bounding_radius;
     }
-    if (desc.has_drag) b.drag = desc.drag;
-    else if (!bad_mass) b.drag = (area * 0.63) / (((b.mass * scale) * scale) * scale);
+    if (desc.has_drag)
+        b.drag = desc.drag;
+    else if (!bad_mass)
+        b.drag = (area * 0.63) / (((b.mass * scale) * scale) * scale);
 
     // Deepest point contact.
     if (!b.contact_points.empty()) {
         double d;
-        if (desc.kind == 0) d = js_min(js_min(b.half_extents.x, b.half_extents.y), b.half_extents.z);
-        else d = (b.radius == 0.0 || std::isnan(b.radius)) ? b.bounding_radius * 0.5 : b.radius;
+        if (desc.kind == 0)
+            d = js_min(js_min(b.half_extents.x, b.half_extents.y), b.half_extents.z);
+        else
+            d = (b.radius == 0.0 || std::isnan(b.radius)) ? b.bounding_radius * 0.5 : b.radius;
         b.max_point_depth = js_max(1.0, d * 1.2);
     }
 

@@ -69,7 +69,8 @@ Vec3 quarter_turn_vec3(std::int32_t turns, const Vec3& v) {
 }
 
 Vec3 piece_point(std::int32_t turns, const Vec3& origin, const Json& array) {
-    const Vec3 p = quarter_turn_vec3(turns, Vec3{number_of(array.at(0)), number_of(array.at(1)), number_of(array.at(2))});
+    const Vec3 p =
+        quarter_turn_vec3(turns, Vec3{number_of(array.at(0)), number_of(array.at(1)), number_of(array.at(2))});
     return Vec3{p.x + origin.x, p.y + origin.y, p.z + origin.z};
 }
 

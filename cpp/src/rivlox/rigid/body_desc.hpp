@@ -25,7 +25,7 @@ struct BodyDesc {
     Vec3 end_a{};
     Vec3 end_b{};
     bool has_axes = false;
-    rigid::Mat3 axes{};  // column k = body axis k
+    rigid::Mat3 axes{};          // column k = body axis k
     std::vector<double> points;  // hull points, three per point
     bool has_mass = false;
     double mass = 0.0;  // kg

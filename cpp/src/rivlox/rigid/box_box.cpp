@@ -70,9 +70,9 @@ BoxPair make_pair(const Vec3& centre_a, const Mat3& rotation_a, const Vec3& half
 // two resting boxes keep one reference face. False: separated.
 bool test_face_axes(const BoxPair& p, double tol, AxisChoice& choice) {
     for (int i = 0; i < 3; ++i) {
-        const double s = std::fabs(p.pa[i]) -
-                         (((p.half_b.x * p.q[i][0] + component(p.half_a, i)) + p.half_b.y * p.q[i][1]) +
-                          p.half_b.z * p.q[i][2]);
+        const double s =
+            std::fabs(p.pa[i]) -
+            (((p.half_b.x * p.q[i][0] + component(p.half_a, i)) + p.half_b.y * p.q[i][1]) + p.half_b.z * p.q[i][2]);
         if (s > tol) return false;
         if (s > choice.best) {
             choice.best = s;
@@ -81,9 +81,9 @@ bool test_face_axes(const BoxPair& p, double tol, AxisChoice& choice) {
         }
     }
     for (int j = 0; j < 3; ++j) {
-        const double s = std::fabs(p.pb[j]) -
-                         (((p.half_a.x * p.q[0][j] + component(p.half_b, j)) + p.half_a.y * p.q[1][j]) +
-                          p.half_a.z * p.q[2][j]);
+        const double s =
+            std::fabs(p.pb[j]) -
+            (((p.half_a.x * p.q[0][j] + component(p.half_b, j)) + p.half_a.y * p.q[1][j]) + p.half_a.z * p.q[2][j]);
         if (s > tol) return false;
         if (s > choice.best * 1.0001 + 0.002) {
             choice.best = s;
@@ -117,8 +117,9 @@ bool test_edge_axes(const BoxPair& p, double tol, AxisChoice& choice) {
                 choice.edge_b = j;
                 const Vec3& u = p.axes_a[i2];
                 const Vec3& v = p.axes_a[i1];
-                choice.n = Vec3{(p.c[i1][j] * u.x - p.c[i2][j] * v.x) / len, (p.c[i1][j] * u.y - p.c[i2][j] * v.y) / len,
-                                (p.c[i1][j] * u.z - p.c[i2][j] * v.z) / len};
+                choice.n =
+                    Vec3{(p.c[i1][j] * u.x - p.c[i2][j] * v.x) / len, (p.c[i1][j] * u.y - p.c[i2][j] * v.y) / len,
+                         (p.c[i1][j] * u.z - p.c[i2][j] * v.z) / len};
             }
         }
     }

@@ -25,8 +25,8 @@ void RigidWorld::integrate(double dt) {
         const double f = (1.0 / ((s * b.drag) * dt + 1.0)) * lin;
         b.velocity = Vec3{b.velocity.x * f, b.velocity.y * f, b.velocity.z * f};
         b.angular_velocity = Vec3{ang * b.angular_velocity.x, ang * b.angular_velocity.y, ang * b.angular_velocity.z};
-        b.position = Vec3{b.velocity.x * dt + b.position.x, b.velocity.y * dt + b.position.y,
-                          b.velocity.z * dt + b.position.z};
+        b.position =
+            Vec3{b.velocity.x * dt + b.position.x, b.velocity.y * dt + b.position.y, b.velocity.z * dt + b.position.z};
 
         // Angular momentum in world axes, before the turn.
         const Vec3& w = b.angular_velocity;

@@ -31,8 +31,10 @@ std::int32_t build_islands(SolverScratch& s, std::int32_t bodies, std::int32_t n
         if (at(s.row_a, j) == fixed_index || at(s.row_b, j) == fixed_index) continue;
         const std::int32_t ra = find_root(s.parent, at(s.row_a, j));
         const std::int32_t rb = find_root(s.parent, at(s.row_b, j));
-        if (ra < rb) at(s.parent, rb) = ra;
-        else if (rb < ra) at(s.parent, ra) = rb;
+        if (ra < rb)
+            at(s.parent, rb) = ra;
+        else if (rb < ra)
+            at(s.parent, ra) = rb;
     }
 
     // Islands numbered in order of their first row, with their row counts.

@@ -46,7 +46,7 @@ struct RigidBody {
     bool is_box = false;
     Vec3 half_extents{};  // margin included
     double bounding_radius = 0.0;
-    double radius = 0.0;       // margin included
+    double radius = 0.0;  // margin included
     double half_height = 0.0;
     std::vector<double> hull_points;     // body axes, three per point
     std::vector<double> contact_points;  // body axes, three per point

@@ -16,15 +16,20 @@ double across(const Vec3& v, bool use_z) { return use_z ? v.x : v.z; }
 bool RigidWorld::update_bounds(double dt) {
     bool any = false;
     for (RigidBody& b : bodies) {
-        if (b.awake) any = true;
-        else if (b.bounds_valid) continue;
+        if (b.awake)
+            any = true;
+        else if (b.bounds_valid)
+            continue;
         Vec3 e;
         if (b.kind == 0) {
             const rigid::Mat3& r = b.rotation;
             const Vec3& h = b.half_extents;
-            e.x = (std::fabs(rigid::at(r, 0, 0)) * h.x + std::fabs(rigid::at(r, 0, 1)) * h.y) + std::fabs(rigid::at(r, 0, 2)) * h.z;
-            e.y = (std::fabs(rigid::at(r, 1, 0)) * h.x + std::fabs(rigid::at(r, 1, 1)) * h.y) + std::fabs(rigid::at(r, 1, 2)) * h.z;
-            e.z = (std::fabs(rigid::at(r, 2, 0)) * h.x + std::fabs(rigid::at(r, 2, 1)) * h.y) + std::fabs(rigid::at(r, 2, 2)) * h.z;
+            e.x = (std::fabs(rigid::at(r, 0, 0)) * h.x + std::fabs(rigid::at(r, 0, 1)) * h.y) +
+                  std::fabs(rigid::at(r, 0, 2)) * h.z;
+            e.y = (std::fabs(rigid::at(r, 1, 0)) * h.x + std::fabs(rigid::at(r, 1, 1)) * h.y) +
+                  std::fabs(rigid::at(r, 1, 2)) * h.z;
+            e.z = (std::fabs(rigid::at(r, 2, 0)) * h.x + std::fabs(rigid::at(r, 2, 1)) * h.y) +
+                  std::fabs(rigid::at(r, 2, 2)) * h.z;
         } else {
             e = Vec3{b.bounding_radius, b.bounding_radius, b.bounding_radius};
         }

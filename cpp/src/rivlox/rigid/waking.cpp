@@ -16,8 +16,10 @@ void RigidWorld::wake_bodies(std::int32_t pair_count, bool car_moving) {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const RigidBody& b = bodies[i];
         if (!b.awake || b.sleep_timer != 0.0) continue;
-        if (rigid::length_squared(b.velocity) > linear_limit) s.wake[i] = 1;
-        else if (rigid::length_squared(b.angular_velocity) > spin_limit) s.wake[i] = 1;
+        if (rigid::length_squared(b.velocity) > linear_limit)
+            s.wake[i] = 1;
+        else if (rigid::length_squared(b.angular_velocity) > spin_limit)
+            s.wake[i] = 1;
     }
 
     // Bodies near a moving car.
