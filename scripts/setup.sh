@@ -6,7 +6,7 @@ set -euo pipefail
 # libsodium and libccd serve the tests only: independent implementations that
 # the crypto and collision tests check against.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsodium-dev libccd-dev pkg-config)
+          libbenchmark-dev libsodium-dev libccd-dev libpng-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
