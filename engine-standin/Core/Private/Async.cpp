@@ -40,6 +40,15 @@ namespace
 
 		int32 NumWorkers() const { return WorkerCount; }
 
+		void Hold(bool bInHold)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				bHeld = bInHold;
+			}
+			Wake.notify_all();
+		}
+
 		~FWorkerPool()
 		{
 			{
@@ -79,7 +88,7 @@ namespace
 				TUniqueFunction<void()> Task;
 				{
 					std::unique_lock<std::mutex> Lock(Mutex);
-					Wake.wait(Lock, [this] { return bStopping || !Tasks.empty(); });
+					Wake.wait(Lock, [this] { return bStopping || (!bHeld && !Tasks.empty()); });
 					if (Tasks.empty())
 					{
 						return;
@@ -104,6 +113,7 @@ namespace
 		int32 WorkerCount = 2;
 		int64 Unfinished = 0;
 		bool bStopping = false;
+		bool bHeld = false;
 	};
 }
 
@@ -119,6 +129,11 @@ void AsyncTask(ENamedThreads::Type Thread, TUniqueFunction<void()> Function)
 void YelkWaitForStandinTasks()
 {
 	FWorkerPool::Get().WaitIdle();
+}
+
+void YelkHoldStandinTasks(bool bHold)
+{
+	FWorkerPool::Get().Hold(bHold);
 }
 
 int32 YelkNumStandinWorkers()

@@ -18,6 +18,7 @@
 void YelkResetStandin()
 {
 	// Background tasks may still hand results to objects about to go.
+	YelkHoldStandinTasks(false);
 	YelkWaitForStandinTasks();
 	if (FYelkStandinLoop* Loop = FYelkStandinLoop::GetActive())
 	{
