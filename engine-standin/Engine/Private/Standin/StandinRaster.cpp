@@ -1,6 +1,8 @@
 #include "Standin/StandinRaster.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -72,7 +74,7 @@ namespace
 	}
 
 	// Twice the signed area of A, B, P in fixed point; positive when the
-	// three run clockwise on screen (rows grow downwards).
+	// three run clockwise as seen on screen (rows grow downwards).
 	int64 Edge(int64 AX, int64 AY, int64 BX, int64 BY, int64 PX, int64 PY)
 	{
 		return (BX - AX) * (PY - AY) - (BY - AY) * (PX - AX);
@@ -143,11 +145,19 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 		FX[K] = ToFixed(SX);
 		FY[K] = ToFixed(SY);
 	}
-	const int64 Area = Edge(FX[0], FY[0], FX[1], FY[1], FX[2], FY[2]);
-	if (Area <= 0)
+	// The game's meshes face where their corners run counter-clockwise as
+	// seen on screen: a negative area in pixel rows that grow downwards. The
+	// others are back faces; a front face is turned over for the edge tests.
+	int64 Area = Edge(FX[0], FY[0], FX[1], FY[1], FX[2], FY[2]);
+	if (Area >= 0)
 	{
-		return;  // back face or no area
+		return;
 	}
+	std::swap(FX[1], FX[2]);
+	std::swap(FY[1], FY[2]);
+	std::swap(InvW[1], InvW[2]);
+	std::swap(Corners[1], Corners[2]);
+	Area = -Area;
 
 	// Pixels whose centres the triangle may cover, inside the drawn rectangle.
 	const int64 MinX = std::min({ FX[0], FX[1], FX[2] });
@@ -165,9 +175,9 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 	}
 
 	// Attributes divided by W, interpolated linearly on screen.
-	const double R[3] = { A.R * InvW[0], B.R * InvW[1], C.R * InvW[2] };
-	const double G[3] = { A.G * InvW[0], B.G * InvW[1], C.G * InvW[2] };
-	const double Bl[3] = { A.B * InvW[0], B.B * InvW[1], C.B * InvW[2] };
+	const double R[3] = { Corners[0]->R * InvW[0], Corners[1]->R * InvW[1], Corners[2]->R * InvW[2] };
+	const double G[3] = { Corners[0]->G * InvW[0], Corners[1]->G * InvW[1], Corners[2]->G * InvW[2] };
+	const double Bl[3] = { Corners[0]->B * InvW[0], Corners[1]->B * InvW[1], Corners[2]->B * InvW[2] };
 	const double InvArea = 1.0 / static_cast<double>(Area);
 
 	// Edge values at the first pixel centre and their steps per pixel.

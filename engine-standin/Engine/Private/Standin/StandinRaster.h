@@ -25,7 +25,7 @@ public:
 	// The drawn rectangle inside the picture (black bars keep the rest).
 	void Reset(int32 InWidth, int32 InHeight, int32 InRectX, int32 InRectY, int32 InRectWidth, int32 InRectHeight);
 
-	// One triangle, drawn when its corners run clockwise on screen.
+	// One triangle, drawn when its corners run counter-clockwise on screen.
 	void DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
 
 	int32 Width = 0;

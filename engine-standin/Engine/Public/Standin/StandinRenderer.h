@@ -2,9 +2,9 @@
 // so that screenshots and scene captures become real images.
 //
 // What it draws: the visible sections of registered primitives (procedural
-// meshes) with their vertex colours, as one-sided triangles (faces whose
-// corners run clockwise on screen face the camera), with a z-buffer and
-// perspective-correct interpolation. Colours are lit per vertex:
+// meshes) with their vertex colours, as one-sided triangles (a face is seen
+// from where its corners run counter-clockwise, as the game winds them),
+// with a z-buffer and perspective-correct interpolation. Colours are lit per vertex:
 //   ambient  sky lights: intensity × 0.35 × (0.75 + 0.25 × normal.Z), when
 //            the view shows sky lighting;
 //   direct   directional lights: colour × intensity × 0.1 × max(0, n·l);
