@@ -93,8 +93,9 @@ void FYelkTrackThumbs::Show(FSlateBrush& Brush, const TArray<FColor>& Pixels)
 	Brush.Tiling = ESlateBrushTileType::NoTile;
 }
 
-bool FYelkTrackThumbs::StartRender(const FString& Track)
+bool FYelkTrackThumbs::MakeJobs(const FString& Track, TArray<FYelkThumbJob>& OutJobs)
 {
+	OutJobs.Reset();
 	// The track file and its instances.
 	FString Text;
 	TSharedPtr<FJsonObject> File;
@@ -105,7 +106,6 @@ bool FYelkTrackThumbs::StartRender(const FString& Track)
 		return false;
 	}
 	// One job per placed mesh the library has; every kind is drawn.
-	TArray<FYelkThumbJob> Jobs;
 	for (const FYelkTrackInstance& Instance : YelkTrackFile::ReadInstances(*File))
 	{
 		TSharedPtr<const FYelkThumbMesh> Mesh = GetThumbMesh(Instance.Mesh);
@@ -113,13 +113,23 @@ bool FYelkTrackThumbs::StartRender(const FString& Track)
 		{
 			continue;
 		}
-		FYelkThumbJob& Job = Jobs.AddDefaulted_GetRef();
+		FYelkThumbJob& Job = OutJobs.AddDefaulted_GetRef();
 		Job.Mesh = Mesh;
 		Job.X = static_cast<float>(Instance.Position.X * 5.0);
 		Job.Y = static_cast<float>(Instance.Position.Z * -5.0);
 		Job.Z = static_cast<float>(Instance.Position.Y * 5.0);
 		Job.QuarterTurns = Instance.QuarterTurns & 3;
 		Job.bFinish = IsFinishMark(Instance.Mesh);
+	}
+	return true;
+}
+
+bool FYelkTrackThumbs::StartRender(const FString& Track)
+{
+	TArray<FYelkThumbJob> Jobs;
+	if (!MakeJobs(Track, Jobs))
+	{
+		return false;
 	}
 	// The render on a worker; the result comes back through the queue.
 	++InFlight;

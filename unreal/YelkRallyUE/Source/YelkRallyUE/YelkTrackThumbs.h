@@ -55,6 +55,9 @@ public:
 	const FSlateBrush* GetBrush(const FString& Track);
 	void Tick();
 	bool StartRender(const FString& Track);
+	// The placed meshes of a track's picture; false when its file cannot be
+	// read, is not a JSON object or has no "instances" array.
+	bool MakeJobs(const FString& Track, TArray<FYelkThumbJob>& OutJobs);
 	// The thumbnail form of a library mesh, or null (cached either way).
 	TSharedPtr<const FYelkThumbMesh> GetThumbMesh(const FString& MeshName);
 
