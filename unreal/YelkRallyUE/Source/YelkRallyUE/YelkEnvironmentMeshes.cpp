@@ -97,14 +97,14 @@ void AYelkEnvironment::BuildHorizon()
 	FYelkMeshBuffers Buffers;
 	for (int32 I = 0; I <= HorizonColumns; ++I)
 	{
-		const double A = I * 2.0 * PI / HorizonColumns - PI;
+		const double A = I * 2.0 * DOUBLE_PI / HorizonColumns - DOUBLE_PI;
 		const double Sin = std::sin(A);
 		const double Cos = std::cos(A);
 		for (int32 J = 0; J <= HorizonRows; ++J)
 		{
 			const double Z = Bottom + (Top - Bottom) * J / HorizonRows;
 			AddVertex(Buffers, FVector(Sin * R, -Cos * R, Z), FVector(-Sin, Cos, 0.0),
-				FVector2D(A / (2.0 * PI) + 0.65625, 1.0 - Z / Top), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+				FVector2D(A / (2.0 * DOUBLE_PI) + 0.65625, 1.0 - Z / Top), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
 		}
 	}
 	for (int32 I = 0; I < HorizonColumns; ++I)
@@ -133,10 +133,10 @@ void AYelkEnvironment::BuildSkyDome()
 	FYelkMeshBuffers Buffers;
 	for (int32 I = 0; I <= DomeRings; ++I)
 	{
-		const double Theta = I * PI / DomeRings - PI / 2.0;
+		const double Theta = I * DOUBLE_PI / DomeRings - DOUBLE_PI / 2.0;
 		for (int32 J = 0; J <= DomeColumns; ++J)
 		{
-			const double Phi = J * PI / 24.0;
+			const double Phi = J * DOUBLE_PI / 24.0;
 			const FVector N(std::cos(Theta) * std::cos(Phi), std::cos(Theta) * std::sin(Phi), std::sin(Theta));
 			const double Divisor = FMath::Max(N.Z, -0.6) + 1.0;
 			AddVertex(Buffers, N * R, -N, FVector2D(N.X * 2.5 / Divisor, N.Y * 2.5 / Divisor), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
