@@ -29,11 +29,11 @@ namespace RenderTest
 
 	void RecordHash(const FString& Name, uint32 Hash)
 	{
-		const std::string Suite = ::testing::UnitTest::GetInstance()->current_test_suite()->name();
-		std::ofstream Out(OutputPath(FString(("hashes_" + Suite + ".txt").c_str())).ToUtf8(), std::ios::app);
+		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "hashes";
+		std::filesystem::create_directories(Folder);
 		char Text[16];
 		std::snprintf(Text, sizeof(Text), "%08x", Hash);
-		Out << Name.ToUtf8() << ' ' << Text << '\n';
+		std::ofstream(Folder / (Name.ToUtf8() + ".txt")) << Text << '\n';
 	}
 
 	void SpawnDefaultLighting(UWorld& World)

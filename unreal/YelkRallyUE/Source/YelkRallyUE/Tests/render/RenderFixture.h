@@ -19,8 +19,8 @@ namespace RenderTest
 {
 	// Where pictures and hash files go: <build>/render_out/<Name>.
 	FString OutputPath(const FString& Name);
-	// Appends "<name> <hash>" to <build>/render_out/hashes_<suite>.txt, which
-	// the test run compares between the GCC and the Clang trees.
+	// Writes the picture's hash into <build>/render_out/hashes/<Name>.txt;
+	// scripts/test.sh compares that folder between the GCC and Clang trees.
 	void RecordHash(const FString& Name, uint32 Hash);
 
 	// The lighting a level without a directional light gets from the game
