@@ -67,7 +67,7 @@ void AYelkEnvironment::BeginPlay()
 void AYelkEnvironment::ReadHorizonType()
 {
 	FString Ignored;
-	TSharedPtr<FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
+	TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
 	if (!Library.IsValid())
 	{
 		return;

@@ -64,7 +64,7 @@ AYelkTrackActor::AYelkTrackActor()
 bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 {
 	// The mesh library.
-	TSharedPtr<FYelkMeshLibrary> Library = GetMeshLibrary(Error);
+	TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Error);
 	if (!Library.IsValid())
 	{
 		return false;

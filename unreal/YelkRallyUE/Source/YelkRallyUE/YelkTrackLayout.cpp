@@ -113,7 +113,7 @@ namespace
 	{
 		// The library and the track file.
 		FString Ignored;
-		TSharedPtr<FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
+		TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
 		if (!Library.IsValid())
 		{
 			return nullptr;

@@ -150,7 +150,7 @@ TSharedPtr<const FYelkThumbMesh> FYelkTrackThumbs::GetThumbMesh(const FString& M
 	}
 	TSharedPtr<const FYelkThumbMesh> Value;
 	FString Ignored;
-	TSharedPtr<FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
+	TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
 	FYelkMeshBuffers Buffers;
 	if (Library.IsValid() && AppendLibraryMesh(*Library, MeshName, 0, FVector::ZeroVector, Buffers, FVector::ZeroVector, nullptr))
 	{

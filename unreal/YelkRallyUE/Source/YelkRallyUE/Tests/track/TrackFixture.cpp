@@ -83,7 +83,7 @@ namespace TrackFixture
 			EXPECT_EQ(Error, Expected);
 
 			Write(Data + "/meshes.json", MeshesJson());
-			TSharedPtr<FYelkMeshLibrary> Library = GetMeshLibrary(Error);
+			TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Error);
 			EXPECT_TRUE(Library.IsValid()) << "a failed first call is not remembered";
 			EXPECT_EQ(GetMeshLibrary(Error), Library) << "later calls return the same library";
 			// The quality variable as the settings register it at start-up.
