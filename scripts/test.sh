@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the project with GCC at -O2
-# and runs the whole suite, builds the core again with Clang at -O0 and with GCC
-# at -O3 and runs the core suite there too (the same golden traces must hold bit
+# and runs the whole suite, builds the engine side with Clang at -O2 and
+# compares its pictures with GCC's, builds the core again with Clang at -O0 and
+# with GCC at -O3 and runs the core suite there too (the same golden traces must hold bit
 # for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
 # 45 s by default) in a temporary folder that is removed afterwards.
-# The GCC -O2 and Clang builds fail on any warning. first of all the core's
+# The GCC -O2 and Clang builds fail on any warning; first of all the core's
 # sources must be formatted (scripts/format.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,23 @@ echo "== GCC -O2: full build and tests"
 "$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
+
+echo "== Clang -O2: the pictures of the engine side, compared with GCC's"
+# The software renderer and the thumbnail rasteriser must give the same
+# pixels with both compilers: the picture tests write one hash file per
+# picture into render_out/hashes of their tree, and the two folders must agree.
+"$root/scripts/build.sh" build/clang-release -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
+  "-DYELK_TEST_AREAS=game_render;game_track;standin_render"
+ctest --test-dir build/clang-release -j "$jobs" --output-on-failure
+if ! diff -r build/gcc-release/render_out/hashes build/clang-release/render_out/hashes; then
+  echo "GCC and Clang drew different pictures"
+  exit 1
+fi
+if [ -z "$(ls build/gcc-release/render_out/hashes)" ]; then
+  echo "no picture hashes were written"
+  exit 1
+fi
 
 echo "== Clang -O0: core build and tests"
 "$root/scripts/build.sh" build/clang-debug -DCMAKE_BUILD_TYPE=Debug \

@@ -11,7 +11,7 @@
 // was built from. The project folder (and with it Saved/, where yelk_auto.txt,
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
 // The screenshots the game requests are listed on standard output, one
-// "screenshot: <file>" line each (nothing draws them yet).
+// "screenshot: <file>" line each; the stand-in renders each into a PNG file.
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"

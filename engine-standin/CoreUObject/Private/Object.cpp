@@ -1,5 +1,6 @@
 #include "UObject/Object.h"
 #include "UObject/Class.h"
+#include "UObject/GCObject.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectHash.h"
 
@@ -280,11 +281,12 @@ int32 CollectGarbage()
 int32 YelkPurgeUnrootedObjects()
 {
 	std::vector<UObject*> Doomed;
+	const TArray<UObject*> Referenced = FGCObject::GatherStandinReferences();
 	const auto Objects = SnapshotBySerial();
 	for (auto It = Objects.rbegin(); It != Objects.rend(); ++It)
 	{
 		UObject* Object = It->second;
-		if (Object->IsCollectable() && !Object->IsRooted())
+		if (Object->IsCollectable() && !Object->IsRooted() && !Referenced.Contains(Object))
 		{
 			Object->MarkAsGarbage();
 			Doomed.push_back(Object);

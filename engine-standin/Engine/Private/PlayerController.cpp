@@ -3,11 +3,64 @@
 #include "CoreGlobals.h"
 #include "Engine/World.h"
 #include "GameFramework/HUD.h"
+#include "GameFramework/Pawn.h"
 #include "HAL/PlatformMisc.h"
 
 APlayerController::APlayerController()
 {
 	PlayerInput = CreateDefaultSubobject<UPlayerInput>(TEXT("PlayerInput"));
+}
+
+void APlayerController::PostInitializeComponents()
+{
+	Super::PostInitializeComponents();
+	UWorld* World = GetWorld();
+	if (World == nullptr || PlayerCameraManager != nullptr)
+	{
+		return;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.Owner = this;
+	UClass* ManagerClass = PlayerCameraManagerClass ? PlayerCameraManagerClass.Get() : APlayerCameraManager::StaticClass();
+	PlayerCameraManager = World->SpawnActor<APlayerCameraManager>(ManagerClass, FTransform::Identity, Parameters);
+	if (PlayerCameraManager != nullptr)
+	{
+		PlayerCameraManager->PCOwner = this;
+	}
+}
+
+void APlayerController::OnPossess(APawn* InPawn)
+{
+	Super::OnPossess(InPawn);
+	SetViewTarget(InPawn);
+}
+
+AActor* APlayerController::GetViewTarget() const
+{
+	if (PlayerCameraManager != nullptr)
+	{
+		return PlayerCameraManager->GetViewTarget();
+	}
+	return GetPawn() ? static_cast<AActor*>(GetPawn()) : const_cast<APlayerController*>(this);
+}
+
+void APlayerController::SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams)
+{
+	if (PlayerCameraManager != nullptr)
+	{
+		PlayerCameraManager->SetViewTarget(NewViewTarget, TransitionParams);
+	}
+}
+
+void APlayerController::SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime, EViewTargetBlendFunction BlendFunc,
+	float BlendExp, bool bLockOutgoing)
+{
+	FViewTargetTransitionParams Params;
+	Params.BlendTime = BlendTime;
+	Params.BlendFunction = BlendFunc;
+	Params.BlendExp = BlendExp;
+	Params.bLockOutgoing = bLockOutgoing;
+	SetViewTarget(NewViewTarget, Params);
 }
 
 bool APlayerController::IsInputKeyDown(const FKey& Key) const

@@ -10,6 +10,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
+#include "Standin/StandinRenderer.h"
 #include "UnrealClient.h"
 
 namespace
@@ -138,7 +139,10 @@ bool FYelkStandinLoop::Tick(float DeltaSeconds)
 		World->Tick(LEVELTICK_All, DeltaSeconds);
 	}
 
-	FScreenshotRequest::TakeStandinScreenshot(GFrameCounter);
+	if (FScreenshotRequest::TakeStandinScreenshot(GFrameCounter))
+	{
+		YelkWriteStandinScreenshot(World, *FScreenshotRequest::GetLastStandinScreenshot());
+	}
 	GEngine->EndStandinFrame(DeltaSeconds);
 	FYelkStandinInput::EndFrame();
 	CollectGarbage();

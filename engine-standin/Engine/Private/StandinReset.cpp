@@ -12,10 +12,14 @@
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
+#include "Standin/StandinTasks.h"
 #include "UnrealClient.h"
 
 void YelkResetStandin()
 {
+	// Background tasks may still hand results to objects about to go.
+	YelkHoldStandinTasks(false);
+	YelkWaitForStandinTasks();
 	if (FYelkStandinLoop* Loop = FYelkStandinLoop::GetActive())
 	{
 		Loop->Shutdown();
@@ -44,5 +48,6 @@ void YelkResetStandin()
 	UGameUserSettings::ResetStandin();
 	FDisplayMetrics::ResetStandinDisplayMetrics();
 	YelkResetStandinRHI();
+	YelkClearStandinAssets();
 	YelkPurgeUnrootedObjects();
 }

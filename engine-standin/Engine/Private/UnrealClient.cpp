@@ -58,15 +58,26 @@ void FScreenshotRequest::Reset()
 	S.bShowUI = false;
 }
 
-void FScreenshotRequest::TakeStandinScreenshot(uint64 Frame)
+bool FScreenshotRequest::TakeStandinScreenshot(uint64 Frame)
 {
 	FScreenshotState& S = State();
 	if (!S.bRequested)
 	{
-		return;
+		return false;
 	}
-	S.Taken.Add(FYelkScreenshot{ S.Filename, S.bShowUI, Frame });
+	FYelkScreenshot Shot;
+	Shot.Filename = S.Filename;
+	Shot.bShowUI = S.bShowUI;
+	Shot.Frame = Frame;
+	S.Taken.Add(Shot);
 	Reset();
+	return true;
+}
+
+FYelkScreenshot* FScreenshotRequest::GetLastStandinScreenshot()
+{
+	FScreenshotState& S = State();
+	return S.Taken.IsEmpty() ? nullptr : &S.Taken.Last();
 }
 
 const TArray<FYelkScreenshot>& FScreenshotRequest::GetStandinScreenshots()

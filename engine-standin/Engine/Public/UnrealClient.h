@@ -1,10 +1,13 @@
 // FScreenshotRequest: a screenshot of the next drawn frame.
 //
-// Stand-in: nothing is drawn. At the end of the frame the frame loop takes a
-// pending request and keeps it in the list of taken shots
-// (GetStandinScreenshots); a renderer turns them into files. Names follow the
-// engine: an empty name is "ScreenShot" in the screenshot folder, the suffix
-// adds a running number, and a name without extension gets ".png".
+// Stand-in: at the end of the frame the frame loop takes a pending request,
+// keeps it in the list of taken shots (GetStandinScreenshots), renders the
+// first player's view at the game viewport's size with the software renderer
+// (Standin/StandinRenderer.h; the user interface is not drawn) and writes it
+// as a PNG file. Names follow the engine: an empty name is "ScreenShot" in
+// the screenshot folder, the suffix adds a running number, and a name
+// without extension gets ".png"; a relative name is written inside the
+// screenshot folder (Saved/Screenshots).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -14,6 +17,10 @@ struct FYelkScreenshot
 	FString Filename;
 	bool bShowUI = false;
 	uint64 Frame = 0;
+	// Where the picture went, or why it did not.
+	FString WrittenPath;
+	bool bWritten = false;
+	FString Error;
 };
 
 class FScreenshotRequest
@@ -25,8 +32,10 @@ public:
 	static bool ShouldShowUI();
 	static void Reset();
 
-	// Stand-in: the frame's end takes the pending request (if any).
-	static void TakeStandinScreenshot(uint64 Frame);
+	// Stand-in: the frame's end takes the pending request (if any); true
+	// when one was taken (it is then the last of GetStandinScreenshots).
+	static bool TakeStandinScreenshot(uint64 Frame);
+	static FYelkScreenshot* GetLastStandinScreenshot();
 	static const TArray<FYelkScreenshot>& GetStandinScreenshots();
 	static void ResetStandin();
 };

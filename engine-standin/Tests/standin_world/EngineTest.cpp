@@ -6,8 +6,11 @@
 #include "Kismet/KismetSystemLibrary.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinLoop.h"
+#include "Standin/StandinRenderer.h"
 #include "UnrealClient.h"
 #include "WorldFixture.h"
+
+#include <filesystem>
 
 class EngineTest : public WorldTest
 {
@@ -58,8 +61,12 @@ TEST_F(EngineTest, OnScreenMessagesShowForTheirTimeAndKeysReplace)
 	EXPECT_EQ(GEngine->GetStandinMessageLog()[2].Frame, 1u);
 }
 
-TEST_F(EngineTest, ScreenshotRequestsAreTakenAtTheFramesEnd)
+TEST_F(EngineTest, ScreenshotRequestsAreTakenAtTheFramesEndAndWrittenAsPictures)
 {
+	char Folder[] = "/tmp/yelk_shots_XXXXXX";
+	ASSERT_NE(mkdtemp(Folder), nullptr);
+	FPaths::SetProjectDir(FString(Folder));
+	GEngine->GameViewport->SetStandinViewportSize(FVector2D(64.0, 36.0));
 	const FString Path = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Screenshots"), TEXT("yelk_3.png"));
 	Loop.Tick(0.05f);
 	FScreenshotRequest::RequestScreenshot(Path, false, false);
@@ -76,6 +83,21 @@ TEST_F(EngineTest, ScreenshotRequestsAreTakenAtTheFramesEnd)
 	EXPECT_EQ(Taken[0].Frame, 2u);
 	EXPECT_EQ(Taken[1].Filename, TEXT("shots/menu00000.png"));
 	EXPECT_TRUE(Taken[1].bShowUI);
+
+	// Both became pictures of the viewport's size; the relative name went
+	// into the screenshot folder.
+	EXPECT_TRUE(Taken[0].bWritten) << Taken[0].Error.ToUtf8();
+	EXPECT_EQ(Taken[0].WrittenPath, Path);
+	EXPECT_EQ(Taken[1].WrittenPath, FPaths::Combine(FPaths::ScreenShotDir(), TEXT("shots/menu00000.png")));
+	for (const FYelkScreenshot& Shot : Taken)
+	{
+		FYelkStandinImage Image;
+		ASSERT_TRUE(YelkReadStandinPng(Shot.WrittenPath, Image)) << Shot.WrittenPath.ToUtf8();
+		EXPECT_EQ(Image.Width, 64);
+		EXPECT_EQ(Image.Height, 36);
+	}
+	FPaths::SetProjectDir(FString());
+	std::filesystem::remove_all(Folder);
 }
 
 TEST_F(EngineTest, QuitGameAsksThePlayerToQuit)

@@ -76,3 +76,38 @@ int32 YelkPurgeUnrootedObjects();
 
 // Stand-in only: how many objects made by NewObject are alive.
 int32 YelkNumCollectableObjects();
+
+// Loading assets by path ("/Game/Yelk/Materials/M_Name.M_Name").
+//
+// Stand-in: there are no package files. An asset exists when a test or the
+// headless game registered an object under its path
+// (YelkRegisterStandinAsset), or when it is engine content that the Engine
+// module provides (the default and debug materials). A path that names no
+// asset, or one of another class, loads as null without a message, as a
+// quiet load does in the engine; the game decides what a missing asset means.
+enum ELoadFlags : uint32
+{
+	LOAD_None = 0,
+	LOAD_NoWarn = 1u << 3,
+	LOAD_Quiet = 1u << 13,
+};
+
+UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+	uint32 LoadFlags = LOAD_None, void* Sandbox = nullptr, bool bAllowObjectReconciliation = true);
+
+template <typename T>
+T* LoadObject(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = LOAD_None,
+	void* Sandbox = nullptr)
+{
+	return dynamic_cast<T*>(StaticLoadObject(T::StaticClass(), Outer, Name, Filename, LoadFlags, Sandbox));
+}
+
+// Stand-in: makes Asset loadable under Path (and roots it) until
+// YelkClearStandinAssets, which the stand-in's reset runs.
+void YelkRegisterStandinAsset(const FString& Path, UObject* Asset);
+void YelkClearStandinAssets();
+// Stand-in: a module's own content, asked for a path no registered asset has.
+using FYelkStandinContentProvider = UObject* (*)(const FString& Path);
+void YelkAddStandinContentProvider(FYelkStandinContentProvider Provider);
+// Stand-in: how many loads named a path that had no asset.
+int32 YelkNumFailedStandinLoads();

@@ -13,6 +13,8 @@ class UCameraComponent : public USceneComponent
 	GENERATED_BODY()
 
 public:
+	UCameraComponent() { bAutoActivate = true; }
+
 	// Horizontal field of view, degrees.
 	float FieldOfView = 90.0f;
 	bool bConstrainAspectRatio = false;

@@ -7,12 +7,40 @@
 
 #include "PrimitiveComponent.generated.h"
 
+class UMaterialInterface;
+
+// Stand-in: one section of triangles of a primitive, in the primitive's own
+// space, as the software renderer and the line trace read it without copying:
+// vertex k's position, normal and colour lie at VertexBase + k * VertexStride
+// plus the offset of each; three indices per triangle.
+struct FYelkStandinSection
+{
+	const uint8* VertexBase = nullptr;
+	int32 VertexStride = 0;
+	int32 NumVertices = 0;
+	int32 PositionOffset = 0; // FVector
+	int32 NormalOffset = 0;   // FVector
+	int32 ColorOffset = 0;    // FColor, the bytes the material reads
+	const uint32* Indices = nullptr;
+	int32 NumIndices = 0;
+	int32 MaterialSlot = 0;
+};
+
 UCLASS(Abstract)
 class UPrimitiveComponent : public USceneComponent
 {
 	GENERATED_BODY()
 
 public:
+	// Materials by slot (a mesh has one slot per section); null where none is set.
+	virtual int32 GetNumMaterials() const { return 0; }
+	virtual UMaterialInterface* GetMaterial(int32 ElementIndex) const { return nullptr; }
+	virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) {}
+
+	// Stand-in: the visible sections to draw, or (bForCollision) the sections
+	// whose triangles answer line traces.
+	virtual void GetStandinSections(TArray<FYelkStandinSection>& OutSections, bool bForCollision) const {}
+
 	void SetCollisionEnabled(ECollisionEnabled::Type NewType) { CollisionEnabled = NewType; }
 	ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
 	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
@@ -30,6 +58,7 @@ public:
 		LightingChannels = FLightingChannels{ bChannel0, bChannel1, bChannel2 };
 	}
 	void SetVisibleInSceneCaptureOnly(bool bValue) { bVisibleInSceneCaptureOnly = bValue; }
+	void SetHiddenInSceneCapture(bool bValue) { bHiddenInSceneCapture = bValue; }
 	void SetAffectDynamicIndirectLighting(bool bNewAffectDynamicIndirectLighting)
 	{
 		bAffectDynamicIndirectLighting = bNewAffectDynamicIndirectLighting;
@@ -53,6 +82,7 @@ public:
 	bool bCastHiddenShadow = false;
 	FLightingChannels LightingChannels;
 	bool bVisibleInSceneCaptureOnly = false;
+	bool bHiddenInSceneCapture = false;
 	bool bAffectDynamicIndirectLighting = true;
 	bool bAffectDistanceFieldLighting = true;
 	bool bVisibleInRayTracing = true;

@@ -128,3 +128,17 @@ struct FLightingChannels
 	bool bChannel1 = false;
 	bool bChannel2 = false;
 };
+
+// The trace channels the game traces on. The stand-in's triangles block
+// every channel.
+enum ECollisionChannel : uint8
+{
+	ECC_WorldStatic,
+	ECC_WorldDynamic,
+	ECC_Pawn,
+	ECC_Visibility,
+	ECC_Camera,
+	ECC_PhysicsBody,
+	ECC_Vehicle,
+	ECC_Destructible,
+};

@@ -28,6 +28,8 @@ class APawn;
 class APlayerController;
 class AWorldSettings;
 class UGameInstance;
+struct FCollisionQueryParams;
+struct FHitResult;
 
 struct FActorSpawnParameters
 {
@@ -127,6 +129,13 @@ public:
 
 	// The live actors in spawn order (actors being destroyed are gone from it).
 	const TArray<AActor*>& GetActors() const { return Actors; }
+
+	// Collision: the first blocking triangle on the segment Start to End,
+	// among the sections with collision of the registered primitives whose
+	// collision answers queries (see Engine/HitResult.h).
+	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params) const;
+	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel) const;
 
 	// Play and time
 

@@ -9,6 +9,7 @@
 // player's input reads nothing.
 #pragma once
 
+#include "Camera/PlayerCameraManager.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerInput.h"
 #include "InputCoreTypes.h"
@@ -134,6 +135,18 @@ public:
 
 	// Runs a console command; "quit" and "exit" ask the engine to leave.
 	FString ConsoleCommand(const FString& Command, bool bWriteToLog = true);
+
+	// The camera manager (spawned with the controller) and the actor the
+	// player looks through: the one set last, else the pawn, else the controller.
+	APlayerCameraManager* PlayerCameraManager = nullptr;
+	TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+	AActor* GetViewTarget() const;
+	virtual void SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams = FViewTargetTransitionParams());
+	void SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime = 0.0f, EViewTargetBlendFunction BlendFunc = VTBlend_Linear,
+		float BlendExp = 0.0f, bool bLockOutgoing = false);
+	void PostInitializeComponents() override;
+	// A new pawn becomes what the player looks through.
+	void OnPossess(APawn* InPawn) override;
 
 	AHUD* GetHUD() const { return MyHUD; }
 	template <typename T>

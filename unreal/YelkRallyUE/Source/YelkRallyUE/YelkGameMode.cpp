@@ -1,5 +1,11 @@
 #include "YelkGameMode.h"
 
+#include "Components/DirectionalLightComponent.h"
+#include "Components/SkyAtmosphereComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/ExponentialHeightFog.h"
+#include "Engine/SkyLight.h"
 #include "Engine/World.h"
 #include "YelkAmbient.h"
 #include "YelkCarPawn.h"
@@ -37,9 +43,7 @@ void AYelkGameMode::StartPlay()
 {
 	ChooseTrack();
 	SpawnTrackActor();
-	// The default sun, sky, sky light and fog for a level without a
-	// directional light come with the engine's light actors; the headless
-	// stand-in has none yet.
+	SpawnDefaultLighting();
 	SpawnEnvironment();
 	SpawnAmbientActor(GetWorld(), Track);
 	Super::StartPlay();
@@ -73,6 +77,34 @@ void AYelkGameMode::SpawnTrackActor()
 		TrackActor->TrackName = Track;
 		TrackActor->FinishSpawning(FTransform::Identity);
 	}
+}
+
+void AYelkGameMode::SpawnDefaultLighting()
+{
+	UWorld* World = GetWorld();
+	for (AActor* Actor : World->GetActors())
+	{
+		if (Cast<ADirectionalLight>(Actor) != nullptr)
+		{
+			return;
+		}
+	}
+	if (ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector(0.0, 0.0, 50000.0), FRotator(-48.0, 35.0, 0.0)))
+	{
+		Sun->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		UDirectionalLightComponent* Light = Sun->GetComponent();
+		Light->SetIntensity(8.0f);
+		Light->SetAtmosphereSunLight(true);
+		Light->SetDynamicShadowDistanceMovableLight(40000.0f);
+	}
+	World->SpawnActor<ASkyAtmosphere>(FVector::ZeroVector, FRotator::ZeroRotator);
+	if (ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector(0.0, 0.0, 2000.0), FRotator::ZeroRotator))
+	{
+		Sky->GetLightComponent()->SetMobility(EComponentMobility::Movable);
+		Sky->GetLightComponent()->SetIntensity(1.0f);
+		Sky->GetLightComponent()->RecaptureSky();
+	}
+	World->SpawnActor<AExponentialHeightFog>(FVector::ZeroVector, FRotator::ZeroRotator);
 }
 
 void AYelkGameMode::SpawnEnvironment()

@@ -2,7 +2,8 @@
 //
 // The menu and the race are the same level; the screen flow decides
 // afterwards what the level shows. The game mode picks the track, spawns the
-// track actor, the environment and the ambient life, lets the engine start
+// track actor, the default lighting of a level without a sun, the
+// environment and the ambient life, lets the engine start
 // play and spawns the screen-flow actor. As the engine's spawner of the
 // default pawn it creates the player's AYelkCarPawn with the track and the
 // menu selection.
@@ -34,6 +35,9 @@ private:
 	// YelkTrack= of an automation run, else the menu's selection.
 	void ChooseTrack();
 	void SpawnTrackActor();
+	// A sun, sky atmosphere, sky light and height fog when the level brings
+	// no directional light.
+	void SpawnDefaultLighting();
 	void SpawnEnvironment();
 
 	bool bTrackChosen = false;

@@ -1,6 +1,6 @@
-// FYelkMeshBuffers: the geometry of one procedural mesh section being built
-// (engine units), as the track, car and bike visuals fill it from the mesh
-// library. Only the fields its users read or write are here.
+// FYelkMeshBuffers: the geometry of one procedural mesh section being built,
+// in the argument order of the engine's section creation. All five arrays
+// always hold one entry per vertex (Triangles three indices per triangle).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,9 +10,11 @@
 
 struct FYelkMeshBuffers
 {
-	TArray<FVector> Vertices;
-	TArray<int32> Triangles; // three vertex indices per triangle
-	TArray<FVector> Normals; // one per vertex
-	TArray<FLinearColor> Colors; // one per vertex, linear
-	TArray<FVector2D> UV0;   // one per vertex
+	TArray<FVector> Vertices;      // engine units
+	TArray<int32> Triangles;       // three indices into Vertices per triangle
+	TArray<FVector> Normals;       // one per vertex
+	TArray<FLinearColor> Colors;   // one per vertex, linear
+	TArray<FVector2D> UV0;         // one per vertex
+
+	int32 NumTriangles() const { return Triangles.Num() / 3; }
 };

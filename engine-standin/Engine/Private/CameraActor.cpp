@@ -1,0 +1,7 @@
+#include "Camera/CameraActor.h"
+
+ACameraActor::ACameraActor()
+{
+	CameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("CameraComponent"));
+	RootComponent = CameraComponent;
+}

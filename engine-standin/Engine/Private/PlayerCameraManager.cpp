@@ -1,0 +1,69 @@
+#include "Camera/PlayerCameraManager.h"
+
+#include "Camera/CameraComponent.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+
+AActor* APlayerCameraManager::GetViewTarget() const
+{
+	if (AActor* Target = ViewTarget.Get())
+	{
+		if (IsValid(Target) && !Target->IsActorBeingDestroyed())
+		{
+			return Target;
+		}
+	}
+	if (PCOwner != nullptr)
+	{
+		if (APawn* Pawn = PCOwner->GetPawn())
+		{
+			return Pawn;
+		}
+		return PCOwner;
+	}
+	return const_cast<APlayerCameraManager*>(this);
+}
+
+void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams)
+{
+	(void)TransitionParams;
+	ViewTarget = NewViewTarget;
+}
+
+FMinimalViewInfo APlayerCameraManager::GetCameraCacheView() const
+{
+	FMinimalViewInfo View;
+	AActor* Target = GetViewTarget();
+	if (Target == nullptr)
+	{
+		return View;
+	}
+	TArray<UCameraComponent*> Cameras;
+	Target->GetComponents(Cameras);
+	for (UCameraComponent* Camera : Cameras)
+	{
+		if (Camera->IsActive())
+		{
+			Camera->GetCameraView(0.0f, View);
+			return View;
+		}
+	}
+	View.Location = Target->GetActorLocation();
+	View.Rotation = Target->GetActorRotation();
+	return View;
+}
+
+FVector APlayerCameraManager::GetCameraLocation() const
+{
+	return GetCameraCacheView().Location;
+}
+
+FRotator APlayerCameraManager::GetCameraRotation() const
+{
+	return GetCameraCacheView().Rotation;
+}
+
+float APlayerCameraManager::GetFOVAngle() const
+{
+	return GetCameraCacheView().FOV;
+}

@@ -1,0 +1,351 @@
+#include "Standin/StandinRenderer.h"
+
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Math/Matrix.h"
+#include "Standin/StandinRaster.h"
+#include "Standin/StandinScene.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+	constexpr int32 MaxSide = 16384;
+
+	// The sky where nothing is drawn (linear colours).
+	const FVector SkyHorizon(0.55, 0.68, 0.86);
+	const FVector SkyZenith(0.10, 0.26, 0.62);
+	constexpr double GroundHaze = 0.75;
+
+	// Linear value to sRGB byte: a table over 16-bit steps of the linear
+	// value, filled once with the sRGB curve the colour type encodes with.
+	const std::array<uint8, 65536>& EncodeTable()
+	{
+		static const std::array<uint8, 65536> Table = [] {
+			std::array<uint8, 65536> Values{};
+			for (int32 Index = 0; Index < 65536; ++Index)
+			{
+				const float Linear = static_cast<float>(Index / 65535.0);
+				Values[size_t(Index)] = FLinearColor(Linear, Linear, Linear, 1.0f).ToFColor(true).R;
+			}
+			return Values;
+		}();
+		return Table;
+	}
+
+	uint8 Encode(double Linear)
+	{
+		const double Clamped = Linear > 0.0 ? (Linear < 1.0 ? Linear : 1.0) : 0.0;
+		return EncodeTable()[size_t(std::floor(Clamped * 65535.0 + 0.5))];
+	}
+
+	struct FViewFrame
+	{
+		FVector Location;
+		FVector Forward;
+		FVector Right;
+		FVector Up;
+		double TanHalfX = 1.0;
+		double TanHalfY = 1.0;
+	};
+
+	FViewFrame MakeFrame(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
+	{
+		FViewFrame Frame;
+		const FRotationMatrix Axes(View.Rotation);
+		Frame.Location = View.Location;
+		Frame.Forward = Axes.GetScaledAxis(EAxis::X);
+		Frame.Right = Axes.GetScaledAxis(EAxis::Y);
+		Frame.Up = Axes.GetScaledAxis(EAxis::Z);
+		const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
+		// The horizontal field of view is kept; the vertical one follows the
+		// drawn rectangle's shape.
+		Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
+		Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+		return Frame;
+	}
+
+	bool ChannelsMeet(const FLightingChannels& A, const FLightingChannels& B)
+	{
+		return (A.bChannel0 && B.bChannel0) || (A.bChannel1 && B.bChannel1) || (A.bChannel2 && B.bChannel2);
+	}
+
+	// The light that reaches a point with a normal, as the header tells.
+	FVector LightAt(const FYelkRenderScene& Scene, const FLightingChannels& Channels, const FVector& Position, const FVector& Normal)
+	{
+		FVector Sum = Scene.SkyAmbient * (0.75 + 0.25 * Normal.Z);
+		for (const FYelkSceneLight& Light : Scene.Lights)
+		{
+			if (!ChannelsMeet(Light.Channels, Channels))
+			{
+				continue;
+			}
+			if (Light.Kind == FYelkSceneLight::EKind::Directional)
+			{
+				const double Facing = -(Normal | Light.Direction);
+				if (Facing > 0.0)
+				{
+					Sum += Light.Radiance * Facing;
+				}
+				continue;
+			}
+			const FVector ToLight = Light.Position - Position;
+			const double Distance = ToLight.Size();
+			if (Distance >= Light.Radius || Distance <= 0.0)
+			{
+				continue;
+			}
+			const FVector L = ToLight / Distance;
+			const double Facing = Normal | L;
+			if (Facing <= 0.0)
+			{
+				continue;
+			}
+			const double Ratio = Distance / Light.Radius;
+			double Fade = std::pow(1.0 - Ratio * Ratio, Light.FalloffExponent);
+			if (Light.Kind == FYelkSceneLight::EKind::Spot)
+			{
+				const double CosAngle = -(L | Light.Direction);
+				if (CosAngle <= Light.CosOuter)
+				{
+					continue;
+				}
+				if (CosAngle < Light.CosInner)
+				{
+					Fade *= (CosAngle - Light.CosOuter) / (Light.CosInner - Light.CosOuter);
+				}
+			}
+			Sum += Light.Radiance * (Facing * Fade);
+		}
+		return Sum;
+	}
+
+	FVector SafeInverseScale(const FVector& Scale)
+	{
+		auto Inverse = [](double S) { return std::fabs(S) < 1e-8 ? 0.0 : 1.0 / S; };
+		return FVector(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
+	}
+
+	// Every section of one primitive into the target.
+	void DrawItem(const FYelkSceneDrawItem& Item, const FYelkRenderScene& Scene, const FViewFrame& Frame,
+		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners)
+	{
+		const FTransform& ToWorld = Item.ToWorld;
+		const FVector InverseScale = SafeInverseScale(ToWorld.GetScale3D());
+		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		const double ScaleX = 1.0 / Frame.TanHalfX;
+		const double ScaleY = 1.0 / Frame.TanHalfY;
+		for (const FYelkStandinSection& Section : Item.Sections)
+		{
+			Corners.resize(size_t(Section.NumVertices));
+			for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+			{
+				const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
+				const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
+				const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
+				const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
+
+				const FVector World = ToWorld.TransformPosition(Local);
+				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal();
+				const FVector Light = LightAt(Scene, Channels, World, Normal);
+				const FVector Eye = World - Frame.Location;
+
+				FYelkClipVertex& Corner = Corners[size_t(Index)];
+				Corner.X = (Eye | Frame.Right) * ScaleX;
+				Corner.Y = (Eye | Frame.Up) * ScaleY;
+				Corner.W = Eye | Frame.Forward;
+				// The material reads the stored bytes as they are.
+				Corner.R = Albedo.R / 255.0 * Light.X;
+				Corner.G = Albedo.G / 255.0 * Light.Y;
+				Corner.B = Albedo.B / 255.0 * Light.Z;
+			}
+			const uint32 Count = static_cast<uint32>(Section.NumVertices);
+			for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+			{
+				const uint32 I0 = Section.Indices[Index];
+				const uint32 I1 = Section.Indices[Index + 1];
+				const uint32 I2 = Section.Indices[Index + 2];
+				if (I0 < Count && I1 < Count && I2 < Count)
+				{
+					Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
+				}
+			}
+		}
+	}
+
+	// The share of light that the fog takes away between the eye and a point
+	// Distance along a ray whose height changes by Rise over that distance.
+	double FogOpacity(const FYelkSceneFog& Fog, double EyeHeight, double Distance, double Rise)
+	{
+		const double Fogged = Distance - Fog.StartDistance;
+		if (Fogged <= 0.0 || Distance <= 0.0)
+		{
+			return 0.0;
+		}
+		const double StartHeight = EyeHeight + Rise * (Fog.StartDistance / Distance);
+		const double RiseInFog = Rise * (Fogged / Distance);
+		const double Exponent = FMath::Clamp(-Fog.Falloff * (StartHeight - Fog.Height), -80.0, 80.0);
+		const double Start = Fog.Extinction * std::exp(Exponent);
+		// The mean of exp(-falloff × h) over the rise, exact for a straight ray.
+		const double K = Fog.Falloff * RiseInFog;
+		const double Mean = std::fabs(K) < 1e-6 ? 1.0 - 0.5 * K : (1.0 - std::exp(-FMath::Clamp(K, -80.0, 80.0))) / K;
+		const double Depth = Start * Fogged * Mean;
+		return FMath::Min(1.0 - std::exp(-Depth), Fog.MaxOpacity);
+	}
+
+	FVector SkyColor(double Elevation)
+	{
+		if (Elevation < 0.0)
+		{
+			return SkyHorizon * GroundHaze;
+		}
+		const double T = Elevation > 1.0 ? 1.0 : Elevation;
+		const double Smooth = T * (2.0 - T);
+		return SkyHorizon + (SkyZenith - SkyHorizon) * Smooth;
+	}
+
+	// Fog on what was drawn, the sky where nothing was, then sRGB bytes.
+	void Resolve(const FYelkRasterTarget& Target, const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkStandinImage& Out)
+	{
+		for (int32 Y = 0; Y < Target.Height; ++Y)
+		{
+			for (int32 X = 0; X < Target.Width; ++X)
+			{
+				const size_t Pixel = size_t(Y) * size_t(Target.Width) + size_t(X);
+				FColor& Result = Out.Pixels[int32(Pixel)];
+				if (X < Target.RectX || X >= Target.RectX + Target.RectWidth || Y < Target.RectY || Y >= Target.RectY + Target.RectHeight)
+				{
+					Result = FColor(0, 0, 0, 255);
+					continue;
+				}
+				// The ray through the pixel's centre, one unit along the view axis.
+				const double NX = ((X - Target.RectX) + 0.5) / Target.RectWidth * 2.0 - 1.0;
+				const double NY = 1.0 - ((Y - Target.RectY) + 0.5) / Target.RectHeight * 2.0;
+				const FVector Ray = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX) + Frame.Up * (NY * Frame.TanHalfY);
+				FVector Color;
+				const double InverseDepth = Target.InverseDepth[Pixel];
+				if (InverseDepth > 0.0)
+				{
+					Color = FVector(Target.Color[Pixel * 3], Target.Color[Pixel * 3 + 1], Target.Color[Pixel * 3 + 2]);
+					if (Scene.Fog.bEnabled)
+					{
+						const double W = 1.0 / InverseDepth;
+						const double Opacity = FogOpacity(Scene.Fog, Frame.Location.Z, Ray.Size() * W, Ray.Z * W);
+						Color = Color + (Scene.Fog.Color - Color) * Opacity;
+					}
+				}
+				else if (Scene.bSkyAtmosphere)
+				{
+					Color = SkyColor(Ray.Z / Ray.Size());
+				}
+				Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
+			}
+		}
+	}
+}
+
+bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage)
+{
+	OutImage = FYelkStandinImage();
+	if (View.Width < 1 || View.Height < 1 || View.Width > MaxSide || View.Height > MaxSide)
+	{
+		return false;
+	}
+	OutImage.Width = View.Width;
+	OutImage.Height = View.Height;
+	OutImage.Pixels.SetNum(View.Width * View.Height);
+
+	// The drawn rectangle: the whole picture, or the largest one of the
+	// wanted shape centred in it.
+	int32 RectX = 0;
+	int32 RectY = 0;
+	int32 RectWidth = View.Width;
+	int32 RectHeight = View.Height;
+	const double Aspect = static_cast<double>(View.AspectRatio);
+	if (View.bConstrainAspectRatio && Aspect > 0.0 && std::isfinite(Aspect))
+	{
+		const double PictureAspect = static_cast<double>(View.Width) / View.Height;
+		if (PictureAspect > Aspect)
+		{
+			RectWidth = FMath::Max(1, static_cast<int32>(std::floor(View.Height * Aspect + 0.5)));
+			RectX = (View.Width - RectWidth) / 2;
+		}
+		else
+		{
+			RectHeight = FMath::Max(1, static_cast<int32>(std::floor(View.Width / Aspect + 0.5)));
+			RectY = (View.Height - RectHeight) / 2;
+		}
+	}
+
+	FYelkRenderScene Scene;
+	if (World != nullptr)
+	{
+		YelkGatherRenderScene(*World, View, Scene);
+	}
+	const FViewFrame Frame = MakeFrame(View, RectWidth, RectHeight);
+	FYelkRasterTarget Target;
+	Target.Reset(View.Width, View.Height, RectX, RectY, RectWidth, RectHeight);
+	std::vector<FYelkClipVertex> Corners;
+	for (const FYelkSceneDrawItem& Item : Scene.Items)
+	{
+		DrawItem(Item, Scene, Frame, Target, Corners);
+	}
+	Resolve(Target, Scene, Frame, OutImage);
+	return true;
+}
+
+bool YelkMakePlayerView(const UWorld* World, int32 Width, int32 Height, FYelkStandinView& OutView)
+{
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	if (Player == nullptr)
+	{
+		return false;
+	}
+	FMinimalViewInfo Info;
+	AActor* ViewTarget = Player->GetViewTarget();
+	if (Player->PlayerCameraManager != nullptr)
+	{
+		Info = Player->PlayerCameraManager->GetCameraCacheView();
+	}
+	else if (ViewTarget != nullptr)
+	{
+		Info.Location = ViewTarget->GetActorLocation();
+		Info.Rotation = ViewTarget->GetActorRotation();
+	}
+	OutView = FYelkStandinView();
+	OutView.Location = Info.Location;
+	OutView.Rotation = Info.Rotation;
+	OutView.FOV = Info.FOV;
+	OutView.bConstrainAspectRatio = Info.bConstrainAspectRatio;
+	OutView.AspectRatio = Info.AspectRatio;
+	OutView.Width = Width;
+	OutView.Height = Height;
+	OutView.ViewActor = ViewTarget;
+	return true;
+}
+
+uint32 YelkHashStandinImage(const FYelkStandinImage& Image)
+{
+	uint32 Hash = 2166136261u;
+	auto Mix = [&Hash](uint8 Byte) {
+		Hash ^= Byte;
+		Hash *= 16777619u;
+	};
+	for (int32 Shift = 0; Shift < 32; Shift += 8)
+	{
+		Mix(static_cast<uint8>(static_cast<uint32>(Image.Width) >> Shift));
+	}
+	for (int32 Shift = 0; Shift < 32; Shift += 8)
+	{
+		Mix(static_cast<uint8>(static_cast<uint32>(Image.Height) >> Shift));
+	}
+	for (const FColor& Pixel : Image.Pixels)
+	{
+		Mix(Pixel.R);
+		Mix(Pixel.G);
+		Mix(Pixel.B);
+	}
+	return Hash;
+}

@@ -1,0 +1,42 @@
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "EngineLogs.h"
+#include "Misc/Paths.h"
+#include "Standin/StandinRenderer.h"
+#include "UnrealClient.h"
+
+namespace
+{
+	constexpr int32 FallbackWidth = 1920;
+	constexpr int32 FallbackHeight = 1080;
+}
+
+bool YelkWriteStandinScreenshot(const UWorld* World, FYelkScreenshot& Shot)
+{
+	int32 Width = FallbackWidth;
+	int32 Height = FallbackHeight;
+	if (GEngine != nullptr && GEngine->GameViewport != nullptr)
+	{
+		FVector2D Size;
+		GEngine->GameViewport->GetViewportSize(Size);
+		Width = static_cast<int32>(FMath::Clamp(Size.X, 1.0, 16384.0));
+		Height = static_cast<int32>(FMath::Clamp(Size.Y, 1.0, 16384.0));
+	}
+	Shot.WrittenPath = FPaths::IsRelative(Shot.Filename) ? FPaths::Combine(FPaths::ScreenShotDir(), Shot.Filename) : Shot.Filename;
+	FYelkStandinView View;
+	if (!YelkMakePlayerView(World, Width, Height, View))
+	{
+		// No player: a picture of nothing but the sky, as a viewport without
+		// a view shows.
+		View.Width = Width;
+		View.Height = Height;
+	}
+	FYelkStandinImage Image;
+	if (!YelkRenderStandinView(World, View, Image) || !YelkWriteStandinPng(Shot.WrittenPath, Image, &Shot.Error))
+	{
+		UE_LOG(LogEngine, Warning, TEXT("Screenshot %s: %s"), *Shot.WrittenPath, *Shot.Error);
+		return false;
+	}
+	Shot.bWritten = true;
+	return true;
+}

@@ -1,0 +1,188 @@
+// The software renderer, by what a person would see: nearer faces hide
+// farther ones, back faces are not drawn, lights brighten what they face,
+// fog and sky, letterboxing, and who sees what.
+#include "RenderTestActors.h"
+
+#include "Camera/CameraActor.h"
+#include "Components/DirectionalLightComponent.h"
+#include "Components/PointLightComponent.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Components/SkyAtmosphereComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/ExponentialHeightFog.h"
+#include "Engine/SkyLight.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Standin/StandinRenderer.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+	FYelkStandinView Ahead(int32 Width = 64, int32 Height = 64)
+	{
+		FYelkStandinView View;
+		View.Width = Width;
+		View.Height = Height;
+		View.FOV = 90.0f;
+		return View;
+	}
+
+	FYelkStandinImage Render(const UWorld* World, const FYelkStandinView& View)
+	{
+		FYelkStandinImage Image;
+		EXPECT_TRUE(YelkRenderStandinView(World, View, Image));
+		return Image;
+	}
+
+	const FColor& Centre(const FYelkStandinImage& Image) { return Image.At(Image.Width / 2, Image.Height / 2); }
+}
+
+TEST_F(StandinRenderTest, NearerFacesHideFartherOnesAndBackFacesAreNotDrawn)
+{
+	// Without lights, vertex colours are lit only by the sky light: here a
+	// sky light of intensity 1 / 0.35 lights faces turned sideways by 0.75.
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SetIntensity(1.0f / 0.35f / 0.75f);
+	AMeshTestActor* Actor = SpawnMesh();
+	AddQuad(*Actor->Mesh, 0, FVector(500, 0, 0), 2000, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	AddQuad(*Actor->Mesh, 1, FVector(300, 0, 0), 100, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	AddQuad(*Actor->Mesh, 2, FVector(200, 0, 0), 1000, FLinearColor(0.0f, 1.0f, 0.0f, 1.0f), false, true);
+	const FYelkStandinImage Image = Render(World, Ahead());
+	EXPECT_EQ(Centre(Image), FColor(255, 0, 0, 255)) << "the near red square; the green one faces away";
+	EXPECT_EQ(Image.At(2, 2), FColor(0, 0, 255, 255)) << "the far blue wall around it";
+	// Hidden section, hidden actor: gone.
+	Actor->Mesh->SetMeshSectionVisible(1, false);
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 255, 255));
+	Actor->SetActorHiddenInGame(true);
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 0, 255)) << "no sky atmosphere: black";
+}
+
+TEST_F(StandinRenderTest, LightsBrightenTheFacesTheyMeetInTheirChannels)
+{
+	AMeshTestActor* Actor = SpawnMesh();
+	AddQuad(*Actor->Mesh, 0, FVector(500, 0, 0), 2000, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 0, 255)) << "no light at all";
+	// A sun shining along +X onto the face, 10 lux: the face's own colour.
+	ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sun->GetComponent()->SetIntensity(10.0f);
+	const FColor Lit = Centre(Render(World, Ahead()));
+	EXPECT_NEAR(Lit.R, FLinearColor(128.0f / 255.0f, 0.0f, 0.0f).ToFColor(true).R, 1);
+	EXPECT_EQ(Lit.R, Lit.B) << "a white light keeps grey grey";
+	// A sun in another lighting channel, or turned away, leaves it dark.
+	Sun->GetComponent()->SetLightingChannels(false, true, false);
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 0, 255));
+	Sun->GetComponent()->SetLightingChannels(true, false, false);
+	Sun->SetActorRotation(FRotator(0.0, 180.0, 0.0));
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 0, 255));
+	Sun->Destroy();
+	// A point light lights (per corner) what lies within its radius.
+	Actor->Mesh->ClearAllMeshSections();
+	AddQuad(*Actor->Mesh, 0, FVector(500, 0, 0), 400, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
+	AActor* Lamp = World->SpawnActor<AMeshTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UPointLightComponent* Point = NewObject<UPointLightComponent>(Lamp);
+	Point->SetupAttachment(Lamp->GetRootComponent());
+	Point->RegisterComponent();
+	Point->SetWorldLocation(FVector(400, 0, 0));
+	Point->SetIntensity(10.0f);
+	Point->SetAttenuationRadius(600.0f);
+	const uint8 Near = Centre(Render(World, Ahead())).R;
+	EXPECT_GT(Near, 50);
+	Point->SetAttenuationRadius(250.0f);
+	EXPECT_EQ(Centre(Render(World, Ahead())).R, 0) << "the corners lie beyond its radius";
+	Point->SetAttenuationRadius(6000.0f);
+	EXPECT_GT(Centre(Render(World, Ahead())).R, Near) << "less faded with a larger radius";
+}
+
+TEST_F(StandinRenderTest, FogVeilsDistantFacesAndTheSkyFillsTheRest)
+{
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SetIntensity(4.0f);
+	World->SpawnActor<ASkyAtmosphere>(FVector::ZeroVector, FRotator::ZeroRotator);
+	AMeshTestActor* Near = SpawnMesh();
+	AddQuad(*Near->Mesh, 0, FVector(1000, 0, 0), 400, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	AMeshTestActor* Far = SpawnMesh();
+	AddQuad(*Far->Mesh, 0, FVector(400000, 0, 0), 160000, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	Far->SetActorLocation(FVector(0, 300000, 0));
+	FYelkStandinView View = Ahead(128, 64);
+	View.FOV = 120.0f;
+	const FYelkStandinImage Clear = Render(World, View);
+	World->SpawnActor<AExponentialHeightFog>(FVector::ZeroVector, FRotator::ZeroRotator);
+	const FYelkStandinImage Foggy = Render(World, View);
+	// The near square keeps its red, the far one takes the fog's blue.
+	EXPECT_EQ(Centre(Foggy).R, Centre(Clear).R);
+	const FVector2D FarPixel(92, 32);
+	const FColor FarClear = Clear.At(int32(FarPixel.X), int32(FarPixel.Y));
+	const FColor FarFoggy = Foggy.At(int32(FarPixel.X), int32(FarPixel.Y));
+	EXPECT_EQ(FarClear, FColor(255, 0, 0, 255));
+	EXPECT_GT(FarFoggy.B, 100);
+	EXPECT_LT(FarFoggy.R, 250);
+	// The sky: bluer and darker towards the zenith.
+	const FColor Top = Foggy.At(10, 0);
+	const FColor Horizon = Foggy.At(10, 31);
+	EXPECT_GT(Top.B, Top.R + 50);
+	EXPECT_LT(Top.R, Horizon.R);
+}
+
+TEST_F(StandinRenderTest, AConstrainedAspectRatioDrawsBlackBars)
+{
+	World->SpawnActor<ASkyAtmosphere>(FVector::ZeroVector, FRotator::ZeroRotator);
+	FYelkStandinView View = Ahead(200, 100);
+	View.bConstrainAspectRatio = true;
+	View.AspectRatio = 1.0f;
+	const FYelkStandinImage Image = Render(World, View);
+	EXPECT_EQ(Image.At(10, 50), FColor(0, 0, 0, 255));
+	EXPECT_EQ(Image.At(189, 50), FColor(0, 0, 0, 255));
+	EXPECT_GT(Image.At(100, 10).B, 100);
+}
+
+TEST_F(StandinRenderTest, TheMainViewAndSceneCapturesShowWhatTheyAreMeantTo)
+{
+	World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator)->GetLightComponent()->SetIntensity(1.0f / 0.35f / 0.75f);
+	AMeshTestActor* Shown = SpawnMesh();
+	AddQuad(*Shown->Mesh, 0, FVector(500, 0, 0), 2000, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	AMeshTestActor* CaptureOnly = SpawnMesh();
+	AddQuad(*CaptureOnly->Mesh, 0, FVector(300, 0, 0), 100, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	CaptureOnly->Mesh->SetVisibleInSceneCaptureOnly(true);
+	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 255, 255)) << "the capture-only square is not in the main view";
+
+	ACameraActor* Holder = World->SpawnActor<ACameraActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	USceneCaptureComponent2D* Capture = NewObject<USceneCaptureComponent2D>(Holder);
+	Capture->SetupAttachment(Holder->GetRootComponent());
+	Capture->RegisterComponent();
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>(Holder);
+	Target->InitAutoFormat(32, 32);
+	Capture->TextureTarget = Target;
+	Capture->CaptureScene();
+	EXPECT_EQ(Target->GetStandinPixels()[16 * 32 + 16], FColor(255, 0, 0, 255));
+	// Only the listed primitive: the blue wall alone.
+	Capture->PrimitiveRenderMode = ESceneCapturePrimitiveRenderMode::PRM_UseShowOnlyList;
+	Capture->ShowOnlyComponent(Shown->Mesh);
+	Capture->CaptureScene();
+	EXPECT_EQ(Target->GetStandinPixels()[16 * 32 + 16], FColor(0, 0, 255, 255));
+	EXPECT_EQ(Capture->GetStandinCaptureCount(), 2);
+	// A capture without sky lighting leaves the wall unlit.
+	Capture->ShowFlags.SetSkyLighting(false);
+	Capture->CaptureScene();
+	EXPECT_EQ(Target->GetStandinPixels()[16 * 32 + 16], FColor(0, 0, 0, 255));
+}
+
+TEST_F(StandinRenderTest, PicturesRoundTripThroughPngFiles)
+{
+	FYelkStandinImage Image;
+	Image.Width = 3;
+	Image.Height = 2;
+	Image.Pixels = { FColor(1, 2, 3), FColor(250, 0, 7), FColor(0, 0, 0), FColor(9, 99, 199), FColor(255, 255, 255), FColor(5, 6, 7) };
+	const FString Path = FString(TEXT("/tmp")) / FString::Printf(TEXT("yelk_png_%d/sub/picture.png"), int32(::getpid()));
+	FString Error;
+	ASSERT_TRUE(YelkWriteStandinPng(Path, Image, &Error)) << Error.ToUtf8();
+	FYelkStandinImage Back;
+	ASSERT_TRUE(YelkReadStandinPng(Path, Back, &Error)) << Error.ToUtf8();
+	EXPECT_EQ(Back.Width, 3);
+	EXPECT_TRUE(Back.Pixels == Image.Pixels);
+	EXPECT_EQ(YelkHashStandinImage(Back), YelkHashStandinImage(Image));
+	EXPECT_FALSE(YelkReadStandinPng(Path + TEXT(".missing"), Back, &Error));
+	EXPECT_FALSE(YelkWriteStandinPng(Path, FYelkStandinImage(), &Error));
+	std::remove(Path.ToUtf8().c_str());
+}

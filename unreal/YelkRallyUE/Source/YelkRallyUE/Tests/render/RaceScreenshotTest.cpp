@@ -1,0 +1,163 @@
+// A race seen as a person sees it: the track of VELKA with the environment's
+// ground and sky under the game mode's default lighting, looked at from
+// where a chase camera stands behind a car on the start line, and taken
+// through the engine's screenshot request into a PNG file.
+#include "RenderFixture.h"
+
+#include "Camera/CameraActor.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
+#include "Math/Matrix.h"
+#include "Misc/Paths.h"
+#include "ProceduralMeshComponent.h"
+#include "Standin/StandinLevels.h"
+#include "Standin/StandinLoop.h"
+#include "UnrealClient.h"
+#include "YelkEnvironment.h"
+#include "YelkTrackActor.h"
+#include "YelkTrackLayout.h"
+
+#include <chrono>
+
+using namespace RenderTest;
+
+namespace
+{
+	struct FChaseCamera
+	{
+		FVector Location;
+		FRotator Rotation;
+		FVector Target;  // the road ahead of the car
+		FVector Way;     // along the road at the start
+	};
+
+	// Behind and above the start, looking along the road: the road's way at
+	// the finish piece is the axis along which the layout finds road.
+	FChaseCamera ChaseCameraAtStart(const FYelkTrackLayout& Layout)
+	{
+		const FVector Start = Layout.FinishLocation;
+		const FVector Ways[4] = { FVector(1, 0, 0), FVector(-1, 0, 0), FVector(0, 1, 0), FVector(0, -1, 0) };
+		FVector Best = Ways[0];
+		int32 BestCover = -1;
+		for (const FVector& Way : Ways)
+		{
+			int32 Cover = 0;
+			for (int32 Step = 1; Step <= 20; ++Step)
+			{
+				const FVector P = Start + Way * (150.0 * Step);
+				const int32 Column = int32(P.X * Layout.Resolution / Layout.WorldSize);
+				const int32 Row = int32((Layout.WorldSize + P.Y) * Layout.Resolution / Layout.WorldSize);
+				if (Column >= 0 && Row >= 0 && Column < Layout.Resolution && Row < Layout.Resolution)
+				{
+					Cover += Layout.Occupancy[Row * Layout.Resolution + Column];
+				}
+			}
+			if (Cover > BestCover)
+			{
+				BestCover = Cover;
+				Best = Way;
+			}
+		}
+		FChaseCamera Camera;
+		Camera.Way = Best;
+		Camera.Target = Start + Best * 900.0;
+		Camera.Location = Start - Best * 650.0 + FVector(0.0, 0.0, 320.0);
+		Camera.Rotation = FRotationMatrix::MakeFromX(Camera.Target - Camera.Location).Rotator();
+		return Camera;
+	}
+
+	// Where a world point lands in the picture of the view.
+	FVector2D Project(const FYelkStandinView& View, const FVector& Point)
+	{
+		const FRotationMatrix Axes(View.Rotation);
+		const FVector Eye = Point - View.Location;
+		const double Forward = Eye | Axes.GetScaledAxis(EAxis::X);
+		const double TanX = std::tan(FMath::DegreesToRadians(double(View.FOV)) * 0.5);
+		const double TanY = TanX * View.Height / View.Width;
+		const double NX = (Eye | Axes.GetScaledAxis(EAxis::Y)) / (Forward * TanX);
+		const double NY = (Eye | Axes.GetScaledAxis(EAxis::Z)) / (Forward * TanY);
+		return FVector2D((NX + 1.0) * 0.5 * View.Width, (1.0 - NY) * 0.5 * View.Height);
+	}
+
+	class RaceScreenshot : public RenderTestBase
+	{
+	protected:
+		void BootRace(int32 Width, int32 Height)
+		{
+			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), nullptr, [](UWorld& World) {
+				SpawnDefaultLighting(World);
+				SpawnTrackAndEnvironment(World, TEXT("VELKA"));
+			} });
+			ASSERT_TRUE(Loop.Boot(TEXT("Race")));
+			GEngine->GameViewport->SetStandinViewportSize(FVector2D(Width, Height));
+			Layout = GetTrackLayout(TEXT("VELKA"));
+			ASSERT_TRUE(Layout.IsValid());
+			ASSERT_TRUE(Layout->bHasFinish);
+			Chase = ChaseCameraAtStart(*Layout);
+			ACameraActor* Camera = Loop.GetWorld()->SpawnActor<ACameraActor>(Chase.Location, Chase.Rotation);
+			Camera->GetCameraComponent()->SetFieldOfView(98.0f);
+			Loop.GetWorld()->GetFirstPlayerController()->SetViewTarget(Camera);
+		}
+
+		FYelkStandinLoop Loop;
+		TSharedPtr<const FYelkTrackLayout> Layout;
+		FChaseCamera Chase;
+	};
+}
+
+TEST_F(RaceScreenshot, ShowsTheRoadAheadTheGrassAroundAndTheSkyAbove)
+{
+	BootRace(1280, 720);
+	// The engine's screenshot request, taken at the frame's end.
+	FScreenshotRequest::RequestScreenshot(TEXT("yelk_race_velka.png"), false, false);
+	Loop.Tick(0.05f);
+	const FYelkScreenshot* Shot = FScreenshotRequest::GetLastStandinScreenshot();
+	ASSERT_NE(Shot, nullptr);
+	ASSERT_TRUE(Shot->bWritten) << Shot->Error.ToUtf8();
+	EXPECT_EQ(Shot->WrittenPath, FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Screenshots/yelk_race_velka.png")));
+	FYelkStandinImage Image;
+	ASSERT_TRUE(YelkReadStandinPng(Shot->WrittenPath, Image));
+	ASSERT_EQ(Image.Width, 1280);
+	ASSERT_EQ(Image.Height, 720);
+	YelkWriteStandinPng(OutputPath(TEXT("race_velka.png")), Image);
+
+	// The sky fills the top of the picture.
+	EXPECT_GT(Share(Image, 0, 0, 1280, 60, &IsSkyBlue), 0.95);
+	// The road ahead is grey where the start line and the road beyond project.
+	FYelkStandinView View;
+	ASSERT_TRUE(YelkMakePlayerView(Loop.GetWorld(), 1280, 720, View));
+	// (The start line itself is chequered: the road is looked at before and beyond it.)
+	for (const FVector& OnRoad : { Layout->FinishLocation - Chase.Way * 250.0, Layout->FinishLocation + Chase.Way * 450.0 })
+	{
+		const FVector2D At = Project(View, OnRoad);
+		SCOPED_TRACE(testing::Message() << "road at pixel " << At.X << ", " << At.Y);
+		ASSERT_TRUE(At.X > 20 && At.X < 1260 && At.Y > 20 && At.Y < 700);
+		EXPECT_GT(Share(Image, int32(At.X) - 8, int32(At.Y) - 8, int32(At.X) + 8, int32(At.Y) + 8, &IsRoadGrey), 0.6);
+	}
+	// Grass beside the road up to the horizon, road in the lower half.
+	EXPECT_GT(Share(Image, 0, 260, 1280, 460, &IsGrassGreen), 0.25);
+	EXPECT_GT(Share(Image, 0, 360, 1280, 720, &IsRoadGrey), 0.3);
+	RecordHash(TEXT("race_velka"), YelkHashStandinImage(Image));
+}
+
+TEST_F(RaceScreenshot, RendersTheSamePixelsEveryTimeAndAFrameInWellUnderASecond)
+{
+	BootRace(1280, 720);
+	FYelkStandinView View;
+	ASSERT_TRUE(YelkMakePlayerView(Loop.GetWorld(), 1280, 720, View));
+	FYelkStandinImage First;
+	FYelkStandinImage Second;
+	const auto Started = std::chrono::steady_clock::now();
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, First));
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, Second));
+	EXPECT_EQ(YelkHashStandinImage(First), YelkHashStandinImage(Second));
+	RecordProperty("render_seconds_1280x720", std::to_string(Seconds));
+	std::printf("1280 x 720 frame of VELKA: %.3f s\n", Seconds);
+#if defined(NDEBUG)
+	EXPECT_LT(Seconds, 1.0);
+#endif
+}
