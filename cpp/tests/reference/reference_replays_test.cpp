@@ -20,6 +20,7 @@
 #include "race/race_settings.hpp"
 #include "race/race_start.hpp"
 #include "race/reference_file.hpp"
+#include "reference_names.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
@@ -27,23 +28,9 @@
 
 namespace {
 
-const std::string kRoot = YELK_SOURCE_DIR;
-const std::string kReplays = kRoot + "/data/replays";
-
-// YKREF_<...> names of data/replays, sorted.
-std::vector<std::string> reference_names() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(kReplays, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        const std::string suffix = ".ref.json";
-        if (n.rfind("YKREF_", 0) == 0 && n.size() > suffix.size() &&
-            n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(n.substr(0, n.size() - suffix.size()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using reference_test::kReplays;
+using reference_test::kRoot;
+using reference_test::reference_names;
 
 struct LoadedReference {
     race::Reference ref;
