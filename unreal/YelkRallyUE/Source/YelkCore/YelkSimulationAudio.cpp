@@ -62,8 +62,8 @@ namespace
 	FBodySample SampleOf(const rivlox::RigidBody& Body)
 	{
 		FBodySample Sample;
-		Sample.Mass = Body.invMass > 0.0 ? 1.0 / Body.invMass : 0.0;
-		Sample.LowerExtent = Body.boundingRadius;
+		Sample.Mass = Body.inverse_mass > 0.0 ? 1.0 / Body.inverse_mass : 0.0;
+		Sample.LowerExtent = Body.bounding_radius;
 		return Sample;
 	}
 

@@ -30,8 +30,8 @@ namespace
 		for (rivlox::RigidBody& Body : W.rigidWorld.bodies)
 		{
 			Body.awake = 1;
-			Body.invMass = 0.5;
-			Body.boundingRadius = 1.0;
+			Body.inverse_mass = 0.5;
+			Body.bounding_radius = 1.0;
 			Body.position = { 10, 2, 20 };
 		}
 	}
