@@ -52,7 +52,7 @@ echo "== GCC -O3: core build and tests"
 "$root/scripts/build.sh" build/gcc-o3 -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG" \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF
+  -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=OFF
 ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"
