@@ -5,12 +5,12 @@
 // the driving aids and set-up numbers of the tyre model, damage, extra
 // computer cars and a few recorded lists that travel with a replay.
 //
-//  1. `read_mode_settings` reads the options text the game hands over; every
+//  - `read_mode_settings` reads the options text the game hands over; every
 //     key present overrides the base record, missing keys keep it, wrong kinds
 //     follow per-key rules, and it never fails on content.
-//  2. `write_mode_settings` writes the full settings text (the options text of
+//  - `write_mode_settings` writes the full settings text (the options text of
 //     a stored replay extension).
-//  3. `physics_settings_json` builds the compact physics text, the only road by
+//  - `physics_settings_json` builds the compact physics text, the only road by
 //     which the settings reach the physics of a running world (phys_config.hpp).
 //
 // Every text written here parses back with `parse_json`: strings are escaped,

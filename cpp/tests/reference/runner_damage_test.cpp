@@ -1,6 +1,6 @@
 // Damaged replays and start images, made from a seeded sequence: whatever
 // bytes are changed, the runner either races and reproduces the race (exit
-// 0) or refuses the input (exit 2). A difference of hashes (exit 1) would
+// status 0) or refuses the input (exit 2). A difference of hashes (exit 1) would
 // say the core does not reproduce its own race, which damage to the input
 // must never make it report; a signal or a hang is a fault of its own.
 

@@ -79,7 +79,7 @@ ReferenceCheck check_reference(const std::string& root, const std::string& path)
     }
     c.name = std::filesystem::path(base).filename().string();
 
-    // 1. The reference.
+    // Read the reference.
     std::string text, error;
     if (!read_text_file(base + ".ref.json", text, error, kMaxReferenceBytes)) {
         bad(c, error);
@@ -91,7 +91,7 @@ ReferenceCheck check_reference(const std::string& root, const std::string& path)
     }
     if (!check_members(c)) return c;
 
-    // 2. The replay beside it, both files.
+    // Read the replay beside it, both files.
     std::vector<std::uint8_t> rpl, rpx;
     if (!read_file(base + ".RPL", rpl, error) || !read_file(base + ".RPX", rpx, error)) {
         bad(c, error);
@@ -104,7 +104,7 @@ ReferenceCheck check_reference(const std::string& root, const std::string& path)
         return c;
     }
 
-    // 3. Its start, then the run.
+    // Build its start, then run it.
     rivlox::Session session;
     if (!start_session(root, rpl, c, session)) return c;
     run_timed_replay(session, rpl, rpx, c.reference.trig, c.check);
@@ -114,7 +114,7 @@ ReferenceCheck check_reference(const std::string& root, const std::string& path)
         return c;
     }
 
-    // 4. The comparison. A replay cut short can only be compared when the
+    // Compare the hashes. A replay cut short can only be compared when the
     // reference was recorded from the same short file.
     c.comparison = compare_with_reference(c.reference, run);
     const std::string early = ended_early(base + ".RPL", replay);
