@@ -6,8 +6,8 @@
 
 namespace rivlox {
 
-bool query_contact(World&, const Vec3&, const std::array<std::int32_t, 3>&, const Vec3&, bool, const WheelQueryParams*,
-                   ProbeHit& ground, ProbeHit& obstacle) {
+bool query_contact(World&, const Vec3&, const std::array<std::int32_t, 3>&, const Vec3&, bool,
+                   const VehicleDesc::Wheel*, ProbeHit& ground, ProbeHit& obstacle) {
     ground = ProbeHit{};
     obstacle = ProbeHit{};
     return false;
