@@ -8,6 +8,8 @@
 
 #include "rigid/rigid_fixture.hpp"
 #include "rigid/world_rigid.hpp"
+#include "rivlox/json.hpp"
+#include "rivlox/memory_map.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
 
@@ -65,6 +67,33 @@ TEST(WorldRigid, RefusedAndFixedBodiesAreNoted) {
     EXPECT_EQ(rw->bodies[0].inverse_mass, 0.0);
     EXPECT_EQ(w->sceneProblemCount, 2);
     EXPECT_EQ(w->firstSceneProblem, body_problem_text(BodyProblem::kBadMass));
+}
+
+TEST(WorldRigid, DynamicPieceSolidsBecomeBodiesAtTheirTile) {
+    auto w = zero_world();
+    // Tile key 31 is column 1, row 1; its origin comes from the tile tables.
+    ds_set(w->memory, ds::kColumnX[1], std::int16_t(1024));
+    ds_set(w->memory, ds::kTileZ[1], std::int16_t(2048));
+    auto scene = std::make_unique<CustomScene>();
+    CustomPiece piece;
+    piece.rotation = 1;
+    piece.collision = std::make_shared<const Json>(parse_json(R"({"solids":[
+        {"type":"box","half":[1,1,1],"c":[10,5,20],"body":"dynamic"},
+        {"type":"box","half":[1,1,1],"c":[0,5,0]},
+        {"type":"sphere","r":2,"c":[0,2,0],"body":"dynamic"}]})"));
+    scene->pieces.push_back(piece);
+    scene->tiles[31] = 0;
+    w->customScene = DeepPtr<CustomScene>(std::move(scene));
+    RigidWorld* rw = rigid_world(*w);
+    ASSERT_NE(rw, nullptr);
+    ASSERT_EQ(rw->bodies.size(), 2u);
+    EXPECT_EQ(rw->bodies[0].piece, 31);
+    EXPECT_EQ(rw->bodies[0].solid, 0);
+    EXPECT_EQ(rw->bodies[1].solid, 2);
+    // (10, 5, 20) turned a quarter: (20, 5, -10), at the tile's origin.
+    EXPECT_EQ(rw->bodies[0].position.x, 1044);
+    EXPECT_EQ(rw->bodies[0].position.y, 5);
+    EXPECT_EQ(rw->bodies[0].position.z, 2038);
 }
 
 // The player's car at the origin heading +z at `units_per_second`, its four

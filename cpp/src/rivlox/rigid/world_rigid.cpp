@@ -28,6 +28,31 @@ RigidBody* add_scene_body(World& world, const BodyDesc& desc) {
     return body;
 }
 
+// The solids marked dynamic of the scene's pieces, by tile in key order, placed
+// by the piece's quarter turns at its tile's origin.
+void add_dynamic_solids(World& world) {
+    const CustomScene& scene = *world.customScene;
+    for (const auto& [key, index] : scene.tiles) {
+        if (index < 0 || std::size_t(index) >= scene.pieces.size() || key < 0 || key >= 900) continue;
+        const CustomPiece& piece = scene.pieces[std::size_t(index)];
+        if (!piece.collision) continue;
+        const Json& solids = piece.collision->get("solids");
+        if (!solids.is_array()) continue;
+        const Vec3 origin{double(ds_get(world.memory, ds::kColumnX[key % 30])), 0.0,
+                          double(ds_get(world.memory, ds::kTileZ[key / 30]))};
+        const std::int32_t turns = std::int32_t(js_to_uint32(piece.rotation) & 3u);
+        for (std::size_t i = 0; i < solids.elements.size(); ++i) {
+            const Json& solid = solids.elements[i];
+            const Json& body = solid.get("body");
+            if (!body.is_string() || body.text != "dynamic") continue;
+            if (RigidBody* b = add_scene_body(world, read_solid_body(solid, turns, origin))) {
+                b->piece = key;
+                b->solid = std::int32_t(i);
+            }
+        }
+    }
+}
+
 // The car as the rigid world sees it, with the local velocity and rotation
 // the feedback needs.
 struct CarPlacement {
@@ -127,6 +152,7 @@ RigidWorld* rigid_world(World& world) {
     world.rigidWorld = RigidWorld(20.0);
     if (!world.customScene && world.sceneBodies.empty()) return nullptr;
     bind_rigid_ground_query(world);
+    if (world.customScene) add_dynamic_solids(world);
     for (const BodyDesc& desc : world.sceneBodies) add_scene_body(world, desc);
     if (world.rigidWorld.bodies.empty()) return nullptr;
     world.rigidActive = true;
