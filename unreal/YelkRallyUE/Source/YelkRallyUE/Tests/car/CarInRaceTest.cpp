@@ -2,19 +2,16 @@
 // bridge's interpolated pose every engine frame, the wheels roll as far as
 // the car travels and the front ones steer with the car, and the brake
 // lights light under braking and go out at a standstill.
-#include "../pawn/PawnFixture.h"
+#include "CarRace.h"
 
 #include "Materials/MaterialInstanceDynamic.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkCarVisualComponent.h"
 
+using CarRace::HoldKey;
+
 namespace
 {
-	void HoldKey(const TCHAR* Name, bool bHeld)
-	{
-		bHeld ? FYelkStandinInput::PressKey(FKey(Name)) : FYelkStandinInput::ReleaseKey(FKey(Name));
-	}
-
 	// Angle of V in the plane of the axes A and B, degrees.
 	double PlaneAngle(double A, double B)
 	{
