@@ -8,6 +8,8 @@
 
 namespace
 {
+	constexpr double MaxWheelSize = 1000.0; // game units
+
 	double FiniteOrZero(const TSharedPtr<FJsonValue>& Value)
 	{
 		double Number = 0.0;
@@ -141,8 +143,11 @@ bool BuildWheelMesh(const FYelkMeshLibrary& Library, const FJsonObject& HighDeta
 {
 	// The unit wheel's size and turn.
 	const FString Mesh = HighDetailWheel.GetStringField(TEXT("mesh"));
-	const double Radius = YelkCarJson::Number(HighDetailWheel, TEXT("radius"));
-	const FVector Scale(YelkCarJson::Number(HighDetailWheel, TEXT("width")), Radius, Radius);
+	// A wheel is never bigger than a tile; the bound keeps a damaged file's
+	// sizes from throwing vertices out of any view's number range.
+	const double Radius = FMath::Clamp(YelkCarJson::Number(HighDetailWheel, TEXT("radius")), -MaxWheelSize, MaxWheelSize);
+	const double Width = FMath::Clamp(YelkCarJson::Number(HighDetailWheel, TEXT("width")), -MaxWheelSize, MaxWheelSize);
+	const FVector Scale(Width, Radius, Radius);
 	const int32 Turns = YelkCarJson::QuarterTurns(HighDetailWheel);
 
 	// The wheel look, when the catalogue knows both its parts.

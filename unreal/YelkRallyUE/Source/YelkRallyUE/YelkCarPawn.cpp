@@ -19,6 +19,7 @@
 #include "YelkCarEffects.h"
 #include "YelkCarIds.h"
 #include "YelkCarMeshes.h"
+#include "YelkClassicData.h"
 #include "YelkCarVisualComponent.h"
 #include "YelkCoreLibrary.h"
 #include "YelkDebugActor.h"
@@ -240,7 +241,8 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 		LookId = LookSwitch;
 	}
 	const FString Path = FPaths::Combine(Library->Folder, FString::Printf(TEXT("car_%s.json"), *LookId));
-	if (!FPaths::FileExists(Path))
+	// An id that could name a file elsewhere (YelkCarVisual=../x) counts as missing.
+	if (!YelkIsSafeDataName(LookId) || !FPaths::FileExists(Path))
 	{
 		Error = TEXT("chybí ") + Path;
 		return false;

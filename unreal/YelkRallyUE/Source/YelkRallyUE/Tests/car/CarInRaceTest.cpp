@@ -141,3 +141,13 @@ TEST_F(PawnTest, TheCarVisualFollowsThePoseRollsSteersAndLightsItsBrakeLights)
 	}
 	EXPECT_EQ(BrakeParameter(*Visual), 0.0f);
 }
+
+TEST_F(PawnTest, ALookSwitchThatWouldNameAFileElsewhereShowsNoCar)
+{
+	AYelkCarPawn* Pawn = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR YelkCarVisual=../ZUBR YelkQuit=100"));
+	ASSERT_NE(Pawn, nullptr);
+	EXPECT_TRUE(Pawn->Sim->IsRunning()) << "the race runs without a visible car";
+	EXPECT_EQ(Pawn->FindComponentByClass<UYelkCarVisualComponent>(), nullptr);
+	EXPECT_TRUE(Pawn->WheelMeshes.IsEmpty());
+	EXPECT_NE(AutoLog().find("CHYBA model auta: chybí "), std::string::npos) << AutoLog();
+}
