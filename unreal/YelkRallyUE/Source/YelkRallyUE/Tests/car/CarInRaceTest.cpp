@@ -151,3 +151,43 @@ TEST_F(PawnTest, ALookSwitchThatWouldNameAFileElsewhereShowsNoCar)
 	EXPECT_TRUE(Pawn->WheelMeshes.IsEmpty());
 	EXPECT_NE(AutoLog().find("CHYBA model auta: chybí "), std::string::npos) << AutoLog();
 }
+
+TEST_F(PawnTest, RepaintingRebuildsTheBodyInTheVariantOrInItsMeshColours)
+{
+	AYelkCarPawn* Pawn = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
+	ASSERT_NE(Pawn, nullptr);
+	UYelkCarVisualComponent* Visual = Pawn->FindComponentByClass<UYelkCarVisualComponent>();
+	ASSERT_NE(Visual, nullptr);
+	// The paint sections' colours, as bytes the material reads.
+	auto PaintColours = [&] {
+		TSet<uint32> Colours;
+		for (int32 Section = 0; Section < Pawn->Body->GetNumSections(); ++Section)
+		{
+			if (Visual->SectionClasses[Section] == 1)
+			{
+				for (const FProcMeshVertex& Vertex : Pawn->Body->GetProcMeshSection(Section)->ProcVertexBuffer)
+				{
+					Colours.Add(Vertex.Color.ToPackedARGB());
+				}
+			}
+		}
+		return Colours;
+	};
+	const TSet<uint32> Own = PaintColours();
+	const int32 Revision = Visual->BodyRevision;
+
+	// ZUBR's second paint is a dark blue.
+	Visual->PaintIndex = 1;
+	ASSERT_TRUE(Visual->ReapplyPaint());
+	EXPECT_EQ(Visual->BodyRevision, Revision + 1);
+	EXPECT_EQ(Visual->AppliedBrake, -1.0f) << "the lamps are written again";
+	const uint32 Blue = FLinearColor(FColor(0x1F, 0x3B, 0x63)).ToFColor(false).ToPackedARGB();
+	EXPECT_TRUE(PaintColours().Contains(Blue));
+	EXPECT_FALSE(Own.Contains(Blue));
+
+	// A variant the car lacks: the mesh's own colours.
+	Visual->PaintIndex = 9;
+	ASSERT_TRUE(Visual->ReapplyPaint());
+	EXPECT_EQ(PaintColours().Num(), Own.Num());
+	EXPECT_TRUE(PaintColours().Includes(Own));
+}
