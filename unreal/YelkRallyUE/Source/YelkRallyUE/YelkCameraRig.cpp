@@ -8,7 +8,6 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
-#include "YelkCarMeshes.h"
 #include "YelkCarPawn.h"
 #include "YelkClassicData.h"
 #include "YelkJsonFile.h"

@@ -28,8 +28,6 @@
 #include "Math/Vector2D.h"
 #include "YelkCameraRig.generated.h"
 
-class AActor;
-class APlayerController;
 class AYelkCarPawn;
 class USceneComponent;
 struct FYelkTrackLayout;

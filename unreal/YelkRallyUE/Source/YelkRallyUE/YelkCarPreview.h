@@ -18,6 +18,7 @@
 #include "Math/IntPoint.h"
 #include "YelkCarPreview.generated.h"
 
+class FJsonObject;
 class UPointLightComponent;
 class UProceduralMeshComponent;
 class USceneCaptureComponent2D;
@@ -25,6 +26,7 @@ class USceneComponent;
 class USpotLightComponent;
 class UTextureRenderTarget2D;
 class UWorld;
+struct FYelkMeshLibrary;
 
 UCLASS()
 class YELKRALLYUE_API AYelkCarPreview : public AActor
@@ -101,8 +103,8 @@ private:
 	void SetupLights();
 	void BuildStage();
 	void ClearCar();
-	bool BuildBody(const struct FYelkMeshLibrary& Library, const class FJsonObject& Description);
-	void BuildWheels(const struct FYelkMeshLibrary& Library, const class FJsonObject& Description, const FString& WheelLook);
+	bool BuildBody(const FYelkMeshLibrary& Library, const FJsonObject& Description);
+	void BuildWheels(const FYelkMeshLibrary& Library, const FJsonObject& Description, const FString& WheelLook);
 	void FrameBody();
 };
 
