@@ -117,6 +117,28 @@ TEST(BikeBasic, GroundSteeperThanTheLimitIsNotGround) {
     }
 }
 
+TEST(BikeJump, BothModelsFlyOffALedgeAndLandOnTheirWheels) {
+    for (const std::int32_t mode : {1, 2}) {
+        BikeModel m = bike(mode, mode == 2 ? 9.81 : 6.86);
+        auto g = std::make_shared<Ground>();
+        g->dropAt = 10;
+        g->drop = 1.0;
+        install(m, g);
+        m.set_heading_pose(Vec3{}, 0.0, 12.0);
+        BikeInput in = throttle(0.4);
+        bool flew = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            m.step(in, 0.05);
+            flew = flew || m.airMask == 3;
+        }
+        EXPECT_TRUE(flew) << mode;
+        EXPECT_EQ(m.crashed, 0) << mode << " kind " << m.crashKind;
+        EXPECT_EQ(m.airMask, 0) << mode;
+        EXPECT_GT(m.pos.z, 30.0) << mode;
+        EXPECT_NEAR(m.pos.y, m.derived.massCentre.y - 1.0, 0.1) << mode;
+    }
+}
+
 TEST(BikeBasic, WithoutACallbackTheBikeFalls) {
     BikeModel m = bike();
     for (int i = 0; i < 100; ++i) m.dynamics_basic(BikeInput{}, 0.001);

@@ -19,6 +19,8 @@ struct Ground {
     Vec3 normal{0.0, 1.0, 0.0};  // used as given when tilted is set
     bool tilted = false;
     std::int32_t surface = 1;
+    double dropAt = 1e9;  // beyond this z the ground lies `drop` lower: a ledge
+    double drop = 0.0;
     bool wall = false;
     Vec3 wallPoint{};
     Vec3 wallNormal{};
@@ -29,7 +31,7 @@ inline void install(BikeModel& m, const std::shared_ptr<Ground>& g) {
     m.probe = [g](const Vec3& p, const Vec3&, BikeHit& hit) {
         g->calls += 1;
         hit.hit = true;
-        hit.point = Vec3{p.x, g->height + g->slope * p.z, p.z};
+        hit.point = Vec3{p.x, g->height + g->slope * p.z - (p.z > g->dropAt ? g->drop : 0.0), p.z};
         if (g->tilted) {
             hit.normal = g->normal;
         } else {
