@@ -4,6 +4,7 @@
 // jump and hands the crash to the classic car, the full bike lands it, and a
 // rewind replays the bike bit for bit.
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,25 @@ TEST(BikeRide, FullBikeFliesOverTheGapAndLandsOnItsWheels) {
     ASSERT_NE(v, nullptr);
     EXPECT_LT(v[31], 5.0) << "the brakes slowed it down";
     EXPECT_EQ(s.telemetry().crash, 0);
+}
+
+TEST(BikeRide, TheSwappedBlockKeepsItsStartContentBetweenFrames) {
+    Session s;
+    start_bike(s, false);
+    const auto ranges = [&] {
+        const Image& m = s.world->memory;
+        std::vector<std::uint8_t> r(m.begin(), m.begin() + 0x600);
+        r.insert(r.end(), m.begin() + 0x1DF0, m.begin() + 0x2D870);
+        return r;
+    };
+    const std::vector<std::uint8_t> atStart = ranges();
+    s.step_frame(input::kThrottle, kSubSteps);
+    EXPECT_TRUE(s.savedBlock.empty()) << "the first frame does not swap";
+    for (int frame = 1; frame < 60; ++frame) {
+        s.step_frame(input::kThrottle, kSubSteps);
+        ASSERT_EQ(s.savedBlock.size(), 0x2C080u) << frame;
+        ASSERT_EQ(ranges(), atStart) << frame;
+    }
 }
 
 TEST(BikeRide, RewindReplaysTheBikeBitForBit) {
