@@ -1,7 +1,7 @@
 // Least body of the custom-scene load until the scene loader is built: the
 // scene JSON, the loose bodies, the terrain grid, the named meshes, the cars'
-// collision boxes and hulls and the custom vehicle bodies are read; chassis,
-// bikes and pieces are not yet.
+// collision boxes and hulls, the custom vehicle bodies and the bikes are
+// read; chassis and pieces are not yet.
 #include <memory>
 
 #include "collision/shape_mesh.hpp"
@@ -28,6 +28,7 @@ void load_custom_scene(World& world, std::shared_ptr<const Json> scene) {
     }
     read_scene_car_boxes(world, root.get("cars"));
     read_scene_vehicles(world, root.get("veh"));
+    read_scene_bikes(world, root.get("bikes"));
     // The rigid world is set up again from this scene on its next use.
     reset_rigid_world(world);
 }
