@@ -21,7 +21,8 @@
 // sub-steps with "exactOn" on and off: frames per second with the frame
 // hash, the chassis's ground and wall queries per second (each sub-step
 // probes every wheel and the eight corners of the body box) and the heap
-// allocations per frame after a warm-up of one drive.
+// allocations after a warm-up of one drive, per frame without a keyframe and
+// per keyframe frame (the session's World copy).
 //
 // The BM_FrameWork_* cases time the pieces of a frame outside the model on
 // the VELKA race's World: the keyframe copy (taken every 20 frames), the car
@@ -167,24 +168,30 @@ void BM_ChassisFrames(benchmark::State& state) {
     for (int f = 0; f < kDriveFrames; ++f) session.step_frame(drive_input(f), subSteps);
     restart();
     std::uint32_t hash = 0;
-    std::int64_t frames = 0, allocations = 0;
+    std::int64_t frames = 0, allocations = 0, keyFrames = 0, keyAllocations = 0;
     for (auto _ : state) {
         if (session.frame == kDriveFrames) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
         }
+        // The session copies the World into a keyframe before every 20th frame.
+        const bool keyframe = session.keyInterval > 0 && session.frame % session.keyInterval == 0;
         const std::int64_t before = gAllocations.load(std::memory_order_relaxed);
         session.step_frame(drive_input(session.frame), subSteps);
         hash ^= frame_hash(session, FrameHash::Incremental);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        const std::int64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+        (keyframe ? keyAllocations : allocations) += made;
+        keyFrames += keyframe ? 1 : 0;
         ++frames;
     }
     benchmark::DoNotOptimize(hash);
     const double queries = double(frames) * subSteps * (4 + 8);
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["queries_per_s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = frames > 0 ? double(allocations) / double(frames) : 0.0;
+    const std::int64_t plain = frames - keyFrames;
+    state.counters["allocs_per_frame"] = plain > 0 ? double(allocations) / double(plain) : 0.0;
+    state.counters["allocs_per_keyframe"] = keyFrames > 0 ? double(keyAllocations) / double(keyFrames) : 0.0;
 }
 BENCHMARK(BM_ChassisFrames)->ArgName("exactOn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
