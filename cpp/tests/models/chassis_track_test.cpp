@@ -80,6 +80,26 @@ TEST(ChassisOnTrack, AcceleratesTurnsAndBrakes) {
     EXPECT_EQ(w.player.car_crashBmpFlag, 0);
 }
 
+TEST(ChassisOnTrack, BrakeAtAStandstillReversesUpTo6Point7MetresPerSecond) {
+    Session s;
+    start(s, R"({"chassis":1})");
+    World& w = *s.world;
+    drive(s, 20, 0);
+    const double z0 = s.player_pose().position.z;
+    double fastest = 0;
+    for (int f = 0; f < 200; ++f) {
+        s.step_frame(in::kBrake, kSubSteps);
+        fastest = std::max(fastest, w.player.car_speed2 * 0.00174625);
+    }
+    EXPECT_EQ(w.player.reversing, 1);
+    EXPECT_LT(s.player_pose().position.z, z0 - 100) << "backwards";
+    EXPECT_GT(fastest, 6.0);
+    EXPECT_LT(fastest, 6.7 + 0.2) << "the reverse speed is held";
+    // Throttle while reversing brakes the car back to a stop first.
+    drive(s, 30, in::kThrottle);
+    EXPECT_EQ(w.player.reversing, 0);
+}
+
 TEST(ChassisOnTrack, LeansAndLoadsTheOuterWheelsInACornerAndAntiRollChangesTheLean) {
     double leans[2] = {};
     const char* settings[2] = {R"({"chassis":1,"arb":-10})", R"({"chassis":1,"arb":10})"};

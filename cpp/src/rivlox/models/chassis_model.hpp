@@ -38,7 +38,6 @@ struct CarState;
 struct PhysConfig;
 struct VehicleDef;
 struct CrashLevel;
-struct SubStepContext;
 
 namespace chassis {
 
