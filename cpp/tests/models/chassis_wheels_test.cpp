@@ -83,6 +83,28 @@ TEST(ChassisWheels, AirborneWheelsWriteTheirFallAndClearance) {
     EXPECT_EQ(rig.world->contactCount, 4);
 }
 
+TEST(ChassisWheels, SurfaceSumsByAxleOrByACustomBodysDriveRecords) {
+    for (const bool custom : {false, true}) {
+        ChassisRig rig;
+        VehicleDef body;
+        body.wheels.resize(4);
+        for (VehicleWheel& wheel : body.wheels) wheel.drive = 1;
+        body.wheels[3].drive = 0;  // a rear wheel that counts as front
+        body.wheels[0].drive = 0;
+        if (custom) rig.call.body = &body;
+        for (int i = 0; i < 4; ++i) rig.ground_under(i, 420, Vec3{0, 1, 0}, i + 1);
+        rig.wheel_step();
+        chassis::write_back_wheels(rig.call, 0);
+        if (custom) {
+            EXPECT_EQ(rig.car.car_sumSurfFrontWheels, 1 + 4);
+            EXPECT_EQ(rig.car.car_sumSurfRearWheels, 2 + 3);
+        } else {
+            EXPECT_EQ(rig.car.car_sumSurfFrontWheels, 1 + 2);
+            EXPECT_EQ(rig.car.car_sumSurfRearWheels, 3 + 4);
+        }
+    }
+}
+
 TEST(ChassisWheels, TheFirstTouchOfEveryWheelIsALanding) {
     ChassisRig rig;
     rig.car.chassisVelocity = Vec3{0, -3, 0};
