@@ -447,6 +447,23 @@ inline constexpr DsField<RaceStatus, std::uint16_t> kJumpCounter{20};
 // Variables whose meaning the classic game does not reveal are named by
 // their width and offset.
 
+// --- the custom element records ------------------------------------------------
+
+// The element records of a custom scene's pieces lie below the data segment,
+// in image bytes 0x600 .. 0x1DE7: slot s holds its 34-byte record at
+// 0x600 + 34 s (far address 0x0060:34 s) and names it by the element id
+// 0x6000 + s. The record itself is words of the classic element record:
+// angles, point, normal and frame.
+namespace custom_elements {
+inline constexpr std::uint32_t kRecordsStart = 0x600;  // image byte of slot 0
+inline constexpr std::uint32_t kRecordSize = 34;
+inline constexpr std::int32_t kSlotCount = 180;
+inline constexpr std::uint32_t kRecordsEnd = kRecordsStart + kRecordSize * kSlotCount;  // 0x1DE8
+inline constexpr std::int32_t kFirstId = 0x6000;                                        // element id of slot 0
+inline constexpr std::uint16_t kSegment = 0x0060;  // far segment of the record area
+constexpr std::uint32_t record_address(std::int32_t slot) { return kRecordsStart + kRecordSize * std::uint32_t(slot); }
+}  // namespace custom_elements
+
 namespace ds {
 
 // Constant tables of the classic game.

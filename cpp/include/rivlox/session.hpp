@@ -108,6 +108,10 @@ public:
     std::string layerJson;
     std::string settingsJson;
     std::unique_ptr<World> world;
+    // What the last world build could not use, each text ending in "; ":
+    // the scene's first problem with the count of its problems. Empty after
+    // a clean build.
+    std::string warnings;
     CarPose playerPose;
     CarPose opponentPose;
     std::int32_t opponentFinishFrame = -1;
@@ -135,9 +139,9 @@ public:
     // Reads the image and, when the path is not empty, the layer file, then starts.
     bool start_from_files(const std::string& imagePath, const std::string& layerPath, const std::string& settings,
                           std::string* error = nullptr);
-    // Rebuilds the World from the stored start image and texts and resets the
-    // race record. Throws on failure; the session then has no World and an
-    // empty race record.
+    // Rebuilds the World from the stored start image and texts, resets the
+    // race record and sets `warnings`. Throws on failure; the session then
+    // has no World, an empty race record and no warnings.
     void build_world();
     // Replaces the physics settings of the running World in place; false, with
     // nothing changed, when the text does not parse.

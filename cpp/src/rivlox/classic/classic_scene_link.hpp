@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "classic/classic_services_pending.hpp"
+#include "scene/piece_surface.hpp"
 #include "scene/vehicle_def.hpp"
 #include "world/car_state.hpp"
 #include "world/world.hpp"

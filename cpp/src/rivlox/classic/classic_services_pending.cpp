@@ -6,12 +6,6 @@
 
 namespace rivlox {
 
-void custom_piece_surface(World& world, int piece, const ClassicPoint& p) {
-    (void)world;
-    (void)piece;
-    (void)p;
-}
-
 const VehicleDef* custom_body_of(const World& world, const CarState& car) {
     const auto it = world.customBodies.find(car.carId);
     return it == world.customBodies.end() ? nullptr : &it->second;

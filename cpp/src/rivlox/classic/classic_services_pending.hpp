@@ -1,11 +1,10 @@
 #pragma once
 // Services that the classic car logic calls and whose full forms belong to
 // the track-physics and custom-scene code: the track collider of a tile
-// (collision/world_queries.hpp), the classic surface query on a custom
-// piece, the exact element collision of the shape meshes, and the custom
-// vehicle body of a car. Until that code exists these are their least
-// working forms:
-//   - custom_piece_surface leaves the surface query's defaults;
+// (collision/world_queries.hpp), the exact element collision of the shape
+// meshes, and the custom vehicle body of a car. The classic surface query
+// on a custom piece is scene/piece_surface.hpp. Until that code exists
+// these are their least working forms:
 //   - element_collision_meshes is complete (classic/exact_element.hpp);
 //   - custom_body_of (declared in car_spec.hpp) is complete.
 
@@ -20,10 +19,6 @@ struct World;
 struct CarState;
 struct TrackCollider;
 struct VehicleDef;
-
-// The classic surface query on the custom piece of the given index for the
-// point P; the tile centre words ds::kTileCentreX / kTileCentreZ hold the tile's centre.
-void custom_piece_surface(World& world, int piece, const ClassicPoint& p);
 
 // The exact collision of the track element under a car point (coarse units),
 // run after the classic surface query when PhysConfig "exactOn" is set.

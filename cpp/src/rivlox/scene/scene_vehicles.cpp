@@ -1,5 +1,7 @@
 // The per-car sections of a custom-track scene that the car models read:
-// the collision boxes of "cars" and the custom vehicle bodies of "veh".
+// the collision boxes and hulls of "cars", the mass overrides of "chassis"
+// and the custom vehicle bodies of "veh".
+#include <array>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,8 @@ void read_scene_car_boxes(World& world, const Json& cars) {
         for (const Json& hull : hulls.elements) {
             std::vector<Vec3> points;
             for (const Json& p : hull.get("pts").elements) points.push_back(point_of(p));
-            // A hull without points has no centre and no size.
-            if (points.empty()) {
-                note_scene_problem(world, ("custom: vůz " + id + ": obal bez bodů vynechán").c_str());
-                continue;
-            }
+            // A hull without points stays as an empty list; the rigid
+            // world's car slot has no place for it and leaves it out.
             world.carHulls[id].push_back(std::move(points));
         }
     }
@@ -101,6 +100,17 @@ void read_scene_car_boxes(World& world, const Json& cars) {
         const std::size_t count = boxes.size() + (hulls == world.carHulls.end() ? 0 : hulls->second.size());
         if (count > std::size_t(kCarBoxLimit))
             note_scene_problem(world, ("custom: vůz " + id + ": víc než 1095 boxů a obalů, zbytek vynechán").c_str());
+    }
+}
+
+void read_scene_chassis(World& world, const Json& chassis) {
+    world.chassisParams.clear();
+    for (const auto& [id, value] : chassis.members) {
+        if (!value.is_array() || value.size() < 4) continue;
+        // Here only a number counts: a bool reads 0.
+        std::array<double, 4> entry{};
+        for (std::size_t i = 0; i < 4; ++i) entry[i] = value.at(i).is_number() ? value.at(i).number_or(0.0) : 0.0;
+        world.chassisParams[id] = entry;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "collision/world_queries.hpp"
 #include "rivlox/image.hpp"
@@ -26,6 +27,13 @@ PhysConfig config_from_settings(const std::string& settings) {
     PhysConfig config;
     if (!settings.empty()) read_phys_config(config, parse_json(settings));
     return config;
+}
+
+// The scene's problems as a warning: a scene the World could use only in
+// part must not look like a clean one.
+std::string scene_warnings(const World& world) {
+    if (world.sceneProblemCount == 0) return {};
+    return "scéna: " + world.firstSceneProblem + " (problémů: " + std::to_string(world.sceneProblemCount) + "); ";
 }
 
 }  // namespace
@@ -93,9 +101,11 @@ void Session::build_world() {
         world = std::move(fresh);
     } catch (...) {
         world.reset();
+        warnings.clear();
         reset_race_record();
         throw;
     }
+    warnings = scene_warnings(*world);
     reset_race_record();
 }
 

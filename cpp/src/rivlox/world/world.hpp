@@ -168,6 +168,7 @@ struct WorldRecord {
     std::int32_t nonFiniteWriteBacks = 0;  // car values kept from the record at a write-back
     std::int32_t impactCount = 0;
     DeepPtr<CustomScene> customScene;
+    std::int32_t customElementCount = 0;                  // element slots the piece surface query has taken
     std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"
     // Counters of the contact queries: terrain cells asked, points off every
     // terrain cell, and probes of a track collider.
