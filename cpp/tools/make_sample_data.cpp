@@ -2,7 +2,8 @@
 // repository root by default build rules): the base memory image
 // data/start/DEFAULT.mem, the demo tracks data/tracks/*.TRK, the car
 // resources data/cars/CAR<id>.RES, the opponent file data/opp/OPP1.RES and
-// the layer data/start/SKOK.layer.json of the motorbike.
+// the layer data/start/SKOK.layer.json of the motorbike, and the custom track
+// STAVBA (data/tracks/STAVBA.TRK with data/start/STAVBA.layer.json).
 // Every run writes the same bytes.
 //
 //   make_sample_data <root>

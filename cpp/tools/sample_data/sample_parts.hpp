@@ -40,6 +40,10 @@ std::vector<SampleFile> build_car_files();
 // The layer of the SKOK start: the motorbike OREL under "bikes".
 SampleFile build_bike_layer();
 
+// The custom track STAVBA: its track file and its layer with custom pieces,
+// loose bodies and an override of each kind.
+std::vector<SampleFile> build_custom_track();
+
 // Everything, in a fixed order.
 std::vector<SampleFile> build_sample_set();
 
