@@ -387,6 +387,7 @@ std::uint64_t deep_state_hash(const World& w) {
     h.add(w.sceneProblemCount);
     h.add(w.firstSceneProblem);
     h.add(w.impactCount);
+    h.add(w.customElementCount);
     h.add(w.longitudinalG);
     h.add(w.lateralG);
     h.add(w.contactQueryParams);

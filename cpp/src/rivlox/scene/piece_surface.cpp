@@ -3,6 +3,7 @@
 #include "scene/piece_surface.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "collision/phys_collider.hpp"

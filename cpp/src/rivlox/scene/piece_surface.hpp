@@ -39,6 +39,13 @@ std::int32_t lazy_surface_element(World& world, int piece, const PieceSurface& s
 // ring (wrapping from the last slot to the scene's first on-demand slot),
 // whose old key is forgotten, with `fresh` set. -1 when the scene load used
 // every slot: a scene problem is noted once.
+//
+// Element ids are not stable across a wrap: once the ring has handed out
+// 180 - first_lazy_slot further keys, an id given out earlier names the
+// record of whichever part took its slot since, and the old part gets a new
+// slot (and id) when it is asked for again. The classic routines read the
+// record named by a query's results right after that query, before the ring
+// moves on, so only an id kept across queries can go stale.
 std::int32_t take_element_slot(World& world, const std::string& key, bool& fresh);
 
 }  // namespace rivlox

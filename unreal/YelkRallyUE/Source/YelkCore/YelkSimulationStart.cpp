@@ -170,6 +170,11 @@ bool UYelkSimulation::StartSession(const std::vector<uint8_t>& Image, const std:
 		H.bRunning = false;
 		return false;
 	}
+	// A scene the world could use only in part races, but says so.
+	if (!H.Session.warnings.empty())
+	{
+		UE_LOG(LogYelkCore, Warning, TEXT("závod: %s"), *YelkFromCore(H.Session.warnings));
+	}
 
 	// A bike of the scene's "bikes" data always runs on the tyre model, with
 	// the bike model and option bits of the settings.
