@@ -21,6 +21,12 @@
 // image (the step itself is not timed); its counters give both per frame and
 // their ratio.
 //
+// BM_WorldStepExactSurfaces is the default model at 50 sub-steps with the
+// exact element surfaces on (the default), reporting the frames per second
+// and the state hash after the last frame; BM_ContactQueries times the
+// World's contact query on the VELKA race, a point every few units along the
+// road at wheel height, and reports queries per second.
+//
 // BM_ChassisFrames drives the same 400 frames on the chassis model at 50
 // sub-steps with "exactOn" on and off: frames per second with the frame
 // hash, the chassis's ground and wall queries per second (each sub-step
@@ -44,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/world_queries.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_files.hpp"
@@ -155,6 +162,48 @@ BENCHMARK(BM_WorldStepFramesFullHash)
     ->ArgNames({"model", "sub_steps"})
     ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStepExactSurfaces(benchmark::State& state) {
+    Session session;
+    std::string error;
+    if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (session.frame == kDriveFrames) {
+            state.PauseTiming();
+            if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+            state.ResumeTiming();
+        }
+        session.step_frame(drive_input(session.frame), 50);
+        ++frames;
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["state_hash"] = double(rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd));
+    state.counters["frame"] = session.frame;
+}
+BENCHMARK(BM_WorldStepExactSurfaces)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactQueries(benchmark::State& state) {
+    Session session;
+    start(session, kDefault);
+    session.step_frame(0, 50);  // the car state is loaded from its record in the first step
+    rivlox::World& world = *session.world;
+    const rivlox::Vec3 start =
+        rivlox::Vec3{world.player.carPosition[0], world.player.carPosition[1], world.player.carPosition[2]};
+    std::int64_t queries = 0;
+    int k = 0;
+    for (auto _ : state) {
+        // Along the start straight and back, 8 fine units apart.
+        const rivlox::Vec3 p{start.x, start.y + 64, start.z + 8.0 * (k % 4000)};
+        rivlox::ProbeHit ground, wall;
+        benchmark::DoNotOptimize(
+            rivlox::query_contact(world, p, {0, 0, 0}, rivlox::Vec3{0, 1, 0}, true, nullptr, ground, wall));
+        ++k;
+        ++queries;
+    }
+    state.counters["queries_per_s"] = benchmark::Counter(double(queries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ContactQueries)->Unit(benchmark::kNanosecond);
 
 // The chassis model, "exactOn" on (range 0 = 1) or off.
 void BM_ChassisFrames(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include "rigid/rigid_fixture.hpp"
 #include "rigid/world_rigid.hpp"
+#include "rivlox/det_math.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
 #include "world/world.hpp"
@@ -96,6 +97,29 @@ TEST(WorldRigid, DynamicPieceSolidsBecomeBodiesAtTheirTile) {
     EXPECT_EQ(rw->bodies[0].position.z, 2038);
 }
 
+TEST(WorldRigid, APairBeyond255ContactsKeepsTheFirst255AndIsNotedOnce) {
+    // A hull of 300 points on a circle on the ground and one above: 300
+    // point contacts with the track in one run.
+    auto w = zero_world();
+    BodyDesc hull;
+    hull.kind = 4;
+    hull.awake = true;
+    for (int i = 0; i < 300; ++i) {
+        const double a = 0.0209 * i;
+        hull.points.insert(hull.points.end(), {5.0 * quick_cos(a), 0.0, 5.0 * quick_sin(a)});
+    }
+    hull.points.insert(hull.points.end(), {0.0, 2.0, 0.0});
+    w->sceneBodies.push_back(hull);
+    step_bodies(*w, nullptr, 0.004);
+    step_bodies(*w, nullptr, 0.004);
+    const RigidWorld& rw = w->rigidWorld;
+    EXPECT_EQ(rw.scratch.raw_count, 300);
+    EXPECT_EQ(rw.old_contacts.find(kTrackId) & 0xFF, 255);  // pair (0, track)
+    EXPECT_EQ(rw.old_contacts.find(kTrackId) >> 8, 0);
+    EXPECT_EQ(rw.pair_contact_overflows, 2);
+    EXPECT_EQ(w->sceneProblemCount, 1);
+}
+
 // The player's car at the origin heading +z at `units_per_second`, its four
 // contact points around the origin and one collision box, 30 x 20 x 85.
 void place_player(World& w, double units_per_second) {
@@ -125,10 +149,14 @@ TEST(WorldRigid, TheCarPushesABoxAndSlows) {
     EXPECT_GT(w->rigidCarImpulseMax, 0.0);
     EXPECT_EQ(w->stepEventBits & 0x10, 0);  // a light box: no hit
 
-    // Without a car the slot is emptied before the step.
+    // Without a car, or with a car without an id, the slot is emptied before the step.
     step_bodies(*w, nullptr, 0.004);
     EXPECT_FALSE(w->rigidWorld.car_present);
     EXPECT_EQ(w->rigidBodySteps, 2);
+    EXPECT_EQ(w->rigidCarContacts, 1);
+    w->player.carId.clear();
+    step_bodies(*w, &w->player, 0.004);
+    EXPECT_FALSE(w->rigidWorld.car_present);
     EXPECT_EQ(w->rigidCarContacts, 1);
 }
 

@@ -14,7 +14,7 @@ using rigid::at;
 
 // 1 / v for a positive finite v; anything else gives no response at all
 // rather than an infinite or negative one.
-double inverse_or_zero(double v) { return (v > 0.0 && std::isfinite(v)) ? 1.0 / v : 0.0; }
+double inverse_or_zero(double v) { return (v > 0.0 && std::isfinite(v) && std::isfinite(1.0 / v)) ? 1.0 / v : 0.0; }
 
 Vec3 to_world(const rigid::Mat3& r, const Vec3& c, const Vec3& position) {
     return Vec3{((at(r, 0, 0) * c.x + at(r, 0, 1) * c.y) + at(r, 0, 2) * c.z) + position.x,

@@ -53,10 +53,10 @@ void add_dynamic_solids(World& world) {
     }
 }
 
-// The car as the rigid world sees it, with the local velocity and rotation
-// the feedback needs.
+// The car as the rigid world sees it (in the World's working record), with
+// the local velocity and rotation the feedback needs.
 struct CarPlacement {
-    RigidCarDesc desc;
+    RigidCarDesc& desc;
     double rotation[9];  // rows are the car axes
     double vx = 0.0, vz = 0.0;
 };
@@ -97,7 +97,8 @@ void place_car(const World& world, const CarState& car, const std::vector<SceneC
     d.boxes.clear();
     for (const SceneCarBox& b : boxes) d.boxes.push_back({b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z});
     d.hulls.clear();
-    if (const auto it = world.carHulls.find(car.carId); it != world.carHulls.end()) d.hulls = it->second;
+    if (const auto it = world.carHulls.find(car.carId); it != world.carHulls.end())
+        d.hulls.assign(it->second.begin(), it->second.end());
     d.position = centre;
     for (int i = 0; i < 9; ++i) d.rotation[static_cast<std::size_t>(i)] = r[i];
     const double yaw = car.yawRate.set ? car.yawRate.value : 0.0;
@@ -165,7 +166,7 @@ void step_bodies(World& world, CarState* car, double dt) {
     if (world.phys.grav > 0.0) rw->gravity = -world.phys.grav * rw->scale;
 
     // The car slot: a car with an id and current contact points takes part.
-    CarPlacement placed;
+    CarPlacement placed{world.rigidCarPlacement, {}};
     bool car_placed = false;
     if (car && !car->carId.empty()) {
         const std::vector<SceneCarBox>& boxes = world.carBoxes[car->carId];

@@ -126,6 +126,9 @@ struct WorldRecord {
     std::int32_t rigidCarContacts = 0;                               // of them, steps in which a body pushed the car
     double rigidCarImpulseMax = 0.0;                                 // largest impulse on the car, per scale unit
     std::int32_t rigidOverflowsNoted = 0;  // pair contact overflows already noted as a problem
+    // The car as the last body step placed it; kept only so that its lists
+    // keep their storage from one body step to the next.
+    RigidCarDesc rigidCarPlacement;
 
     Image memory;  // DS:x is byte 0x2D870 + x
     PhysConfig phys;
