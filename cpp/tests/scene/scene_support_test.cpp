@@ -38,7 +38,7 @@ TEST(SceneTerrain, ReadsEveryMemberAndDropsTheGridWithoutHeights) {
 }
 
 TEST(SceneSurfaces, NamesAreExactAndCaseSensitive) {
-    const std::pair<const char*, int> cases[] = {{"road", 1}, {"asphalt", 1}, {"dirt", 2}, {"ice", 3}, {"grass", 4},
+    const std::pair<const char*, int> cases[] = {{"road", 1},  {"asphalt", 1}, {"dirt", 2}, {"ice", 3},  {"grass", 4},
                                                  {"water", 5}, {"Road", 0},    {"", 0},     {"road ", 0}};
     for (const auto& [name, id] : cases) EXPECT_EQ(surface_id_or_zero(name), id) << name;
 }
