@@ -71,6 +71,28 @@ TEST(SceneLoad, ChassisEntriesNeedFourValuesAndCountOnlyNumbers) {
     }
 }
 
+TEST(SceneLoad, VehicleBodiesReadEveryKeyAsItStands) {
+    auto w = world_step_test::zero_world();
+    load(*w, R"({"veh":{"A":{},"B":{"N":4.9,"wheels":[{"steer":2}]},"C":{"N":"4"}}})");
+    ASSERT_EQ(w->customBodies.count("A"), 1u);
+    const VehicleDef& a = w->customBodies.at("A");
+    EXPECT_EQ(a.N, 0);
+    EXPECT_TRUE(a.slots.empty() && a.wheels.empty() && a.wf.empty() && a.wx.empty());
+    // Missing keys read 0, not the record's defaults.
+    EXPECT_EQ(a.L, 0);
+    EXPECT_EQ(a.gyr, 0);
+    EXPECT_EQ(a.kg, 0);
+    EXPECT_EQ(a.mu, 0);
+    EXPECT_EQ(a.h, 0);
+    EXPECT_EQ(a.scale, 0);
+    const VehicleDef& b = w->customBodies.at("B");
+    EXPECT_EQ(b.N, 4) << "4.9 truncates to 4";
+    ASSERT_EQ(b.wheels.size(), 1u);
+    EXPECT_EQ(b.wheels[0].steer, 1);
+    EXPECT_EQ(b.wheels[0].slot, 0) << "a wheel without \"slot\" gets slot 0";
+    EXPECT_EQ(w->customBodies.at("C").N, 0) << "a text reads 0";
+}
+
 TEST(SceneLoad, CarHullsKeepEmptyPointListsAndBoxesNeedAnEntry) {
     auto w = world_step_test::zero_world();
     load(*w, R"({"cars":{"ZUBR":{"hulls":[{}]},"SRNA":{"boxes":[],"hulls":[{"pts":[[1,2,3],[4,5,6]]}]},
