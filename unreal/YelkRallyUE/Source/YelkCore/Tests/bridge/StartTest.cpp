@@ -117,6 +117,29 @@ TEST(BridgeStart, LayerFallsBackToTheDefaultLayerThenToNone)
 	EXPECT_EQ(SessionOf(*Sim).layerJson, "{\"from\":\"okruh\"}");
 }
 
+TEST(BridgeStart, AScenesProblemsReachTheLogAndTheRaceStillStarts)
+{
+	FBridgeRoot Root;
+	FSim Sim;
+	TArray<FString> Warnings;
+	const int32 Sink = FYelkLog::AddSink([&Warnings](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
+		if (Verbosity == ELogVerbosity::Warning)
+		{
+			Warnings.Add(Message);
+		}
+	});
+	// A piece placed off the 30 x 30 tiles is left out.
+	WriteText(Root.Path("data/start/OKRUH.layer.json"),
+		"{\"pieces\":{\"d\":{\"collision\":{}}},\"placed\":[{\"id\":\"d\",\"te\":30,\"ts\":0}]}");
+	StartOrFail(*Sim);
+	WriteText(Root.Path("data/start/OKRUH.layer.json"), "{}");
+	StartOrFail(*Sim);
+	FYelkLog::RemoveSink(Sink);
+	ASSERT_EQ(Warnings.Num(), 1) << "a clean layer logs nothing";
+	EXPECT_TRUE(Warnings[0].Contains(TEXT("scéna: custom: díl d mimo dlaždice 0..29 vynechán (problémů: 1)")))
+		<< Warnings[0].ToUtf8();
+}
+
 TEST(BridgeStart, OptionsOfAStart)
 {
 	FBridgeRoot Root;
