@@ -2,6 +2,7 @@
 
 #include "Misc/ScopeLock.h"
 #include "YelkEngineProfiles.h"
+#include "YelkSoundMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,8 +161,8 @@ void RenderCarSound(CarSoundState& State, float* Out, int32 Frames, int32 Channe
 		const float Eng = State.MixEngineVolume;
 		State.CarLowPass += (Sfx * State.SurfaceBus[size_t(i)] + Eng * State.EngineBus[size_t(i)] - State.CarLowPass) * Block.Filter;
 		const float Car = State.MixGain * State.CarLowPass * 1.25f;
-		const float Left = std::tanh(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car);
-		const float Right = std::tanh(Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car);
+		const float Left = YelkSoundMath::Tanh(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car);
+		const float Right = YelkSoundMath::Tanh(Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car);
 		const float Master = State.MixMasterVolume;
 		float* Frame = Out + size_t(i) * size_t(Channels);
 		if (Channels == 1)
