@@ -52,7 +52,8 @@ namespace
 
 	int16 ToPcm16(float X)
 	{
-		const double Scaled = std::floor(double(X) * 32767.0 + 0.5);
+		// NaN records as silence: it would make the conversion undefined.
+		const double Scaled = std::isnan(X) ? 0.0 : std::floor(double(X) * 32767.0 + 0.5);
 		return int16(std::clamp(Scaled, -32768.0, 32767.0));
 	}
 }
