@@ -304,7 +304,6 @@ TEST_F(ScriptedRaceTest, DiagnosticsWriteWavCsvAndEventLogFromTheTestScript)
 	}
 	const FString Dump = Audio->DumpFile;
 	EXPECT_TRUE(Dump.EndsWith(TEXT("Saved/audio/dump.wav")));
-	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Dump), true);
 	World->DestroyWorld(false);
 	World = nullptr;
 
@@ -372,7 +371,6 @@ TEST_F(ScriptedRaceTest, EmptyDumpIsAValidHeaderAndTheTestNeedsTheDump)
 	Empty->SetSource(Source);
 	Empty->RegisterComponent();
 	World->Tick(LEVELTICK_All, 0.05f);
-	IFileManager::Get().MakeDirectory(*FPaths::ProjectSavedDir(), true);
 	Empty->EndPlay(EEndPlayReason::Destroyed);
 	uint32 Rate = 0;
 	uint32 DataBytes = 1;
@@ -405,7 +403,6 @@ TEST_F(ScriptedRaceTest, GameAndAudioThreadsShareTheStateSafely)
 	{
 		std::this_thread::yield();
 	}
-	IFileManager::Get().MakeDirectory(*FPaths::ProjectSavedDir(), true);
 	Audio->EndPlay(EEndPlayReason::Destroyed); // takes the recording while the thread runs
 	FYelkStandinAudio::StopRenderThread();
 	EXPECT_TRUE(Audio->bDumpWritten);
