@@ -162,8 +162,9 @@ void RenderCarSound(CarSoundState& State, float* Out, int32 Frames, int32 Channe
 		const float Eng = State.MixEngineVolume;
 		State.CarLowPass += (Sfx * State.SurfaceBus[size_t(i)] + Eng * State.EngineBus[size_t(i)] - State.CarLowPass) * Block.Filter;
 		const float Car = State.MixGain * State.CarLowPass * 1.25f;
-		const float Left = YelkSoundMath::Tanh(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car);
-		const float Right = YelkSoundMath::Tanh(Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car);
+		float Left;
+		float Right;
+		YelkSoundMath::TanhPair(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car, Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car, Left, Right);
 		const float Master = State.MixMasterVolume;
 		float* Frame = Out + size_t(i) * size_t(Channels);
 		if (Channels == 1)

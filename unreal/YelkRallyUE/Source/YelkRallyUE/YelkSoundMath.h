@@ -134,6 +134,17 @@ namespace YelkSoundMath
 		return float((E - 1.0) / (E + 1.0));
 	}
 
+	// tanh of two values with one division: (a - 1) / (a + 1) and
+	// (b - 1) / (b + 1) over the common denominator (a + 1)(b + 1).
+	inline void TanhPair(float X, float Y, float& OutX, float& OutY)
+	{
+		const double A = Exp(2.0 * (X > 20.0f ? 20.0 : X < -20.0f ? -20.0 : double(X)));
+		const double B = Exp(2.0 * (Y > 20.0f ? 20.0 : Y < -20.0f ? -20.0 : double(Y)));
+		const double Inverse = 1.0 / ((A + 1.0) * (B + 1.0));
+		OutX = float((A - 1.0) * (B + 1.0) * Inverse);
+		OutY = float((B - 1.0) * (A + 1.0) * Inverse);
+	}
+
 	// e^(-k t) along a time that advances by a fixed step each frame: one
 	// exponential per block, one multiplication per frame.
 	struct FDecay

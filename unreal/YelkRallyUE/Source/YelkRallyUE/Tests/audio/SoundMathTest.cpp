@@ -56,6 +56,18 @@ TEST(SoundMath, TanhMatchesTheLibraryAndSaturates)
 	EXPECT_TRUE(std::isnan(YelkSoundMath::Tanh(std::numeric_limits<float>::quiet_NaN())));
 	// Small inputs keep their relative precision: the mix of a quiet car.
 	EXPECT_NEAR(YelkSoundMath::Tanh(1e-6f), 1e-6f, 1e-12f);
+
+	// The pair over one division gives the same values, also with one side
+	// saturated and the other tiny.
+	const float Pairs[][2] = { { 0.3f, -0.7f }, { 25.0f, 1e-6f }, { -3.0f, 9.0f }, { 0.0f, -40.0f } };
+	for (const auto& P : Pairs)
+	{
+		float A = 0.0f;
+		float B = 0.0f;
+		YelkSoundMath::TanhPair(P[0], P[1], A, B);
+		EXPECT_NEAR(A, YelkSoundMath::Tanh(P[0]), 1e-7f * std::max(1.0f, std::fabs(P[0])));
+		EXPECT_NEAR(B, YelkSoundMath::Tanh(P[1]), std::max(1e-7f * std::fabs(P[1]), 1e-12f));
+	}
 }
 
 TEST(SoundMath, DecayFollowsTheExponentialOfTheAdvancingTime)
