@@ -7,6 +7,7 @@
 
 #include "CoreTypes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -128,9 +129,7 @@ namespace YelkSoundMath
 	// tanh(x) = (e^2x - 1) / (e^2x + 1); beyond |x| = 20 it is +-1 in float.
 	inline float Tanh(float X)
 	{
-		const double Clamped = X > 20.0f ? 20.0 : X < -20.0f ? -20.0
-															 : double(X);
-		const double E = Exp(2.0 * Clamped);
+		const double E = Exp(2.0 * std::clamp(double(X), -20.0, 20.0));
 		return float((E - 1.0) / (E + 1.0));
 	}
 
@@ -138,8 +137,9 @@ namespace YelkSoundMath
 	// (b - 1) / (b + 1) over the common denominator (a + 1)(b + 1).
 	inline void TanhPair(float X, float Y, float& OutX, float& OutY)
 	{
-		const double A = Exp(2.0 * (X > 20.0f ? 20.0 : X < -20.0f ? -20.0 : double(X)));
-		const double B = Exp(2.0 * (Y > 20.0f ? 20.0 : Y < -20.0f ? -20.0 : double(Y)));
+		// Beyond +-20 tanh is +-1 in float; NaN passes the clamp.
+		const double A = Exp(2.0 * std::clamp(double(X), -20.0, 20.0));
+		const double B = Exp(2.0 * std::clamp(double(Y), -20.0, 20.0));
 		const double Inverse = 1.0 / ((A + 1.0) * (B + 1.0));
 		OutX = float((A - 1.0) * (B + 1.0) * Inverse);
 		OutY = float((B - 1.0) * (A + 1.0) * Inverse);
