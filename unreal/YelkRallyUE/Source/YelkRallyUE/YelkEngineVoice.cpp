@@ -112,6 +112,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 	const float M = float(1.0 - std::exp(-11309.733 / double(Rate))); // one pole at 1800 Hz
 	const float Tone = Profile->Tone;
 	const float Rough = Profile->Roughness;
+	const bool bTurbo = Profile->bTurbo;
 	const int32 N = Cylinders;
 	const int32 PipeCount = int32(Pipes.size());
 	// The generator and the pipes' inputs live in registers for the block:
@@ -176,7 +177,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 					Pop = (0.3f * Rng.Signed() + 1.2f) * O;
 				}
 			}
-			const float Duration = C * (Profile->bTurbo ? 0.22916666f : 0.15277778f);
+			const float Duration = C * (bTurbo ? 0.22916666f : 0.15277778f);
 			const float DurationSamples = Duration * Rate;
 			if (int32(Pulses.size()) < MaxPulses)
 			{
@@ -273,7 +274,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 		const float Mech = 1.6f * MechLowPass2;
 
 		// Turbo whine and blow-off.
-		if (Profile->bTurbo)
+		if (bTurbo)
 		{
 			const float Pressure = std::clamp((A - 2500.0f) * 0.00025f, 0.0f, 1.0f) * Throttle;
 			if (PrevThrottle > 0.6f && Throttle < 0.5f && TurboSpool > 0.35f)
