@@ -1,6 +1,7 @@
 #include "YelkCarAudioSimSource.h"
 
 #include "Camera/CameraComponent.h"
+#include "YelkCameraRig.h"
 #include "YelkCarPawn.h"
 #include "YelkSimulation.h"
 
@@ -87,6 +88,12 @@ bool FYelkCarAudioSimSource::GetPreviousPose(FVector& OutLocation) const
 FString FYelkCarAudioSimSource::GetCarId() const
 {
 	return Pawn.IsValid() && Pawn->Sim ? Pawn->Sim->GetCarId() : FString();
+}
+
+int32 FYelkCarAudioSimSource::GetCameraMode() const
+{
+	const UYelkCameraRig* Rig = Pawn.IsValid() ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
+	return Rig ? Rig->GetMode() : 0;
 }
 
 bool FYelkCarAudioSimSource::GetListener(FVector& OutLocation, FRotator& OutRotation) const

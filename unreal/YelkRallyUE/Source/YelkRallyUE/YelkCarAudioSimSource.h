@@ -22,7 +22,7 @@ public:
 	bool GetPose(FVector& OutLocation) const override;
 	bool GetPreviousPose(FVector& OutLocation) const override;
 	FString GetCarId() const override;
-	int32 GetCameraMode() const override { return 0; } // the camera rig has no in-car mode yet
+	int32 GetCameraMode() const override;
 	bool GetListener(FVector& OutLocation, FRotator& OutRotation) const override;
 
 private:

@@ -10,6 +10,7 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "ScriptedRace.h"
+#include "YelkCameraRig.h"
 #include "YelkCarPawn.h"
 #include "YelkCarAudioSimSource.h"
 #include "YelkSessionHolder.h"
@@ -294,4 +295,21 @@ TEST_F(BridgeRaceAudioTest, TheWholeRaceNeverClipsOrTurnsNaN)
 	{
 		ASSERT_TRUE(std::isfinite(V));
 	}
+}
+
+// The pawn's own source: the in-car view is the camera rig's mode 1.
+TEST_F(BridgeRaceAudioTest, PawnSourceReportsTheCameraRigsMode)
+{
+	AYelkCarPawn* Pawn = NewObject<AYelkCarPawn>();
+	FYelkCarAudioSimSource PawnSource(Pawn);
+	UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
+	ASSERT_NE(Rig, nullptr);
+	for (int32 Mode : { 1, 3, 7 })
+	{
+		Rig->SetMode(Mode);
+		EXPECT_EQ(PawnSource.GetCameraMode(), Mode);
+	}
+	EXPECT_FALSE(PawnSource.IsLive()); // no simulation yet
+	FYelkCarAudioSimSource Gone(nullptr);
+	EXPECT_EQ(Gone.GetCameraMode(), 0);
 }
