@@ -93,10 +93,15 @@ namespace YelkSoundMath
 	}
 
 	// sin(x) for |x| <= pi / 2 only (a filter coefficient's angle): the
-	// Taylor series to the 15th power, off by less than 1e-11.
+	// Taylor series to the 15th power, off by less than 1e-11; the angles
+	// of audible filters are below 1/4, where the 9th power is as good.
 	inline double SinQuarter(double X)
 	{
 		const double X2 = X * X;
+		if (X2 < 0.0625)
+		{
+			return X * (1.0 + X2 * (-1.0 / 6.0 + X2 * (1.0 / 120.0 + X2 * (-1.0 / 5040.0 + X2 * (1.0 / 362880.0)))));
+		}
 		return X * (1.0 + X2 * (-1.0 / 6.0 + X2 * (1.0 / 120.0 + X2 * (-1.0 / 5040.0 + X2 * (1.0 / 362880.0 + X2 * (-1.0 / 39916800.0 + X2 * (1.0 / 6227020800.0 - X2 / 1307674368000.0)))))));
 	}
 

@@ -21,6 +21,11 @@ TEST(SoundMath, SineMatchesTheLibraryOverManyTurns)
 		const double Turns = double(j) / 128.0;
 		EXPECT_NEAR(YelkSoundMath::SinTurns(Turns), std::sin(YelkSoundMath::TwoPi * Turns), 1e-12) << j;
 	}
+	// The filter-angle sine on both of its series, either side of 1/4.
+	for (double X = -1.5707963; X <= 1.5707963; X += 0.000713)
+	{
+		ASSERT_NEAR(YelkSoundMath::SinQuarter(X), std::sin(X), 1e-11) << X;
+	}
 	EXPECT_TRUE(std::isnan(YelkSoundMath::SinTurns(std::numeric_limits<double>::quiet_NaN())));
 	EXPECT_TRUE(std::isnan(YelkSoundMath::SinTurns(std::numeric_limits<double>::infinity())));
 	EXPECT_EQ(YelkSoundMath::SinTurns(1e300), 0.0);
