@@ -93,7 +93,9 @@ protected:
 	{
 		FYelkStandinAudio::Reset();
 		YelkResetStandin();
-		FCommandLine::Set(TEXT(""));
+		// The command line, the data root, the project folder and the
+		// throw-away tree with the test's recordings go.
+		TearDownProject();
 	}
 
 	UYelkCarAudio* MakeAudio()
