@@ -406,6 +406,8 @@ TEST_F(ScriptedRaceTest, GameAndAudioThreadsShareTheStateSafely)
 	Audio->EndPlay(EEndPlayReason::Destroyed); // takes the recording while the thread runs
 	FYelkStandinAudio::StopRenderThread();
 	EXPECT_TRUE(Audio->bDumpWritten);
+	// At least the 20 blocks waited for: a busy machine may have given the
+	// render thread no turn before them.
 	FScopeLock Lock(&Audio->State->ParamLock);
-	EXPECT_GT(Audio->State->SampleCounter, 512 * 20);
+	EXPECT_GE(Audio->State->SampleCounter, 512 * 20);
 }
