@@ -42,6 +42,10 @@ void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out)
 	}
 }
 
+FYelkCarAudioSimSource::FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn)
+{
+}
+
 bool FYelkCarAudioSimSource::IsLive() const
 {
 	return Pawn.IsValid() && Pawn->Sim && Pawn->Sim->IsRunning();

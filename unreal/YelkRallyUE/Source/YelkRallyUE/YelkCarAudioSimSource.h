@@ -14,7 +14,9 @@ void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out);
 class FYelkCarAudioSimSource : public IYelkCarAudioSource
 {
 public:
-	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn) {}
+	// Out of line: the weak pointer needs the pawn's class, which this header
+	// only names.
+	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn);
 
 	bool IsLive() const override;
 	float GetInterpAlpha() const override;

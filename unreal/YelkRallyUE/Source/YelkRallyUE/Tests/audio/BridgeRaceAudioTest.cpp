@@ -11,8 +11,8 @@
 #include "HAL/PlatformMisc.h"
 #include "ScriptedRace.h"
 #include "YelkCameraRig.h"
-#include "YelkCarPawn.h"
 #include "YelkCarAudioSimSource.h"
+#include "YelkCarPawn.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 
