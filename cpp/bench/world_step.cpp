@@ -12,6 +12,10 @@
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
 //
+// BM_BikeFrames rides the motorbike's two reference races (the basic and the
+// full bike model) at 50 sub-steps and reports frames per second with the
+// race's end hash.
+//
 // BM_ReferenceRaceHash plays each committed reference race frame by frame
 // and times, after every frame, the incremental and the full hash of the same
 // image (the step itself is not timed); its counters give both per frame and
@@ -340,6 +344,54 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA, "YKREF_VELKA_SRNA")->UseManu
 BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// --- the motorbike -------------------------------------------------------------
+
+// The motorbike OREL's reference races on SKOK, the basic and the full bike
+// model at 50 sub-steps, frame by frame with the incremental hash after each
+// as a live race takes it; the race starts again, untimed, at its end. The
+// counter end_hash is the state hash after the race's last frame, and
+// end_hash_ok says whether it is the reference's.
+void BM_BikeFrames(benchmark::State& state, const char* name) {
+    auto race = std::make_unique<ReferenceRace>();
+    load_reference(name, *race);
+    std::string refText, error;
+    race::Reference ref;
+    if (!race::read_text_file(std::string(YELK_SOURCE_DIR) + "/data/replays/" + name + ".ref.json", refText, error) ||
+        !race::parse_reference(refText, ref, error) || ref.hashes.empty() || !ref.hashes.back())
+        throw std::runtime_error(std::string(name) + ": " + error);
+    std::size_t frame = 0;
+    std::uint32_t hash = 0, endHash = 0;
+    bool ended = false;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (frame == race->inputs.size()) {
+            state.PauseTiming();
+            endHash = hash;
+            ended = true;
+            race = std::make_unique<ReferenceRace>();
+            load_reference(name, *race);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        rivlox::Session& s = race->session;
+        s.step_frame(race->inputs[frame++], race->subSteps);
+        hash = rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+        ++frames;
+    }
+    if (!ended) {
+        // Too few iterations to finish the race: finish it untimed.
+        rivlox::Session& s = race->session;
+        while (frame < race->inputs.size()) s.step_frame(race->inputs[frame++], race->subSteps);
+        endHash = rivlox::state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["sub_steps"] = race->subSteps;
+    state.counters["end_hash"] = double(endHash);
+    state.counters["end_hash_ok"] = endHash == *ref.hashes.back() ? 1 : 0;
+}
+BENCHMARK_CAPTURE(BM_BikeFrames, basic, "YKREF_SKOK_OREL")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BikeFrames, full, "YKREF_SKOK_OREL_SIM")->Unit(benchmark::kMicrosecond);
 
 // --- the frame's work outside the model ---------------------------------------
 
