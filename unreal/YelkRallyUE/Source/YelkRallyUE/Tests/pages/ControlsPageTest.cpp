@@ -3,7 +3,11 @@
 // checked by what they show.
 #include "PageWidgetsFixture.h"
 
+#include "Standin/StandinInput.h"
 #include "Widgets/Input/SSlider.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/SOverlay.h"
+#include "YelkBar.h"
 #include "YelkControls.h"
 #include "YelkControlsStyle.h"
 
@@ -179,6 +183,69 @@ TEST_F(PageWidgetsTest, ThePageCountsAsAnOpenPageAndSavesWhenDroppedDirty)
 	}
 	EXPECT_EQ(Config.OpenPages, 0);
 	EXPECT_TRUE(IniWritten()) << "a page dropped with changes writes them";
+	Config.ChangeOpenPages(false);
+	EXPECT_EQ(Config.OpenPages, 0) << "never below 0";
+}
+
+TEST_F(PageWidgetsTest, TheSwitchOpensThePageInTheCaptureAndThePadLineFollowsThePad)
+{
+	FCommandLine::Set(TEXT("-YelkControlsCapture"));
+	TSharedRef<SYelkControlsPage> Page = MakePage();
+	FYelkSlateHarness Harness(Page, 1280, 720);
+	Harness.Frame();
+	EXPECT_EQ(Page->GetCapture().CaptureAction, static_cast<int32>(EYelkAction::Throttle));
+	EXPECT_EQ(Page->GetCapture().CaptureSlot, 0);
+	EXPECT_EQ(Harness.FindTexts(Page->GetPromptText().ToString()).Num(), 1) << "the capture panel shows at once";
+
+	const FString None = FYelkLoc::Text(TEXT("controls.pad_none"));
+	ASSERT_EQ(Harness.FindTexts(None).Num(), 1);
+	EXPECT_TRUE(Harness.FindTexts(None)[0]->Tint.Equals(FYelkControlsStyle::DimColor));
+	FYelkStandinInput::SetGamepadAttached(true);
+	Harness.Frame();
+	EXPECT_EQ(Harness.FindTexts(FYelkLoc::Text(TEXT("controls.pad_connected"))).Num(), 1) << "within a frame";
+}
+
+TEST_F(PageWidgetsTest, BarsFillFromTheirMiddleOrLeftAndTheCentredOneShowsItsCentreLine)
+{
+	struct FCase
+	{
+		float Value;
+		bool bCentered;
+		double FillLeft, FillWidth; // FillWidth 0: no fill drawn
+	};
+	const FCase Cases[] = {
+		{ -0.5f, true, 50.0, 50.0 }, // the left half's inner quarter
+		{ 1.5f, true, 100.0, 100.0 }, // clamped to 1
+		{ 0.002f, false, 0.0, 0.0 }, // 0.4 units: not drawn
+		{ 0.25f, false, 0.0, 50.0 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		TSharedRef<SOverlay> Root = SNew(SOverlay)
+			+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(200.0f).HeightOverride(10.0f)[SNew(SYelkBar)
+				.Value(Case.Value)
+				.bCentered(Case.bCentered)]];
+		FYelkSlateHarness Harness(Root, 300, 50);
+		Harness.Frame();
+		const TArray<FSlateDrawElement>& Elements = Harness.GetDrawElements();
+		ASSERT_GE(Elements.Num(), 1);
+		EXPECT_DOUBLE_EQ(Elements[0].Size.X, 200.0) << "the track";
+		int32 Expected = 1 + (Case.FillWidth > 0.0 ? 1 : 0) + (Case.bCentered ? 1 : 0);
+		ASSERT_EQ(Elements.Num(), Expected) << Case.Value;
+		if (Case.FillWidth > 0.0)
+		{
+			EXPECT_DOUBLE_EQ(Elements[1].Position.X, Case.FillLeft) << Case.Value;
+			EXPECT_DOUBLE_EQ(Elements[1].Size.X, Case.FillWidth) << Case.Value;
+			EXPECT_EQ(Elements[1].Layer, Elements[0].Layer + 1);
+		}
+		if (Case.bCentered)
+		{
+			const FSlateDrawElement& Line = Elements.Last();
+			EXPECT_DOUBLE_EQ(Line.Position.X, 100.0);
+			EXPECT_DOUBLE_EQ(Line.Size.X, 1.0);
+			EXPECT_TRUE(Line.Tint.Equals(FLinearColor(1.0f, 1.0f, 1.0f, 0.5f)));
+		}
+	}
 }
 
 TEST_F(PageWidgetsTest, ControlsPageScreenshotsAreTidyAtBothSizesWithTheFocusedCellLit)
