@@ -17,15 +17,25 @@
 // image (the step itself is not timed); its counters give both per frame and
 // their ratio.
 //
+// BM_ChassisFrames drives the same 400 frames on the chassis model at 50
+// sub-steps with "exactOn" on and off: frames per second with the frame
+// hash, the chassis's ground and wall queries per second (each sub-step
+// probes every wheel and the eight corners of the body box) and the heap
+// allocations after a warm-up of one drive, per frame without a keyframe and
+// per keyframe frame (the session's World copy).
+//
 // The BM_FrameWork_* cases time the pieces of a frame outside the model on
 // the VELKA race's World: the keyframe copy (taken every 20 frames), the car
 // resync before the sub-steps, the write-back with the record snapshot after
 // them, and the write-back of the exact element buffers.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +54,28 @@
 #include "world/car_mirror.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
+
+// Heap allocations of the whole program, counted for the allocation counters.
+namespace {
+std::atomic<std::int64_t> gAllocations{0};
+}  // namespace
+
+// The replacements pair malloc with free themselves; GCC's check of
+// matching allocation functions cannot see that through the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -119,6 +151,49 @@ BENCHMARK(BM_WorldStepFramesFullHash)
     ->ArgNames({"model", "sub_steps"})
     ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
     ->Unit(benchmark::kMicrosecond);
+
+// The chassis model, "exactOn" on (range 0 = 1) or off.
+void BM_ChassisFrames(benchmark::State& state) {
+    const bool exact = state.range(0) != 0;
+    const int subSteps = 50;
+    const std::string settings = exact ? R"({"chassis":1})" : R"({"chassis":1,"exactOn":false})";
+    state.SetLabel(exact ? "chassis, exactOn" : "chassis, exactOn off");
+    Session session;
+    std::string error;
+    const auto restart = [&] {
+        if (!session.start(start_image(), "", settings, &error)) throw std::runtime_error(error);
+    };
+    restart();
+    // Warm-up: one whole drive, so the caches and buffers have their sizes.
+    for (int f = 0; f < kDriveFrames; ++f) session.step_frame(drive_input(f), subSteps);
+    restart();
+    std::uint32_t hash = 0;
+    std::int64_t frames = 0, allocations = 0, keyFrames = 0, keyAllocations = 0;
+    for (auto _ : state) {
+        if (session.frame == kDriveFrames) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+        // The session copies the World into a keyframe before every 20th frame.
+        const bool keyframe = session.keyInterval > 0 && session.frame % session.keyInterval == 0;
+        const std::int64_t before = gAllocations.load(std::memory_order_relaxed);
+        session.step_frame(drive_input(session.frame), subSteps);
+        hash ^= frame_hash(session, FrameHash::Incremental);
+        const std::int64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+        (keyframe ? keyAllocations : allocations) += made;
+        keyFrames += keyframe ? 1 : 0;
+        ++frames;
+    }
+    benchmark::DoNotOptimize(hash);
+    const double queries = double(frames) * subSteps * (4 + 8);
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["queries_per_s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+    const std::int64_t plain = frames - keyFrames;
+    state.counters["allocs_per_frame"] = plain > 0 ? double(allocations) / double(plain) : 0.0;
+    state.counters["allocs_per_keyframe"] = keyFrames > 0 ? double(keyAllocations) / double(keyFrames) : 0.0;
+}
+BENCHMARK(BM_ChassisFrames)->ArgName("exactOn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The full hash of the start image alone.
 void BM_FrameHash(benchmark::State& state) {

@@ -203,6 +203,11 @@ void Hasher::add(const CarState& c) {
     add(c.chassisVelocity);
     add(c.chassisAngularVelocity);
     add(c.chassisOrientation);
+    add(c.chassisWheelContact);
+    add(c.previousPosition);
+    add(c.previousAngles);
+    add(c.previousSpeed2);
+    add(c.previousWheelAngle);
     for (const double v : {c.car_speed,
                            c.car_speed2,
                            c.car_lastspeed,

@@ -1,5 +1,5 @@
-// Least bodies of the bike and chassis models until those models are
-// built: the car keeps its state.
+// Least body of the bike model until that model is built: the car keeps
+// its state.
 #include "models/car_models.hpp"
 
 #include "world/car_state.hpp"
@@ -8,7 +8,5 @@
 namespace rivlox {
 
 void update_bike(const SubStepContext&) {}
-
-void update_car_chassis(const SubStepContext&) {}
 
 }  // namespace rivlox

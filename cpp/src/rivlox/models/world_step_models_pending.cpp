@@ -1,9 +1,10 @@
-// Least bodies of the chassis model's copy check, the trailers and the full
-// hitch model until those are built: the chassis copies count as matching,
-// the trailers stand at the car with the car's axes, and the hitch model
+// The chassis model's copy check, and least bodies of the trailers and the
+// full hitch model until those are built: the trailers stand at the car with the car's axes, and the hitch model
 // moves the car as if nothing hung on it (mode 0 integrates the speeds with
 // the given accelerations; the kinematic modes leave them).
 #include "models/world_step_models.hpp"
+
+#include <cstddef>
 
 #include "models/trailer_hitch.hpp"
 #include "world/car_state.hpp"
@@ -11,7 +12,14 @@
 
 namespace rivlox {
 
-bool chassis_copies_differ(const CarState&) { return false; }
+bool chassis_copies_differ(const CarState& car) {
+    // Compared as doubles: a NaN on either side counts as different.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!(car.previousPosition[i] == car.carPosition[i])) return true;
+        if (!(car.previousAngles[i] == car.carAngles[i])) return true;
+    }
+    return !(car.previousSpeed2 == car.car_speed2) || !(car.previousWheelAngle == car.car_36MwhlAngle);
+}
 
 void trailer_ground_probe(World&, CarState&, int, double, bool) {}
 
