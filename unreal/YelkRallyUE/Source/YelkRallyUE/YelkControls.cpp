@@ -201,7 +201,9 @@ FReply SYelkControlsPage::OnDefaultsClicked()
 FReply SYelkControlsPage::OnBackClicked()
 {
 	Model.OnLeave();
-	OnClose.ExecuteIfBound();
+	// The close action may drop the page: it runs from a copy.
+	const FSimpleDelegate Close = OnClose;
+	Close.ExecuteIfBound();
 	return FReply::Handled();
 }
 

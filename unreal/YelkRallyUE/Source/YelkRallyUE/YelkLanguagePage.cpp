@@ -258,7 +258,9 @@ void SYelkLanguagePage::Choose()
 	}
 	bDone = true;
 	FYelkLoc::SetLanguage(GetSelectedCode());
-	OnDone.ExecuteIfBound();
+	// The callback may drop the page: it runs from a copy.
+	const FSimpleDelegate Done = OnDone;
+	Done.ExecuteIfBound();
 }
 
 void SYelkLanguagePage::Close()
@@ -268,5 +270,6 @@ void SYelkLanguagePage::Close()
 		return;
 	}
 	bDone = true;
-	OnDone.ExecuteIfBound();
+	const FSimpleDelegate Done = OnDone;
+	Done.ExecuteIfBound();
 }

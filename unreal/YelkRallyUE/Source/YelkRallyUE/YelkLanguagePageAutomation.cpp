@@ -87,7 +87,9 @@ namespace
 			return;
 		}
 		AutoTestLog(FString::Printf(TEXT("jazyk: klávesa %s"), *Name));
-		Run.Page->OnKeyDown(Run.Page->GetCachedGeometry(), FKeyEvent(Key, FModifierKeysState(), 0, false));
+		// Held here: a key that ends the page drops the run's reference to it.
+		const TSharedPtr<SYelkLanguagePage> Page = Run.Page;
+		Page->OnKeyDown(Page->GetCachedGeometry(), FKeyEvent(Key, FModifierKeysState(), 0, false));
 	}
 
 	void TakeDueShot(FLanguageRun& Run)
