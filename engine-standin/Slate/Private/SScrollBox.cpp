@@ -9,6 +9,8 @@ namespace
 	// snaps once within half a unit.
 	constexpr float AnimationRate = 15.0f;
 	constexpr float ScrollBarWidth = 4.0f;
+	// Room kept free for the bar beside the content, when there is a bar.
+	constexpr float ScrollBarGap = 2.0f;
 }
 
 void SScrollBox::Construct(const FArguments& InArgs)
@@ -133,7 +135,10 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 	const FVector2D& Size = AllottedGeometry.GetLocalSize();
 	const float ContentHeight = FMath::Max(static_cast<float>(Panel->GetDesiredSize().Y), static_cast<float>(Size.Y));
 	const float Offset = FMath::Clamp(ScrollOffset, 0.0f, FMath::Max(0.0f, ContentHeight - static_cast<float>(Size.Y)));
-	ArrangedChildren.AddWidget(FArrangedWidget(Panel.ToSharedRef(), AllottedGeometry.MakeChild(FVector2D(0.0, -Offset), FVector2D(Size.X, ContentHeight))));
+	// Content taller than the box leaves the bar its own strip at the right.
+	const bool bBar = Panel->GetDesiredSize().Y > Size.Y;
+	const double Width = FMath::Max(0.0, Size.X - (bBar ? ScrollBarWidth + ScrollBarGap : 0.0f));
+	ArrangedChildren.AddWidget(FArrangedWidget(Panel.ToSharedRef(), AllottedGeometry.MakeChild(FVector2D(0.0, -Offset), FVector2D(Width, ContentHeight))));
 }
 
 int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,

@@ -112,7 +112,8 @@ TEST_F(SlateTest, ScrollBoxScrollsADescendantIntoViewAndClipsTheRest)
 	Scroll->ScrollDescendantIntoView(Rows[10], false, EDescendantScrollDestination::IntoView, 8.0f);
 	Harness.Frames(2);
 	EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 358.0f);
-	ExpectRect(Harness.GetRect(Rows[10]), 0, 142, 300, 192);
+	// The rows leave 6 units at the right to the scroll bar.
+	ExpectRect(Harness.GetRect(Rows[10]), 0, 142, 294, 192);
 	// A row already in view stays put.
 	Scroll->ScrollDescendantIntoView(Rows[9], false, EDescendantScrollDestination::IntoView, 8.0f);
 	Harness.Frames(2);

@@ -1,9 +1,9 @@
 // SScrollBox: a column of slots taller than the room it has; it shows a
 // window onto them at its scroll offset and clips the rest. A descendant can
 // be scrolled into view, at once or animated (the offset then eases towards
-// its target over the following frames). A thin bar at the right shows the
-// window's place when the content is taller than the box. The mouse wheel
-// does not scroll it.
+// its target over the following frames). When the content is taller than
+// the box, a thin bar in a strip of its own at the right shows the window's
+// place. The mouse wheel does not scroll it.
 #pragma once
 
 #include "Layout/Children.h"

@@ -84,12 +84,13 @@ protected:
 		}
 	}
 
-	// The picture into render_out/<Name>.png and its hash into render_out/hashes.
-	static void KeepPicture(const FYelkSlateHarness& Harness, const std::string& Name)
+	// The picture (over Background) into render_out/<Name>.png and its hash
+	// into render_out/hashes.
+	static void KeepPicture(const FYelkSlateHarness& Harness, const std::string& Name, const FColor& Background = FColor(0, 0, 0, 255))
 	{
 		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out";
 		std::filesystem::create_directories(Folder / "hashes");
-		const FYelkStandinImage Image = Harness.Render();
+		const FYelkStandinImage Image = Harness.Render(Background);
 		EXPECT_TRUE(YelkWriteStandinPng(FString((Folder / (Name + ".png")).string().c_str()), Image));
 		char Text[16];
 		std::snprintf(Text, sizeof(Text), "%08x", YelkHashStandinImage(Image));

@@ -75,5 +75,6 @@ TEST_F(PageWidgetsTest, TouchPadPaintsItsZonesAndLabelsOnTheScreen)
 	EXPECT_NEAR(Steering.Position.Y, 615.6, 0.01);
 	EXPECT_NEAR(Steering.Position.Y + Steering.Size.Y, 982.8, 0.01);
 	ExpectTidy(Harness, "touch pad");
-	KeepPicture(Harness, "game_pages_touch_1080");
+	// Over a grass-grey ground, as over a race, so the dark zones show.
+	KeepPicture(Harness, "game_pages_touch_1080", FColor(96, 112, 92, 255));
 }
