@@ -49,6 +49,16 @@ public:
 		Events.Add(TEXT("key:") + Event.GetKey().GetFName().ToString());
 		return bHandleKeys ? FReply::Handled() : FReply::Unhandled();
 	}
+	FReply OnKeyUp(const FGeometry&, const FKeyEvent& Event) override
+	{
+		Events.Add(TEXT("keyup:") + Event.GetKey().GetFName().ToString());
+		return FReply::Unhandled();
+	}
+	FReply OnAnalogValueChanged(const FGeometry&, const FAnalogInputEvent& Event) override
+	{
+		Events.Add(FString::Printf(TEXT("analog:%s=%.2f"), *Event.GetKey().GetFName().ToString(), Event.GetAnalogValue()));
+		return FReply::Unhandled();
+	}
 	FReply OnMouseButtonDown(const FGeometry&, const FPointerEvent& Event) override
 	{
 		Events.Add(Event.IsTouchEvent() ? TEXT("touchdown") : TEXT("down"));

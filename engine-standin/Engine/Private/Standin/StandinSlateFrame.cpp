@@ -73,8 +73,9 @@ namespace
 				continue;
 			}
 			const float Value = Axis.Key.IsGamepadKey() && !Frame.bGamepadAttached ? 0.0f : Axis.Value;
+			// An axis never told before was at rest.
 			const float* Before = Routed.Axes.Find(Axis.Key);
-			if (Before != nullptr && *Before == Value)
+			if ((Before != nullptr ? *Before : 0.0f) == Value)
 			{
 				continue;
 			}
