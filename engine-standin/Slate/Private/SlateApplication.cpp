@@ -1,6 +1,7 @@
 #include "Framework/Application/SlateApplication.h"
 
 #include "GenericPlatform/GenericApplication.h"
+#include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SWidget.h"
 
 namespace
@@ -45,6 +46,19 @@ namespace
 	}
 
 	FVector2D Centre(const FGeometry& Geometry) { return Geometry.GetAbsolutePosition() + Geometry.GetLocalSize() * 0.5; }
+
+	// A widget reached by navigation comes into view in every scroll box
+	// around it.
+	void ScrollIntoView(const TSharedRef<SWidget>& Widget)
+	{
+		for (TSharedPtr<SWidget> Parent = Widget->GetParentWidget(); Parent.IsValid(); Parent = Parent->GetParentWidget())
+		{
+			if (SScrollBox* Scroll = dynamic_cast<SScrollBox*>(Parent.Get()))
+			{
+				Scroll->ScrollDescendantIntoView(Widget, true, EDescendantScrollDestination::IntoView, 0.0f);
+			}
+		}
+	}
 }
 
 FSlateApplication::FSlateApplication()
@@ -287,7 +301,9 @@ bool FSlateApplication::NavigateFocus(const FKeyEvent& InKeyEvent)
 	{
 		const int32 Step = Direction == ENavigation::Next ? 1 : Candidates.Num() - 1;
 		const int32 Start = FocusedIndex == INDEX_NONE ? 0 : FocusedIndex;
-		SetKeyboardFocus(Candidates[(Start + Step) % Candidates.Num()], EFocusCause::Navigation);
+		const TSharedRef<SWidget>& Next = Candidates[(Start + Step) % Candidates.Num()];
+		SetKeyboardFocus(Next, EFocusCause::Navigation);
+		ScrollIntoView(Next);
 		return true;
 	}
 	// The nearest widget whose centre lies beyond the focused one's edge
@@ -340,6 +356,7 @@ bool FSlateApplication::NavigateFocus(const FKeyEvent& InKeyEvent)
 		return false;
 	}
 	SetKeyboardFocus(Best, EFocusCause::Navigation);
+	ScrollIntoView(Best.ToSharedRef());
 	return true;
 }
 

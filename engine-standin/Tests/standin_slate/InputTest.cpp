@@ -5,6 +5,7 @@
 #include "SlateTestWidgets.h"
 
 #include "Widgets/Input/SButton.h"
+#include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/Text/STextBlock.h"
 
 namespace
@@ -193,6 +194,27 @@ TEST_F(SlateTest, ArrowsAndTabMoveTheFocusBetweenFocusableWidgets)
 	EXPECT_TRUE(TopLeft->HasKeyboardFocus()) << "Tab wraps around";
 	Harness.KeyDown(EKeys::Tab, true);
 	EXPECT_TRUE(Bottom->HasKeyboardFocus()) << "Shift+Tab goes back";
+}
+
+TEST_F(SlateTest, NavigatingToAWidgetBelowAScrollBoxsWindowScrollsItIntoView)
+{
+	TSharedPtr<SScrollBox> Scroll;
+	TArray<TSharedPtr<STestBlock>> Rows;
+	TSharedRef<SBox> Root = SNew(SBox).HeightOverride(100.0f).VAlign(VAlign_Top)[SAssignNew(Scroll, SScrollBox)];
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		TSharedPtr<STestBlock> Row;
+		Scroll->AddSlot()[SAssignNew(Row, STestBlock).Size(FVector2D(50.0, 40.0)).Focusable(true)];
+		Rows.Add(Row);
+	}
+	FYelkSlateHarness Harness(Root, 100, 300);
+	Harness.Frame();
+	FSlateApplication::Get().SetKeyboardFocus(Rows[1]);
+	EXPECT_TRUE(Harness.KeyDown(EKeys::Down));
+	EXPECT_TRUE(Rows[2]->HasKeyboardFocus());
+	Harness.Frames(60);
+	// Row 2 (80..120) ends at the window's bottom.
+	EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 20.0f);
 }
 
 TEST_F(SlateTest, BoundAttributesAreReadEveryFrame)

@@ -10,8 +10,9 @@
 //   keys and analog values go along the focus path (the root down to the
 //     widget with keyboard focus): OnPreviewKeyDown from the root down, then
 //     OnKeyDown from the focused widget up, until one handles it; an
-//     unhandled arrow, directional-pad, stick or Tab key moves the focus to
-//     the nearest focusable widget that way (Tab: the next in paint order);
+//     unhandled arrow, directional-pad or Tab key moves the focus to the
+//     nearest focusable widget that way (Tab: the next in paint order) and
+//     scrolls it into view in the scroll boxes around it;
 //   pointer events go to the widget that captured the pointer, else to the
 //     topmost hit widget and then its ancestors until one handles them;
 //     hover follows the mouse; a press that sets no focus itself gives it to
