@@ -27,10 +27,13 @@ namespace
 
 	const TCHAR* YesNo(bool bValue) { return bValue ? TEXT("ano") : TEXT("ne"); }
 
+	// The game viewport owns the page; the run only finds it again, so a page
+	// still up when the engine shuts down goes with the viewport.
 	struct FLanguageRun
 	{
 		TWeakObjectPtr<UWorld> World;
-		TSharedPtr<SYelkLanguagePage> Page;
+		TWeakPtr<SYelkLanguagePage> Page;
+		bool bOpened = false;
 		FYelkLanguageAutomationPlan Plan;
 		int32 Ticks = 0;
 		bool bDone = false;
@@ -42,9 +45,10 @@ namespace
 		const FString Current = FYelkLoc::CurrentLanguage();
 		AutoTestLog(FString::Printf(TEXT("jazyk: HOTOVO, jazyk %s (%s), první spuštění %s"), *Current, *FYelkLoc::LanguageName(Current),
 			YesNo(FYelkLoc::NeedsLanguageChoice())));
-		if (Run->Page.IsValid() && GEngine != nullptr && GEngine->GameViewport != nullptr)
+		const TSharedPtr<SYelkLanguagePage> Page = Run->Page.Pin();
+		if (Page.IsValid() && GEngine != nullptr && GEngine->GameViewport != nullptr)
 		{
-			GEngine->GameViewport->RemoveViewportWidgetContent(Run->Page.ToSharedRef());
+			GEngine->GameViewport->RemoveViewportWidgetContent(Page.ToSharedRef());
 		}
 		Run->Page.Reset();
 		Run->bDone = true;
@@ -56,18 +60,20 @@ namespace
 		AutoTestLog(FString::Printf(TEXT("jazyk: stránka volby, jazyky %s, aktuální %s, první spuštění %s <- %s"), *FString::Join(Codes, TEXT(",")),
 			*FYelkLoc::CurrentLanguage(), YesNo(FYelkLoc::NeedsLanguageChoice()), *FYelkLoc::LanguageFolder()));
 		const TWeakPtr<FLanguageRun> WeakRun = Run;
-		Run->Page = MakeLanguagePage(World, FSimpleDelegate::CreateLambda([WeakRun]() {
+		const TSharedRef<SYelkLanguagePage> Page = MakeLanguagePage(World, FSimpleDelegate::CreateLambda([WeakRun]() {
 			if (const TSharedPtr<FLanguageRun> Pinned = WeakRun.Pin())
 			{
 				FinishRun(Pinned.ToSharedRef());
 			}
 		}));
-		GEngine->GameViewport->AddViewportWidgetContent(Run->Page.ToSharedRef(), LanguagePageZOrder);
+		Run->Page = Page;
+		Run->bOpened = true;
+		GEngine->GameViewport->AddViewportWidgetContent(Page, LanguagePageZOrder);
 		GEngine->bEnableOnScreenDebugMessages = false;
 		if (APlayerController* Player = World->GetFirstPlayerController())
 		{
 			FInputModeUIOnly Mode;
-			Mode.SetWidgetToFocus(Run->Page);
+			Mode.SetWidgetToFocus(Page);
 			Player->SetInputMode(Mode);
 			Player->bShowMouseCursor = true;
 		}
@@ -75,8 +81,14 @@ namespace
 
 	void PressDueKey(FLanguageRun& Run)
 	{
+		// Held here: a key that ends the page takes it off the viewport.
+		const TSharedPtr<SYelkLanguagePage> Page = Run.Page.Pin();
+		if (!Page.IsValid() || Run.Plan.Keys.IsEmpty())
+		{
+			return;
+		}
 		const FString Name = Run.Plan.TakeDueKey();
-		if (Name.IsEmpty() || !Run.Page.IsValid())
+		if (Name.IsEmpty())
 		{
 			return;
 		}
@@ -87,8 +99,6 @@ namespace
 			return;
 		}
 		AutoTestLog(FString::Printf(TEXT("jazyk: klávesa %s"), *Name));
-		// Held here: a key that ends the page drops the run's reference to it.
-		const TSharedPtr<SYelkLanguagePage> Page = Run.Page;
 		Page->OnKeyDown(Page->GetCachedGeometry(), FKeyEvent(Key, FModifierKeysState(), 0, false));
 	}
 
@@ -101,7 +111,8 @@ namespace
 		}
 		const FString Name = GetLanguageShotFileName(Run.Plan.ShotTimes[Shot]);
 		FScreenshotRequest::RequestScreenshot(FPaths::ScreenShotDir() + Name, true, false);
-		const bool bFocused = Run.Page.IsValid() && Run.Page->HasKeyboardFocus();
+		const TSharedPtr<SYelkLanguagePage> Page = Run.Page.Pin();
+		const bool bFocused = Page.IsValid() && Page->HasKeyboardFocus();
 		AutoTestLog(FString::Printf(TEXT("jazyk: snímek %s v čase %.1f s (fokus klávesnice: %s)"), *Name, Run.Plan.Elapsed, YesNo(bFocused)));
 		Run.Plan.ShotTimes.RemoveAt(Shot);
 	}
@@ -117,7 +128,7 @@ namespace
 		{
 			return true;
 		}
-		if (!Run->Page.IsValid() && !Run->bDone)
+		if (!Run->bOpened && !Run->bDone)
 		{
 			OpenPage(Run, World);
 		}
