@@ -80,6 +80,33 @@ TEST_F(PawnTest, KeysOnTheControlsPageRebindThrottleThroughAConflictAndSaveIt)
 	EXPECT_FALSE(Loaded.Keys(EYelkAction::Brake).Key1.IsValid());
 }
 
+TEST_F(PawnTest, TheTouchButtonOfTheControlsPageShowsAndHidesThePadOverTheRace)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	ASSERT_NE(Boot(TEXT("YelkScreen=controls")), nullptr);
+	Loop.Tick(FrameTime);
+	const TSharedPtr<SYelkControlsPage> Page = FindPainted<SYelkControlsPage>();
+	ASSERT_TRUE(Page.IsValid());
+	const TSharedPtr<SWidget> Button = Page->GetSettingControl(TEXT("controls.touch_onscreen"));
+	auto Click = [&]() {
+		const FGeometry& Geometry = Button->GetCachedGeometry();
+		const FVector2D At = Geometry.GetAbsolutePosition() + Geometry.GetLocalSize() * 0.5;
+		FSlateApplication::Get().ProcessMouseButtonDownEvent(FPointerEvent(At, At, EKeys::LeftMouseButton));
+		FSlateApplication::Get().ProcessMouseButtonUpEvent(FPointerEvent(At, At, EKeys::LeftMouseButton));
+		Loop.Tick(FrameTime);
+	};
+	// Automatic -> on: the pad comes under the page; on -> off: it goes.
+	Click();
+	ASSERT_TRUE(GYelkTouchPad.IsValid());
+	EXPECT_TRUE(GYelkTouchPad->WasPaintedLastFrame());
+	EXPECT_TRUE(FYelkInputConfig::Get().TouchState.bActive);
+	Click();
+	EXPECT_FALSE(GYelkTouchPad.IsValid());
+	EXPECT_FALSE(FYelkInputConfig::Get().TouchState.bActive);
+	EXPECT_FALSE(FindPainted<SYelkTouchPad>().IsValid());
+}
+
 TEST_F(PawnTest, TheLanguageRunShowsThePageMovesTheHighlightAndTakesAShotWithIt)
 {
 	FYelkSettings::Get().TrackName = TEXT("OKRUH");
