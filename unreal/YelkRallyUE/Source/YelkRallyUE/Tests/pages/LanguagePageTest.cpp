@@ -72,6 +72,20 @@ TEST_F(LanguagePageTest, KeysMoveTheHighlightAndEnterChoosesTheLanguage)
 	EXPECT_EQ(Done, 1) << "the page ends once";
 }
 
+TEST_F(LanguagePageTest, AFirstRunHighlightsTheSystemsLanguageAndTheTextsSpeakIt)
+{
+	FCommandLine::Set(TEXT("YelkSysLang=de-AT"));
+	TSharedRef<SYelkLanguagePage> Page = MakePage();
+	FYelkSlateHarness Harness(Page, 1920, 1080);
+	Harness.Frames(2);
+	ASSERT_TRUE(FYelkLoc::NeedsLanguageChoice());
+	EXPECT_EQ(Page->GetCodes()[Page->GetSelected()], FString(TEXT("de")));
+	EXPECT_EQ(Harness.FindTexts(TEXT("Sprache")).Num(), 1);
+	EXPECT_EQ(Harness.FindTexts(TEXT("Note de")).Num(), 1);
+	EXPECT_EQ(Harness.FindTexts(TEXT("Hint de")).Num(), 1);
+	EXPECT_EQ(Harness.FindTexts(TEXT("German  ·  de")).Num(), 1) << "the card's second line";
+}
+
 TEST_F(LanguagePageTest, EscapeLeavesTheLanguageAndWritesNothing)
 {
 	TSharedRef<SYelkLanguagePage> Page = MakePage();
