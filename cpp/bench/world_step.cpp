@@ -12,10 +12,20 @@
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
 //
+// BM_BikeFrames rides the motorbike's two reference races (the basic and the
+// full bike model) at 50 sub-steps and reports frames per second with the
+// race's end hash.
+//
 // BM_ReferenceRaceHash plays each committed reference race frame by frame
 // and times, after every frame, the incremental and the full hash of the same
 // image (the step itself is not timed); its counters give both per frame and
 // their ratio.
+//
+// BM_WorldStepExactSurfaces is the default model at 50 sub-steps with the
+// exact element surfaces on (the default), reporting the frames per second
+// and the state hash after the last frame; BM_ContactQueries times the
+// World's contact query on the VELKA race, a point every few units along the
+// road at wheel height, and reports queries per second.
 //
 // BM_ChassisFrames drives the same 400 frames on the chassis model at 50
 // sub-steps with "exactOn" on and off: frames per second with the frame
@@ -40,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/world_queries.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_files.hpp"
@@ -151,6 +162,48 @@ BENCHMARK(BM_WorldStepFramesFullHash)
     ->ArgNames({"model", "sub_steps"})
     ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStepExactSurfaces(benchmark::State& state) {
+    Session session;
+    std::string error;
+    if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (session.frame == kDriveFrames) {
+            state.PauseTiming();
+            if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+            state.ResumeTiming();
+        }
+        session.step_frame(drive_input(session.frame), 50);
+        ++frames;
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["state_hash"] = double(rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd));
+    state.counters["frame"] = session.frame;
+}
+BENCHMARK(BM_WorldStepExactSurfaces)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactQueries(benchmark::State& state) {
+    Session session;
+    start(session, kDefault);
+    session.step_frame(0, 50);  // the car state is loaded from its record in the first step
+    rivlox::World& world = *session.world;
+    const rivlox::Vec3 start =
+        rivlox::Vec3{world.player.carPosition[0], world.player.carPosition[1], world.player.carPosition[2]};
+    std::int64_t queries = 0;
+    int k = 0;
+    for (auto _ : state) {
+        // Along the start straight and back, 8 fine units apart.
+        const rivlox::Vec3 p{start.x, start.y + 64, start.z + 8.0 * (k % 4000)};
+        rivlox::ProbeHit ground, wall;
+        benchmark::DoNotOptimize(
+            rivlox::query_contact(world, p, {0, 0, 0}, rivlox::Vec3{0, 1, 0}, true, nullptr, ground, wall));
+        ++k;
+        ++queries;
+    }
+    state.counters["queries_per_s"] = benchmark::Counter(double(queries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ContactQueries)->Unit(benchmark::kNanosecond);
 
 // The chassis model, "exactOn" on (range 0 = 1) or off.
 void BM_ChassisFrames(benchmark::State& state) {
@@ -290,6 +343,54 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA, "YKREF_VELKA_SRNA")->UseManu
 BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// --- the motorbike -------------------------------------------------------------
+
+// The motorbike OREL's reference races on SKOK, the basic and the full bike
+// model at 50 sub-steps, frame by frame with the incremental hash after each
+// as a live race takes it; the race starts again, untimed, at its end. The
+// counter end_hash is the state hash after the race's last frame, and
+// end_hash_ok says whether it is the reference's.
+void BM_BikeFrames(benchmark::State& state, const char* name) {
+    auto race = std::make_unique<ReferenceRace>();
+    load_reference(name, *race);
+    std::string refText, error;
+    race::Reference ref;
+    if (!race::read_text_file(std::string(YELK_SOURCE_DIR) + "/data/replays/" + name + ".ref.json", refText, error) ||
+        !race::parse_reference(refText, ref, error) || ref.hashes.empty() || !ref.hashes.back())
+        throw std::runtime_error(std::string(name) + ": " + error);
+    std::size_t frame = 0;
+    std::uint32_t hash = 0, endHash = 0;
+    bool ended = false;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (frame == race->inputs.size()) {
+            state.PauseTiming();
+            endHash = hash;
+            ended = true;
+            race = std::make_unique<ReferenceRace>();
+            load_reference(name, *race);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        rivlox::Session& s = race->session;
+        s.step_frame(race->inputs[frame++], race->subSteps);
+        hash = rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+        ++frames;
+    }
+    if (!ended) {
+        // Too few iterations to finish the race: finish it untimed.
+        rivlox::Session& s = race->session;
+        while (frame < race->inputs.size()) s.step_frame(race->inputs[frame++], race->subSteps);
+        endHash = rivlox::state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["sub_steps"] = race->subSteps;
+    state.counters["end_hash"] = double(endHash);
+    state.counters["end_hash_ok"] = endHash == *ref.hashes.back() ? 1 : 0;
+}
+BENCHMARK_CAPTURE(BM_BikeFrames, basic, "YKREF_SKOK_OREL")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BikeFrames, full, "YKREF_SKOK_OREL_SIM")->Unit(benchmark::kMicrosecond);
 
 // --- the frame's work outside the model ---------------------------------------
 

@@ -335,14 +335,18 @@ std::uint64_t deep_state_hash(const World& w) {
     h.add(w.trailerPose);
     h.add(bool(w.bikeModel));
     if (w.bikeModel) {
-        h.add(w.bikeModel->state);
-        h.add(w.bikeModel->pos);
+        std::vector<double> state;
+        w.bikeModel->get_state(state);
+        h.add(state);
+        h.add(w.bikeModel->telemetry);
+        h.add(w.bikeModel->impactPeak);
     }
     h.add(w.bikeModelCarId);
     h.add(w.bikeControl);
     h.add(w.bikeVariant);
     h.add(w.bikeOptionBits);
     h.add(w.bikeActive);
+    h.add(w.bikeResets);
     h.add(w.bikeState);
     h.add(w.chassisDiagnostics);
     h.add(w.rigidWorld);

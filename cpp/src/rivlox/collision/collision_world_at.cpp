@@ -7,6 +7,7 @@
 #include "collision/phys_collider.hpp"
 #include "collision/world_queries.hpp"
 #include "rivlox/det_math.hpp"
+#include "scene/scene_load.hpp"
 #include "world/world.hpp"
 
 namespace rivlox {
@@ -16,6 +17,9 @@ namespace {
 // The lift of a piece's surfaces above its data, and its collider's cells.
 constexpr double kPieceLift = 2.0;
 constexpr double kPieceCellSize = 32.0;
+// The scene problem of a piece whose physics data lost triangles or regions
+// that named vertices, heights or planes it does not have.
+constexpr const char* kBadPhysicsData = "custom: chybná fyzikální data dílu";
 
 const CustomPiece* piece_on_tile(const CustomScene& scene, int key) {
     const auto it = scene.tiles.find(key);
@@ -44,14 +48,26 @@ const TrackCollider* collision_world_at(World& world, double x, double z) {
         // Built on the first query of the tile; a piece too large for memory
         // has no collider rather than a half-built one.
         try {
-            TrackCollider built = build_phys_collider(*piece->collision, trunc_to_int32(piece->rotation),
-                                                      Vec3{double(cx), 0.0, double(cz)}, kPieceLift, kPieceCellSize);
+            PhysReadProblems problems;
+            TrackCollider built =
+                build_phys_collider(*piece->collision, trunc_to_int32(piece->rotation),
+                                    Vec3{double(cx), 0.0, double(cz)}, kPieceLift, kPieceCellSize, &problems);
             it = world.pieceColliders.emplace(std::move(cacheKey), std::move(built)).first;
+            if (problems.triangles > 0 || problems.regions > 0) note_scene_problem(world, kBadPhysicsData);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
     }
     return &it->second;
+}
+
+void build_piece_colliders(World& world) {
+    if (!world.customScene) return;
+    for (const auto& [key, piece] : world.customScene->tiles) {
+        (void)piece;
+        if (key < 0 || key >= 900) continue;
+        collision_world_at(world, double(key % 30) * 1024 + 512, double(key / 30) * 1024 + 512);
+    }
 }
 
 }  // namespace rivlox

@@ -41,6 +41,11 @@ void collider_contact(World& world, const TrackCollider& collider, double x, dou
 // (and on a piece without collision data) the terrain cell's collider.
 const TrackCollider* collision_world_at(World& world, double x, double z);
 
+// Builds the collider of every custom piece's tile now, so that the world
+// step finds them cached; the scene load calls it once the pieces are in
+// place. Problems of their physics data are noted as scene problems.
+void build_piece_colliders(World& world);
+
 // The collider of the custom terrain cell under (x, z) (coarse units), built
 // on first use and cached under column + row * 1000; null without a terrain,
 // off its cells, on an occupied cell, or when the terrain's lists are too
