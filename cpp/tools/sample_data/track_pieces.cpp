@@ -144,8 +144,8 @@ public:
             ds_set(mem, r[kSpeedIndex], std::uint8_t(c.speedIndex));
         }
 
-        // No shape mesh, no second element, surface byte 0 (ground kind 1,
-        // asphalt): those bytes stay 0.
+        // No second element, surface byte 0 (ground kind 1, asphalt): those
+        // bytes stay 0; name_shape_meshes names the shape meshes.
         using namespace rivlox::element_attributes;
         const DsRecord<ElementAttributes> attributes = clear_attributes(p.code);
         ds_set(mem, attributes[kConnections], std::uint16_t(at));
@@ -317,6 +317,31 @@ void write_terrain_edges(ImageWriter& w) {
     w.put(ds::kSouthEdges, south, "terrain south edges");
 }
 
+// The pieces lie on the planes of three built-in shape meshes, so that the
+// exact element surfaces carry the wheels: shape record 0 is "road" (the flat
+// tile of the start, the straights, the tight corners, the crossing and the
+// fork), 1 "ramp" (the ramp and the landing) and 2 "turn" (the 2 x 2 block of
+// the wide corners). A piece names its record by the record's DS offset.
+void name_shape_meshes(ImageWriter& w) {
+    using namespace piece;
+    constexpr std::uint32_t kShapeRecords = 0x764C;
+    constexpr std::uint32_t kShapeRecordSize = 22;
+    const char* names[3] = {"road", "ramp", "turn"};
+    w.claim_ds(ds::kShapeNames.offset, 3 * 5, "shape mesh names");
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i)
+            ds_set(w.image(), ds::kShapeNames[5 * k + i], std::uint8_t(i < 4 ? names[k][i] : 0));
+    const auto name = [&](int code, std::uint32_t record) {
+        ds_set(w.image(), ds::kElementAttributes[code][rivlox::element_attributes::kShapeRef],
+               std::uint16_t(kShapeRecords + kShapeRecordSize * record));
+    };
+    for (const int code :
+         {kStart, kStraightNS, kStraightEW, kCornerSW, kCornerWN, kCornerNE, kCornerES, kCrossing, kFork})
+        name(code, 0);
+    for (const int code : {kRamp, kLanding}) name(code, 1);
+    for (const int code : {kWideSEtoW, kWideWtoN, kWideNtoE, kWideEtoS}) name(code, 2);
+}
+
 }  // namespace
 
 void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint32_t edgeRecords) {
@@ -386,6 +411,7 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
     // it is entered through.
     w.put(ds::kJumpTypesSide0, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 0");
     w.put(ds::kJumpTypesSide1, {0, 1, 0, 0, 0, 0}, "jump types, landing on end 1");
+    name_shape_meshes(w);
     write_terrain_edges(w);
 
     write_element_records(w, elementRecords);

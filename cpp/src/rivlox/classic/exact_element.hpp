@@ -61,6 +61,11 @@ bool helix_element_profile(int id, const Vec3& L, double out[6]);
 // lattice point whose minor coordinates lie within 6 of p's, and a wider
 // search that may change a zero minor component of n to 1.
 void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]);
+// The point words (2..4) and normal words (5..7) of a plane record: the point
+// snapped onto the plane's integer lattice when "coll" asks for it, else
+// rounded, and the normal N8 (x 8192) as it is.
+void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const std::int32_t N8[3],
+                                std::uint16_t words[17]);
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]);
 
 // The analytic path for element `id` at element-local point L with

@@ -65,19 +65,7 @@ bool loop_surface(ExactContext& ctx, int id, const Vec3& Ll, int f) {
     }
     const std::int32_t N8[3] = {js_to_int32(js_round(N.x * 8192)), js_to_int32(js_round(c * 8192)),
                                 js_to_int32(js_round(N.z * 8192))};
-    std::int32_t point[3];
-    if (ctx.world.phys.coll >= 1) {
-        const double p[3] = {P.x, P.y, P.z};
-        nearest_lattice_point_on_plane(p, N8, point);
-    } else {
-        point[0] = js_to_int32(js_round(P.x));
-        point[1] = js_to_int32(js_round(P.y));
-        point[2] = js_to_int32(js_round(P.z));
-    }
-    for (int i = 0; i < 3; ++i) {
-        words[2 + i] = std::uint16_t(point[i]);
-        words[5 + i] = std::uint16_t(N8[i]);
-    }
+    put_plane_point_and_normal(ctx, P, N8, words);
     const double cp = quick_cos(psi), sp = quick_sin(psi);
     for (int v = 0; v < 3; ++v) {
         const Vec3 t = rodrigues(e, cp, sp, Vec3{rows[3 * v], rows[3 * v + 1], rows[3 * v + 2]});

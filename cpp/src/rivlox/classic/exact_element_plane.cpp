@@ -141,6 +141,23 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     }
 }
 
+void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const std::int32_t N8[3],
+                                std::uint16_t words[17]) {
+    std::int32_t point[3];
+    if (ctx.world.phys.coll >= 1) {
+        const double p[3] = {P.x, P.y, P.z};
+        nearest_lattice_point_on_plane(p, N8, point);
+    } else {
+        point[0] = js_to_int32(js_round(P.x));
+        point[1] = js_to_int32(js_round(P.y));
+        point[2] = js_to_int32(js_round(P.z));
+    }
+    for (int i = 0; i < 3; ++i) {
+        words[2 + i] = std::uint16_t(point[i]);
+        words[5 + i] = std::uint16_t(N8[i]);
+    }
+}
+
 void write_element_plane(ExactContext& ctx, int id, const Vec3& P, const Vec3& N) {
     // The saved record.
     Vec3 Pr{}, r{};
@@ -159,19 +176,7 @@ void write_element_plane(ExactContext& ctx, int id, const Vec3& P, const Vec3& N
     // Normal and point words.
     const std::int32_t N8[3] = {js_to_int32(js_round(N.x * 8192)), js_to_int32(js_round(N.y * 8192)),
                                 js_to_int32(js_round(N.z * 8192))};
-    std::int32_t point[3];
-    if (ctx.world.phys.coll >= 1) {
-        const double p[3] = {P.x, P.y, P.z};
-        nearest_lattice_point_on_plane(p, N8, point);
-    } else {
-        point[0] = js_to_int32(js_round(P.x));
-        point[1] = js_to_int32(js_round(P.y));
-        point[2] = js_to_int32(js_round(P.z));
-    }
-    for (int i = 0; i < 3; ++i) {
-        words[2 + i] = std::uint16_t(point[i]);
-        words[5 + i] = std::uint16_t(N8[i]);
-    }
+    put_plane_point_and_normal(ctx, P, N8, words);
     // Orientation words: the saved rows turned with the normal.
     for (int v = 0; v < 3; ++v) {
         const Vec3 t = rodrigues(k, o, F, Vec3{rows[3 * v], rows[3 * v + 1], rows[3 * v + 2]});

@@ -53,9 +53,8 @@ namespace
 
 TEST_F(PawnTest, EveryCameraModeKeepsTheCarInViewOverTheJump)
 {
-	int32 ScriptFrames = 0;
-	const std::vector<FScriptFrame> Script =
-		ReadScript(std::string(YELK_SOURCE_DIR) + "/data/replays/YKREF_VELKA_SRNA.script", ScriptFrames);
+	const std::vector<uint8_t> Script = YelkLapScript::Read("YKREF_VELKA_SRNA.script");
+	const int32 ScriptFrames = int32(Script.size());
 	ASSERT_GT(ScriptFrames, 400);
 	for (int32 Mode = 1; Mode <= 7; ++Mode)
 	{
@@ -67,7 +66,7 @@ TEST_F(PawnTest, EveryCameraModeKeepsTheCarInViewOverTheJump)
 		UYelkSimulation* Sim = Pawn->Sim;
 		int32 EngineFrames = 0;
 		Loop.OnFrameStart = [&](FYelkStandinLoop&) {
-			HoldScriptKeys(Script[FMath::Min(Sim->GetFrame(), 3999)]);
+			YelkLapScript::HoldKeys(YelkLapScript::At(Script, Sim->GetFrame()));
 			HoldKey(ModeKeys[Mode - 1], EngineFrames == 1);
 		};
 		FViewCheck Check;

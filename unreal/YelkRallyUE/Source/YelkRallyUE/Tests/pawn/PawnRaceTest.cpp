@@ -5,6 +5,8 @@
 // the race equals the core's own run of the inputs it recorded.
 #include "PawnFixture.h"
 
+#include "../Common/YelkLapScript.h"
+
 #include "Components/SceneComponent.h"
 #include "ProceduralMeshComponent.h"
 #include "race/race_start.hpp"
@@ -13,63 +15,11 @@
 #include "rivlox/state_hash.hpp"
 #include "YelkGhost.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace
 {
-	struct FScriptFrame
-	{
-		bool bThrottle = false;
-		bool bBrake = false;
-		bool bLeft = false;
-		bool bRight = false;
-	};
-
-	// "a-b action" and "a action" lines of a lap script; "frames n" its length.
-	std::vector<FScriptFrame> ReadScript(const std::string& Path, int32& OutFrames)
-	{
-		std::vector<FScriptFrame> Frames(4000);
-		std::ifstream In(Path);
-		std::string Line;
-		OutFrames = 0;
-		while (std::getline(In, Line))
-		{
-			if (Line.empty() || Line[0] == '#')
-			{
-				continue;
-			}
-			std::istringstream Words(Line);
-			std::string Range;
-			std::string Action;
-			Words >> Range >> Action;
-			if (Range == "frames")
-			{
-				OutFrames = std::stoi(Action);
-				continue;
-			}
-			const size_t Dash = Range.find('-');
-			const int32 First = std::stoi(Range.substr(0, Dash));
-			const int32 Last = Dash == std::string::npos ? First : std::stoi(Range.substr(Dash + 1));
-			for (int32 Frame = First; Frame <= Last; ++Frame)
-			{
-				FScriptFrame& Flags = Frames[Frame];
-				Flags.bThrottle |= Action == "throttle";
-				Flags.bBrake |= Action == "brake";
-				Flags.bLeft |= Action == "left";
-				Flags.bRight |= Action == "right";
-			}
-		}
-		return Frames;
-	}
-
-	void HoldKey(const TCHAR* Name, bool bHeld)
-	{
-		bHeld ? FYelkStandinInput::PressKey(FKey(Name)) : FYelkStandinInput::ReleaseKey(FKey(Name));
-	}
-
 	// The core alone: the race's start, options and recorded input bytes.
 	std::vector<uint32_t> CoreRun(const TArray<uint8>& Inputs, const FString& OptionsJson)
 	{
@@ -99,8 +49,8 @@ namespace
 
 TEST_F(PawnTest, KeyPressesRaceALapOfOkruhWithARewindAndTheCoresHashes)
 {
-	int32 LapFrames = 0;
-	const std::vector<FScriptFrame> Script = ReadScript(std::string(YELK_SOURCE_DIR) + "/data/replays/YKREF_OKRUH_ZUBR.script", LapFrames);
+	const std::vector<uint8_t> Script = YelkLapScript::Read("YKREF_OKRUH_ZUBR.script");
+	const int32 LapFrames = int32(Script.size());
 	ASSERT_GT(LapFrames, 1000);
 
 	// The menu's selection: OKRUH in the ZUBR, no automation switches.
@@ -125,13 +75,9 @@ TEST_F(PawnTest, KeyPressesRaceALapOfOkruhWithARewindAndTheCoresHashes)
 	Loop.OnFrameStart = [&](FYelkStandinLoop&) {
 		const int32 Frame = Sim->GetFrame();
 		HashAfter[Frame] = static_cast<uint32>(Sim->GetTelemetry().StateHash);
-		const FScriptFrame& Keys = Script[Frame];
-		HoldKey(TEXT("Up"), Keys.bThrottle);
-		HoldKey(TEXT("Down"), Keys.bBrake);
-		HoldKey(TEXT("Left"), Keys.bLeft);
-		HoldKey(TEXT("Right"), Keys.bRight);
+		YelkLapScript::HoldKeys(YelkLapScript::At(Script, Frame));
 		// Reset is pressed for one engine frame: the frame it goes down in rewinds.
-		HoldKey(TEXT("R"), Frame == RewindFrom && !bRewound);
+		YelkLapScript::HoldKey(TEXT("R"), Frame == RewindFrom && !bRewound);
 		bRewound |= Frame == RewindFrom;
 	};
 
