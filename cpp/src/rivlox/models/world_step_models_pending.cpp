@@ -1,36 +1,11 @@
-// Least bodies of the chassis model's copy check, the trailers and the full
-// hitch model until those are built: the chassis copies count as matching,
-// the trailers stand at the car with the car's axes, and the hitch model
-// moves the car as if nothing hung on it (mode 0 integrates the speeds with
-// the given accelerations; the kinematic modes leave them).
+// Least body of the chassis model's copy check until it is built: the
+// chassis copies count as matching.
 #include "models/world_step_models.hpp"
 
-#include "models/trailer_hitch.hpp"
 #include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
 bool chassis_copies_differ(const CarState&) { return false; }
-
-void trailer_ground_probe(World&, CarState&, int, double, bool) {}
-
-void step_trailer(World&, CarState&) {}
-
-void trailer_step_simple(World&, CarState&, double, const double[9], const double[2]) {}
-
-TrailerFrame trailer_pose(World&, const CarState&, const Vec3& carPosition, const double R[9], const double[2]) {
-    return TrailerFrame{carPosition, Vec3{R[6], R[7], R[8]}, Vec3{R[0], R[1], R[2]}, Vec3{R[3], R[4], R[5]}};
-}
-
-void trailer_hitch_solver(World&, CarState&, double& forwardSpeed, double& lateralSpeed, double& yawRate,
-                          const double* accel, double yawAccel, double dt, double, double, int mode) {
-    if (mode != 0 || !accel) return;
-    const double vx = forwardSpeed + (accel[0] + lateralSpeed * yawRate) * dt;
-    const double vy = lateralSpeed + (accel[1] - forwardSpeed * yawRate) * dt;
-    yawRate = yawRate + yawAccel * dt;
-    forwardSpeed = vx;
-    lateralSpeed = vy;
-}
 
 }  // namespace rivlox
