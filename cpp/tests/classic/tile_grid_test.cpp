@@ -7,14 +7,20 @@
 #include "classic_track_fixture.hpp"
 #include "collision/track_collider.hpp"
 #include "math/vec_math.hpp"
+#include "rivlox/json.hpp"
 #include "scene/custom_scene.hpp"
 
 namespace rivlox {
 namespace {
 
-// A custom scene whose pieces at the given tiles have cached colliders.
+// A custom scene whose pieces at the given tiles have cached colliders: one
+// piece with (empty) collision data on every tile.
 void add_piece_collider(World& world, int column, int row) {
     if (!world.customScene) world.customScene = DeepPtr<CustomScene>(std::make_unique<CustomScene>());
+    if (world.customScene->pieces.empty()) {
+        world.customScene->pieces.emplace_back();
+        world.customScene->pieces.back().collision = std::make_shared<const Json>(parse_json("{}"));
+    }
     world.customScene->tiles[column + row * 30] = 0;
     const std::string key = std::to_string(column + row * 30) + ":" + std::to_string(1024 * column + 512) + "," +
                             std::to_string(1024 * row + 512);

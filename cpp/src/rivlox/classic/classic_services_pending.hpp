@@ -1,18 +1,17 @@
 #pragma once
 // Services that the classic car logic calls and whose full forms belong to
-// the track-physics and custom-scene code: the track collider of a tile, the
-// classic surface query on a custom piece, the exact element collision of
-// the shape meshes, and the custom vehicle body of a car. Until that code
-// exists these are their least working forms:
-//   - collision_world_at gives the collider a custom piece's tile already has
-//     in the World's piece-collider cache and builds none, so without a cached
-//     collider every wheel takes the classic surface query;
+// the track-physics and custom-scene code: the track collider of a tile
+// (collision/world_queries.hpp), the classic surface query on a custom
+// piece, the exact element collision of the shape meshes, and the custom
+// vehicle body of a car. Until that code exists these are their least
+// working forms:
 //   - custom_piece_surface leaves the surface query's defaults;
 //   - element_collision_meshes does nothing (the classic element surfaces
 //     stand as they are);
 //   - custom_body_of (declared in car_spec.hpp) is complete.
 
 #include "classic/classic_geometry.hpp"
+#include "collision/world_queries.hpp"
 #include "models/car_spec.hpp"
 #include "rivlox/vec3.hpp"
 
@@ -22,11 +21,6 @@ struct World;
 struct CarState;
 struct TrackCollider;
 struct VehicleDef;
-
-// The track collider under (x, z) in game units, or null: none off the 30 x 30
-// grid; on a custom piece's tile the cached collider under the key
-// "<column + row * 30>:<ds::kColumnX[column]>,<ds::kTileZ[row]>".
-const TrackCollider* collision_world_at(World& world, double x, double z);
 
 // The classic surface query on the custom piece of the given index for the
 // point P; the tile centre words ds::kTileCentreX / kTileCentreZ hold the tile's centre.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct CustomPiece {
     double lift = 0.0;
     double flags = 0.0;
     std::vector<std::vector<double>> solids;
+    // The "collision" object of the piece's definition (its track physics
+    // data), or null; shared with the scene JSON and with World copies.
+    std::shared_ptr<const Json> collision;
 };
 
 struct CustomScene {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "collision/world_queries.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/phys_config.hpp"
@@ -83,6 +84,8 @@ void Session::build_world() {
         if (!layerJson.empty()) {
             auto scene = std::make_shared<const Json>(parse_json(layerJson));
             load_custom_scene(*fresh, std::move(scene));
+            // Piece colliders are built with the World, never in a step.
+            build_piece_colliders(*fresh);
         }
         // Float-world byte 1 tells the world step that the floating-point world is on.
         ds_set(fresh->memory, ds::kFloatWorld, 1);

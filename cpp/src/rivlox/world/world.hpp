@@ -114,9 +114,9 @@ struct WorldRecord {
     RigidWorld rigidWorld;
     bool rigidBuilt = false;
     bool rigidActive = false;
-    std::vector<BodyDesc> sceneBodies;                       // scene "objBodies"
-    DeepPtr<TerrainGrid> terrainGrid;                        // scene "terrain"
-    std::map<std::int32_t, TrackCollider> terrainColliders;  // key x + z * 1000
+    std::vector<BodyDesc> sceneBodies;                     // scene "objBodies"
+    DeepPtr<TerrainGrid> terrainGrid;                      // scene "terrain"
+    std::map<std::int32_t, TerrainCell> terrainColliders;  // key column + row * 1000
     std::int32_t bodyStepAccumulator = 0;
     std::map<std::string, std::vector<CarBox>> carBoxes;             // scene "cars" "boxes"
     std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;  // scene "cars" "hulls"
@@ -163,6 +163,12 @@ struct WorldRecord {
     std::int32_t impactCount = 0;
     DeepPtr<CustomScene> customScene;
     std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"
+    // Counters of the contact queries: terrain cells asked, points off every
+    // terrain cell, and probes of a track collider.
+    std::int32_t terrainQueries = 0;
+    std::int32_t terrainMisses = 0;
+    std::int32_t colliderQueries = 0;
+    Vec3 wheelAxis{};  // the axle of the probe cylinder of a wheel's contact query
     double longitudinalG = 0.0;
     double lateralG = 0.0;
     std::array<double, 3> contactQueryParams{};
