@@ -31,3 +31,7 @@ make_reference YKREF_VELKA_SRNA_TM "yelk_race: the VELKA jump on the default car
   --car SRNA --manual
 make_reference YKREF_VELKA_ZUBR_TM_OPP1 "yelk_race: the VELKA jump on the default car model against OPP1" \
   --track VELKA --car ZUBR --opponent 1 --opp-car SRNA
+make_reference YKREF_OKRUH_ZUBR_TRL "yelk_race: a tow of the simple trailer round the first corners of OKRUH" \
+  --track OKRUH --car ZUBR
+make_reference YKREF_OKRUH_ZUBR_TRL6 "yelk_race: a tow of the six-degree-of-freedom trailer round the first corners of OKRUH" \
+  --track OKRUH --car ZUBR
