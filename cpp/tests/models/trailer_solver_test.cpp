@@ -2,6 +2,7 @@
 // World with hand-made ground probes: the step's guards, the wheels' springs
 // and tyres, contact generation against the probes and the car's boxes, the
 // hitch angle limits, the stopped race, and the planar entry's modes.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -205,6 +206,53 @@ TEST(TrailerSolver, TheYawLimitActsOnlyBeyond135) {
             EXPECT_NE(spin, 0) << yaw;
             EXPECT_NEAR(std::fabs(spin), 0.2 * (yaw - 1.35) / 0.001, 0.05 * 0.2 * (yaw - 1.35) / 0.001);
         }
+    }
+}
+
+// A body contact under the trailer's tail, the ground plane's normal straight up.
+void add_tail_contact(TrailerSolve& s, double depth, double restitution) {
+    const Vec3 tail = trailer_box_point(2, s.body.position, s.rotation, s.mass.centre);
+    s.contacts.add(tail, Vec3{0, 1, 0}, depth, restitution, 0.0, 0);
+}
+
+TEST(TrailerSolver, OnlyAnApproachFasterThan1MetrePerSecondBounces) {
+    struct Case {
+        double fall;  // m/s downwards
+        double rebound;
+    };
+    for (const Case c : {Case{2.0, 0.1 * 2.0}, Case{1.0, 0.0}}) {
+        SolverFixture f;
+        f.car.trailerVel = Vec3{0, -c.fall, 0};
+        ChassisBody tow;  // immovable, falling with the trailer: the hitch holds the nose
+        tow.position = f.w->tow.towPosition;
+        tow.velocity = Vec3{0, -c.fall, 0};
+        TrailerSolve s = prepared(f, tow);
+        add_tail_contact(s, 0.0, 0.1);
+        solve_trailer_velocities(s);
+        const TrailerContact& k = s.contacts.items[0];
+        EXPECT_NEAR(k.initialNormalVelocity, -c.fall, 1e-9);
+        const Vec3 v =
+            BodyState::point_velocity(BodyState{s.body.position, s.body.velocity, s.body.angularVelocity}, k.point);
+        EXPECT_NEAR(v.y, c.rebound, 0.02) << c.fall;
+    }
+}
+
+TEST(TrailerSolver, APenetrationIsCorrectedByAtMost3CentimetresAStep) {
+    for (const double depth : {0.1, 0.02}) {
+        SolverFixture f;
+        ChassisBody tow;
+        TrailerSolve s = prepared(f, tow);
+        add_tail_contact(s, depth, 0.0);
+        const Vec3 before = s.contacts.items[0].point;
+        correct_trailer_position(s);
+        const Vec3 after = trailer_box_point(2, s.body.position, s.rotation, s.mass.centre);
+        const double lift = (after.y - before.y) / kTrailerUnitsPerMetre;
+        EXPECT_LE(lift, std::min(depth, 0.03) * 1.01) << depth << ": the turn about the hitch adds a little";
+        EXPECT_GT(lift, 0.5 * std::min(depth, 0.03)) << depth;
+        // The hitch stays where it was: the trailer turns about it.
+        const Vec3 hitch =
+            trailer_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, s.body.position, s.rotation, s.mass.centre);
+        EXPECT_NEAR(hitch.y, s.carHitch.y, 1.0) << depth;
     }
 }
 

@@ -64,6 +64,15 @@ struct Tow {
     }
 };
 
+TEST(TrailerDrive, WithoutCargoThereIsNoTrailer) {
+    Tow t(R"({"trl":0,"trl6":true})");
+    for (int frame = 0; frame < 20; ++frame) t.s.step_frame(key::kThrottle, kSubSteps);
+    EXPECT_FALSE(t.car().hasTrailer);
+    EXPECT_FALSE(t.s.world->trailerPoseValid);
+    EXPECT_FALSE(t.s.world->subStepPoses.back().trailerValid);
+    EXPECT_EQ(t.s.world->tow.probeValid, 0);
+}
+
 TEST(TrailerDrive, BothTrailersFollowTheCarThroughLeftAndRightCornersWithoutJitter) {
     for (const std::string& settings : {kSimple, kFull}) {
         Tow t(settings);

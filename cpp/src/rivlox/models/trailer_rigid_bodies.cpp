@@ -160,6 +160,8 @@ void collide_trailer_with_bodies(World& world, RigidWorld& bodies, double) {
         separate(t, m, b, c);
     }
 
+    // A body whose state is not finite must not carry NaN into the trailer.
+    if (!trailer::finite(t.position) || !trailer::finite(t.velocity) || !trailer::finite(t.angularVelocity)) return;
     car.trailerPos = t.position;
     car.trailerVel = t.velocity;
     car.trailerAngVel = t.angularVelocity;

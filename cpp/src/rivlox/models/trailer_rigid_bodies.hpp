@@ -14,7 +14,8 @@ struct RigidWorld;
 // body, fixed or without mass, moves the trailer the whole depth) and, when
 // it approaches, exchanges one impulse of restitution 0.2, which wakes the
 // body. The trailer's new position, velocity and angular velocity go back
-// into the car state; its rotation stays. dt is not used.
+// into the car state (unless a body's state that is not finite made them
+// so); its rotation stays. dt is not used.
 void collide_trailer_with_bodies(World& world, RigidWorld& bodies, double dt);
 
 }  // namespace rivlox
