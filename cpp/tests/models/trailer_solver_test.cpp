@@ -97,6 +97,25 @@ TEST(TrailerSolver, WithoutTheProbeOrTheJointNothingChanges) {
     }
 }
 
+TEST(TrailerSolver, AStepThatWouldLeaveTheTrailerNotFiniteIsDropped) {
+    SolverFixture f;
+    f.lay_ground();
+    // Ground absurdly far above: the springs' force overflows.
+    for (ProbeHit& p : f.w->tow.wheelProbes) p.point.y = 1e308;
+    const CarState before = f.car;
+    f.w->tow.wheelLoads = {1, 2};
+    double fwd = 2, lat = 0, yaw = 0;
+    const double accel[2] = {1, 0};
+    trailer_hitch_solver(*f.w, f.car, fwd, lat, yaw, accel, 0.0, 0.001, 1300, 1.5, 0);
+    EXPECT_TRUE(same(f.car.trailerPos, before.trailerPos));
+    EXPECT_TRUE(same(f.car.trailerVel, before.trailerVel));
+    EXPECT_EQ(f.w->tow.wheelLoads[1], 2);
+    EXPECT_TRUE(std::isfinite(f.w->tow.hitchLift));
+    // The car moves on as if nothing hung on it for that step.
+    EXPECT_DOUBLE_EQ(fwd, 2 + 1 * 0.001);
+    EXPECT_NEAR(f.w->tow.timeDone, 0.001, 1e-15);
+}
+
 TEST(TrailerSolver, OnLevelGroundTheTrailerRestsOnBothWheelsAndTheHitch) {
     SolverFixture f;
     f.lay_ground();

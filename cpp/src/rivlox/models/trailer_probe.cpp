@@ -123,7 +123,8 @@ void tow_gravity(World& world, bool chassisSubStep) {
     }
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) sum = sum + double(ds_get(world.memory, ds::kGravityWords[k]));
-    const double perFrame = ds_get(world.memory, ds::kFramesPerSecond) == 10 ? 200 : 400;
+    // The frame-rate byte: 10 selects frames of 0.1 s.
+    const double perFrame = std::uint8_t(ds_get(world.memory, ds::kFramesPerSecond)) == 10 ? 200 : 400;
     tow.gravity = sum * 0.25 * perFrame / kTrailerUnitsPerMetre;
     if (!(tow.gravity > 0.5)) tow.gravity = 6.86;
     if (phys.gphys && phys.sim && chassisSubStep) tow.gravity = kGravity;

@@ -109,8 +109,6 @@ void solve_trailer_hitch(World& world, CarState& car, ChassisBody& tow, const Ve
     TrailerSolve s(world, car, tow, dt);
     set_up(s);
     trailer_suspension(s);
-    world.tow.wheelLoads = s.wheelLoad;
-    world.tow.wheelDown = {std::uint8_t(s.grounded[0]), std::uint8_t(s.grounded[1])};
     trailer_tyres(s);
     integrate_forces(s);
     towing_frame(s, hitch, carOrigin, carRotation);
@@ -126,10 +124,14 @@ void solve_trailer_hitch(World& world, CarState& car, ChassisBody& tow, const Ve
     }
 
     // A step that produced no finite state is dropped whole.
-    if (!finite_body(s.body) || !finite_quat(s.rotation) || !finite_body(tow) || !std::isfinite(world.tow.hitchLift)) {
+    const bool finiteLoads = std::isfinite(s.wheelLoad[0]) && std::isfinite(s.wheelLoad[1]);
+    if (!finite_body(s.body) || !finite_quat(s.rotation) || !finite_body(tow) || !std::isfinite(world.tow.hitchLift) ||
+        !finiteLoads) {
         tow = towAtEntry;
         world.tow.hitchLift = liftAtEntry;
     } else {
+        world.tow.wheelLoads = s.wheelLoad;
+        world.tow.wheelDown = {std::uint8_t(s.grounded[0]), std::uint8_t(s.grounded[1])};
         car.trailerPos = s.body.position;
         car.trailerVel = s.body.velocity;
         car.trailerAngVel = s.body.angularVelocity;
