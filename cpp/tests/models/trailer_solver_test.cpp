@@ -318,15 +318,17 @@ TEST(TrailerSolver, TheCarsBoxesGiveContactsOnlyWithAnEntryAndNeverMoreThan86) {
     }
     // A box reaching back over the trailer's front: the trailer's points inside it
     // and its corners inside the trailer.
-    const CarBox overlap{Vec3{-20, -10, -100}, Vec3{20, 30, 10}};
-    f.w->carBoxes["ZUBR"] = {overlap};
+    auto& boxes = f.w->carBoxes["ZUBR"];
+    boxes.resize(1);
+    boxes[0].min = Vec3{-20, -10, -100};
+    boxes[0].max = Vec3{20, 30, 10};
     {
         TrailerSolve s = prepared(f, tow);
         generate_trailer_contacts(s);
         ASSERT_GT(s.contacts.count, 0);
         for (int i = 0; i < s.contacts.count; ++i) EXPECT_EQ(s.contacts.items[std::size_t(i)].kind, 1);
     }
-    f.w->carBoxes["ZUBR"] = std::vector<CarBox>(20, overlap);
+    boxes.resize(20, boxes[0]);
     {
         TrailerSolve s = prepared(f, tow);
         generate_trailer_contacts(s);

@@ -150,7 +150,7 @@ void generate_trailer_contacts(TrailerSolve& s) {
     body_contacts(s);
     const auto it = s.world.carBoxes.find(s.car.carId);
     if (it == s.world.carBoxes.end()) return;
-    for (const CarBox& box : it->second) {
+    for (const auto& box : it->second) {
         if (s.contacts.full()) break;
         const Vec3 lo{box.min.x, box.min.y - kCarBoxLowering, box.min.z};
         trailer_points_in_box(s, s.carOrigin, lo, box.max);
