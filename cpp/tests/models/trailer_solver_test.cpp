@@ -13,6 +13,7 @@
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/trailer_solver.hpp"
+#include "models/vehicle_desc.hpp"
 #include "models/world_step_models.hpp"
 #include "support/world_step_fixture.hpp"
 #include "world/car_state.hpp"
@@ -306,6 +307,29 @@ TEST(TrailerSolver, OnlyTheCoupledModeLetsTheTrailerChangeTheCarsSpeeds) {
     EXPECT_EQ(kinematic, 1.0);
     EXPECT_GT(coupled, 1.0);
     EXPECT_LT(coupled, 1.0 + 3.0 * 0.05) << "slower than the car alone";
+}
+
+TEST(TrailerSolver, TheChassisEntryPullsTheChassisBackThroughTheHitch) {
+    for (const bool attached : {true, false}) {
+        SolverFixture f;
+        f.lay_ground();
+        f.car.trailerJointActive = attached;
+        // The chassis body where the tow pose has the car, pulling away at 2 m/s.
+        f.car.chassisPosition = f.w->tow.towPosition;
+        f.car.chassisOrientation = f.w->tow.towRotation;
+        f.car.chassisVelocity = Vec3{0, 0, 2.0};
+        VehicleDesc desc;
+        desc.mass = 1300;
+        desc.inertia = {1500, 1800, 600};
+        tow_trailer_chassis(*f.w, f.car, desc, 0.00125, true);
+        if (attached) {
+            EXPECT_LT(f.car.chassisVelocity.z, 2.0) << "the resting trailer holds the car back";
+            EXPECT_GT(f.car.trailerVel.z, 0) << "and is pulled along";
+        } else {
+            EXPECT_EQ(f.car.chassisVelocity.z, 2.0);
+            EXPECT_EQ(f.car.trailerVel.z, 0);
+        }
+    }
 }
 
 TEST(TrailerSolver, TheCarsBoxesGiveContactsOnlyWithAnEntryAndNeverMoreThan86) {
