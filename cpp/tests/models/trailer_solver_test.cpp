@@ -112,6 +112,7 @@ TEST(TrailerSolver, AStepThatWouldLeaveTheTrailerNotFiniteIsDropped) {
     EXPECT_TRUE(same(f.car.trailerVel, before.trailerVel));
     EXPECT_EQ(f.w->tow.wheelLoads[1], 2);
     EXPECT_TRUE(std::isfinite(f.w->tow.hitchLift));
+    for (const double a : f.w->tow.hitchAngles) EXPECT_TRUE(std::isfinite(a));
     // The car moves on as if nothing hung on it for that step.
     EXPECT_DOUBLE_EQ(fwd, 2 + 1 * 0.001);
     EXPECT_NEAR(f.w->tow.timeDone, 0.001, 1e-15);

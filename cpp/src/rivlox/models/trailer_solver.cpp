@@ -3,7 +3,9 @@
 // position correction and the write-back into the car state.
 #include "models/trailer_solver.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "models/trailer_vec.hpp"
 #include "world/car_state.hpp"
@@ -28,8 +30,8 @@ void set_up(TrailerSolve& s) {
     s.torque = Vec3{};
 }
 
-// Forces and torques over dt: the angular momentum's gyroscopic term with
-// the new angular velocity's integration, then position and rotation.
+// Forces and torques over dt (the torque less the gyroscopic term of the
+// angular momentum), then position and rotation from the new velocities.
 void integrate_forces(TrailerSolve& s) {
     ChassisBody& b = s.body;
     const double dt = s.dt, mass = s.mass.mass;
@@ -103,8 +105,11 @@ void solve_trailer_hitch(World& world, CarState& car, ChassisBody& tow, const Ve
     if (!car.trailerJointActive || world.tow.probeValid == 0) return;
     // A step of no time has nothing to integrate and the corrections divide by it.
     if (!(dt > 0)) return;
+    // What a dropped step puts back.
     const ChassisBody towAtEntry = tow;
     const double liftAtEntry = world.tow.hitchLift;
+    const std::array<double, 3> anglesAtEntry = world.tow.hitchAngles;
+    const std::array<std::uint8_t, 2> skidAtEntry = world.tow.wheelSkid;
 
     TrailerSolve s(world, car, tow, dt);
     set_up(s);
@@ -125,10 +130,14 @@ void solve_trailer_hitch(World& world, CarState& car, ChassisBody& tow, const Ve
 
     // A step that produced no finite state is dropped whole.
     const bool finiteLoads = std::isfinite(s.wheelLoad[0]) && std::isfinite(s.wheelLoad[1]);
+    const bool finiteAngles = std::isfinite(world.tow.hitchAngles[0]) && std::isfinite(world.tow.hitchAngles[1]) &&
+                              std::isfinite(world.tow.hitchAngles[2]);
     if (!finite_body(s.body) || !finite_quat(s.rotation) || !finite_body(tow) || !std::isfinite(world.tow.hitchLift) ||
-        !finiteLoads) {
+        !finiteLoads || !finiteAngles) {
         tow = towAtEntry;
         world.tow.hitchLift = liftAtEntry;
+        world.tow.hitchAngles = anglesAtEntry;
+        world.tow.wheelSkid = skidAtEntry;
     } else {
         world.tow.wheelLoads = s.wheelLoad;
         world.tow.wheelDown = {std::uint8_t(s.grounded[0]), std::uint8_t(s.grounded[1])};
