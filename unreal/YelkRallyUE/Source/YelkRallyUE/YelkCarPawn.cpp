@@ -11,11 +11,15 @@
 #include "Misc/DateTime.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "ProceduralMeshComponent.h"
 #include "YelkAutoTestLog.h"
+#include "YelkCameraRig.h"
 #include "YelkCarAudio.h"
 #include "YelkCarDamage.h"
 #include "YelkCarEffects.h"
 #include "YelkCarIds.h"
+#include "YelkCarMeshes.h"
+#include "YelkClassicData.h"
 #include "YelkCarVisualComponent.h"
 #include "YelkCoreLibrary.h"
 #include "YelkDebugActor.h"
@@ -42,19 +46,6 @@ namespace
 			GEngine->AddOnScreenDebugMessage(-1, ErrorSeconds, FColor::Red, Text);
 		}
 	}
-
-	// "forward" facing backwards: three numbers with a negative third, or a
-	// single negative number.
-	bool FacesBackwards(const FJsonObject& Description)
-	{
-		const TArray<TSharedPtr<FJsonValue>>* Axis = nullptr;
-		if (Description.TryGetArrayField(TEXT("forward"), Axis))
-		{
-			return Axis->Num() == 3 && (*Axis)[2]->AsNumber() < 0.0;
-		}
-		double Number = 0.0;
-		return Description.TryGetNumberField(TEXT("forward"), Number) && Number < 0.0;
-	}
 }
 
 AYelkCarPawn::AYelkCarPawn()
@@ -63,9 +54,10 @@ AYelkCarPawn::AYelkCarPawn()
 	PrimaryActorTick.TickGroup = TG_PrePhysics;
 	CarRoot = CreateDefaultSubobject<USceneComponent>(TEXT("CarRoot"));
 	RootComponent = CarRoot;
-	Body = CreateDefaultSubobject<USceneComponent>(TEXT("Body"));
+	Body = CreateDefaultSubobject<UProceduralMeshComponent>(TEXT("Body"));
 	Body->SetupAttachment(CarRoot);
-	Camera = CreateDefaultSubobject<UCameraComponent>(TEXT("Camera"));
+	Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Camera = CreateDefaultSubobject<UYelkCameraRig>(TEXT("Camera"));
 	Camera->SetupAttachment(CarRoot);
 	OppCar = DefaultOpponentCarId();
 }
@@ -249,7 +241,8 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 		LookId = LookSwitch;
 	}
 	const FString Path = FPaths::Combine(Library->Folder, FString::Printf(TEXT("car_%s.json"), *LookId));
-	if (!FPaths::FileExists(Path))
+	// An id that could name a file elsewhere (YelkCarVisual=../x) counts as missing.
+	if (!YelkIsSafeDataName(LookId) || !FPaths::FileExists(Path))
 	{
 		Error = TEXT("chybí ") + Path;
 		return false;
@@ -260,7 +253,11 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 		Error = Path + TEXT(": chybný JSON");
 		return false;
 	}
-	Sim->ModelForwardSign = FacesBackwards(*Description) ? -1 : 1;
+	Sim->ModelForwardSign = YelkCarJson::FacesBackwards(*Description) ? -1 : 1;
+	if (UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Camera))
+	{
+		Rig->SetupFraming(LookId, Sim->ModelForwardSign);
+	}
 
 	if (Description->HasField(TEXT("bike")))
 	{
@@ -276,26 +273,17 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 		Error = TEXT("chybí síť karoserie ") + Description->GetStringField(TEXT("body"));
 		return false;
 	}
-	const TArray<TSharedPtr<FJsonValue>>* Wheels = nullptr;
-	if (Description->TryGetArrayField(TEXT("wheels"), Wheels))
+	for (const TSharedPtr<FJsonObject>& Entry : YelkCarJson::Objects(*Description, TEXT("wheels")))
 	{
-		for (const TSharedPtr<FJsonValue>& Value : *Wheels)
+		FYelkWheelState State;
+		UProceduralMeshComponent* Wheel = Visual->SetupWheels(*Library, *Entry, CarRoot, State.Pivot, State.Radius, CarId);
+		if (Wheel != nullptr)
 		{
-			const TSharedPtr<FJsonObject>* Entry = nullptr;
-			if (!Value || !Value->TryGetObject(Entry))
-			{
-				continue;
-			}
-			FYelkWheelState State;
-			USceneComponent* Wheel = Visual->SetupWheels(*Library, **Entry, CarRoot, State.Pivot, State.Radius, CarId);
-			if (Wheel != nullptr)
-			{
-				bool bFront = false;
-				(*Entry)->TryGetBoolField(TEXT("front"), bFront);
-				State.bFront = bFront;
-				WheelMeshes.Add(Wheel);
-				WheelStates.Add(State);
-			}
+			bool bFront = false;
+			Entry->TryGetBoolField(TEXT("front"), bFront);
+			State.bFront = bFront;
+			WheelMeshes.Add(Wheel);
+			WheelStates.Add(State);
 		}
 	}
 	return true;

@@ -26,6 +26,7 @@
 class AYelkOpponentCar;
 class APlayerController;
 class UCameraComponent;
+class UProceduralMeshComponent;
 class USceneComponent;
 class UYelkGhost;
 class UYelkSimulation;
@@ -70,19 +71,18 @@ public:
 
 	UPROPERTY(VisibleAnywhere, Category = "Yelk")
 	USceneComponent* CarRoot = nullptr;
-	// The car body; a plain scene component until the procedural mesh
-	// component and the car visual land.
+	// The car body; the car visual builds its sections.
 	UPROPERTY(VisibleAnywhere, Category = "Yelk")
-	USceneComponent* Body = nullptr;
+	UProceduralMeshComponent* Body = nullptr;
 	// Declared for the camera boom, never created.
 	UPROPERTY(VisibleAnywhere, Category = "Yelk")
 	USceneComponent* Arm = nullptr;
-	// The camera; a plain camera until the camera rig lands.
+	// The camera rig (UYelkCameraRig).
 	UPROPERTY(VisibleAnywhere, Category = "Yelk")
 	UCameraComponent* Camera = nullptr;
 	// One per built wheel, in wheel-entry order.
 	UPROPERTY(Transient)
-	TArray<USceneComponent*> WheelMeshes;
+	TArray<UProceduralMeshComponent*> WheelMeshes;
 	UPROPERTY(Transient)
 	UYelkSimulation* Sim = nullptr;
 	UPROPERTY(Transient)

@@ -7,6 +7,7 @@
 #include "Kismet/KismetSystemLibrary.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
+#include "ProceduralMeshComponent.h"
 #include "UnrealClient.h"
 #include "YelkAutoTestLog.h"
 #include "YelkClassicData.h"

@@ -12,13 +12,14 @@ int32 GetQualityLevel()
 	{
 		bSwitchApplied = true;
 		int32 Wanted = 0;
-		if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuality="), Wanted))
+		// A negative switch asks for nothing.
+		if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuality="), Wanted) && Wanted >= 0)
 		{
 			IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Quality"));
 			if (Variable == nullptr)
 			{
 				Variable = IConsoleManager::Get().RegisterConsoleVariable(TEXT("yelk.Quality"), 3,
-					TEXT("Yelk: úroveň kvality grafiky (0 = Web, 1 = střední, 2 = vysoká, 3 = ultra)"));
+					TEXT("Yelk: úroveň kvality grafiky (0 = vzhled webu, 1 střední, 2 vysoká, 3 ultra)"));
 			}
 			Variable->Set(*FString::Printf(TEXT("%d"), FMath::Clamp(Wanted, 0, 3)), ECVF_SetByCode);
 		}

@@ -1,5 +1,8 @@
 #include "YelkVegetationServices.h"
 
+#include "UObject/Object.h"
+#include "YelkCarPreview.h"
+
 bool IsVegetationMesh(const FString& MeshName)
 {
 	(void)MeshName;
@@ -8,7 +11,12 @@ bool IsVegetationMesh(const FString& MeshName)
 
 AActor* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName)
 {
-	(void)WorldContext;
 	(void)TrackName;
+	// The vegetation's start places the race level's display cars; without
+	// a vegetation actor its spawn does, once per track build.
+	if (WorldContext != nullptr)
+	{
+		SpawnStageCars(WorldContext->GetWorld());
+	}
 	return nullptr;
 }

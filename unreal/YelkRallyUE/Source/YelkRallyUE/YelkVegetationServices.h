@@ -13,4 +13,5 @@ class UObject;
 // the track.
 YELKRALLYUE_API bool IsVegetationMesh(const FString& MeshName);
 // Replaces the world's vegetation actor by one for the track; none here.
+// It places the display cars of YelkStageCars= (SpawnStageCars).
 YELKRALLYUE_API AActor* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName);

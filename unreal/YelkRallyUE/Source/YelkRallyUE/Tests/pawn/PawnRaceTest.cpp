@@ -6,6 +6,7 @@
 #include "PawnFixture.h"
 
 #include "Components/SceneComponent.h"
+#include "ProceduralMeshComponent.h"
 #include "race/race_start.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/replay_run.hpp"

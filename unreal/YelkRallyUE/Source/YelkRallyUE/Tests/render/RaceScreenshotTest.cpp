@@ -1,7 +1,8 @@
 // A race seen as a person sees it: the track of VELKA with the environment's
 // ground and sky under the game mode's default lighting, looked at from
 // where a chase camera stands behind a car on the start line, and taken
-// through the engine's screenshot request into a PNG file.
+// through the engine's screenshot request into a PNG file; with a car on
+// the road ahead, its paint sits in the middle of the picture.
 #include "RenderFixture.h"
 
 #include "Camera/CameraActor.h"
@@ -11,6 +12,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Math/Matrix.h"
+#include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "ProceduralMeshComponent.h"
 #include "Standin/StandinLevels.h"
@@ -85,18 +87,23 @@ namespace
 	class RaceScreenshot : public RenderTestBase
 	{
 	protected:
-		void BootRace(int32 Width, int32 Height)
+		// StageCars: a YelkStageCars= value placing display cars, given the chase camera.
+		void BootRace(int32 Width, int32 Height, FString (*StageCars)(const FChaseCamera&) = nullptr)
 		{
+			Layout = GetTrackLayout(TEXT("VELKA"));
+			ASSERT_TRUE(Layout.IsValid());
+			ASSERT_TRUE(Layout->bHasFinish);
+			Chase = ChaseCameraAtStart(*Layout);
+			if (StageCars != nullptr)
+			{
+				FCommandLine::Set(*(TEXT("YelkStageCars=") + StageCars(Chase)));
+			}
 			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), nullptr, [](UWorld& World) {
 				SpawnDefaultLighting(World);
 				SpawnTrackAndEnvironment(World, TEXT("VELKA"));
 			} });
 			ASSERT_TRUE(Loop.Boot(TEXT("Race")));
 			GEngine->GameViewport->SetStandinViewportSize(FVector2D(Width, Height));
-			Layout = GetTrackLayout(TEXT("VELKA"));
-			ASSERT_TRUE(Layout.IsValid());
-			ASSERT_TRUE(Layout->bHasFinish);
-			Chase = ChaseCameraAtStart(*Layout);
 			ACameraActor* Camera = Loop.GetWorld()->SpawnActor<ACameraActor>(Chase.Location, Chase.Rotation);
 			Camera->GetCameraComponent()->SetFieldOfView(98.0f);
 			Loop.GetWorld()->GetFirstPlayerController()->SetViewTarget(Camera);
@@ -141,6 +148,54 @@ TEST_F(RaceScreenshot, ShowsTheRoadAheadTheGrassAroundAndTheSkyAbove)
 	EXPECT_GT(Share(Image, 0, 260, 1280, 460, &IsGrassGreen), 0.25);
 	EXPECT_GT(Share(Image, 0, 360, 1280, 720, &IsRoadGrey), 0.3);
 	RecordHash(TEXT("race_velka"), YelkHashStandinImage(Image));
+}
+
+// The SRNA's yellow, lit or in shade.
+static bool IsCarYellow(const FColor& C)
+{
+	return C.R >= 110 && C.G >= C.R * 0.55 && C.G <= C.R * 0.9 && C.B <= C.R * 0.45;
+}
+
+TEST_F(RaceScreenshot, ShowsTheCarAheadInTheMiddleOfThePicture)
+{
+	// A display car on the road where the camera looks, facing along it
+	// (the model faces engine -y at no yaw), in game units.
+	BootRace(1280, 720, [](const FChaseCamera& Camera) {
+		const FVector At = Camera.Target;
+		const double Yaw = FMath::RadiansToDegrees(FMath::Atan2(Camera.Way.X, -Camera.Way.Y));
+		return FString::Printf(TEXT("SRNA,0,-,%.3f,%.3f,%.3f,%.3f,0,0"), At.X / 5.0, At.Z / 5.0, -At.Y / 5.0, Yaw);
+	});
+	FCommandLine::Set(TEXT(""));
+	FScreenshotRequest::RequestScreenshot(TEXT("yelk_race_car.png"), false, false);
+	Loop.Tick(0.05f);
+	const FYelkScreenshot* Shot = FScreenshotRequest::GetLastStandinScreenshot();
+	ASSERT_NE(Shot, nullptr);
+	ASSERT_TRUE(Shot->bWritten) << Shot->Error.ToUtf8();
+	FYelkStandinImage Image;
+	ASSERT_TRUE(YelkReadStandinPng(Shot->WrittenPath, Image));
+	YelkWriteStandinPng(OutputPath(TEXT("race_velka_car.png")), Image);
+
+	// The car's pixels: a car's worth of them, gathered about the middle.
+	int32 Count = 0;
+	double SumX = 0.0;
+	double SumY = 0.0;
+	for (int32 Y = 0; Y < Image.Height; ++Y)
+	{
+		for (int32 X = 0; X < Image.Width; ++X)
+		{
+			if (IsCarYellow(Image.At(X, Y)))
+			{
+				++Count;
+				SumX += X;
+				SumY += Y;
+			}
+		}
+	}
+	ASSERT_GT(Count, 600);
+	EXPECT_NEAR(SumX / Count, 640.0, 40.0);
+	EXPECT_NEAR(SumY / Count, 360.0, 40.0);
+	EXPECT_GT(Share(Image, 615, 325, 665, 370, &IsCarYellow), 0.2);
+	RecordHash(TEXT("race_velka_car"), YelkHashStandinImage(Image));
 }
 
 TEST_F(RaceScreenshot, RendersTheSamePixelsEveryTimeAndAFrameInWellUnderASecond)

@@ -1,0 +1,75 @@
+// The headless game's race screenshots from every camera mode, asked for on
+// its command line as a player would: the SRNA on the autopilot at VELKA,
+// a picture at 3 s. In modes 2 to 7 the car's paint sits near the middle of
+// the picture; in mode 1 the view is from inside the car, which hides its
+// own body, with the road ahead.
+#include "CarPictures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace CarPictures;
+
+namespace
+{
+	bool IsRoadGrey(const FColor& C)
+	{
+		const int32 Max = FMath::Max(C.R, FMath::Max(C.G, C.B));
+		const int32 Min = FMath::Min(C.R, FMath::Min(C.G, C.B));
+		return Max - Min <= 14 && Max >= 45 && Max <= 130;
+	}
+
+	// Runs yelk_game in a fresh project folder; the screenshot, or an empty image.
+	FYelkStandinImage RaceShot(int32 Mode, std::string& OutLog)
+	{
+		const std::filesystem::path Project = std::filesystem::path(YELK_BINARY_DIR) / "car_shots" / ("mode" + std::to_string(Mode));
+		std::filesystem::remove_all(Project);
+		std::filesystem::create_directories(Project);
+		const std::string Command = "cd '" + Project.string() + "' && YELK_REPO='" YELK_SOURCE_DIR "' YELK_PROJECT_DIR='" +
+			Project.string() + "' '" YELK_GAME_PATH "' YelkTrack=VELKA YelkCar=SRNA YelkDrive YelkShots=3 YelkQuit=3.1 YelkCam=" +
+			std::to_string(Mode) + " > game.txt 2>&1";
+		const int Status = std::system(Command.c_str());
+		OutLog = "exit " + std::to_string(Status);
+		FYelkStandinImage Image;
+		YelkReadStandinPng(FString((Project / "Saved" / "Screenshots" / "yelk_3.png").string().c_str()), Image);
+		return Image;
+	}
+}
+
+TEST(GameScreenshot, EveryCameraModeShowsTheCarNearTheMiddle)
+{
+	for (int32 Mode = 1; Mode <= 7; ++Mode)
+	{
+		SCOPED_TRACE(testing::Message() << "mode " << Mode);
+		std::string Log;
+		const FYelkStandinImage Image = RaceShot(Mode, Log);
+		ASSERT_EQ(Image.Width, 1920) << Log;
+		ASSERT_EQ(Image.Height, 1080);
+		YelkWriteStandinPng(FString((OutputFolder() / ("car_mode" + std::to_string(Mode) + ".png")).string().c_str()), Image);
+		const FFound Car = Find(Image, &IsCarYellow);
+		if (Mode == 1)
+		{
+			EXPECT_EQ(Car.Count, 0) << "the car's own body is hidden from its driver";
+			int32 Grey = 0;
+			for (int32 Y = 700; Y < 1080; ++Y)
+			{
+				for (int32 X = 660; X < 1260; ++X)
+				{
+					Grey += IsRoadGrey(Image.At(X, Y)) ? 1 : 0;
+				}
+			}
+			EXPECT_GT(Grey, 380 * 600 * 0.9) << "the road ahead fills the bottom middle";
+		}
+		else
+		{
+			// The car is there, not tiny, and centred across and a little below the middle.
+			EXPECT_GT(Car.Count, 400);
+			EXPECT_NEAR(Car.CentreX, 0.5, 0.1);
+			EXPECT_GT(Car.CentreY, 0.4);
+			EXPECT_LT(Car.CentreY, 0.75);
+		}
+		RecordHash(("car_mode" + std::to_string(Mode)).c_str(), YelkHashStandinImage(Image));
+	}
+}
