@@ -124,6 +124,11 @@ TEST(TrailerDrive, TheFullTrailerStaysOnTheHitchAndItsWheelsAndIsPutBackWhenTorn
         EXPECT_LE(std::fabs(t.s.world->tow.hitchAngles[1]), 0.6 + 0.05) << "pitch within its limit, frame " << frame;
     }
     EXPECT_GT(wheelsDown, 90) << "on the road the trailer stands on both wheels";
+    // Its nose rests on the hitch: a small share of its 650 kg (the axle lies
+    // just behind its centre of mass) pushes the car down.
+    ASSERT_TRUE(t.car().hitchLoad.set);
+    EXPECT_GT(t.car().hitchLoad.value, 0);
+    EXPECT_LT(t.car().hitchLoad.value, 0.3 * 650 * 9.81);
     // The car moves on between the last sub-step's solve and the frame's end.
     EXPECT_LT(largestGap, 100) << "never far from the hitch";
 }
