@@ -61,7 +61,8 @@ Vec3 body_point_to_world(const RigidBody& b, const Vec3& p) {
                 ((rigid::at(R, 2, 0) * p.x + rigid::at(R, 2, 1) * p.y) + rigid::at(R, 2, 2) * p.z) + b.position.z};
 }
 
-Shape body_shape(const RigidBody& b) {
+// The body as one convex shape by its kind, as the trailer meets it.
+Shape shape_of_body(const RigidBody& b) {
     const Vec3 y = rigid::column(b.rotation, 1);
     switch (b.kind) {
         case 0: {
@@ -155,7 +156,7 @@ void collide_trailer_with_bodies(World& world, RigidWorld& bodies, double) {
     for (RigidBody& b : bodies.bodies) {
         const Vec3 d = sub(shape.centre, b.position);
         if (std::sqrt(dot(d, d)) > body_reach(b) + reach + kReach) continue;
-        const ShapeContact c = convex_contact(shape, body_shape(b));
+        const ShapeContact c = convex_contact(shape, shape_of_body(b));
         if (!(c.depth > 0)) continue;
         separate(t, m, b, c);
     }
