@@ -75,8 +75,7 @@ TrailerSolve prepared(SolverFixture& f, ChassisBody& tow, double dt = 0.001) {
     s.Xc = quat_rotate(s.carRotation, Vec3{1, 0, 0});
     s.Yc = quat_rotate(s.carRotation, Vec3{0, 1, 0});
     s.Zc = quat_rotate(s.carRotation, Vec3{0, 0, 1});
-    s.trailerHitch =
-        trailer_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, s.body.position, s.rotation, s.mass.centre);
+    s.trailerHitch = body_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, s.body.position, s.rotation, s.mass.centre);
     s.carHitch = s.trailerHitch;
     return s;
 }
@@ -150,9 +149,9 @@ TEST(TrailerSolver, AWheelStandsOnGroundAtDot03AndOnlyItsRimTouchesAt029) {
         // 100 units into its rim's edge.
         ProbeHit& A = f.w->tow.wheelProbes[0];
         const Vec3 spring =
-            trailer_point_to_world(Vec3{-18.125 * 64, -192, -3200}, s.body.position, s.rotation, s.mass.centre);
+            body_point_to_world(Vec3{-18.125 * 64, -192, -3200}, s.body.position, s.rotation, s.mass.centre);
         const Vec3 rim =
-            trailer_point_to_world(Vec3{-18.125 * 64, 448, -3200}, s.body.position, s.rotation, s.mass.centre);
+            body_point_to_world(Vec3{-18.125 * 64, 448, -3200}, s.body.position, s.rotation, s.mass.centre);
         const Vec3& n = A.normal;
         A.point = c.grounded ? Vec3{spring.x, spring.y + 300, spring.z}
                              : Vec3{rim.x - 448 * n.x + 100 * n.x, rim.y - 448 * n.y + 100 * n.y,
@@ -181,7 +180,7 @@ TEST(TrailerSolver, ADeepPenetrationLiftsTheForcePointBy384AtMost) {
     ChassisBody tow;
     TrailerSolve s = prepared(f, tow);
     const Vec3 spring =
-        trailer_point_to_world(Vec3{-18.125 * 64, -192, -3200}, s.body.position, s.rotation, s.mass.centre);
+        body_point_to_world(Vec3{-18.125 * 64, -192, -3200}, s.body.position, s.rotation, s.mass.centre);
     trailer_suspension(s);
     ASSERT_TRUE(s.grounded[0]);
     EXPECT_NEAR(s.wheelPoint[0].y - spring.y, 384, 1e-9);
@@ -272,7 +271,7 @@ TEST(TrailerSolver, APenetrationIsCorrectedByAtMost3CentimetresAStep) {
         EXPECT_GT(lift, 0.5 * std::min(depth, 0.03)) << depth;
         // The hitch stays where it was: the trailer turns about it.
         const Vec3 hitch =
-            trailer_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, s.body.position, s.rotation, s.mass.centre);
+            body_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, s.body.position, s.rotation, s.mass.centre);
         EXPECT_NEAR(hitch.y, s.carHitch.y, 1.0) << depth;
     }
 }

@@ -41,7 +41,7 @@ struct StepFixture {
         Image& m = w->memory;
         ds_set(m, ds::kRaceSetup[race_setup::kOpponent], std::uint8_t(1));
         const TrailerMass mass = trailer_mass_properties(car);
-        const Vec3 c = trailer_point_to_world(Vec3{0, 896 - 64, -3200}, car.trailerPos, car.trailerRot, mass.centre);
+        const Vec3 c = body_point_to_world(Vec3{0, 896 - 64, -3200}, car.trailerPos, car.trailerRot, mass.centre);
         const DsRecord<CarRecord> opp = ds::kOpponentRecord;
         ds_set(m, opp[car_record::kPosition[0]], std::int32_t(c.x));
         ds_set(m, opp[car_record::kPosition[1]], std::int32_t(c.y));

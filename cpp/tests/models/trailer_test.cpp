@@ -107,7 +107,7 @@ TEST(TrailerMass, TheHitchSystemSolvesAndASingularOneGivesZero) {
 // The hitch point of the attached trailer in the world.
 Vec3 trailer_hitch(const CarState& car) {
     const TrailerMass m = trailer_mass_properties(car);
-    return trailer_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, car.trailerPos, car.trailerRot, m.centre);
+    return body_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, car.trailerPos, car.trailerRot, m.centre);
 }
 
 TEST(TrailerAttach, TheTrailerHangsOnTheHitchTurnedByItsYawOffsetHeldTo135) {

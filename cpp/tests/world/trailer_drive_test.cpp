@@ -101,7 +101,7 @@ TEST(TrailerDrive, BothTrailersFollowTheCarThroughLeftAndRightCornersWithoutJitt
 double hitch_gap(const World& w) {
     const CarState& car = w.player;
     const TrailerMass m = trailer_mass_properties(car);
-    const Vec3 t = trailer_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, car.trailerPos, car.trailerRot, m.centre);
+    const Vec3 t = body_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, car.trailerPos, car.trailerRot, m.centre);
     const Quat q = quat_from_car_angles(car.carAngles[0], car.carAngles[1], car.carAngles[2]);
     const HitchPoint hp = rear_hitch_point(w, car, w.tow.massCentre);
     const Vec3 h = quat_rotate(q, Vec3{hp.point[0] * 64, hp.point[1] * 64, hp.point[2] * 64});

@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "classic/tile_grid.hpp"  // body_point_to_world: the trailer's body points in the world
 #include "math/vec_math.hpp"
 #include "models/chassis_body.hpp"
 #include "rivlox/vec3.hpp"
@@ -54,10 +55,6 @@ TrailerMass trailer_mass_properties(const CarState& car);
 // above the point (0, 6, -12.5)): position + rotation applied to
 // (point x 64 - centre).
 Vec3 trailer_box_point(int index, const Vec3& position, const Quat& rotation, const Vec3& centre);
-
-// The trailer's body-frame point p (classic units from its origin) in the
-// world: position + rotation applied to (p - centre).
-Vec3 trailer_point_to_world(const Vec3& p, const Vec3& position, const Quat& rotation, const Vec3& centre);
 
 // The trailer as a chassis body: state from the car, inverse mass and
 // inertia from its mass properties, axes from its rotation, not planar.

@@ -35,7 +35,7 @@ constexpr double kCarBoxLowering = 6.0;
 double wheel_x(int j) { return (j == 0 ? -18.125 : 18.125) * kTrailerGameUnit; }
 
 Vec3 body_point(const TrailerSolve& s, const Vec3& p) {
-    return trailer_point_to_world(p, s.body.position, s.rotation, s.mass.centre);
+    return body_point_to_world(p, s.body.position, s.rotation, s.mass.centre);
 }
 
 // A probe plane that may be flipped faces the trailer's centre of mass.

@@ -41,16 +41,12 @@ TrailerMass trailer_mass_properties(const CarState& car) {
     return m;
 }
 
-Vec3 trailer_point_to_world(const Vec3& p, const Vec3& position, const Quat& rotation, const Vec3& centre) {
-    return trailer::add(position, quat_rotate(rotation, trailer::sub(p, centre)));
-}
-
 Vec3 trailer_box_point(int index, const Vec3& position, const Quat& rotation, const Vec3& centre) {
     Vec3 p{0.0, 6.0, -12.5};
     if (index >= 0 && index < 8) {
         p = Vec3{(index & 1) ? 16.25 : -16.25, (index & 4) ? 20.0 : 8.0, (index & 2) ? -75.0 : -25.0};
     }
-    return trailer_point_to_world(trailer::scale(p, kTrailerGameUnit), position, rotation, centre);
+    return body_point_to_world(trailer::scale(p, kTrailerGameUnit), position, rotation, centre);
 }
 
 ChassisBody trailer_chassis_body(const CarState& car, const TrailerMass& m) {

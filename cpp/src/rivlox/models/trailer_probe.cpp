@@ -155,7 +155,7 @@ bool trailer_state_finite(const CarState& car) {
 bool needs_attach(const CarState& car, const TrailerMass& m, const Vec3& H) {
     if (!car.trailerJointActive || !trailer_state_finite(car)) return true;
     const Vec3 hitch =
-        trailer_point_to_world(Vec3{0.0, kTrailerHitchHeight, 0.0}, car.trailerPos, car.trailerRot, m.centre);
+        body_point_to_world(Vec3{0.0, kTrailerHitchHeight, 0.0}, car.trailerPos, car.trailerRot, m.centre);
     const Vec3 d = sub(hitch, H);
     const double gap = std::sqrt(trailer::dot(d, d));
     return !(gap < kTrailerReattachDistance);
@@ -203,7 +203,7 @@ void probe_wheels(World& world, CarState& car, const TrailerMass& m, const Vec3&
     for (int j = 0; j < 2; ++j) {
         const std::size_t J = std::size_t(j);
         const double x = (j == 0 ? -18.125 : 18.125) * kTrailerGameUnit;
-        const Vec3 point = trailer_point_to_world(Vec3{x, 0.0, -3200.0}, car.trailerPos, car.trailerRot, m.centre);
+        const Vec3 point = body_point_to_world(Vec3{x, 0.0, -3200.0}, car.trailerPos, car.trailerRot, m.centre);
         tow.wheelProbes[J] = ProbeHit{};
         tow.wheelSideProbes[J] = ProbeHit{};
         query_contact(world, point, start_cell(car.trailerProbeCell[J]), up, true, &slot, tow.wheelProbes[J],

@@ -39,7 +39,7 @@ const Vec3 kTrailerHalfExtents{16.25, 6.0, 25.0};
 
 // The trailer's body box as one convex shape, game units.
 Shape trailer_shape(const CarState& car, const ChassisBody& t, const TrailerMass& m) {
-    const Vec3 centre = trailer_point_to_world(Vec3{0.0, 896.0, -3200.0}, t.position, car.trailerRot, m.centre);
+    const Vec3 centre = body_point_to_world(Vec3{0.0, 896.0, -3200.0}, t.position, car.trailerRot, m.centre);
     const std::array<double, 9> axes = {t.axisR.x, t.axisR.y, t.axisR.z, t.axisU.x, t.axisU.y,
                                         t.axisU.z, t.axisF.x, t.axisF.y, t.axisF.z};
     return make_box(trailer::divide(centre, 64), axes, kTrailerHalfExtents, 0.0);

@@ -57,7 +57,7 @@ void towing_frame(TrailerSolve& s, const Vec3& hitch, const Vec3& carOrigin, con
     s.Zc = quat_rotate(carRotation, Vec3{0.0, 0.0, 1.0});
     s.carHitch = add(carOrigin, quat_rotate(carRotation, hitch));
     s.trailerHitch =
-        trailer_point_to_world(Vec3{0.0, kTrailerHitchHeight, 0.0}, s.body.position, s.rotation, s.mass.centre);
+        body_point_to_world(Vec3{0.0, kTrailerHitchHeight, 0.0}, s.body.position, s.rotation, s.mass.centre);
 }
 
 bool finite_quat(const Quat& q) {

@@ -61,7 +61,7 @@ void trailer_suspension(TrailerSolve& s) {
         const std::size_t J = std::size_t(j);
         const ProbeHit& A = tow.wheelProbes[J];
         Vec3 P =
-            trailer_point_to_world(Vec3{wheel_x(j), -kRestLength, -3200.0}, s.body.position, s.rotation, s.mass.centre);
+            body_point_to_world(Vec3{wheel_x(j), -kRestLength, -3200.0}, s.body.position, s.rotation, s.mass.centre);
         s.grounded[J] = false;
         s.wheelLoad[J] = 0.0;
         if (A.hit) {
