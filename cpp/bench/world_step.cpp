@@ -14,10 +14,27 @@
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
 //
+// BM_BikeFrames rides the motorbike's two reference races (the basic and the
+// full bike model) at 50 sub-steps and reports frames per second with the
+// race's end hash.
+//
 // BM_ReferenceRaceHash plays each committed reference race frame by frame
 // and times, after every frame, the incremental and the full hash of the same
 // image (the step itself is not timed); its counters give both per frame and
 // their ratio.
+//
+// BM_WorldStepExactSurfaces is the default model at 50 sub-steps with the
+// exact element surfaces on (the default), reporting the frames per second
+// and the state hash after the last frame; BM_ContactQueries times the
+// World's contact query on the VELKA race, a point every few units along the
+// road at wheel height, and reports queries per second.
+//
+// BM_ChassisFrames drives the same 400 frames on the chassis model at 50
+// sub-steps with "exactOn" on and off: frames per second with the frame
+// hash, the chassis's ground and wall queries per second (each sub-step
+// probes every wheel and the eight corners of the body box) and the heap
+// allocations after a warm-up of one drive, per frame without a keyframe and
+// per keyframe frame (the session's World copy).
 //
 // The BM_FrameWork_* cases time the pieces of a frame outside the model on
 // the VELKA race's World: the keyframe copy (taken every 20 frames), the car
@@ -25,13 +42,17 @@
 // them, and the write-back of the exact element buffers.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "collision/world_queries.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_files.hpp"
@@ -46,6 +67,28 @@
 #include "world/car_mirror.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
+
+// Heap allocations of the whole program, counted for the allocation counters.
+namespace {
+std::atomic<std::int64_t> gAllocations{0};
+}  // namespace
+
+// The replacements pair malloc with free themselves; GCC's check of
+// matching allocation functions cannot see that through the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -128,6 +171,91 @@ BENCHMARK(BM_WorldStepFramesTrailer)
     ->ArgNames({"model", "sub_steps"})
     ->ArgsProduct({{kSimpleTrailer, kFullTrailer}, {50}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStepExactSurfaces(benchmark::State& state) {
+    Session session;
+    std::string error;
+    if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (session.frame == kDriveFrames) {
+            state.PauseTiming();
+            if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
+            state.ResumeTiming();
+        }
+        session.step_frame(drive_input(session.frame), 50);
+        ++frames;
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["state_hash"] = double(rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd));
+    state.counters["frame"] = session.frame;
+}
+BENCHMARK(BM_WorldStepExactSurfaces)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactQueries(benchmark::State& state) {
+    Session session;
+    start(session, kDefault);
+    session.step_frame(0, 50);  // the car state is loaded from its record in the first step
+    rivlox::World& world = *session.world;
+    const rivlox::Vec3 start =
+        rivlox::Vec3{world.player.carPosition[0], world.player.carPosition[1], world.player.carPosition[2]};
+    std::int64_t queries = 0;
+    int k = 0;
+    for (auto _ : state) {
+        // Along the start straight and back, 8 fine units apart.
+        const rivlox::Vec3 p{start.x, start.y + 64, start.z + 8.0 * (k % 4000)};
+        rivlox::ProbeHit ground, wall;
+        benchmark::DoNotOptimize(
+            rivlox::query_contact(world, p, {0, 0, 0}, rivlox::Vec3{0, 1, 0}, true, nullptr, ground, wall));
+        ++k;
+        ++queries;
+    }
+    state.counters["queries_per_s"] = benchmark::Counter(double(queries), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ContactQueries)->Unit(benchmark::kNanosecond);
+
+// The chassis model, "exactOn" on (range 0 = 1) or off.
+void BM_ChassisFrames(benchmark::State& state) {
+    const bool exact = state.range(0) != 0;
+    const int subSteps = 50;
+    const std::string settings = exact ? R"({"chassis":1})" : R"({"chassis":1,"exactOn":false})";
+    state.SetLabel(exact ? "chassis, exactOn" : "chassis, exactOn off");
+    Session session;
+    std::string error;
+    const auto restart = [&] {
+        if (!session.start(start_image(), "", settings, &error)) throw std::runtime_error(error);
+    };
+    restart();
+    // Warm-up: one whole drive, so the caches and buffers have their sizes.
+    for (int f = 0; f < kDriveFrames; ++f) session.step_frame(drive_input(f), subSteps);
+    restart();
+    std::uint32_t hash = 0;
+    std::int64_t frames = 0, allocations = 0, keyFrames = 0, keyAllocations = 0;
+    for (auto _ : state) {
+        if (session.frame == kDriveFrames) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+        // The session copies the World into a keyframe before every 20th frame.
+        const bool keyframe = session.keyInterval > 0 && session.frame % session.keyInterval == 0;
+        const std::int64_t before = gAllocations.load(std::memory_order_relaxed);
+        session.step_frame(drive_input(session.frame), subSteps);
+        hash ^= frame_hash(session, FrameHash::Incremental);
+        const std::int64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+        (keyframe ? keyAllocations : allocations) += made;
+        keyFrames += keyframe ? 1 : 0;
+        ++frames;
+    }
+    benchmark::DoNotOptimize(hash);
+    const double queries = double(frames) * subSteps * (4 + 8);
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["queries_per_s"] = benchmark::Counter(queries, benchmark::Counter::kIsRate);
+    const std::int64_t plain = frames - keyFrames;
+    state.counters["allocs_per_frame"] = plain > 0 ? double(allocations) / double(plain) : 0.0;
+    state.counters["allocs_per_keyframe"] = keyFrames > 0 ? double(keyAllocations) / double(keyFrames) : 0.0;
+}
+BENCHMARK(BM_ChassisFrames)->ArgName("exactOn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The full hash of the start image alone.
 void BM_FrameHash(benchmark::State& state) {
@@ -224,6 +352,54 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA, "YKREF_VELKA_SRNA")->UseManu
 BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// --- the motorbike -------------------------------------------------------------
+
+// The motorbike OREL's reference races on SKOK, the basic and the full bike
+// model at 50 sub-steps, frame by frame with the incremental hash after each
+// as a live race takes it; the race starts again, untimed, at its end. The
+// counter end_hash is the state hash after the race's last frame, and
+// end_hash_ok says whether it is the reference's.
+void BM_BikeFrames(benchmark::State& state, const char* name) {
+    auto race = std::make_unique<ReferenceRace>();
+    load_reference(name, *race);
+    std::string refText, error;
+    race::Reference ref;
+    if (!race::read_text_file(std::string(YELK_SOURCE_DIR) + "/data/replays/" + name + ".ref.json", refText, error) ||
+        !race::parse_reference(refText, ref, error) || ref.hashes.empty() || !ref.hashes.back())
+        throw std::runtime_error(std::string(name) + ": " + error);
+    std::size_t frame = 0;
+    std::uint32_t hash = 0, endHash = 0;
+    bool ended = false;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (frame == race->inputs.size()) {
+            state.PauseTiming();
+            endHash = hash;
+            ended = true;
+            race = std::make_unique<ReferenceRace>();
+            load_reference(name, *race);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        rivlox::Session& s = race->session;
+        s.step_frame(race->inputs[frame++], race->subSteps);
+        hash = rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+        ++frames;
+    }
+    if (!ended) {
+        // Too few iterations to finish the race: finish it untimed.
+        rivlox::Session& s = race->session;
+        while (frame < race->inputs.size()) s.step_frame(race->inputs[frame++], race->subSteps);
+        endHash = rivlox::state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["sub_steps"] = race->subSteps;
+    state.counters["end_hash"] = double(endHash);
+    state.counters["end_hash_ok"] = endHash == *ref.hashes.back() ? 1 : 0;
+}
+BENCHMARK_CAPTURE(BM_BikeFrames, basic, "YKREF_SKOK_OREL")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BikeFrames, full, "YKREF_SKOK_OREL_SIM")->Unit(benchmark::kMicrosecond);
 
 // --- the frame's work outside the model ---------------------------------------
 

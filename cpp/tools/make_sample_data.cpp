@@ -1,7 +1,8 @@
 // Writes the project's own classic sample set below a root folder (the
 // repository root by default build rules): the base memory image
 // data/start/DEFAULT.mem, the demo tracks data/tracks/*.TRK, the car
-// resources data/cars/CAR<id>.RES and the opponent file data/opp/OPP1.RES.
+// resources data/cars/CAR<id>.RES, the opponent file data/opp/OPP1.RES and
+// the layer data/start/SKOK.layer.json of the motorbike.
 // Every run writes the same bytes.
 //
 //   make_sample_data <root>

@@ -31,6 +31,12 @@ make_reference YKREF_VELKA_SRNA_TM "yelk_race: the VELKA jump on the default car
   --car SRNA --manual
 make_reference YKREF_VELKA_ZUBR_TM_OPP1 "yelk_race: the VELKA jump on the default car model against OPP1" \
   --track VELKA --car ZUBR --opponent 1 --opp-car SRNA
+make_reference YKREF_SKOK_OREL "yelk_race: the motorbike OREL over the SKOK jump" --track SKOK --car OREL
+make_reference YKREF_SKOK_OREL_SIM "yelk_race: the motorbike OREL over the SKOK jump on the full bike model" \
+  --track SKOK --car OREL
+make_reference YKREF_OKRUH_ZUBR_CHASSIS "yelk_race: a lap of OKRUH on the chassis model" --track OKRUH --car ZUBR
+make_reference YKREF_VELKA_SRNA_CHASSIS_SIM "yelk_race: the VELKA jump on the chassis model with the full wheel level, manual gearbox" \
+  --track VELKA --car SRNA --manual
 make_reference YKREF_OKRUH_ZUBR_TRL "yelk_race: a tow of the simple trailer round the first corners of OKRUH" \
   --track OKRUH --car ZUBR
 make_reference YKREF_OKRUH_ZUBR_TRL6 "yelk_race: a tow of the six-degree-of-freedom trailer round the first corners of OKRUH" \

@@ -361,8 +361,11 @@ struct ElementAttributes : DsLayout {
 namespace element_attributes {
 inline constexpr DsField<ElementAttributes, std::uint16_t> kConnections{0};  // DS offset of the connection records
 inline constexpr DsField<ElementAttributes, std::uint16_t> kOrientation{2};  // 0, 256, 512, 768
-inline constexpr DsField<ElementAttributes, std::uint8_t> kSurface{9};       // surface byte; base of the speed index
-inline constexpr DsField<ElementAttributes, std::uint8_t> kFlags{11};        // bit 0 two rows, bit 1 two columns
+inline constexpr DsField<ElementAttributes, std::uint16_t> kShapeRef{
+    4};  // DS offset of the shape record, 0x764C + 22 k
+inline constexpr DsField<ElementAttributes, std::uint8_t> kSecondElement{8};  // code of a second element on the tile
+inline constexpr DsField<ElementAttributes, std::uint8_t> kSurface{9};        // surface byte; base of the speed index
+inline constexpr DsField<ElementAttributes, std::uint8_t> kFlags{11};         // bit 0 two rows, bit 1 two columns
 inline constexpr DsField<ElementAttributes, std::int8_t> kShapeClass{12};
 }  // namespace element_attributes
 
@@ -460,6 +463,9 @@ inline constexpr DsTable<std::uint16_t, 5> kSlowdownDivisors{0x0688};  // by whe
 inline constexpr DsTable<std::uint16_t, 4> kCornerSignX{0x0694};       // non-zero: the corner's x is negated
 inline constexpr DsTable<std::uint16_t, 4> kCornerSignZ{0x069C};
 inline constexpr DsRecordTable<ElementAttributes, 247> kElementAttributes{0x2098};  // up to the curve tables
+// Names of the element shapes: shape record k (at 0x764C + 22 k, k <= 250) is
+// named by the zero-terminated text of up to four characters at 5 k.
+inline constexpr DsTable<std::uint8_t, 251 * 5> kShapeNames{0x0A50};
 // Curve tables of the surface query. Band limits b (b[-1] the band below),
 // lower and upper bounds, ramp steps and limits of the banked curve; slope
 // heights; the band limits of class 35; the loop's steps and limits.

@@ -173,5 +173,31 @@ TEST(CollideWheelWithTrack, NoColliderLeavesTheWheelToTheClassicLogic) {
     EXPECT_EQ(car.wheelWord76[1], 18);  // at most once per sub-step
 }
 
+TEST(CollideWheelWithTrack, WheelOnAPieceColliderIsPushedOntoItsSurface) {
+    auto world = test::track_world();
+    auto scene = std::make_unique<CustomScene>();
+    scene->pieces.emplace_back();
+    scene->pieces.back().collision = std::make_shared<const Json>(
+        parse_json(R"({"phys":{"v":[-512,0,-512, 512,0,-512, 512,0,512, -512,0,512],"t":[0,1,2, 0,2,3],"s":[3,3]}})"));
+    scene->tiles[4 + 4 * 30] = 0;
+    world->customScene = DeepPtr<CustomScene>(std::move(scene));
+    CarState car;
+    std::array<Vec3, 8> points{};
+    // Half a unit into the surface, which the lift puts at y = 2.
+    points[0] = Vec3{64.0 * (4 * 1024 + 512), 64 * 1.5, 64.0 * (4 * 1024 + 512)};
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int settled[8] = {};
+    WheelWall walls[8];
+    WheelTrackContext ctx{*world,  kPlayerRecord, car, points.data(), identity, Vec3{0, 1, 0},
+                          nullptr, 1.0,           20,  settled,       walls};
+    ASSERT_TRUE(collide_wheel_with_track(ctx, 0));
+    EXPECT_NEAR(points[0].y, 64 * 2.0, 1e-6);
+    EXPECT_TRUE(world->contactFlags[0]);
+    EXPECT_EQ(car.wheelSurface[0], 3);
+    EXPECT_EQ(car.wheelContact[0], 1.0);
+    EXPECT_NEAR(world->probeValuesB[0], -0.5, 1e-9);  // the gap before the push-out: half a unit inside
+    EXPECT_FALSE(walls[0].hit);
+}
+
 }  // namespace
 }  // namespace rivlox

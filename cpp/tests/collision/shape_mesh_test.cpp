@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collision/builtin_shapes.hpp"
 #include "collision/shape_mesh.hpp"
 #include "collision/shape_queries.hpp"
 #include "rivlox/json.hpp"
@@ -104,8 +105,11 @@ TEST(MeshRegistry, RegisteringReplacingAndRemoving) {
     register_custom_mesh("odd", parse_json(R"({"v":[0,0,0,1,0,0,0,0,1,1,1,1],"t":[0,1,2,1,3,2],"s":[1,2,3]})"));
     EXPECT_EQ(find_shape_mesh("odd")->surfaces, nullptr) << "three surface ids for two triangles";
 
+    // Removing the scene's mesh uncovers the built-in shape of that name.
     register_custom_mesh("ramp", parse_json(R"({"v":null})"));
-    EXPECT_EQ(find_shape_mesh("ramp"), nullptr);
+    EXPECT_EQ(find_shape_mesh("ramp"), builtin_shape_geometry("ramp"));
+    register_custom_mesh("odd", parse_json(R"({"v":null})"));
+    EXPECT_EQ(find_shape_mesh("odd"), nullptr);
     EXPECT_EQ(find_shape_mesh(nullptr), nullptr);
 }
 

@@ -213,6 +213,20 @@ TEST(CollisionWorldAt, BuildsAPieceColliderOncePerTile) {
     EXPECT_EQ(world->pieceColliders.size(), 1u);
 }
 
+TEST(CollisionWorldAt, BrokenPhysicsDataIsNotedOnceAsASceneProblem) {
+    auto world = test::track_world();
+    add_piece(*world, R"({"phys":{"v":[0,0,0,0,0,64,64,0,0],"t":[0,1,2,0,1,7]}})");
+    build_piece_colliders(*world);
+    const TrackCollider* c = collision_world_at(*world, tile_centre(3), tile_centre(4));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->count, 1);  // the triangle naming vertex 7 is left out
+    EXPECT_EQ(world->sceneProblemCount, 1);
+    EXPECT_EQ(world->firstSceneProblem, "custom: chybná fyzikální data dílu");
+    // Queries later in the race find it cached and note nothing more.
+    collision_world_at(*world, tile_centre(3), tile_centre(4));
+    EXPECT_EQ(world->sceneProblemCount, 1);
+}
+
 TEST(CollisionWorldAt, PieceWithoutCollisionFallsBackToTheTerrain) {
     auto world = test::track_world();
     add_piece(*world, nullptr);
@@ -300,6 +314,24 @@ TEST(TerrainCollisionAt, SquaresSplitAlongTheFlatterDiagonalAndFaceUp) {
     EXPECT_TRUE(has_vertex(3, 512, 1024) && has_vertex(3, 1024, 512));
     for (int t = 0; t < cell->count; ++t) EXPECT_GT(cell->normal(t).y, 0.0) << t;
     for (int t = 0; t < cell->count; ++t) EXPECT_EQ(cell->surfaces[std::size_t(t)], 2);
+}
+
+TEST(QueryContact, CustomPieceColliderAnswersWithCyOn) {
+    // A flat piece over tile (3, 4), lifted 2 above its data.
+    for (const bool cyOn : {true, false}) {
+        auto world = test::track_world();
+        world->phys.cyOn = cyOn;
+        add_piece(*world, R"({"phys":{"v":[-512,0,-512, 512,0,-512, 512,0,512, -512,0,512],"t":[0,1,2, 0,2,3],
+            "s":[2,2]}})");
+        const Probe r = probe(*world, tile_centre(3) + 10, 2.5, tile_centre(4) - 10);
+        EXPECT_TRUE(r.found);
+        EXPECT_EQ(r.ground.fromCollider, cyOn ? 1 : 0);
+        if (cyOn) {
+            EXPECT_EQ(r.ground.surface, 2);
+            EXPECT_NEAR(r.ground.point.y, 2.0 * 64, 1e-6);  // on the lifted surface below the probe
+            EXPECT_EQ(world->colliderQueries, 1);
+        }
+    }
 }
 
 TEST(QueryContact, TerrainAnswersAloneAndCountsItsQueries) {

@@ -97,4 +97,17 @@ TEST(ConcurrentRaces, TwoReferencesOnTwoThreadsEachGiveTheirTrace) {
     EXPECT_EQ(trigMismatches.load(), 0);
 }
 
+TEST(ConcurrentRaces, TwoChassisRacesOnTwoThreadsEachGiveTheirTrace) {
+    const Reference a = load("YKREF_OKRUH_ZUBR_CHASSIS");
+    const Reference b = load("YKREF_VELKA_SRNA_CHASSIS_SIM");
+    ASSERT_TRUE(a.ref.hasHashes && b.ref.hasHashes);
+    std::string resultA = "not run", resultB = "not run";
+    std::thread raceA([&] { resultA = replay_rounds(a); });
+    std::thread raceB([&] { resultB = replay_rounds(b); });
+    raceA.join();
+    raceB.join();
+    EXPECT_EQ(resultA, "") << "YKREF_OKRUH_ZUBR_CHASSIS";
+    EXPECT_EQ(resultB, "") << "YKREF_VELKA_SRNA_CHASSIS_SIM";
+}
+
 }  // namespace

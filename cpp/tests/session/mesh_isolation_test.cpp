@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "collision/builtin_shapes.hpp"
 #include "collision/shape_queries.hpp"
 #include "session_fixture.hpp"
 #include "world/world.hpp"
@@ -42,10 +43,11 @@ TEST(MeshIsolation, EachRaceSeesTheMeshesOfItsOwnScene) {
     live.rewind(15);
     EXPECT_EQ(vertices_of("bank"), 3) << "keyframes carry the registry of their World";
 
-    Session plain;  // a scene without meshes has none, whatever was loaded before
+    Session plain;  // a scene without meshes sees the built-in shapes, whatever was loaded before
     start_zero(plain);
     plain.step_frame(0, 10);
-    EXPECT_EQ(vertices_of("bank"), -1);
+    EXPECT_EQ(find_shape_mesh("bank"), builtin_shape_geometry("bank"));
+    EXPECT_EQ(vertices_of("extra"), -1);
 
     reference.step_frame(0, 10);
     EXPECT_EQ(vertices_of("bank"), 4);

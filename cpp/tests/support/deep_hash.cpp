@@ -203,6 +203,11 @@ void Hasher::add(const CarState& c) {
     add(c.chassisVelocity);
     add(c.chassisAngularVelocity);
     add(c.chassisOrientation);
+    add(c.chassisWheelContact);
+    add(c.previousPosition);
+    add(c.previousAngles);
+    add(c.previousSpeed2);
+    add(c.previousWheelAngle);
     for (const double v : {c.car_speed,
                            c.car_speed2,
                            c.car_lastspeed,
@@ -330,14 +335,18 @@ std::uint64_t deep_state_hash(const World& w) {
     h.add(w.trailerPose);
     h.add(bool(w.bikeModel));
     if (w.bikeModel) {
-        h.add(w.bikeModel->state);
-        h.add(w.bikeModel->pos);
+        std::vector<double> state;
+        w.bikeModel->get_state(state);
+        h.add(state);
+        h.add(w.bikeModel->telemetry);
+        h.add(w.bikeModel->impactPeak);
     }
     h.add(w.bikeModelCarId);
     h.add(w.bikeControl);
     h.add(w.bikeVariant);
     h.add(w.bikeOptionBits);
     h.add(w.bikeActive);
+    h.add(w.bikeResets);
     h.add(w.bikeState);
     h.add(w.chassisDiagnostics);
     h.add(w.rigidWorld);

@@ -85,7 +85,7 @@ TEST(WorldCopy, OwnedObjectsAreDeepCopiesAndTheSceneIsShared) {
     source->customScene->pieces.push_back(CustomPiece{});
     source->customScene->pieces[0].name = "ramp";
     source->bikeModel = std::make_unique<BikeModel>();
-    source->bikeModel->state = {4.0};
+    source->bikeModel->speed = 4.0;
 
     const std::unique_ptr<World> copy = World::clone(*source);
     ASSERT_TRUE(copy->terrainGrid && copy->customScene && copy->bikeModel);
@@ -95,8 +95,8 @@ TEST(WorldCopy, OwnedObjectsAreDeepCopiesAndTheSceneIsShared) {
     EXPECT_EQ(copy->terrainGrid->heights, source->terrainGrid->heights);
     EXPECT_EQ(copy->customScene->pieces[0].name, "ramp");
     EXPECT_EQ(copy->customScene->tiles.at(31), 0);
-    EXPECT_EQ(copy->bikeModel->state, source->bikeModel->state);
-    EXPECT_TRUE(copy->bikeModel->contact) << "clone installs the bike contact callback";
+    EXPECT_EQ(copy->bikeModel->speed, source->bikeModel->speed);
+    EXPECT_TRUE(copy->bikeModel->probe) << "clone installs the bike contact callback";
     EXPECT_EQ(copy->sceneJson.get(), source->sceneJson.get());
     EXPECT_EQ(copy->meshRegistry.get(), source->meshRegistry.get());
 

@@ -214,12 +214,17 @@ TEST(ModelChoice, ABikeRunsTheEngineInItsFirstFrameOnly) {
     w.jsonBikes[std::string("ZUBR")] = BikeParams{};
     s.step_frame(key::kThrottle, 10);
     EXPECT_TRUE(w.player.downforceLevel.set);
-    const double speed = w.player.car_speed;
     const double z = w.player.carPosition[2];
-    EXPECT_GT(speed, 0) << "frame one: the engine ran, the bike model did not";
+    EXPECT_GT(w.player.car_speed, 0) << "frame one: the engine ran, the bike model did not";
+    EXPECT_FALSE(w.bikeActive);
     s.step_frame(key::kThrottle, 10);
-    EXPECT_EQ(w.player.car_speed, speed) << "frame two: the bike mode, without the engine";
-    EXPECT_EQ(w.player.carPosition[2], z) << "and without the classic movement";
+    // Frame two: the bike model drives the car; placed once from the car,
+    // then resumed from its state vector in every later sub-step.
+    EXPECT_TRUE(w.bikeActive);
+    EXPECT_EQ(w.bikeResets, 1.0);
+    EXPECT_EQ(w.player.bikeStateVector.size(), 65u);
+    EXPECT_GT(w.player.carPosition[2], z) << "the bike rides on northwards";
+    EXPECT_EQ(w.player.car_currpm, w.bikeState[32]);
     EXPECT_FALSE(w.player.chassisActive);
 }
 

@@ -148,6 +148,16 @@ constexpr CarDesign kSrna = {
     14, 19,  33,  790, 1285, -1285,
 };
 
+// OREL: the motorbike. Its dynamics come from the "bikes" entry of the SKOK
+// layer (bike_layer.cpp); this block serves the first frame, before the bike
+// model takes over, and the classic car logic's box: a narrow, tall box and
+// two wheel pairs close together on the bike's centre line.
+constexpr CarDesign kOrel = {
+    5,  90, 300, 1400, 3000, 9500, 10500, {40, 60, 80, 100, 120},
+    40, 80, 80,  120,  8448, 100,  230,   {0, 210, 160, 60, 130, 40, 160, 140, 110, 85},
+    6,  22, 22,  150,  745,  -745,
+};
+
 std::vector<std::uint8_t> car_file(const CarDesign& c, const std::string& name, const std::string& shortName) {
     return resource({{"gnam", text(name)}, {"gsna", text(shortName)}, {"simd", sim_block(c)}});
 }
@@ -171,6 +181,7 @@ std::vector<SampleFile> build_car_files() {
     return {
         {"data/cars/CARZUBR.RES", car_file(kZubr, "Zubr GT 3.0", "Zubr")},
         {"data/cars/CARSRNA.RES", car_file(kSrna, "Srna 1.6 16V", "Srna")},
+        {"data/cars/CAROREL.RES", car_file(kOrel, "Orel 750 R", "Orel")},
         {"data/opp/OPP1.RES", opponent_file()},
     };
 }

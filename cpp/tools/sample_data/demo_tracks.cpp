@@ -84,6 +84,9 @@ std::vector<SampleFile> build_tracks() {
         {"data/tracks/OKRUH.TRK", short_loop().bytes()},
         {"data/tracks/VELKA.TRK", figure_of_eight().bytes()},
         {"data/tracks/PORUCHA.TRK", broken_loop().bytes()},
+        // SKOK: the figure of eight again, under the name whose layer
+        // (bike_layer.cpp) makes OREL a motorbike.
+        {"data/tracks/SKOK.TRK", figure_of_eight().bytes()},
     };
 }
 

@@ -37,6 +37,9 @@ rivlox::Image build_base_image();
 std::vector<SampleFile> build_tracks();
 std::vector<SampleFile> build_car_files();
 
+// The layer of the SKOK start: the motorbike OREL under "bikes".
+SampleFile build_bike_layer();
+
 // Everything, in a fixed order.
 std::vector<SampleFile> build_sample_set();
 

@@ -7,6 +7,7 @@ std::vector<SampleFile> build_sample_set() {
     files.push_back({"data/start/DEFAULT.mem", build_base_image()});
     for (SampleFile& f : build_tracks()) files.push_back(std::move(f));
     for (SampleFile& f : build_car_files()) files.push_back(std::move(f));
+    files.push_back(build_bike_layer());
     return files;
 }
 

@@ -12,12 +12,6 @@ void custom_piece_surface(World& world, int piece, const ClassicPoint& p) {
     (void)p;
 }
 
-void element_collision_meshes(World& world, int elementId, const Vec3& p) {
-    (void)world;
-    (void)elementId;
-    (void)p;
-}
-
 const VehicleDef* custom_body_of(const World& world, const CarState& car) {
     const auto it = world.customBodies.find(car.carId);
     return it == world.customBodies.end() ? nullptr : &it->second;

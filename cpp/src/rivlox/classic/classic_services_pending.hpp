@@ -6,8 +6,7 @@
 // vehicle body of a car. Until that code exists these are their least
 // working forms:
 //   - custom_piece_surface leaves the surface query's defaults;
-//   - element_collision_meshes does nothing (the classic element surfaces
-//     stand as they are);
+//   - element_collision_meshes is complete (classic/exact_element.hpp);
 //   - custom_body_of (declared in car_spec.hpp) is complete.
 
 #include "classic/classic_geometry.hpp"

@@ -52,6 +52,10 @@ std::optional<std::array<ClassicPoint, 2>> element_obstacle_boxes(const World& w
 bool car_hits_element_obstacle(World& world, int column, int row, DsRecord<ShapeDesc> carShape,
                                const ClassicPlacement& car);
 
+// The element that stands for `element` on a hill-edge terrain tile (kinds
+// 7 .. 10): its substitute, or 0 when it has none. Other kinds keep it.
+int hill_edge_substitute(int terrain, int element);
+
 // Raises the wall height range of the queried point to -12 .. 36 when
 // PhysConfig "coll" is 5 or more.
 void mark_surface_hit(World& world);

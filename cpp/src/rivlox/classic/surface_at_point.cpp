@@ -616,6 +616,15 @@ void write_defaults(Image& mem) {
 
 }  // namespace
 
+int hill_edge_substitute(int terrain, int element) {
+    if (terrain < 7 || terrain > 10) return element;
+    int sub = 0;
+    for (const Substitute& s : kHillEdge[terrain - 7]) {
+        if (s.from == element) sub = s.to;
+    }
+    return sub;
+}
+
 void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q) {
     Image& mem = world.memory;
     // Defaults.
@@ -682,13 +691,7 @@ void surface_at_point(World& world, const ClassicPoint& p, const ClassicPoint& q
             // The point in the element's frame.
             const int dx = wrap16(std::int64_t(p.x) - tx), dz = wrap16(std::int64_t(p.z) - tz);
             const int qx = wrap16(std::int64_t(q.x) - tx), qz = wrap16(std::int64_t(q.z) - tz);
-            if (e != 0 && g >= 7 && g <= 10) {
-                int sub = 0;
-                for (const Substitute& s : kHillEdge[g - 7]) {
-                    if (s.from == e) sub = s.to;
-                }
-                e = sub;
-            }
+            if (e != 0) e = hill_edge_substitute(g, e);
             const int o = ds_get(mem, attribute(e)[element_attributes::kOrientation]);
             r.shapeClass = ds_get(mem, attribute(e)[element_attributes::kShapeClass]);
             const int surfaceByte =

@@ -3,7 +3,7 @@
 // world's ground query over the tiles under a box, a body point in the world,
 // the contact of one wheel with the track collider under it, the landing test
 // of a wheel, and two helpers that work in the frame of a classic track
-// element.
+// element, and the ground-contact callback of the bike model.
 //
 // Units: classic (fine) units of the car state, 64 of them per game unit; a
 // tile is 1024 game units and the track 30 x 30 tiles.
@@ -21,6 +21,7 @@ struct World;
 struct CarState;
 struct VehicleDef;
 struct TrackCollider;
+struct BikeHit;
 
 // The tile index of a coordinate in game units: ToInt32 of its floor, shifted
 // right by 10 with the sign kept.
@@ -78,5 +79,22 @@ Shape make_wheel_cylinder(const WheelTrackContext& ctx, int i);
 // The contact of wheel i with the track collider under it; false when the
 // tile has no collider (the classic logic then handles the wheel itself).
 bool collide_wheel_with_track(WheelTrackContext& ctx, int i);
+
+// The ground a bike probe found: fine units.
+struct BikeGround {
+    Vec3 point{};
+    Vec3 normal{};
+    std::int32_t surface = 0;
+};
+
+// The World's contact query under a bike point q (fine units) with the up
+// vector passed on: the ground into `out` (true when found); the obstacle
+// into the World's bikeContact record, whose hit flag it sets.
+bool bike_ground_query(World& world, const Vec3& q, const Vec3& up, BikeGround& out);
+
+// The bike model's callback: point p in metres; the ground and the obstacle
+// near it in metres. True when ground was found, else the obstacle's hit.
+// Only installed while the World has a bike model.
+bool bike_contact_callback(World& world, const Vec3& p, const Vec3& up, BikeHit& out);
 
 }  // namespace rivlox

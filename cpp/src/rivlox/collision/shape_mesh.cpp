@@ -134,12 +134,13 @@ std::uint8_t mask_byte(const std::vector<std::uint8_t>& mask, std::int32_t t) {
 void ShapeMesh::finish_geometry() {
     geometry.vertices = v.data();
     geometry.indices = t.data();
-    geometry.normals = n.data();
     geometry.vertexCount = std::int32_t(v.size() / 3);
     geometry.triangleCount = std::int32_t(t.size() / 3);
     const std::size_t triangles = std::size_t(geometry.triangleCount);
     geometry.surfaces = !s.empty() && s.size() == triangles ? s.data() : nullptr;
     geometry.flags = !f.empty() && f.size() == triangles ? f.data() : nullptr;
+    // Corner normals only when there are nine for every triangle.
+    geometry.normals = !n.empty() && n.size() == triangles * 9 ? n.data() : nullptr;
 }
 
 MeshRegistry& mesh_registry() { return *active_registry(); }

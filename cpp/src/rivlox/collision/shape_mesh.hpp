@@ -143,6 +143,12 @@ void clear_custom_meshes();
 // Empties the element-mesh cache; its entries are rebuilt on demand.
 void clear_element_mesh_cache();
 
+// Finishes a geometry with every search structure the shape queries read:
+// the floor grid, the wall flags, the 3D index of the non-wall triangles and
+// the index of the wall triangles. After it the queries only read the
+// geometry.
+void finish_shape_geometry(ShapeGeometry& geometry);
+
 // Builds a 3D index over the triangles the selection admits: a triangle is
 // admitted unless its flag has bit 0 set or `mask` is not empty and its byte
 // is non-zero. With `allVertices` set the bounds come from every vertex,

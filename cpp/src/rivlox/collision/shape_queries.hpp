@@ -1,6 +1,7 @@
 #pragma once
 // Point, height and wall queries against a named collision mesh (a
-// registered scene mesh or a built-in element shape).
+// registered scene mesh or a built-in element shape), in the coarse units of
+// the element frame.
 
 #include <cstdint>
 
@@ -9,8 +10,8 @@
 
 namespace rivlox {
 
-// The registry's mesh of that name (its geometry finished), else a built-in
-// shape of that name, else null.
+// The registry's mesh of that name (finished with its search structures on
+// first lookup), else the built-in shape of that name, else null.
 const ShapeGeometry* find_shape_mesh(const char* name);
 
 struct ShapePointHit {
@@ -24,13 +25,25 @@ struct ShapeWallHit {
     double distance = 0.0;
 };
 
+// The closest point of triangle (A, B, C) with its weights u, v, w of the
+// corners and the region code: 0 face, 1 edge AB, 2 edge BC, 4 edge CA
+// (bits of the edges the point lies on), 3 corner B, 5 corner A, 6 corner C.
+struct TrianglePoint {
+    Vec3 point{};
+    double u = 0.0, v = 0.0, w = 0.0;
+    std::uint8_t region = 0;
+};
+void shape_triangle_contact(const double* vertices, std::int32_t ia, std::int32_t ib, std::int32_t ic, const Vec3& p,
+                            TrianglePoint& out);
+
 // 0: unknown shape or not of kind 3; 1: nothing qualifies near p; 2: the
 // closest point of the nearest qualifying triangle. `surface` is 0 first.
 int shape_contact_3d(const char* name, const Vec3& p, ShapePointHit& out, int& surface);
 // 0: unknown shape; 1: nothing under (p.x, p.z); 2: the triangle under it
 // whose height is closest to p.y. `surface` is 0 first.
 int shape_height_at(const char* name, const Vec3& p, ShapePointHit& out, int& surface);
-// The nearest wall of the mesh near p, or false.
+// The nearest wall of the mesh near p (between two facing walls, their
+// middle), or false.
 bool shape_wall_contact(const char* name, const Vec3& p, ShapeWallHit& out);
 
 }  // namespace rivlox

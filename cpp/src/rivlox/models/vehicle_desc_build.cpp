@@ -276,6 +276,8 @@ void init_chassis_from_car(World&, CarState& car, const VehicleDesc& desc, bool 
         car.chassisVelocity = Vec3{v.x + up.x * vertical, v.y + up.y * vertical, v.z + up.z * vertical};
     } else {
         car.chassisVelocity = v;
+        // A fresh body has no wheel down yet: its first touches are landings.
+        car.chassisWheelContact.fill(0);
         const double yaw = (car.yawRate.set && !std::isnan(car.yawRate.value)) ? car.yawRate.value : 0.0;
         car.chassisAngularVelocity = Vec3{up.x * -yaw, up.y * -yaw, up.z * -yaw};
     }

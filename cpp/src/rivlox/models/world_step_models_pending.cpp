@@ -1,11 +1,18 @@
-// Least body of the chassis model's copy check until it is built: the
-// chassis copies count as matching.
-#include "models/world_step_models.hpp"
+// The chassis model's copy check.
+#include <cstddef>
 
+#include "models/world_step_models.hpp"
 #include "world/car_state.hpp"
 
 namespace rivlox {
 
-bool chassis_copies_differ(const CarState&) { return false; }
+bool chassis_copies_differ(const CarState& car) {
+    // Compared as doubles: a NaN on either side counts as different.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!(car.previousPosition[i] == car.carPosition[i])) return true;
+        if (!(car.previousAngles[i] == car.carAngles[i])) return true;
+    }
+    return !(car.previousSpeed2 == car.car_speed2) || !(car.previousWheelAngle == car.car_36MwhlAngle);
+}
 
 }  // namespace rivlox

@@ -28,6 +28,12 @@ void read_scene_car_boxes(World& world, const Json& cars);
 // arrays have 8 entries.
 void read_scene_vehicles(World& world, const Json& veh);
 
+// The "bikes" section: one bike's parameters per car id, over the built-in
+// defaults. A value the bike dynamics would divide by (a mass, radius,
+// inertia, damping or spacing that is not positive, a torque curve whose rpm
+// do not rise) takes its default, with a scene problem noted.
+void read_scene_bikes(World& world, const Json& bikes);
+
 // Replaces the World's terrain grid by the one of a "terrain" value (none
 // when it is null or its "H" is not an array) and empties the terrain
 // colliders.

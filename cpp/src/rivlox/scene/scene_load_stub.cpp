@@ -1,6 +1,6 @@
 // Least body of the custom-scene load until the scene loader is built: the
-// scene JSON, the terrain grid, the named meshes, the cars' collision boxes
-// and the custom vehicle bodies are read; loose bodies, chassis, bikes and
+// scene JSON, the terrain grid, the named meshes, the cars' collision boxes,
+// the custom vehicle bodies and the bikes are read; loose bodies, chassis and
 // pieces are not yet.
 #include <memory>
 
@@ -24,6 +24,7 @@ void load_custom_scene(World& world, std::shared_ptr<const Json> scene) {
     }
     read_scene_car_boxes(world, root.get("cars"));
     read_scene_vehicles(world, root.get("veh"));
+    read_scene_bikes(world, root.get("bikes"));
 }
 
 }  // namespace rivlox

@@ -61,6 +61,15 @@ struct CarState {
     Vec3 chassisVelocity{};                                        // m/s
     Vec3 chassisAngularVelocity{};                                 // rad/s
     std::array<double, 4> chassisOrientation{1.0, 0.0, 0.0, 0.0};  // w, x, y, z
+    // Per wheel: in contact in the chassis model's last internal step (1 or 0);
+    // a freshly initialised chassis starts with all 0, so every first touch lands.
+    std::array<std::uint8_t, 8> chassisWheelContact{};
+    // What the chassis model left in the classic fields at the end of its last
+    // call; a difference means the classic logic moved the car since.
+    std::array<double, 3> previousPosition{};
+    std::array<double, 3> previousAngles{};
+    double previousSpeed2 = 0.0;
+    double previousWheelAngle = 0.0;
 
     // The 20 word fields, in the order of the word table (car_mirror.hpp).
     double car_speed = 0.0;

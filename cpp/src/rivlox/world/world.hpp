@@ -106,7 +106,8 @@ struct WorldRecord {
     double bikeVariant = 1.0;
     double bikeOptionBits = 29.0;
     bool bikeActive = false;
-    std::array<double, 88> bikeState{};
+    double bikeResets = 0.0;             // placements of the bike model from the car state
+    std::array<double, 88> bikeState{};  // the pose (40 values), then the telemetry (48)
 
     std::map<std::string, std::array<double, 4>> chassisParams;  // scene "chassis"
     std::array<double, 260> chassisDiagnostics{};

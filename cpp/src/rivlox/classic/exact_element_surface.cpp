@@ -1,0 +1,249 @@
+// The exact surface of the element under a point: the entry, the saved
+// element blocks and the mesh path (the element's shape mesh as a plane in
+// the scratch record and its wall triangles as a classic wall).
+#include <cmath>
+#include <cstdint>
+
+#include "classic/classic_services_pending.hpp"
+#include "classic/classic_surface.hpp"
+#include "classic/exact_element.hpp"
+#include "collision/element_mesh.hpp"
+#include "collision/shape_queries.hpp"
+#include "math/vec_math.hpp"
+#include "rivlox/det_math.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadToAngle = 162.97466172610083;
+constexpr int kScratchId = 0x5FFF;
+constexpr std::uint64_t kScratchRecord = 1502;  // image byte of the scratch record, 0x005D:0x000E
+constexpr int kRaisedTerrain = 6;
+
+// The five saved blocks of the element table: ids 180-227, 228-275, 28-99,
+// 320-519 and 100-179, as table byte ranges.
+struct SavedBlock {
+    std::uint64_t from, to;
+};
+constexpr SavedBlock kSavedBlocks[5] = {{6120, 7752}, {7752, 9384}, {952, 3400}, {10880, 17680}, {3400, 6120}};
+
+// Each empty block is copied once from the live table.
+void fill_saved_blocks(World& world, std::uint64_t base) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        std::vector<std::uint8_t>& block = world.exactBuffers[i];
+        if (!block.empty()) continue;
+        block.resize(std::size_t(kSavedBlocks[i].to - kSavedBlocks[i].from));
+        lin_read(world.memory, base + kSavedBlocks[i].from, block.data(), block.size());
+    }
+}
+
+// Byte of a tile map at (column, row): the map's far pointer plus the row's
+// offset word plus the column, the sum taken to 16 bits as the surface query
+// takes it.
+int map_byte(const Image& mem, DsVar<FarPtr> map, DsTable<std::uint16_t, 30> rows, int row, int column) {
+    const FarPtr at = ds_get(mem, map);
+    const std::uint16_t index = std::uint16_t(ds_get(mem, rows[row]) + std::uint32_t(column));
+    return lin_byte(mem, std::uint64_t(at.linear()) + index);
+}
+
+// The element code of tile (i, j), fillers resolved to the tile that holds
+// their element (0 where that tile would leave the grid).
+int element_code_at(const Image& mem, int i, int j) {
+    const int code = map_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, j, i);
+    switch (code) {
+        case 0xFD: return (j == 29 || i == 0) ? 0 : map_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, j + 1, i - 1);
+        case 0xFE: return j == 29 ? 0 : map_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, j + 1, i);
+        case 0xFF: return i == 0 ? 0 : map_byte(mem, ds::kElementGrid, ds::kGridRowsByZ, j, i - 1);
+        default: return code;
+    }
+}
+
+double distance(const Vec3& a, const Vec3& b, bool yFirst) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
+}
+
+// The ground contact of the element's mesh or its second element's mesh,
+// whichever is nearer (the element's own on a tie).
+struct MeshContact {
+    int r = 0;
+    ShapePointHit hit;
+    int surface = 0;
+    int turns = 0;
+};
+MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    MeshContact c;
+    const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
+    c.r = shape_contact_3d(e.name.c_str(), Q1, c.hit, c.surface);
+    c.turns = e.turns;
+    if (!S) return c;
+    MeshContact s;
+    const Vec3 Q2 = rotate_quarter_turns(Q, S->turns);
+    s.r = shape_contact_3d(S->name.c_str(), Q2, s.hit, s.surface);
+    if (s.r != 2) return c;
+    const double d1 = c.r == 2 ? distance(Q1, c.hit.point, true) : 0;
+    const double d2 = distance(Q2, s.hit.point, false);
+    if (c.r != 2 || d1 > d2) {
+        s.turns = S->turns;
+        return s;
+    }
+    return c;
+}
+
+// The nearest wall of the two meshes as a classic wall line through a
+// lattice point near it, with an unlimited height range.
+void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
+    ShapeWallHit we, ws;
+    const bool he = e.mesh->w && shape_wall_contact(e.name.c_str(), rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->name.c_str(), rotate_quarter_turns(Q, S->turns), ws);
+    if (!he && !hs) return;
+    const bool second = hs && (!he || we.distance > ws.distance);
+    const ShapeWallHit& hit = second ? ws : we;
+    const int turns = second ? S->turns : e.turns;
+    const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
+    const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
+    const double X = point.x + x0, Z = point.z + z0;
+    // The wall's angle word, and the direction along the wall.
+    const std::int64_t a = js_to_uint32(js_round(quick_atan2(n.x, -n.z) * 512 / kPi));
+    const std::int64_t w = (-256 - a) & 0x3FF;
+    const double theta = (double(-256 - w) * kPi) * 0.001953125;
+    const double c = quick_cos(theta), s = quick_sin(theta);
+    // The lattice point nearest the wall line within 8 units along it.
+    double best = INFINITY, qx = 0, qz = 0;
+    for (int k = -8; k <= 8; ++k) {
+        const double x = js_round(X + c * k), z = js_round(Z + s * k);
+        const double d = std::fabs(c * (z - Z) - s * (x - X));
+        if (d < best) best = d, qx = x, qz = z;
+    }
+    ds_set(mem, ds::kEdgeIndex, 0x5FFF);
+    ds_set(mem, ds::kEdgePointX, std::int16_t(js_to_uint32(qx)));
+    ds_set(mem, ds::kEdgePointZ, std::int16_t(js_to_uint32(qz)));
+    ds_set(mem, ds::kEdgeAngle, std::int16_t(w));
+    ds_set(mem, ds::kSecondLimit, -32767);
+    ds_set(mem, ds::kFirstLimit, 32767);
+}
+
+// The mesh contact as a plane in the scratch record, which becomes the
+// surface of the query.
+void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
+    Image& mem = ctx.mem;
+    const Vec3 n = rotate_quarter_turns_back(c.hit.normal, c.turns);
+    const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
+    // The tilt axis and angle of the normal from straight up.
+    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
+    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
+    std::uint16_t words[17];
+    words[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
+    words[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
+    std::int32_t N8[3] = {js_to_int32(js_round(n.x * 8192)), js_to_int32(js_round(n.y * 8192)),
+                          js_to_int32(js_round(n.z * 8192))};
+    std::int32_t point[3];
+    const double p[3] = {P.x, P.y, P.z};
+    project_to_lattice_plane(p, N8, point);
+    for (int i = 0; i < 3; ++i) {
+        words[2 + i] = std::uint16_t(point[i]);
+        words[5 + i] = std::uint16_t(N8[i]);
+    }
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int v = 0; v < 3; ++v) {
+        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
+        words[8 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
+        words[9 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
+        words[10 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+    }
+    for (int i = 0; i < 17; ++i) set_lin_word(mem, kScratchRecord + 2 * std::uint64_t(i), words[i]);
+
+    ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
+    ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});
+    ds_set(mem, ds::kGroundHeight, std::int16_t(y0));
+    ds_set(mem, ds::kGroundKind, std::uint8_t(c.surface != 0 ? c.surface : e.surface));
+    // The classic wall's height range moves with the ground under it.
+    if (shift) {
+        const double delta = element_plane_height_at(ctx, kScratchId, y0) - h0;
+        const double lo = std::floor(ds_get(mem, ds::kSecondLimit) + delta);
+        const double hi = std::ceil(ds_get(mem, ds::kFirstLimit) + delta);
+        ds_set(mem, ds::kSecondLimit, std::int16_t(js_to_uint32(js_max(-32767, js_min(32767, lo)))));
+        ds_set(mem, ds::kFirstLimit, std::int16_t(js_to_uint32(js_max(-32767, js_min(32767, hi)))));
+    }
+}
+
+// The mesh path: true when it wrote the surface, false to go on with the
+// closed formulas.
+bool mesh_surface(ExactContext& ctx) {
+    World& world = ctx.world;
+    Image& mem = ctx.mem;
+    const int coll = world.phys.coll;
+    // The tile of the point.
+    const std::int32_t tx = js_to_int32(std::floor(ctx.p.x)), tz = js_to_int32(std::floor(ctx.p.z));
+    const int i = tx >> 10, j = tz >> 10;
+    if (i < 0 || i > 29 || j < 0 || j > 29) return false;
+    if (world.customScene && world.customScene->tiles.count(j * 30 + i) != 0) return false;
+    // Its element code, on hill edges its substitute.
+    const int terrain = map_byte(mem, ds::kTerrainGrid, ds::kGridRowsByRow, j, i);
+    int code = element_code_at(mem, i, j);
+    if (coll >= 4 && code != 0) code = hill_edge_substitute(terrain, code);
+    if (code == 0) return false;
+    // The element's mesh and a second one that the collision level admits.
+    const ElemMesh* e = element_mesh(world, code);
+    const ElemMesh* S = e->second && e->second->mesh && e->second->mesh->c <= coll ? e->second : nullptr;
+    if (!e->mesh || e->mesh->c > coll) return false;
+    // The element origin: the tile centre, 2 above the (raised) ground.
+    const int hill = terrain == kRaisedTerrain ? ds_get(mem, ds::kGroundHeights[1]) : 0;
+    const double x0 = ds_get(mem, ds::kTileCentreX), z0 = ds_get(mem, ds::kTileCentreZ);
+    const int y0 = hill + 2;
+    const Vec3 Q{ctx.p.x - x0, ctx.p.y - y0, ctx.p.z - z0};
+
+    const MeshContact c = mesh_contact(*e, S, Q);
+    const bool walls = coll >= 3 && (e->mesh->w || (S && S->mesh->w));
+    const bool ground = e->mesh->o && !walls;
+    bool shift = false;
+    double h0 = 0;
+    if (ground) {
+        if (coll >= 5 && ds_get(mem, ds::kEdgeIndex) != 0xFFFF) {
+            h0 = element_plane_height_at(ctx, ds_get(mem, ds::kSurfaceCode), ds_get(mem, ds::kGroundHeight));
+            shift = true;
+        }
+        if (c.r != 2) return false;
+    } else {
+        ds_set(mem, ds::kEdgeIndex, 0xFFFF);
+    }
+    if (walls) mesh_wall(mem, *e, S, Q, x0, z0);
+    if (c.r == 2) {
+        write_scratch_plane(ctx, c, *e, y0, shift, h0);
+        return true;
+    }
+    // No contact on a mesh that is not ground: flat ground.
+    ds_set(mem, ds::kSurfaceCode, 0);
+    ds_set(mem, ds::kSurfaceRecord, ds_get(mem, ds::kElementRecords));
+    ds_set(mem, ds::kGroundHeight, std::int16_t((((tx ^ tz) >> 8) & 1) + hill));
+    ds_set(mem, ds::kGroundKind, 4);
+    return true;
+}
+
+}  // namespace
+
+bool exact_element_surface(World& world, int id, const Vec3& p) {
+    Image& mem = world.memory;
+    // Without an element table there is nothing to make exact.
+    const FarPtr table = ds_get(mem, ds::kElementRecords);
+    if (table.segment == 0) return false;
+    // The element meshes are looked up in this World's registry.
+    use_mesh_registry(world.meshRegistry);
+    ExactContext ctx{world, mem, std::uint64_t(table.linear()), p};
+    fill_saved_blocks(world, ctx.base);
+
+    const int f = id & 3;
+    const Vec3 L{p.x - ds_get(mem, ds::kTileCentreX), p.y - ds_get(mem, ds::kGroundHeight),
+                 p.z - ds_get(mem, ds::kTileCentreZ)};
+    if (world.phys.coll >= 2 && mesh_surface(ctx)) return true;
+    return exact_analytic_surface(ctx, id, L, f);
+}
+
+void element_collision_meshes(World& world, int elementId, const Vec3& p) {
+    exact_element_surface(world, elementId, p);
+}
+
+}  // namespace rivlox

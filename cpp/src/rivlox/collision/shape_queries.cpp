@@ -1,0 +1,319 @@
+// The shape-mesh lookup and the point, height, wall and triangle queries of
+// the exact element collision.
+#include "collision/shape_queries.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "collision/builtin_shapes.hpp"
+#include "rivlox/det_math.hpp"
+
+namespace rivlox {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInvCellSize = 0.015625;  // cells of 64 units
+
+Vec3 sub(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(const Vec3& a, const Vec3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+Vec3 cross(const Vec3& u, const Vec3& w) {
+    return Vec3{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+}
+double length(const Vec3& v) { return std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z); }
+
+Vec3 corner(const ShapeGeometry& g, std::int32_t t, int k) {
+    const double* p = &g.vertices[std::size_t(g.indices[std::size_t(t) * 3 + std::size_t(k)]) * 3];
+    return Vec3{p[0], p[1], p[2]};
+}
+
+// Corner k's normal of triangle t, or the face normal when the mesh has no
+// corner normals.
+Vec3 corner_normal(const ShapeGeometry& g, std::int32_t t, int k, const Vec3& face) {
+    if (!g.normals) return face;
+    const double* n = &g.normals[std::size_t(t) * 9 + std::size_t(k) * 3];
+    return Vec3{n[0], n[1], n[2]};
+}
+
+// A normal made unit, or the triangle's unit face normal when it has no
+// length: interpolated corner normals can cancel.
+Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
+    const double len = length(n);
+    if (len > 0 && std::isfinite(len)) return Vec3{n.x / len, n.y / len, n.z / len};
+    const double f = length(face);
+    return f > 0 ? Vec3{face.x / f, face.y / f, face.z / f} : Vec3{0, 1, 0};
+}
+
+// The cell index of a coordinate: ToInt32 of the floor.
+std::int64_t cell_of(double q, double origin) { return js_to_int32(std::floor((q - origin) * kInvCellSize)); }
+
+// The triangles of the 3D index's cell of p, or null when p lies outside.
+const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
+    const std::int64_t ix = cell_of(p.x, index.origin.x);
+    const std::int64_t iy = cell_of(p.y, index.origin.y);
+    const std::int64_t iz = cell_of(p.z, index.origin.z);
+    if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return nullptr;
+    const std::size_t at = std::size_t(ix + std::int64_t(index.nx) * (iy + std::int64_t(index.ny) * iz));
+    return at < index.cells.size() ? &index.cells[at] : nullptr;
+}
+
+std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
+    return std::size_t(t) < index.edgeFlags.size() ? index.edgeFlags[std::size_t(t)] : 0;
+}
+
+std::int32_t surface_of(const ShapeGeometry& g, std::int32_t t) { return g.surfaces ? g.surfaces[t] : 0; }
+
+// Whether p lies over the triangle in x and z (within 1e-9 of its edges).
+bool over_triangle(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
+    const double den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
+    const double alpha = ((p.x - C.x) * (B.z - C.z) + (p.z - C.z) * (C.x - B.x)) / den;
+    const double beta = ((p.z - C.z) * (A.x - C.x) + (p.x - C.x) * (C.z - A.z)) / den;
+    return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
+}
+
+double distance2(const Vec3& a, const Vec3& b) {
+    const Vec3 d = sub(a, b);
+    return (d.x * d.x + d.y * d.y) + d.z * d.z;
+}
+
+}  // namespace
+
+void finish_shape_geometry(ShapeGeometry& g) {
+    g.finish();
+    const std::vector<std::uint8_t>& walls = wall_mask(g);
+    build_mesh_cell_index(g, walls, false, g.index3d);
+    g.index3dBuilt = true;
+    if (!walls.empty()) build_mesh_cell_index_2(g, walls, false, g.wallIndex);
+    g.wallIndexBuilt = true;
+}
+
+const ShapeGeometry* find_shape_mesh(const char* name) {
+    if (!name) return nullptr;
+    MeshRegistry& registry = mesh_registry();
+    const auto it = registry.find(std::string_view(name));
+    if (it != registry.end()) {
+        ShapeGeometry& g = it->second.geometry;
+        if (!g.gridBuilt || !g.index3dBuilt || !g.wallIndexBuilt) {
+            it->second.finish_geometry();
+            finish_shape_geometry(g);
+        }
+        return &g;
+    }
+    return builtin_shape_geometry(name);
+}
+
+void shape_triangle_contact(const double* vertices, std::int32_t ia, std::int32_t ib, std::int32_t ic, const Vec3& p,
+                            TrianglePoint& out) {
+    const Vec3 A{vertices[ia], vertices[ia + 1], vertices[ia + 2]};
+    const Vec3 B{vertices[ib], vertices[ib + 1], vertices[ib + 2]};
+    const Vec3 C{vertices[ic], vertices[ic + 1], vertices[ic + 2]};
+    const Vec3 ab = sub(B, A), ac = sub(C, A);
+    double v = 0, w = 0;
+    std::uint8_t region = 0;
+    // The Voronoi regions: corners, edges, then the face.
+    const Vec3 ap = sub(p, A);
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    const Vec3 bp = sub(p, B);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    const Vec3 cp = sub(p, C);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    const double vc = d1 * d4 - d3 * d2;
+    const double vb = d5 * d2 - d1 * d6;
+    const double va = d3 * d6 - d5 * d4;
+    if (d1 <= 0.0 && d2 <= 0.0) {
+        region = 5;
+    } else if (d3 >= 0.0 && d4 <= d3) {
+        region = 3, v = 1;
+    } else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
+        region = 1, v = d1 / (d1 - d3);
+    } else if (d6 >= 0.0 && d5 <= d6) {
+        region = 6, w = 1;
+    } else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
+        region = 4, w = d2 / (d2 - d6);
+    } else if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
+        region = 2, w = (d4 - d3) / ((d5 - d6) + (d4 - d3)), v = 1 - w;
+    } else {
+        const double denom = 1 / ((va + vb) + vc);
+        v = vb * denom, w = vc * denom;
+    }
+    out.point = Vec3{(v * ab.x + A.x) + w * ac.x, (v * ab.y + A.y) + w * ac.y, (v * ab.z + A.z) + w * ac.z};
+    out.u = (1 - v) - w;
+    out.v = v;
+    out.w = w;
+    out.region = region;
+}
+
+int shape_contact_3d(const char* name, const Vec3& p, ShapePointHit& out, int& surface) {
+    surface = 0;
+    const ShapeGeometry* g = find_shape_mesh(name);
+    if (!g || g->q != 3) return 0;
+    const std::vector<std::int32_t>* cell = cell_3d(g->index3d, p);
+    if (!cell || cell->empty()) return 1;
+
+    double best = kInf;
+    std::int32_t kept = -1;
+    TrianglePoint keptPoint;
+    Vec3 keptFace{};
+    for (const std::int32_t t : *cell) {
+        const Vec3 A = corner(*g, t, 0), B = corner(*g, t, 1), C = corner(*g, t, 2);
+        // The face normal, not unit; a triangle without area counts for nothing.
+        const Vec3 n = cross(sub(B, A), sub(C, A));
+        const double N = length(n);
+        if (!(N > 0)) continue;
+        // Not more than 48 units behind the face.
+        const double o = dot(sub(p, A), n);
+        if (o < -48 * N) continue;
+        // An upward face counts only for a point over it.
+        if (n.y > 0.3 * N && !over_triangle(A, B, C, p)) continue;
+        TrianglePoint r;
+        shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
+                               g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
+        double d2 = distance2(p, r.point);
+        // Beyond an open edge by more than 2 units sideways: not this triangle.
+        if (r.region & open_edges(g->index3d, t)) {
+            const double h = dot(sub(p, r.point), n) / N;
+            if (d2 - h * h > 4) continue;
+        }
+        // Behind the face by more than a unit: a 24-unit penalty.
+        if (o < -N) {
+            const double d = std::sqrt(d2) + 24;
+            d2 = d * d;
+        }
+        if (d2 < best) {
+            best = d2;
+            kept = t;
+            keptPoint = r;
+            keptFace = n;
+        }
+    }
+    if (kept < 0) return 1;
+
+    // The corner normals weighted at the closest point.
+    const Vec3 N0 = corner_normal(*g, kept, 0, keptFace), N1 = corner_normal(*g, kept, 1, keptFace),
+               N2 = corner_normal(*g, kept, 2, keptFace);
+    const double u = keptPoint.u, v = keptPoint.v, w = keptPoint.w;
+    const Vec3 n{(v * N1.x + u * N0.x) + w * N2.x, (v * N1.y + u * N0.y) + w * N2.y, (v * N1.z + u * N0.z) + w * N2.z};
+    out.point = keptPoint.point;
+    out.normal = unit_or_face(n, keptFace);
+    surface = surface_of(*g, kept);
+    return 2;
+}
+
+int shape_height_at(const char* name, const Vec3& p, ShapePointHit& out, int& surface) {
+    surface = 0;
+    const ShapeGeometry* g = find_shape_mesh(name);
+    if (!g) return 0;
+    const std::int64_t ix = cell_of(p.x, g->gridOriginX), iz = cell_of(p.z, g->gridOriginZ);
+    if (ix < 0 || iz < 0 || ix >= g->gridNx || iz >= g->gridNz) return 1;
+    const std::size_t at = std::size_t(ix + iz * std::int64_t(g->gridNx));
+    if (at >= g->gridCells.size() || g->gridCells[at].empty()) return 1;
+
+    double best = kInf, y = 0, lA = 0, lB = 0, lC = 0;
+    std::int32_t kept = -1;
+    for (const std::int32_t t : g->gridCells[at]) {
+        const Vec3 A = corner(*g, t, 0), B = corner(*g, t, 1), C = corner(*g, t, 2);
+        // The weights of p's corners in x and z.
+        const double den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
+        if (den == 0) continue;
+        const double a = ((p.z - C.z) * (C.x - B.x) + (p.x - C.x) * (B.z - C.z)) / den;
+        if (a < -1e-9) continue;
+        const double b = ((C.z - A.z) * (p.x - C.x) + (p.z - C.z) * (A.x - C.x)) / den;
+        if (b < -1e-9) continue;
+        const double c = (1 - a) - b;
+        if (c < -1e-9) continue;
+        // The triangle's height there; the nearest to p.y wins.
+        const double h = (a * A.y + b * B.y) + c * C.y;
+        if (std::fabs(h - p.y) < best) {
+            best = std::fabs(h - p.y);
+            kept = t, y = h, lA = a, lB = b, lC = c;
+        }
+    }
+    if (kept < 0) return 1;
+
+    const Vec3 A = corner(*g, kept, 0), B = corner(*g, kept, 1), C = corner(*g, kept, 2);
+    const Vec3 face = cross(sub(B, A), sub(C, A));
+    const Vec3 N0 = corner_normal(*g, kept, 0, face), N1 = corner_normal(*g, kept, 1, face),
+               N2 = corner_normal(*g, kept, 2, face);
+    const Vec3 n{(lB * N1.x + lA * N0.x) + lC * N2.x, (lA * N0.y + lB * N1.y) + lC * N2.y,
+                 (lA * N0.z + lB * N1.z) + lC * N2.z};
+    out.point = Vec3{p.x, y, p.z};
+    out.normal = unit_or_face(n, face);
+    surface = surface_of(*g, kept);
+    return 2;
+}
+
+bool shape_wall_contact(const char* name, const Vec3& p, ShapeWallHit& out) {
+    const ShapeGeometry* g = find_shape_mesh(name);
+    if (!g || g->q != 3 || g->w == 0) return false;
+    const ShapeIndex& index = g->wallIndex;
+    if (index.cells.empty()) return false;
+    const std::vector<std::int32_t>* cell = cell_3d(index, p);
+    if (!cell || cell->empty()) return false;
+    const auto closest = [&](std::int32_t t, TrianglePoint& r) {
+        shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
+                               g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
+    };
+
+    // The nearest wall triangle.
+    double best = kInf;
+    std::int32_t wall = -1;
+    TrianglePoint cp;
+    for (const std::int32_t t : *cell) {
+        TrianglePoint r;
+        closest(t, r);
+        const double d2 = distance2(p, r.point);
+        if (d2 < best) best = d2, wall = t, cp = r;
+    }
+    if (wall < 0) return false;
+
+    // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
+    const Vec3 A = corner(*g, wall, 0), B = corner(*g, wall, 1), C = corner(*g, wall, 2);
+    const Vec3 face = cross(sub(B, A), sub(C, A));
+    const double len = length(face);
+    const Vec3 n{face.x / len, face.y / len, face.z / len};
+    const double dx = p.x - cp.point.x, dz = p.z - cp.point.z;
+    if (dz * dz + dx * dx > 4096) return false;
+    const double k = dot(sub(p, cp.point), n);
+    const double f = (p.y - cp.point.y) - n.y * k;
+    if (f > 2 || f < -12) return false;
+    if ((cp.region & open_edges(index, wall)) && (dz - k * n.z) * (dz - k * n.z) + (dx - k * n.x) * (dx - k * n.x) > 4)
+        return false;
+
+    // The wall's horizontal normal.
+    const double L = std::sqrt(n.z * n.z + n.x * n.x);
+    if (!(L > 1e-9)) return false;
+    double nx = n.x / L, nz = n.z / L;
+
+    // A wall facing it within 16 units: the point between the two.
+    double limit = 256;
+    bool opposite = false;
+    double mx = 0, mz = 0;
+    TrianglePoint cp2;
+    for (const std::int32_t t : *cell) {
+        if (t == wall) continue;
+        const Vec3 a = corner(*g, t, 0), b = corner(*g, t, 1), c = corner(*g, t, 2);
+        const double ux = (c.z - a.z) * (b.y - a.y) - (b.z - a.z) * (c.y - a.y);
+        const double uz = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const double l = std::sqrt(uz * uz + ux * ux);
+        if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
+        TrianglePoint r;
+        closest(t, r);
+        const double d2 = distance2(p, r.point);
+        if (d2 < limit) limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
+    }
+
+    out.distance = std::sqrt(best);
+    Vec3 point = cp.point;
+    if (opposite) {
+        const double ax = nx - mx, az = nz - mz;
+        const double al = std::sqrt(ax * ax + az * az);
+        nx = ax / al, nz = az / al;
+        point.x = (cp.point.x + cp2.point.x) * 0.5;
+        point.z = (cp.point.z + cp2.point.z) * 0.5;
+    }
+    out.point = point;
+    out.normal = Vec3{nx, 0, nz};
+    return true;
+}
+
+}  // namespace rivlox

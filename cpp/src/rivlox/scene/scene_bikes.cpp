@@ -1,0 +1,23 @@
+// The "bikes" section of a custom-track scene: one motorbike per car id.
+#include <string>
+
+#include "models/bike_model.hpp"
+#include "scene/scene_load.hpp"
+#include "world/world.hpp"
+
+namespace rivlox {
+
+void read_scene_bikes(World& world, const Json& bikes) {
+    world.jsonBikes.clear();
+    for (const auto& [id, entry] : bikes.members) {
+        BikeParams p = BikeModel::read_params(entry);
+        // A value the dynamics would divide by takes its default; the bike
+        // still rides.
+        if (const char* fault = repair_bike_params(p))
+            note_scene_problem(world,
+                               ("custom: motorka " + id + ": neplatná hodnota " + fault + ", platí výchozí").c_str());
+        world.jsonBikes[id] = std::move(p);
+    }
+}
+
+}  // namespace rivlox

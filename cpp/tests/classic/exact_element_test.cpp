@@ -1,0 +1,209 @@
+#include "classic/exact_element.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "classic/classic_surface.hpp"
+#include "classic_track_fixture.hpp"
+#include "collision/world_queries.hpp"
+
+namespace rivlox {
+namespace {
+
+using test::put;
+
+int tile_centre(int i) { return 1024 * i + 512; }
+
+std::int16_t record_word(const World& w, int id, int byte) {
+    return lin_sword(w.memory, test::kElementRecordsLinear + 34u * std::uint32_t(id) + std::uint32_t(byte));
+}
+
+// A World whose element records all hold flat planes, tile (5, 5) centred
+// at its tile centre.
+std::unique_ptr<World> exact_world(std::int32_t physActive, std::int32_t coll = 0) {
+    PhysConfig config;
+    config.physActive = physActive;
+    config.coll = coll;
+    auto world = test::track_world(config);
+    for (int id = 0; id < 540; ++id) test::set_flat_record(world->memory, id, 0);
+    put(world->memory, ds::kTileCentreX, tile_centre(5));
+    put(world->memory, ds::kTileCentreZ, tile_centre(5));
+    put(world->memory, ds::kGroundHeight, 0);
+    return world;
+}
+
+Vec3 local(double x, double y, double z) { return Vec3{tile_centre(5) + x, y, tile_centre(5) + z}; }
+
+TEST(ExactElementSurface, EachGroupNeedsItsBit) {
+    struct Case {
+        int id;
+        Vec3 p;  // element-local
+    };
+    const Case cases[] = {
+        {184, {0, 100, 200}},   // loop
+        {230, {50, 100, 0}},    // half-pipe
+        {40, {300, 10, 300}},   // banked turn
+        {110, {0, 10, 100}},    // bank
+        {330, {300, 10, 400}},  // spiral
+    };
+    for (const Case& k : cases) {
+        for (const std::int32_t bits : {212, 0}) {
+            auto world = exact_world(bits);
+            const std::int16_t before = record_word(*world, k.id, 12);
+            const bool wrote = exact_element_surface(*world, k.id, local(k.p.x, k.p.y, k.p.z));
+            EXPECT_EQ(wrote, bits != 0) << k.id;
+            if (bits == 0) {
+                EXPECT_EQ(record_word(*world, k.id, 12), before) << k.id;
+            }
+        }
+    }
+    // "exactAll" stands for every bit.
+    PhysConfig all;
+    all.exactAll = true;
+    auto world = test::track_world(all);
+    EXPECT_TRUE(exact_element_surface(*world, 110, local(0, 10, 100)));
+    // Ids outside every group, and those saved with the loops but not loops, are left alone.
+    for (const int id : {12, 181, 205, 300, 520}) EXPECT_FALSE(exact_element_surface(*world, id, local(0, 0, 0))) << id;
+    // Without an element table nothing happens.
+    ds_set(world->memory, ds::kElementRecords, FarPtr{0, 0});
+    EXPECT_FALSE(exact_element_surface(*world, 110, local(0, 10, 100)));
+}
+
+TEST(ExactElementSurface, LoopAngleClampsBetweenThirtyDegreesAndTheTop) {
+    struct Case {
+        Vec3 p;
+        int ny, nz;
+    };
+    const Case cases[] = {
+        {{0, 100, -100}, 7094, -4096},  // the entry side: placed at 30 degrees
+        {{0, 520, 1}, 7094, -4096},     // below 30 degrees of the circle
+        {{0, 600, 0}, -8192, 0},        // straight above the centre: the top
+    };
+    for (const Case& k : cases) {
+        auto world = exact_world(16);
+        ASSERT_TRUE(exact_element_surface(*world, 184, local(k.p.x, k.p.y, k.p.z)));
+        EXPECT_EQ(record_word(*world, 184, 10), 0);
+        EXPECT_EQ(record_word(*world, 184, 12), k.ny) << k.p.y;
+        EXPECT_EQ(record_word(*world, 184, 14), k.nz) << k.p.y;
+    }
+}
+
+TEST(ExactElementSurface, HalfPipeAxisAndSavedBlocks) {
+    auto world = exact_world(64);
+    EXPECT_FALSE(exact_element_surface(*world, 228, local(0, 119.5, 0)));  // on the axis: no direction
+    // The first call saved the five blocks; a rewritten record comes back after the step.
+    EXPECT_EQ(world->exactBuffers[1].size(), 1632u);
+    EXPECT_EQ(world->exactBuffers[3].size(), 6800u);
+    ASSERT_TRUE(exact_element_surface(*world, 228, local(-60, 119.5, 0)));
+    EXPECT_EQ(record_word(*world, 228, 10), 8192);  // the inside wall at -x faces +x
+    EXPECT_EQ(record_word(*world, 228, 12), 0);
+    restore_exact_buffers(*world);
+    EXPECT_EQ(record_word(*world, 228, 10), 0);
+    EXPECT_EQ(record_word(*world, 228, 12), 8192);
+}
+
+TEST(HelixElementProfile, AnglesClampToTheTurnAndHeightsRunToFourHundredFifty) {
+    const double pi = 3.141592653589793;
+    struct Case {
+        int id;
+        double degrees;
+        double height;
+    };
+    const Case cases[] = {
+        {424, -10, 0},   // more than half a turn below the first sector: 0 degrees
+        {519, 10, 450},  // beyond the last sector: 360 degrees
+        {424, 90, 90.0 * 19 / 15},
+        {519, 355, 10.0 * 13 / 15 + 437},
+    };
+    for (const Case& k : cases) {
+        double out[6];
+        const Vec3 L{500 * std::cos(k.degrees * pi / 180), 0, 500 * std::sin(k.degrees * pi / 180)};
+        ASSERT_TRUE(helix_element_profile(k.id, L, out));
+        EXPECT_NEAR(out[1], k.height, 1e-6) << k.id << " " << k.degrees;
+        EXPECT_NEAR(std::hypot(std::hypot(out[3], out[4]), out[5]), 1.0, 1e-12);
+    }
+    double out[6];
+    EXPECT_FALSE(helix_element_profile(416, Vec3{}, out));
+}
+
+TEST(LatticePlane, NearestPointAndTheZeroMinorComponent) {
+    const double p[3] = {3.4, 5.6, 7.7};
+    const std::int32_t flat[3] = {0, 8192, 0};
+    std::int32_t out[3];
+    nearest_lattice_point_on_plane(p, flat, out);
+    EXPECT_EQ(out[0], 3);
+    EXPECT_EQ(out[1], 6);
+    EXPECT_EQ(out[2], 8);
+    // The smaller minor component 0 becomes 1, in the caller's normal too.
+    std::int32_t n[3] = {0, 8192, 300};
+    project_to_lattice_plane(p, n, out);
+    EXPECT_EQ(n[0], 1);
+    EXPECT_EQ(n[2], 300);
+    // The point found lies on the plane through p within the lattice's reach.
+    const double d = (double(n[1]) * p[1] + double(n[0]) * p[0]) + double(n[2]) * p[2];
+    const double e = (double(n[1]) * out[1] + double(n[0]) * out[0]) + double(n[2]) * out[2];
+    EXPECT_LT(std::fabs(d - e) / 8192, 0.05);
+}
+
+// Tile (5, 5) holds element code 50, whose attributes name the shape "ramp".
+void ramp_tile(World& world) {
+    Image& mem = world.memory;
+    const char name[5] = "ramp";
+    for (int i = 0; i < 5; ++i) ds_set(mem, ds::kShapeNames[5 * 7 + i], std::uint8_t(name[i]));
+    test::set_attributes(mem, 50, 0, 0, 0, 1);
+    ds_set(mem, ds::kElementAttributes[50][element_attributes::kShapeRef], std::uint16_t(0x764C + 22 * 7));
+    test::set_element(mem, 5, 5, 50);
+}
+
+TEST(ExactElementSurface, MeshContactBecomesTheScratchPlane) {
+    auto world = exact_world(212, 2);
+    ramp_tile(*world);
+    Image& mem = world->memory;
+    const Vec3 p = local(0, 2 + 80 + 20, 0);  // 20 above the ramp's middle
+    ASSERT_TRUE(exact_element_surface(*world, 4, p));
+    EXPECT_EQ(std::uint16_t(ds_get(mem, ds::kSurfaceCode)), 0x5FFF);
+    EXPECT_EQ(ds_get(mem, ds::kGroundHeight), 2);  // the element origin 2 above the ground
+    EXPECT_EQ(ds_get(mem, ds::kGroundKind), 1);
+    EXPECT_EQ(ds_get(mem, ds::kSurfaceRecord), (FarPtr{0x000E, 0x005D}));
+    // The scratch record holds the ramp's plane through a lattice point.
+    const auto scratch = [&](int byte) { return lin_sword(mem, 1502u + std::uint32_t(byte)); };
+    EXPECT_EQ(scratch(12), 8094);  // 8192 x 0.988
+    EXPECT_EQ(scratch(14), -1265);
+    ExactContext ctx{*world, mem, test::kElementRecordsLinear, p};
+    EXPECT_NEAR(element_plane_height_at(ctx, 0x5FFF, 2), 20 * 0.988, 1.0);
+    // Off the tile's element (an empty tile): the mesh path leaves it.
+    test::set_element(mem, 5, 5, 0);
+    ds_set(mem, ds::kSurfaceCode, 4);
+    EXPECT_FALSE(exact_element_surface(*world, 4, p));
+    EXPECT_EQ(ds_get(mem, ds::kSurfaceCode), 4);
+}
+
+TEST(QueryContact, ExactRampSurfaceAgreesWithTheClassicRampPlane) {
+    // The classic ramp plane of the sample pieces (origin 80, normal (0, 1024,
+    // -160)) as element 24 under the point, and the exact surface from the
+    // "ramp" mesh: the ground heights agree within a unit.
+    for (const bool exact : {false, true}) {
+        auto world = exact_world(212, exact ? 5 : 1);
+        world->phys.exactOn = exact;
+        ramp_tile(*world);
+        test::set_record_word(world->memory, 24, 6, 80);
+        test::set_record_word(world->memory, 24, 12, 8094);
+        test::set_record_word(world->memory, 24, 14, -1265);
+        test::set_attributes(world->memory, 50, 0, 0, 0, 25);
+        for (const double z : {-400.0, 0.0, 400.0}) {
+            const Vec3 p = local(0, 200, z);
+            ProbeHit ground, wall;
+            ASSERT_TRUE(query_contact(*world, Vec3{p.x * 64, p.y * 64, p.z * 64}, {0, 0, 0}, Vec3{0, 1, 0}, true,
+                                      nullptr, ground, wall));
+            // The height of the plane below the point, in coarse units.
+            const Vec3& n = ground.normal;
+            const Vec3 q = ground.point;
+            const double h = (q.y - ((p.x * 64 - q.x) * n.x + (p.z * 64 - q.z) * n.z) / n.y) / 64;
+            EXPECT_NEAR(h, 2 + 80 + z * 160 / 1024, 1.0) << z << (exact ? " exact" : " classic");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rivlox
