@@ -31,6 +31,8 @@ constexpr int kSubSteps = 50;
 // The two trailer models with a 500 kg load.
 const std::string kSimple = R"({"trl":500})";
 const std::string kFull = R"({"trl":500,"trl6":true})";
+// The full trailer behind the chassis model.
+const std::string kChassisFull = R"({"trl":500,"trl6":true,"chassis":1})";
 
 // The first lap corners of the ring OKRUH, steered along its centre line.
 int okruh_input(int frame) {
@@ -74,7 +76,7 @@ TEST(TrailerDrive, WithoutCargoThereIsNoTrailer) {
 }
 
 TEST(TrailerDrive, BothTrailersFollowTheCarThroughLeftAndRightCornersWithoutJitter) {
-    for (const std::string& settings : {kSimple, kFull}) {
+    for (const std::string& settings : {kSimple, kFull, kChassisFull}) {
         Tow t(settings);
         double minAngle = 0, maxAngle = 0, previous = 0, largestStep = 0;
         for (int frame = 0; frame < 100; ++frame) {
