@@ -25,7 +25,7 @@
 //
 // BM_WorldStepExactSurfaces is the default model at 50 sub-steps with the
 // exact element surfaces on (the default), reporting the frames per second
-// and the state hash after the last frame; BM_ContactQueries times the
+// and the state hash at the end of the 400-frame drive; BM_ContactQueries times the
 // World's contact query on the VELKA race, a point every few units along the
 // road at wheel height, and reports queries per second.
 //
@@ -177,9 +177,11 @@ void BM_WorldStepExactSurfaces(benchmark::State& state) {
     std::string error;
     if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
     std::int64_t frames = 0;
+    double driveHash = 0;  // the state hash at the end of a whole drive: the same on every run
     for (auto _ : state) {
         if (session.frame == kDriveFrames) {
             state.PauseTiming();
+            driveHash = double(rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd));
             if (!session.start(start_image(), "", R"({"exactOn":true})", &error)) throw std::runtime_error(error);
             state.ResumeTiming();
         }
@@ -187,8 +189,7 @@ void BM_WorldStepExactSurfaces(benchmark::State& state) {
         ++frames;
     }
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["state_hash"] = double(rivlox::state_hash(*session.world, 0, rivlox::kFrameHashEnd));
-    state.counters["frame"] = session.frame;
+    state.counters["drive_hash"] = driveHash;
 }
 BENCHMARK(BM_WorldStepExactSurfaces)->Unit(benchmark::kMicrosecond);
 

@@ -12,10 +12,14 @@
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
 // The screenshots the game requests are listed on standard output, one
 // "screenshot: <file>" line each; the stand-in renders each into a PNG file.
+// Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
+// records the race's car sound (and YelkAudioTest=<s> plays the audio test
+// script into it).
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
+#include "Standin/StandinAudio.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "UnrealClient.h"
@@ -53,6 +57,24 @@ namespace
 		return Line;
 	}
 
+	// The audio device renders the sound generators in step with the game's
+	// clock, one block of 512 frames per 512 / rate seconds of frame time, on
+	// the game thread: the recording of a run is the same every time.
+	class FAudioPacer
+	{
+	public:
+		void Advance(float Seconds)
+		{
+			Owed += double(Seconds) * double(FYelkStandinAudio::GetOutputRate()) / double(FYelkStandinAudio::FramesPerBlock);
+			const int32 Blocks = int32(Owed);
+			Owed -= double(Blocks);
+			FYelkStandinAudio::RenderBlocks(Blocks);
+		}
+
+	private:
+		double Owed = 0.0;
+	};
+
 	void SetUpFolders()
 	{
 		if (FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")).IsEmpty())
@@ -78,8 +100,10 @@ int main(int Argc, char** Argv)
 		std::fprintf(stderr, "yelk_game: the race level did not start\n");
 		return 1;
 	}
+	FAudioPacer Audio;
 	while (Loop.Tick(FrameSeconds))
 	{
+		Audio.Advance(FrameSeconds);
 	}
 	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
 	{

@@ -6,7 +6,10 @@
 
 #include "classic/classic_surface.hpp"
 #include "classic_track_fixture.hpp"
+#include "collision/builtin_shapes.hpp"
+#include "collision/element_mesh.hpp"
 #include "collision/world_queries.hpp"
+#include "rivlox/json.hpp"
 
 namespace rivlox {
 namespace {
@@ -154,6 +157,48 @@ void ramp_tile(World& world) {
     test::set_attributes(mem, 50, 0, 0, 0, 1);
     ds_set(mem, ds::kElementAttributes[50][element_attributes::kShapeRef], std::uint16_t(0x764C + 22 * 7));
     test::set_element(mem, 5, 5, 50);
+}
+
+// Shape record k named `name`, and element `code` pointing at it.
+void name_shape(Image& mem, int k, const char* name, int code) {
+    for (int i = 0; i < 5; ++i) ds_set(mem, ds::kShapeNames[5 * k + i], std::uint8_t(i < 4 ? name[i] : 0));
+    ds_set(mem, ds::kElementAttributes[code][element_attributes::kShapeRef], std::uint16_t(0x764C + 22 * k));
+}
+
+TEST(ElementMesh, AttributesSecondElementAndTheCacheReset) {
+    auto world = exact_world(212, 5);
+    use_mesh_registry(world->meshRegistry);
+    clear_element_mesh_cache();
+    Image& mem = world->memory;
+    name_shape(mem, 3, "road", 60);
+    name_shape(mem, 4, "turn", 61);
+    name_shape(mem, 5, "nope", 62);
+    test::set_attributes(mem, 60, 0x100, 127, 0, 1);
+    ds_set(mem, ds::kElementAttributes[60][element_attributes::kSecondElement], 61);
+    ds_set(mem, ds::kElementAttributes[61][element_attributes::kSecondElement], 62);
+    ds_set(mem, ds::kElementAttributes[62][element_attributes::kSecondElement], 62);
+    test::set_attributes(mem, 61, 0x300, 4, 0, 1);
+    test::set_attributes(mem, 62, 0x200, 255, 0, 1);
+    const ElemMesh* e = element_mesh(*world, 60);
+    EXPECT_EQ(e->mesh, builtin_shape_geometry("road"));
+    EXPECT_EQ(e->name, "road");
+    EXPECT_EQ(e->turns, 3);
+    EXPECT_EQ(e->surface, 1);  // 127 + 1 is past the surfaces
+    ASSERT_NE(e->second, nullptr);
+    EXPECT_EQ(e->second->name, "turn");
+    EXPECT_EQ(e->second->turns, 1);
+    EXPECT_EQ(e->second->surface, 5);
+    EXPECT_EQ(e->second->second, nullptr);                     // 62 has no mesh
+    const ElemMesh* unknown = element_mesh(*world, 62 + 256);  // codes are bytes
+    EXPECT_EQ(unknown->mesh, nullptr);
+    EXPECT_EQ(unknown->surface, 1);
+    EXPECT_EQ(unknown->turns, 2);
+    // A shape reference that is no shape record names nothing.
+    ds_set(mem, ds::kElementAttributes[63][element_attributes::kShapeRef], std::uint16_t(0x764C + 1));
+    EXPECT_EQ(element_mesh(*world, 63)->mesh, nullptr);
+    // Registering a scene mesh empties the cache: the next lookup sees it.
+    register_custom_mesh("road", parse_json(R"({"v":[0,0,0,0,0,64,64,0,0],"t":[0,1,2],"q":3})"));
+    EXPECT_EQ(element_mesh(*world, 60)->mesh->vertexCount, 3);
 }
 
 TEST(ExactElementSurface, MeshContactBecomesTheScratchPlane) {

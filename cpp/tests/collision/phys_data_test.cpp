@@ -186,6 +186,11 @@ TEST(RegionWalls, RaisedGridGetsOutwardWallsUpToItsLiftedTop) {
         const double cx = (t.v0.x + t.v1.x + t.v2.x) / 3, cz = (t.v0.z + t.v1.z + t.v2.z) / 3;
         EXPECT_GT(nx * cx + nz * cz, 0);
     }
+    // Two cells along x: six border segments (two along each z side, one on
+    // each x side), two wall triangles each.
+    const auto two = phys(R"({"grids":[{"x":[-100,100],"z":[-50,50],"nx":2,"nz":1,"h":[5,5,5,5,5,5]}]})");
+    EXPECT_EQ(two.size(), 4u + 12u);
+    EXPECT_EQ(walls_of(two).size(), 12u);
     // On the tile's border at x = 512 no wall: the next tile continues there.
     EXPECT_EQ(grid_walls(400, 512, -50, 50, 5).size(), 6u);
 }

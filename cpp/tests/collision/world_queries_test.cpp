@@ -334,6 +334,32 @@ TEST(QueryContact, CustomPieceColliderAnswersWithCyOn) {
     }
 }
 
+TEST(QueryContact, NoFallThroughAcrossTheSeamOfTwoPieces) {
+    // Two flat pieces side by side on tiles (3, 4) and (4, 4): a wheel probe
+    // rolled across their shared border always finds the ground, straight up,
+    // at the lifted height: the border is a seam, not an edge to fall over.
+    auto world = test::track_world();
+    auto scene = std::make_unique<CustomScene>();
+    CustomPiece piece;
+    piece.collision = std::make_shared<const Json>(
+        parse_json(R"({"phys":{"v":[-512,0,-512, 512,0,-512, 512,0,512, -512,0,512],"t":[0,1,2, 0,2,3]}})"));
+    scene->pieces.push_back(piece);
+    scene->tiles[3 + 4 * 30] = 0;
+    scene->tiles[4 + 4 * 30] = 0;
+    world->customScene = DeepPtr<CustomScene>(std::move(scene));
+    build_piece_colliders(*world);
+    EXPECT_EQ(world->pieceColliders.size(), 2u);
+    for (double x = 4096 - 40; x <= 4096 + 40; x += 0.75) {
+        for (const double z : {tile_centre(4) - 300.0, double(tile_centre(4)), tile_centre(4) + 511.5}) {
+            const Probe r = probe(*world, x, 2.2, z);
+            ASSERT_TRUE(r.found) << x << " " << z;
+            EXPECT_NEAR(r.ground.point.y, 2.0 * 64, 1e-6) << x;
+            EXPECT_NEAR(r.ground.normal.y, 1.0, 1e-9) << x;
+            EXPECT_EQ(r.wall.hit, 0) << x;
+        }
+    }
+}
+
 TEST(QueryContact, TerrainAnswersAloneAndCountsItsQueries) {
     auto world = test::track_world();
     world->terrainGrid = small_terrain();

@@ -63,7 +63,8 @@ void hitch_cases(std::vector<Case>& out) {
     out.push_back({"no box entry: hx", rear_hitch_point(*w, car, cm).hx, (-59 - -2.5) * 0.04});
     w->carBoxes["ZUBR"] = {};
     out.push_back({"an entry without boxes counts as missing", rear_hitch_point(*w, car, cm).point[2], -59});
-    w->carBoxes["ZUBR"] = {CarBox{Vec3{-15, 0, -45}, Vec3{15, 20, 40}}, CarBox{Vec3{-5, 0, -50}, Vec3{5, 5, -45}}};
+    w->carBoxes["ZUBR"] = {SceneCarBox{Vec3{-15, 0, -45}, Vec3{15, 20, 40}},
+                           SceneCarBox{Vec3{-5, 0, -50}, Vec3{5, 5, -45}}};
     out.push_back({"behind the rearmost box", rear_hitch_point(*w, car, cm).point[2], -54});
     out.push_back({"on the centre line", rear_hitch_point(*w, car, cm).point[0], 0});
     out.push_back({"hitch lateral offset -0", std::signbit(rear_hitch_point(*w, car, cm).hy) ? 1.0 : 0.0, 1});

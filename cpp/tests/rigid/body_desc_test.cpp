@@ -175,6 +175,8 @@ TEST(BodyDesc, HostileDescriptionsAreRefusedOrFixed) {
         {R"({"type": "box", "half": [1, 1, 1], "mass": -2})", BodyProblem::kBadMass, true, true},
         {R"({"type": "box", "half": [1, 1, 1], "density": -2})", BodyProblem::kBadMass, true, true},
         {R"({"type": "box", "half": [1e300, 1e300, 1e300]})", BodyProblem::kBadMass, true, true},
+        // A mass so small that its inverse overflows.
+        {R"({"type": "box", "half": [1, 1, 1], "mass": 1e-312})", BodyProblem::kBadMass, true, true},
         {R"({"type": "sphere", "r": 0, "mass": 5})", BodyProblem::kDegenerateInertia, true, false},
         {R"({"type": "sphere", "fixed": 1})", BodyProblem::kNone, true, true},  // fixed anyway
     };

@@ -28,17 +28,8 @@ RigidWorld make_pile() {
     return world;
 }
 
-// The step's parts without contacts: bounds, sweep, waking, integration.
 void run(RigidWorld& world, int steps) {
-    const std::int32_t n = static_cast<std::int32_t>(world.bodies.size());
-    for (int s = 0; s < steps; ++s) {
-        size_body_scratch(world.scratch, n);
-        world.update_bounds(0.005);
-        const std::int32_t pairs = world.broad_phase();
-        world.wake_bodies(pairs, false);
-        world.active_pairs(pairs);
-        world.integrate(0.005);
-    }
+    for (int s = 0; s < steps; ++s) world.step(0.005);
 }
 
 bool same_bits(const RigidWorld& a, const RigidWorld& b) {
@@ -48,9 +39,10 @@ bool same_bits(const RigidWorld& a, const RigidWorld& b) {
         const RigidBody& y = b.bodies[i];
         if (std::memcmp(&x.position, &y.position, sizeof x.position) != 0) return false;
         if (std::memcmp(&x.orientation, &y.orientation, sizeof x.orientation) != 0) return false;
+        if (std::memcmp(&x.velocity, &y.velocity, sizeof x.velocity) != 0) return false;
         if (x.awake != y.awake || x.sleep_timer != y.sleep_timer) return false;
     }
-    return a.scratch.all_pairs == b.scratch.all_pairs;
+    return a.scratch.all_pairs == b.scratch.all_pairs && a.old_contacts.contacts == b.old_contacts.contacts;
 }
 
 TEST(RigidScratch, WorldsOnTwoThreadsStayApart) {

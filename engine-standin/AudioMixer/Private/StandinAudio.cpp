@@ -225,7 +225,10 @@ bool FYelkStandinAudio::WriteCollectedWav(const FString& Path)
 		PutU32(Bytes, DataBytes);
 		for (float V : D.Collected)
 		{
-			const double Scaled = std::floor(double(std::clamp(V, -1.0f, 1.0f)) * 32767.0 + 0.5);
+			// A NaN from a generator is written as silence: converting it to
+			// an integer would be undefined.
+			const float Sample = std::isnan(V) ? 0.0f : std::clamp(V, -1.0f, 1.0f);
+			const double Scaled = std::floor(double(Sample) * 32767.0 + 0.5);
 			PutU16(Bytes, uint16(int16(Scaled)));
 		}
 	}

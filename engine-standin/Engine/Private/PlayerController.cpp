@@ -2,6 +2,7 @@
 
 #include "CoreGlobals.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/Pawn.h"
 #include "HAL/PlatformMisc.h"
@@ -117,6 +118,11 @@ void APlayerController::SetInputMode(const FInputModeDataBase& InData)
 {
 	InputModeName = InData.GetDebugDisplayName();
 	bGameInput = InData.GivesGameInput();
+	const FInputModeUIOnly* UIOnly = dynamic_cast<const FInputModeUIOnly*>(&InData);
+	if (UIOnly != nullptr && UIOnly->WidgetToFocus.IsValid())
+	{
+		FSlateApplication::Get().SetKeyboardFocus(UIOnly->WidgetToFocus, EFocusCause::SetDirectly);
+	}
 }
 
 FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog)

@@ -8,7 +8,9 @@
 #include "EngineLogs.h"
 #include "GameFramework/GameModeBase.h"
 #include "HAL/PlatformMisc.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Standin/StandinInput.h"
+#include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinRenderer.h"
 #include "UnrealClient.h"
@@ -47,6 +49,8 @@ bool FYelkStandinLoop::Boot(FName Level, TSubclassOf<UGameInstance> GameInstance
 	GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->AddToRoot();
 	GEngine->GameViewport = NewObject<UGameViewportClient>(GEngine, TEXT("GameViewport"));
+	// The user-interface layer runs from the engine's start.
+	FSlateApplication::Get();
 	GEngine->GameViewport->AddToRoot();
 
 	UClass* InstanceClass = GameInstanceClass ? GameInstanceClass.Get() : UGameInstance::StaticClass();
@@ -133,11 +137,13 @@ bool FYelkStandinLoop::Tick(float DeltaSeconds)
 	{
 		Player->PlayerInput->ApplyStandinFrame(FYelkStandinInput::GetFrame(), !Player->StandinGivesGameInput());
 	}
+	YelkRouteStandinInputToSlate();
 	FTSTicker::GetCoreTicker().Tick(DeltaSeconds);
 	if (World != nullptr)
 	{
 		World->Tick(LEVELTICK_All, DeltaSeconds);
 	}
+	YelkTickStandinSlate(DeltaSeconds);
 
 	if (FScreenshotRequest::TakeStandinScreenshot(GFrameCounter))
 	{

@@ -12,6 +12,7 @@
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
+#include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinTasks.h"
 #include "UnrealClient.h"
 
@@ -40,6 +41,7 @@ void YelkResetStandin()
 	}
 	FScreenshotRequest::ResetStandin();
 	FYelkStandinInput::Reset();
+	YelkResetStandinSlate();
 	YelkClearStandinLevels();
 	FWorldDelegates::OnWorldInitializedActors.Clear();
 	GFrameCounter = 0;

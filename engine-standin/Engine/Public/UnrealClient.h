@@ -3,8 +3,9 @@
 // Stand-in: at the end of the frame the frame loop takes a pending request,
 // keeps it in the list of taken shots (GetStandinScreenshots), renders the
 // first player's view at the game viewport's size with the software renderer
-// (Standin/StandinRenderer.h; the user interface is not drawn) and writes it
-// as a PNG file. Names follow the engine: an empty name is "ScreenShot" in
+// (Standin/StandinRenderer.h), paints the frame's user interface over it when
+// the request shows the UI (Standin/StandinSlatePainter.h) and writes it as a
+// PNG file. Names follow the engine: an empty name is "ScreenShot" in
 // the screenshot folder, the suffix adds a running number, and a name
 // without extension gets ".png"; a relative name is written inside the
 // screenshot folder (Saved/Screenshots).

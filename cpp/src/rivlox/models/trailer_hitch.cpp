@@ -92,7 +92,7 @@ HitchPoint rear_hitch_point(const World& world, const CarState& car, const std::
     const auto it = world.carBoxes.find(car.carId);
     if (it != world.carBoxes.end() && !it->second.empty()) {
         zmin = kInf;
-        for (const CarBox& box : it->second) zmin = js_min(zmin, box.min.z);
+        for (const SceneCarBox& box : it->second) zmin = js_min(zmin, box.min.z);
     }
     HitchPoint h;
     h.point = {cm[1], 2.0, zmin - kHitchBehindTail};

@@ -37,6 +37,9 @@ void push_point(std::vector<double>& out, double x, double y, double z) {
 }
 
 bool finite_positive(double v) { return v > 0.0 && std::isfinite(v); }
+// A positive finite v whose inverse is finite too: a mass or moment so small
+// that 1 / v overflows cannot be used either.
+bool invertible(double v) { return finite_positive(v) && std::isfinite(1.0 / v); }
 
 ShapeSizes box_shape(RigidBody& b, const BodyDesc& d) {
     ShapeSizes sz;
@@ -160,7 +163,7 @@ Vec3 principal_moments(const ShapeSizes& sz, double m, double r) {
 // 1 / I, or 0 (no spin about that axis) for a moment that is not a positive
 // finite number: a zero-size shape would otherwise bring infinities.
 double inverse_moment(double moment, bool& degenerate) {
-    if (finite_positive(moment)) return 1.0 / moment;
+    if (invertible(moment)) return 1.0 / moment;
     degenerate = true;
     return 0.0;
 }
@@ -230,7 +233,7 @@ RigidBody* RigidWorld::add_body(const BodyDesc& desc, BodyProblem* problem) {
         b.mass = (rho * sz.volume) / ((scale * scale) * scale);
     }
     bool bad_mass = false;
-    if (!finite_positive(b.mass)) {
+    if (!invertible(b.mass)) {
         bad_mass = true;  // the body is made fixed below
         b.mass = 0.0;
     } else {

@@ -18,7 +18,10 @@ struct World;
 void load_custom_scene(World& world, std::shared_ptr<const Json> scene);
 
 // The "cars" section: each car's collision boxes ("boxes", each "min" and
-// "max"), in the car's frame; a car without boxes gets no entry.
+// "max") and hulls ("hulls", each "pts"), in the car's frame; a car without
+// boxes gets no box entry. A hull without points is left out, and a car with
+// more boxes and hulls than the rigid world numbers is noted; both as scene
+// problems.
 void read_scene_car_boxes(World& world, const Json& cars);
 
 // The "veh" section: one custom vehicle body per car id, its support polygon

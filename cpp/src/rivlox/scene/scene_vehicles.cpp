@@ -78,9 +78,29 @@ const char* body_fault(const VehicleDef& b) {
 
 void read_scene_car_boxes(World& world, const Json& cars) {
     world.carBoxes.clear();
+    world.carHulls.clear();
     for (const auto& [id, value] : cars.members) {
         for (const Json& box : value.get("boxes").elements)
-            world.carBoxes[id].push_back(CarBox{point_of(box.get("min")), point_of(box.get("max"))});
+            world.carBoxes[id].push_back(SceneCarBox{point_of(box.get("min")), point_of(box.get("max"))});
+        const Json& hulls = value.get("hulls");
+        if (!hulls.is_array()) continue;
+        for (const Json& hull : hulls.elements) {
+            std::vector<Vec3> points;
+            for (const Json& p : hull.get("pts").elements) points.push_back(point_of(p));
+            // A hull without points has no centre and no size.
+            if (points.empty()) {
+                note_scene_problem(world, ("custom: vůz " + id + ": obal bez bodů vynechán").c_str());
+                continue;
+            }
+            world.carHulls[id].push_back(std::move(points));
+        }
+    }
+    // The rigid world numbers a car's boxes and hulls 3000 .. 4094.
+    for (const auto& [id, boxes] : world.carBoxes) {
+        const auto hulls = world.carHulls.find(id);
+        const std::size_t count = boxes.size() + (hulls == world.carHulls.end() ? 0 : hulls->second.size());
+        if (count > std::size_t(kCarBoxLimit))
+            note_scene_problem(world, ("custom: vůz " + id + ": víc než 1095 boxů a obalů, zbytek vynechán").c_str());
     }
 }
 

@@ -57,8 +57,9 @@ inline constexpr int kCarRecordSize = int(CarRecord::kSize);
 inline constexpr int kPlayerSimBlock = ds::kPlayerSimBlock.offset;
 inline constexpr int kOpponentSimBlock = ds::kOpponentSimBlock.offset;
 
-// A collision box of a car in the car's frame, game units.
-struct CarBox {
+// A collision box of a car in the car's frame, game units, as the scene's
+// "cars" section gives it; the rigid world places it with the car.
+struct SceneCarBox {
     Vec3 min{};
     Vec3 max{};
 };
@@ -119,8 +120,15 @@ struct WorldRecord {
     DeepPtr<TerrainGrid> terrainGrid;                      // scene "terrain"
     std::map<std::int32_t, TerrainCell> terrainColliders;  // key column + row * 1000
     std::int32_t bodyStepAccumulator = 0;
-    std::map<std::string, std::vector<CarBox>> carBoxes;             // scene "cars" "boxes"
+    std::map<std::string, std::vector<SceneCarBox>> carBoxes;        // scene "cars" "boxes"
     std::map<std::string, std::vector<std::vector<Vec3>>> carHulls;  // scene "cars" "hulls"
+    std::int32_t rigidBodySteps = 0;                                 // steps of the rigid world
+    std::int32_t rigidCarContacts = 0;                               // of them, steps in which a body pushed the car
+    double rigidCarImpulseMax = 0.0;                                 // largest impulse on the car, per scale unit
+    std::int32_t rigidOverflowsNoted = 0;  // pair contact overflows already noted as a problem
+    // The car as the last body step placed it; kept only so that its lists
+    // keep their storage from one body step to the next.
+    RigidCarDesc rigidCarPlacement;
 
     Image memory;  // DS:x is byte 0x2D870 + x
     PhysConfig phys;

@@ -34,6 +34,7 @@ void reset_rigid_world(World& world) {
     world.rigidWorld = RigidWorld{};
     world.rigidBuilt = false;
     world.rigidActive = false;
+    world.rigidOverflowsNoted = 0;
 }
 
 void restore_exact_buffers(World& world) {

@@ -303,6 +303,9 @@ private:
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(Name, T1, P1) DECLARE_MULTICAST_DELEGATE_OneParam(Name, T1)
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(Name, T1, P1, T2, P2) DECLARE_MULTICAST_DELEGATE_TwoParams(Name, T1, T2)
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(Name, T1, P1, T2, P2, T3, P3) DECLARE_MULTICAST_DELEGATE_ThreeParams(Name, T1, T2, T3)
+
+// A callback without arguments.
+DECLARE_DELEGATE(FSimpleDelegate)
 #define AddDynamic(UserObject, FuncName) AddUObject(UserObject, FuncName)
 #define BindDynamic(UserObject, FuncName) BindUObject(UserObject, FuncName)
 #define RemoveDynamic(UserObject, FuncName) RemoveAll(UserObject)

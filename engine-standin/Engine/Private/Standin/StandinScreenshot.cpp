@@ -2,7 +2,9 @@
 #include "Engine/GameViewportClient.h"
 #include "EngineLogs.h"
 #include "Misc/Paths.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Standin/StandinRenderer.h"
+#include "Standin/StandinSlatePainter.h"
 #include "UnrealClient.h"
 
 namespace
@@ -32,7 +34,13 @@ bool YelkWriteStandinScreenshot(const UWorld* World, FYelkScreenshot& Shot)
 		View.Height = Height;
 	}
 	FYelkStandinImage Image;
-	if (!YelkRenderStandinView(World, View, Image) || !YelkWriteStandinPng(Shot.WrittenPath, Image, &Shot.Error))
+	const bool bRendered = YelkRenderStandinView(World, View, Image);
+	// The user interface of this frame lies over the scene when asked for.
+	if (bRendered && Shot.bShowUI)
+	{
+		YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Image);
+	}
+	if (!bRendered || !YelkWriteStandinPng(Shot.WrittenPath, Image, &Shot.Error))
 	{
 		UE_LOG(LogEngine, Warning, TEXT("Screenshot %s: %s"), *Shot.WrittenPath, *Shot.Error);
 		return false;

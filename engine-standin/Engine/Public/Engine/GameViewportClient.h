@@ -1,11 +1,19 @@
 // UGameViewportClient: the game's view on the screen. Headless: it has a size
-// (1920 x 1080 unless a test sets another) and draws nothing.
+// (1920 x 1080 unless a test sets another). Widgets added to it lie over the
+// game's picture in layers by z-order (higher on top, equal ones in the order
+// added); they are the user-interface layer's window content
+// (FSlateApplication), laid out and painted every frame, and drawn into
+// screenshots that ask for the user interface.
 #pragma once
 
 #include "CoreUObject.h"
 #include "Math/Vector2D.h"
+#include "Templates/SharedPointer.h"
 
 #include "GameViewportClient.generated.h"
+
+class SOverlay;
+class SWidget;
 
 UCLASS()
 class UGameViewportClient : public UObject
@@ -15,8 +23,19 @@ class UGameViewportClient : public UObject
 public:
 	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
 	// Stand-in: the size the viewport reports.
-	void SetStandinViewportSize(const FVector2D& Size) { ViewportSize = Size; }
+	void SetStandinViewportSize(const FVector2D& Size);
+
+	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
+	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
+	void RemoveAllViewportWidgets();
+	// Stand-in: the layers' container (made with the first widget added).
+	TSharedPtr<SOverlay> GetStandinViewportOverlay() const { return ViewportOverlay; }
+
+	void BeginDestroy() override;
 
 private:
+	void EnsureOverlay();
+
 	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
+	TSharedPtr<SOverlay> ViewportOverlay;
 };

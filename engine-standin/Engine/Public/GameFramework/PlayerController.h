@@ -45,6 +45,8 @@ enum class EMouseLockMode : uint8
 };
 
 // What gets the input: the game, the user interface, or both.
+class SWidget;
+
 struct FInputModeDataBase
 {
 	virtual ~FInputModeDataBase() = default;
@@ -72,6 +74,13 @@ struct FInputModeUIOnly : public FInputModeDataBase
 		MouseLockMode = InMouseLockMode;
 		return *this;
 	}
+	// The widget that gets keyboard focus when the mode is set.
+	FInputModeUIOnly& SetWidgetToFocus(TSharedPtr<SWidget> InWidgetToFocus)
+	{
+		WidgetToFocus = InWidgetToFocus;
+		return *this;
+	}
+	TSharedPtr<SWidget> WidgetToFocus;
 	const TCHAR* GetDebugDisplayName() const override { return TEXT("UIOnly"); }
 	bool GivesGameInput() const override { return false; }
 	EMouseLockMode MouseLockMode = EMouseLockMode::LockInFullscreen;

@@ -9,9 +9,11 @@
 //      end play (a level transition), the world goes, every object that is
 //      not rooted is destroyed, and the new level loads as at Boot;
 //   3. OnFrameStart runs (a script may inject input here);
-//   4. the first player's input takes the person's input of this frame;
+//   4. the first player's input takes the person's input of this frame, and
+//      the user-interface layer gets it as key, analog and touch events;
 //   5. the core ticker ticks with the frame time;
-//   6. the world ticks (its groups and timers);
+//   6. the world ticks (its groups and timers), then the user interface is
+//      laid out, ticked and painted;
 //   7. the frame's end: a pending screenshot is taken, the frame's on-screen
 //      messages are kept and aged, the injected one-frame input is cleared,
 //      and garbage is collected.

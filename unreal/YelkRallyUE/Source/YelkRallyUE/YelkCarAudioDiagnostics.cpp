@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -223,12 +222,9 @@ void UYelkCarAudio::WriteAudioDump()
 	{
 		PutU16(Bytes, uint16(S));
 	}
-	if (FILE* File = std::fopen(TCHAR_TO_UTF8(*DumpFile), "wb"))
-	{
-		// Write errors are ignored: the dump is a diagnostic.
-		std::fwrite(Bytes.data(), 1, Bytes.size(), File);
-		std::fclose(File);
-	}
+	// Through the file manager, which makes the dump's folder like the CSV's
+	// beside it; write errors are ignored: the dump is a diagnostic.
+	FFileHelper::SaveArrayToFile(Bytes.data(), int64(Bytes.size()), *DumpFile);
 
 	// The CSV beside it.
 	FString Csv = TEXT("sample,frame,rpm,thr,gear,mph,surf,ground,slip,skidO,crash,cut,gain,panL,panR,doppler,mode,skidA,slipRoad,slipOff,events\r\n");

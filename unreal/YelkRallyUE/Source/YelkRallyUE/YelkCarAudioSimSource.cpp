@@ -1,6 +1,7 @@
 #include "YelkCarAudioSimSource.h"
 
 #include "Camera/CameraComponent.h"
+#include "YelkCameraRig.h"
 #include "YelkCarPawn.h"
 #include "YelkSimulation.h"
 
@@ -39,6 +40,10 @@ void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out)
 	{
 		Out.Rolls.Add({ R.Index, R.Material, R.Position, R.Speed, R.Volume });
 	}
+}
+
+FYelkCarAudioSimSource::FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn)
+{
 }
 
 bool FYelkCarAudioSimSource::IsLive() const
@@ -87,6 +92,12 @@ bool FYelkCarAudioSimSource::GetPreviousPose(FVector& OutLocation) const
 FString FYelkCarAudioSimSource::GetCarId() const
 {
 	return Pawn.IsValid() && Pawn->Sim ? Pawn->Sim->GetCarId() : FString();
+}
+
+int32 FYelkCarAudioSimSource::GetCameraMode() const
+{
+	const UYelkCameraRig* Rig = Pawn.IsValid() ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
+	return Rig ? Rig->GetMode() : 0;
 }
 
 bool FYelkCarAudioSimSource::GetListener(FVector& OutLocation, FRotator& OutRotation) const

@@ -14,7 +14,9 @@ void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out);
 class FYelkCarAudioSimSource : public IYelkCarAudioSource
 {
 public:
-	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn) {}
+	// Out of line: the weak pointer needs the pawn's class, which this header
+	// only names.
+	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn);
 
 	bool IsLive() const override;
 	float GetInterpAlpha() const override;
@@ -22,7 +24,7 @@ public:
 	bool GetPose(FVector& OutLocation) const override;
 	bool GetPreviousPose(FVector& OutLocation) const override;
 	FString GetCarId() const override;
-	int32 GetCameraMode() const override { return 0; } // the camera rig has no in-car mode yet
+	int32 GetCameraMode() const override;
 	bool GetListener(FVector& OutLocation, FRotator& OutRotation) const override;
 
 private:

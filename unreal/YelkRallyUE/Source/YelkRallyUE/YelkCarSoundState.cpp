@@ -2,6 +2,7 @@
 
 #include "Misc/ScopeLock.h"
 #include "YelkEngineProfiles.h"
+#include "YelkSoundMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,8 @@ namespace
 
 	int16 ToPcm16(float X)
 	{
-		const double Scaled = std::floor(double(X) * 32767.0 + 0.5);
+		// NaN records as silence: it would make the conversion undefined.
+		const double Scaled = std::isnan(X) ? 0.0 : std::floor(double(X) * 32767.0 + 0.5);
 		return int16(std::clamp(Scaled, -32768.0, 32767.0));
 	}
 }
@@ -160,8 +162,9 @@ void RenderCarSound(CarSoundState& State, float* Out, int32 Frames, int32 Channe
 		const float Eng = State.MixEngineVolume;
 		State.CarLowPass += (Sfx * State.SurfaceBus[size_t(i)] + Eng * State.EngineBus[size_t(i)] - State.CarLowPass) * Block.Filter;
 		const float Car = State.MixGain * State.CarLowPass * 1.25f;
-		const float Left = std::tanh(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car);
-		const float Right = std::tanh(Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car);
+		float Left;
+		float Right;
+		YelkSoundMath::TanhPair(Sfx * State.LeftBus[size_t(i)] + State.MixPanL * Car, Sfx * State.RightBus[size_t(i)] + State.MixPanR * Car, Left, Right);
 		const float Master = State.MixMasterVolume;
 		float* Frame = Out + size_t(i) * size_t(Channels);
 		if (Channels == 1)

@@ -1,6 +1,7 @@
 // After each advance: queued gear changes, pedal pulses and the crash rumble.
 #include "YelkInputConfig.h"
 
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "YelkSimulation.h"
@@ -31,7 +32,12 @@ namespace
 
 bool IsGamepadConnected()
 {
-	return GenericApplication::GetStandinPlatformApplication()->IsGamepadAttached();
+	if (!FSlateApplication::IsInitialized())
+	{
+		return false;
+	}
+	const TSharedPtr<GenericApplication> Platform = FSlateApplication::Get().GetPlatformApplication();
+	return Platform.IsValid() && Platform->IsGamepadAttached();
 }
 
 void FYelkInputConfig::UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const FYelkCrashReading* Simulation)

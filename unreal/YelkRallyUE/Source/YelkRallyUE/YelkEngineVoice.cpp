@@ -1,12 +1,12 @@
 #include "YelkEngineVoice.h"
 
+#include "YelkSoundMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-	constexpr double Pi = 3.14159265358979323846;
-
 	float Frac(float X)
 	{
 		return X - std::floor(X);
@@ -72,10 +72,25 @@ void EngineVoice::InitEngineVoice(float Rate)
 		P.Backward.assign(size_t(P.Length), 0.0f);
 	}
 
+	FindFiringAhead();
+
 	Comb.assign(size_t(RoundToInt(double(Rate) * 0.0016) + 1), 0.0f);
 	CombIndex = 0;
 	Pulses.clear();
 	Pulses.reserve(256);
+}
+
+void EngineVoice::FindFiringAhead()
+{
+	FiringAhead = 2.0; // none before the cycle wraps
+	for (int32 j = 0; j < Cylinders; ++j)
+	{
+		const double X = NextFiring[j];
+		if (X >= CyclePhase && X < FiringAhead)
+		{
+			FiringAhead = X;
+		}
+	}
 }
 
 void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, bool bThrottle, bool bCut, bool bInCar, bool bEngineOn)
@@ -97,8 +112,13 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 	const float M = float(1.0 - std::exp(-11309.733 / double(Rate))); // one pole at 1800 Hz
 	const float Tone = Profile->Tone;
 	const float Rough = Profile->Roughness;
+	const bool bTurbo = Profile->bTurbo;
 	const int32 N = Cylinders;
 	const int32 PipeCount = int32(Pipes.size());
+	// The generator and the pipes' inputs live in registers for the block:
+	// written through the pulse list they would be reloaded on every pulse.
+	SoundRandom Rng = Random;
+	float PipeInput[2] = {};
 
 	for (int32 i = 0; i < Frames; ++i)
 	{
@@ -114,7 +134,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 		// Idle wobble: a slow random drift of the engine speed.
 		if (i % 32 == 0)
 		{
-			Wobble1 += (ThreeSigned(Random) * 0.01154f - Wobble1) * 0.016f;
+			Wobble1 += (ThreeSigned(Rng) * 0.01154f - Wobble1) * 0.016f;
 			Wobble2 += (Wobble1 - Wobble2) * 0.032f;
 		}
 		const float A = R * (1.0f + (2.5f * Idle + 0.6f) * Wobble2 * Rough);
@@ -130,8 +150,10 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 		}
 		CyclePhase = New;
 
-		// Firing.
-		for (int32 j = 0; j < N; ++j)
+		// Firing. Most frames pass no cylinder's firing phase: while the
+		// cycle stays below the nearest one ahead there is nothing to look at.
+		const bool bAnyFires = bWrap || New > FiringAhead;
+		for (int32 j = 0; bAnyFires && j < N; ++j)
 		{
 			const double X = NextFiring[j];
 			const bool bFires = bWrap ? (Old <= X || X < New) : (Old <= X && X < New);
@@ -140,8 +162,8 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 				continue;
 			}
 			float Amp = 0.22f + 0.78f * Load
-				+ ThreeSigned(Random) * Rough * (0.0101552f + 0.0360048f * Load + Idle * (0.038082004f + 0.135018f * Load));
-			const float Misfire = (Random.Signed() + 1.0f) / 2.0f;
+				+ ThreeSigned(Rng) * Rough * (0.0101552f + 0.0360048f * Load + Idle * (0.038082004f + 0.135018f * Load));
+			const float Misfire = (Rng.Signed() + 1.0f) / 2.0f;
 			if (Misfire < 0.004f * Idle * Rough)
 			{
 				Amp *= 0.15f;
@@ -150,12 +172,12 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 			if (Load < 0.25f && A > 3500.0f)
 			{
 				const float O = std::exp(-OffTime * 2.857143f);
-				if (O > 0.05f && Random.Unit() < std::min(5.0f / float(N), 1.0f) * O * 0.06f)
+				if (O > 0.05f && Rng.Unit() < std::min(5.0f / float(N), 1.0f) * O * 0.06f)
 				{
-					Pop = (0.3f * Random.Signed() + 1.2f) * O;
+					Pop = (0.3f * Rng.Signed() + 1.2f) * O;
 				}
 			}
-			const float Duration = C * (Profile->bTurbo ? 0.22916666f : 0.15277778f);
+			const float Duration = C * (bTurbo ? 0.22916666f : 0.15277778f);
 			const float DurationSamples = Duration * Rate;
 			if (int32(Pulses.size()) < MaxPulses)
 			{
@@ -171,15 +193,17 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 				P.PopDecay = std::exp(-1.5f / DurationSamples);
 				Pulses.push_back(P);
 			}
-			const float S = ThreeSigned(Random);
+			const float S = ThreeSigned(Rng);
 			NextFiring[j] = Frac(BasePhase[j] + S * Rough * (0.0015579f * Idle + 0.0001731f));
+		}
+		if (bAnyFires)
+		{
+			FindFiringAhead();
 		}
 
 		// Pulses into the pipes, newest first.
-		for (ExhaustPipe& P : Pipes)
-		{
-			P.Input = 0.0f;
-		}
+		PipeInput[0] = 0.0f;
+		PipeInput[1] = 0.0f;
 		float Valve = 0.0f;
 		float Total = 0.0f;
 		for (int32 p = int32(Pulses.size()) - 1; p >= 0; --p)
@@ -200,7 +224,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 			float E;
 			if (H < Pulse.Attack)
 			{
-				const float S = std::sin(float(H) / float(Pulse.Attack) * 1.5708f);
+				const float S = float(YelkSoundMath::Sin(float(H) / float(Pulse.Attack) * 1.5708f));
 				E = S * S;
 			}
 			else
@@ -210,22 +234,24 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 			}
 			if (H < Pulse.NoiseLength)
 			{
-				Valve += Random.Signed() * Pulse.Amplitude * (0.025f * Load + 0.0075f);
+				Valve += Rng.Signed() * Pulse.Amplitude * (0.025f * Load + 0.0075f);
 			}
 			float PopValue = 0.0f;
 			if (Pulse.PopAmplitude > 0.0f)
 			{
 				Pulse.PopEnvelope *= Pulse.PopDecay;
-				PopValue = (Random.Signed() + 1.0f) * 0.2f * Pulse.PopAmplitude * Pulse.PopEnvelope;
+				PopValue = (Rng.Signed() + 1.0f) * 0.2f * Pulse.PopAmplitude * Pulse.PopEnvelope;
 			}
-			Pipes[size_t(Pulse.Pipe)].Input += E * Pulse.Amplitude + PopValue;
+			PipeInput[Pulse.Pipe] += E * Pulse.Amplitude + PopValue;
 			Total += E * Pulse.Amplitude + PopValue;
 		}
 
 		// Waveguides with an inverting, damped open end.
 		float Out = 0.0f;
-		for (ExhaustPipe& P : Pipes)
+		for (int32 k = 0; k < PipeCount; ++k)
 		{
+			ExhaustPipe& P = Pipes[size_t(k)];
+			P.Input = PipeInput[k];
 			const float F = P.Forward[size_t(P.Index)];
 			P.ReflectionLowPass += (F - P.ReflectionLowPass) * (0.35f + 0.25f * Tone);
 			P.Back += (P.Backward[size_t(P.Index)] - P.Back) * 0.5f;
@@ -239,7 +265,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 		}
 
 		// Mechanical and valve noise.
-		const float D = Random.Signed();
+		const float D = Rng.Signed();
 		Noise1 += (D - Noise1) * (0.1f * Load + 0.08f);
 		Noise2 += (Noise1 - Noise2) * 0.3f;
 		ValveNoise += (Valve - ValveNoise) * 0.45f;
@@ -248,7 +274,7 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 		const float Mech = 1.6f * MechLowPass2;
 
 		// Turbo whine and blow-off.
-		if (Profile->bTurbo)
+		if (bTurbo)
 		{
 			const float Pressure = std::clamp((A - 2500.0f) * 0.00025f, 0.0f, 1.0f) * Throttle;
 			if (PrevThrottle > 0.6f && Throttle < 0.5f && TurboSpool > 0.35f)
@@ -259,11 +285,11 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 			TurboSpool += (Pressure - TurboSpool) * (Pressure > TurboSpool ? 0.00012f : 0.0006f);
 			WhinePhase += (9000.0f * TurboSpool + 2500.0f) / Rate;
 			WhinePhase -= std::floor(WhinePhase);
-			Out += std::sin(float(2.0 * Pi) * WhinePhase) * 0.0025f * TurboSpool * TurboSpool;
+			Out += float(YelkSoundMath::SinTurns(WhinePhase)) * 0.0025f * TurboSpool * TurboSpool;
 			if (BlowOff > 0.01f)
 			{
 				BlowOff *= 0.99985f;
-				Out += Random.Signed() * BlowOff * 0.3f;
+				Out += Rng.Signed() * BlowOff * 0.3f;
 			}
 		}
 
@@ -290,7 +316,8 @@ void EngineVoice::RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, 
 			((Load + 1.0f) * std::min(1.0f, A / 9000.0f) * 0.225f + 0.275f * Load + 0.275f) / (LevelEnvelope + 0.0001f));
 		LevelGain += (LevelTarget - LevelGain) * 0.0006f;
 
-		Bus[i] += std::tanh(0.6f * LevelGain * ToneLowPass2) * OnGate * 0.252f;
+		Bus[i] += YelkSoundMath::Tanh(0.6f * LevelGain * ToneLowPass2) * OnGate * 0.252f;
 	}
 	BlockStartRpm = Target;
+	Random = Rng;
 }

@@ -82,4 +82,10 @@ struct EngineVoice
 	void InitEngineVoice(float Rate);
 	// Adds the engine into Bus.
 	void RenderEngine(float* Bus, int32 Frames, float Rate, float Rpm, bool bThrottle, bool bCut, bool bInCar, bool bEngineOn);
+
+private:
+	// The nearest firing phase at or after the cycle phase (2 when every one
+	// lies behind it): no cylinder fires before the cycle passes it or wraps.
+	double FiringAhead = 0.0;
+	void FindFiringAhead();
 };

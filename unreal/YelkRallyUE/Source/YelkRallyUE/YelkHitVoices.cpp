@@ -1,5 +1,7 @@
 #include "YelkHitVoices.h"
 
+#include "YelkSoundMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +76,28 @@ void HitVoices::StartBeep(bool bGo)
 
 namespace
 {
+	// Makes the partial's resonator for Rate, with the ringing state of the
+	// voice's time: the value at frame n is a rho^n sin((n + 1) w) with
+	// rho = exp(-1 / (DecayTime x Rate)) and w = 6.2832 x Frequency / Rate,
+	// which y = 2 rho cos w y1 - rho^2 y2 reproduces. Runs once per voice
+	// (again only if the rate changed).
+	void SetUpPartial(HitPartial& P, double Time, float Rate)
+	{
+		if (P.ResonatorRate == Rate)
+		{
+			return;
+		}
+		const double Rho = std::exp(-1.0 / (double(P.DecayTime) * double(Rate)));
+		const double W = 6.2832 * double(P.Frequency / Rate);
+		const double Amplitude = double(P.Amplitude) * 0.25;
+		const double N = Time * double(Rate); // frames rendered so far
+		P.A1 = 2.0 * Rho * std::cos(W);
+		P.A2 = -Rho * Rho;
+		P.Y1 = Amplitude * std::pow(Rho, N - 1.0) * std::sin(N * W);
+		P.Y2 = Amplitude * std::pow(Rho, N - 2.0) * std::sin((N - 1.0) * W);
+		P.ResonatorRate = Rate;
+	}
+
 	float SampleAt(const std::vector<float>& A, double Position)
 	{
 		const double Floor = std::floor(Position);
@@ -89,23 +113,40 @@ namespace
 
 void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float Rate, const SfxSampleBank& Bank, SoundRandom& Random)
 {
+	using namespace YelkSoundMath;
 	const float C = 1.0f / Rate;
 	const float BandCoefficient = 2.0f * std::sin(5969.0264f / Rate);
+	// The generator and each voice are worked on as local copies, which the
+	// stores into the buses cannot alias.
+	SoundRandom Rng = Random;
 	for (int32 v = int32(Hits.size()) - 1; v >= 0; --v)
 	{
-		HitVoice& V = Hits[size_t(v)];
+		HitVoice V = Hits[size_t(v)];
 		const float Kg = V.Gain * (V.Kind == 0 ? 1.5f : 0.75f);
-		// The partials' decays as per-frame factors: one multiplication a
-		// frame instead of an exponential.
-		float PartialStep[6];
-		for (int32 p = 0; p < 6; ++p)
+		// The envelopes are exponentials of the voice's time, which advances
+		// by C a frame: each is one factor per frame from its value at the
+		// block's start, and the partials turn their phase vectors.
+		const double T0 = V.Time;
+		FDecay Thump25(25.0, T0, C);
+		FDecay Thump8(8.333334, T0, C);
+		FDecay Thump20(20.0, T0, C);
+		FDecay RattleDecay(16.666668, T0 - 0.06, C); // used only after 0.06 s, where it is <= 1
+		FDecay Crash8(8.333334, T0, C);
+		FDecay Crash20(20.0, T0, C);
+		FDecay Boom(5.5555553, T0, C);
+		FDecay Noise(4.5454545, T0, C);
+		FDecay Debris(2.0, T0, C);
+		if (V.Kind == 0 && !V.SampleA)
 		{
-			PartialStep[p] = std::exp(-C / V.Partials[p].DecayTime);
+			for (HitPartial& P : V.Partials)
+			{
+				SetUpPartial(P, V.Time, Rate);
+			}
 		}
 		for (int32 i = 0; i < Frames; ++i)
 		{
 			const float T = float(V.Time);
-			const float N = Random.Signed();
+			const float N = Rng.Signed();
 			float M = 0.0f;
 			if (V.SampleA)
 			{
@@ -125,33 +166,32 @@ void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float R
 			{
 				// A thump with a short rattle.
 				V.Noise1 += (N - V.Noise1) * 0.08f;
-				const float Thump = std::sin((219.9115f * std::exp(-25.0f * T) + 251.32742f) * T);
+				const float Thump = float(Sin((219.9115f * Thump25.Next() + 251.32742f) * T));
 				V.BandLow += BandCoefficient * V.Band;
 				V.Band += BandCoefficient * (N - V.BandLow - 0.05f * V.Band);
-				const float Rattle = std::exp(-16.666668f * std::max(0.0f, T - 0.06f));
-				M = (1.1f * Thump * std::exp(-8.333334f * T) + 0.9f * V.Noise1 * std::exp(-20.0f * T)
-						+ (T > 0.06f ? 0.12f : 0.0f) * Rattle * V.Band)
+				const float Rattle = RattleDecay.Next();
+				M = (1.1f * Thump * Thump8.Next() + 0.9f * V.Noise1 * Thump20.Next() + (T > 0.06f ? 0.12f : 0.0f) * Rattle * V.Band)
 					* V.Strength;
 			}
 			else
 			{
 				// A crash: a falling boom, filtered noise and the partials.
-				const float O = 0.5f * std::exp(-8.333334f * T) + 0.05f;
+				const float O = 0.5f * Crash8.Next() + 0.05f;
 				V.Noise1 += (N - V.Noise1) * O;
 				V.Noise2 += (V.Noise1 - V.Noise2) * O;
-				const float Boom = std::sin((188.49556f * std::exp(-20.0f * T) + 301.5929f) * T);
-				M = (0.9f * Boom * std::exp(-5.5555553f * T) + 2.2f * V.Noise2 * std::exp(-4.5454545f * T)) * V.Strength;
-				for (int32 p = 0; p < 6; ++p)
+				const float BoomValue = float(Sin((188.49556f * Crash20.Next() + 301.5929f) * T));
+				M = (0.9f * BoomValue * Boom.Next() + 2.2f * V.Noise2 * Noise.Next()) * V.Strength;
+				for (HitPartial& P : V.Partials)
 				{
-					HitPartial& P = V.Partials[p];
-					P.Phase += P.Frequency / Rate;
-					P.Phase -= std::floor(P.Phase);
-					M += P.Envelope * std::sin(6.2832f * P.Phase) * P.Amplitude * 0.25f;
-					P.Envelope *= PartialStep[p];
+					const double Y = P.A1 * P.Y1 + P.A2 * P.Y2;
+					P.Y2 = P.Y1;
+					P.Y1 = Y;
+					M += float(Y);
 				}
-				if (T > 0.08f && Random.Unit() < 0.002f * std::exp(-2.0f * T))
+				const float DebrisChance = 0.002f * Debris.Next();
+				if (T > 0.08f && Rng.Unit() < DebrisChance)
 				{
-					V.Noise1 += 3.0f * Random.Signed() * V.Strength;
+					V.Noise1 += 3.0f * Rng.Signed() * V.Strength;
 				}
 			}
 			// Tail: fade out over the last 50 ms of the voice's life.
@@ -163,11 +203,13 @@ void HitVoices::RenderHitVoices(float* Left, float* Right, int32 Frames, float R
 			Right[i] += M * Kg * V.PanR;
 			V.Time += C;
 		}
+		Hits[size_t(v)] = V;
 		if (V.Time > HitLife)
 		{
 			Hits.erase(Hits.begin() + v);
 		}
 	}
+	Random = Rng;
 }
 
 void HitVoices::RenderBeeps(float* Left, float* Right, int32 Frames, float Rate)
@@ -179,7 +221,8 @@ void HitVoices::RenderBeeps(float* Left, float* Right, int32 Frames, float Rate)
 		{
 			B.Phase += B.Frequency / Rate;
 			B.Phase -= std::floor(B.Phase);
-			const float E = std::pow(0.0125f, std::min(float(B.Time) / B.FadeTime, 1.0f));
+			// 0.0125^x as e^(x ln 0.0125).
+			const float E = float(YelkSoundMath::Exp(-4.382026634673881 * double(std::min(float(B.Time) / B.FadeTime, 1.0f))));
 			const float Value = B.Phase >= 0.5f ? -0.08f * E : 0.08f * E;
 			Left[i] += Value;
 			Right[i] += Value;

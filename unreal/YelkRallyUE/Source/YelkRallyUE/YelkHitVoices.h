@@ -9,13 +9,21 @@
 
 #include <vector>
 
+// One partial of a crash: Amplitude x 0.25 x exp(-t / DecayTime) x
+// sin(2 pi phase), the phase advancing by Frequency / Rate before each frame.
+// A decaying sine is the free ringing of a two-pole resonator, so the
+// partial is kept as one: two multiplications a frame, no sine and no
+// exponential. Its phase and envelope are the ringing state Y1, Y2.
 struct HitPartial
 {
 	float Frequency = 0.0f;
 	float Amplitude = 0.0f;
 	float DecayTime = 1.0f;
-	float Phase = 0.0f;
-	float Envelope = 1.0f; // exp(-time / DecayTime), kept by multiplication
+	double A1 = 0.0;
+	double A2 = 0.0;
+	double Y1 = 0.0;
+	double Y2 = 0.0;
+	float ResonatorRate = 0.0f; // the rate A1, A2 were made for; 0: not yet
 };
 
 struct HitVoice

@@ -1,5 +1,7 @@
 #include "YelkImpactVoices.h"
 
+#include "YelkSoundMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -391,93 +393,148 @@ void ImpactBank::ApplyRollEvent(const RollEvent& E, int64 Stamp, float Rate)
 	V->LowPass = E.Filter;
 }
 
+namespace
+{
+	// A mode whose ringing is this far below full scale after the voice's
+	// gain (140 dB, far under the last bit of a 16-bit sample) is silent.
+	constexpr double SilentModeLevel = 1e-7;
+
+	// The amplitude of a resonator's free ringing: y = c r^n sin(w n + phi)
+	// keeps y1^2 - a1 y1 y2 - a2 y2^2 = (c r^n)^2 sin^2 w.
+	double RingingSquared(const Resonator& R)
+	{
+		const double Energy = R.Y1 * R.Y1 - R.A1 * R.Y1 * R.Y2 - R.A2 * R.Y2 * R.Y2;
+		const double SinW2 = R.A2 < 0.0 ? 1.0 - R.A1 * R.A1 / (-4.0 * R.A2) : 1.0;
+		return SinW2 > 1e-12 ? Energy / SinW2 : Energy * 1e12;
+	}
+
+	// The voice strikes during this block: a strike still running or a hit
+	// due before the block ends.
+	bool StrikesInBlock(const ImpactVoice& V, int32 Frames, float C)
+	{
+		return V.RemainingStrike > 0 || (V.NextHit < V.HitCount && double(V.HitTimes[V.NextHit]) <= V.Time + double(Frames) * double(C));
+	}
+}
+
+void ImpactBank::RenderImpactVoice(ImpactVoice& Voice, float* Left, float* Right, int32 Frames, float Rate, float K)
+{
+	// The voice and the generator are worked on as local copies, which the
+	// stores into the buses cannot alias.
+	ImpactVoice V = Voice;
+	SoundRandom Rng = Random;
+	const float C = 1.0f / Rate;
+	const float RattleFactor = V.bRattle ? std::exp(-C / std::max(V.RattleDecay, 0.0001f)) : 1.0f;
+	const float ChirpFactor = V.bChirp ? std::exp(-C / std::max(V.ChirpTime, 0.0001f)) : 1.0f;
+	const float Mx = 3.0f / std::sqrt(float(V.StrikeLength) * V.Brightness);
+	const float T = V.Gain * V.Amplitude * V.DistanceGain;
+
+	// Modes that have rung out are left out of the block unless it strikes
+	// again; they restart from rest.
+	int32 Active[12];
+	int32 ActiveCount = 0;
+	const bool bStrikes = StrikesInBlock(V, Frames, C);
+	const double Silent = SilentModeLevel * SilentModeLevel / std::max(double(T) * double(T), 1e-30);
+	for (int32 j = 0; j < V.ModeCount; ++j)
+	{
+		Resonator& R = V.Modes[j];
+		if (bStrikes || RingingSquared(R) >= Silent)
+		{
+			Active[ActiveCount++] = j;
+		}
+		else
+		{
+			R.Y1 = 0.0;
+			R.Y2 = 0.0;
+		}
+	}
+
+	float Peak = 0.0f;
+	for (int32 i = 0; i < Frames; ++i)
+	{
+		if (V.Time < 0.0)
+		{
+			V.Time += C;
+			continue;
+		}
+		// Hits due now start a new strike.
+		while (V.NextHit < V.HitCount && double(V.HitTimes[V.NextHit]) <= V.Time)
+		{
+			V.RemainingStrike = V.StrikeLength;
+			V.HitAmplitude = V.HitAmplitudes[V.NextHit];
+			++V.NextHit;
+			if (V.bRestrike)
+			{
+				const ImpactMaterial& M = GetImpactMaterial(V.Material);
+				for (int32 j = 0; j < V.ModeCount; ++j)
+				{
+					const float U1 = Rng.Unit();
+					const float U2 = Rng.Unit();
+					const double F = (0.7 + 0.9 * U2) * V.FrequencyScale * M.Frequency[j];
+					SetResonator(V.Modes[j], double(M.Decay[j]) * V.DecayScale, F, Rate);
+					V.Modes[j].B = SinW(F, Rate) * (U1 + 1.0) * 0.5 * M.Amplitude[j] * 0.5;
+				}
+			}
+		}
+		// Excitation: a short burst of filtered noise.
+		float X;
+		if (V.RemainingStrike < 1)
+		{
+			X = Dither(i);
+		}
+		else
+		{
+			V.NoiseState += ((2.0f * Rng.Unit() - 1.0f) - V.NoiseState) * V.Brightness;
+			X = float(V.RemainingStrike) / float(V.StrikeLength) * V.HitAmplitude * V.NoiseState * Mx;
+			--V.RemainingStrike;
+		}
+		float Sum = 0.0f;
+		if (V.bRattle && V.RattleEnvelope > 0.0001f)
+		{
+			V.RattleNoise += ((2.0f * Rng.Unit() - 1.0f) - V.RattleNoise) * V.RattleCoefficient;
+			Sum = V.RattleNoise * V.RattleGain * V.RattleEnvelope;
+			V.RattleEnvelope *= RattleFactor;
+		}
+		if (V.GritAmplitude > 0.0f && V.Time < V.GritDuration && Rng.Unit() < 0.08f)
+		{
+			Sum += (1.6f * Rng.Unit() - 0.8f) * V.GritAmplitude * (1.0f - float(V.Time) / V.GritDuration);
+		}
+		if (V.bChirp && V.ChirpEnvelope > 0.0001f)
+		{
+			const float F = V.ChirpEnd + (V.ChirpStart - V.ChirpEnd) * V.SweepEnvelope;
+			V.SweepEnvelope *= K;
+			V.ChirpPhase += F / Rate;
+			V.ChirpPhase -= std::floor(V.ChirpPhase);
+			Sum += float(YelkSoundMath::SinTurns(V.ChirpPhase)) * V.ChirpAmplitude * V.ChirpEnvelope;
+			V.ChirpEnvelope *= ChirpFactor;
+		}
+		for (int32 a = 0; a < ActiveCount; ++a)
+		{
+			Resonator& R = V.Modes[Active[a]];
+			const double Y = R.A1 * R.Y1 + R.B * X + R.A2 * R.Y2;
+			R.Y2 = R.Y1;
+			R.Y1 = Y;
+			Sum += float(Y);
+		}
+		V.LowPassState += (Sum * T - V.LowPassState) * V.LowPass + 1e-20f;
+		Left[i] += V.LowPassState * V.PanL;
+		Right[i] += V.LowPassState * V.PanR;
+		Peak = std::max(Peak, std::fabs(Sum * T));
+		V.Time += C;
+	}
+	V.LastPeakRatio = Peak / std::max(T, 1e-9f);
+	const bool bBusy = Peak >= 0.0001f || V.Time <= 0.05 || V.NextHit < V.HitCount || V.RemainingStrike > 0;
+	V.SilentBlocks = bBusy ? 0 : V.SilentBlocks + 1;
+	Voice = V;
+	Random = Rng;
+}
+
 void ImpactBank::RenderImpactVoices(float* Left, float* Right, int32 Frames, float Rate, int64 Stamp)
 {
-	const float C = 1.0f / Rate;
 	const float K = std::exp(-50.0f / Rate);
 	for (int32 v = int32(Voices.size()) - 1; v >= 0; --v)
 	{
 		ImpactVoice& V = Voices[size_t(v)];
-		const float RattleFactor = V.bRattle ? std::exp(-C / std::max(V.RattleDecay, 0.0001f)) : 1.0f;
-		const float ChirpFactor = V.bChirp ? std::exp(-C / std::max(V.ChirpTime, 0.0001f)) : 1.0f;
-		const float Mx = 3.0f / std::sqrt(float(V.StrikeLength) * V.Brightness);
-		const float T = V.Gain * V.Amplitude * V.DistanceGain;
-		float Peak = 0.0f;
-		for (int32 i = 0; i < Frames; ++i)
-		{
-			if (V.Time < 0.0)
-			{
-				V.Time += C;
-				continue;
-			}
-			// Hits due now start a new strike.
-			while (V.NextHit < V.HitCount && double(V.HitTimes[V.NextHit]) <= V.Time)
-			{
-				V.RemainingStrike = V.StrikeLength;
-				V.HitAmplitude = V.HitAmplitudes[V.NextHit];
-				++V.NextHit;
-				if (V.bRestrike)
-				{
-					const ImpactMaterial& M = GetImpactMaterial(V.Material);
-					for (int32 j = 0; j < V.ModeCount; ++j)
-					{
-						const float U1 = Random.Unit();
-						const float U2 = Random.Unit();
-						const double F = (0.7 + 0.9 * U2) * V.FrequencyScale * M.Frequency[j];
-						SetResonator(V.Modes[j], double(M.Decay[j]) * V.DecayScale, F, Rate);
-						V.Modes[j].B = SinW(F, Rate) * (U1 + 1.0) * 0.5 * M.Amplitude[j] * 0.5;
-					}
-				}
-			}
-			// Excitation: a short burst of filtered noise.
-			float X;
-			if (V.RemainingStrike < 1)
-			{
-				X = Dither(i);
-			}
-			else
-			{
-				V.NoiseState += ((2.0f * Random.Unit() - 1.0f) - V.NoiseState) * V.Brightness;
-				X = float(V.RemainingStrike) / float(V.StrikeLength) * V.HitAmplitude * V.NoiseState * Mx;
-				--V.RemainingStrike;
-			}
-			float Sum = 0.0f;
-			if (V.bRattle && V.RattleEnvelope > 0.0001f)
-			{
-				V.RattleNoise += ((2.0f * Random.Unit() - 1.0f) - V.RattleNoise) * V.RattleCoefficient;
-				Sum = V.RattleNoise * V.RattleGain * V.RattleEnvelope;
-				V.RattleEnvelope *= RattleFactor;
-			}
-			if (V.GritAmplitude > 0.0f && V.Time < V.GritDuration && Random.Unit() < 0.08f)
-			{
-				Sum += (1.6f * Random.Unit() - 0.8f) * V.GritAmplitude * (1.0f - float(V.Time) / V.GritDuration);
-			}
-			if (V.bChirp && V.ChirpEnvelope > 0.0001f)
-			{
-				const float F = V.ChirpEnd + (V.ChirpStart - V.ChirpEnd) * V.SweepEnvelope;
-				V.SweepEnvelope *= K;
-				V.ChirpPhase += F / Rate;
-				V.ChirpPhase -= std::floor(V.ChirpPhase);
-				Sum += std::sin(float(TwoPi) * V.ChirpPhase) * V.ChirpAmplitude * V.ChirpEnvelope;
-				V.ChirpEnvelope *= ChirpFactor;
-			}
-			for (int32 j = 0; j < V.ModeCount; ++j)
-			{
-				Resonator& R = V.Modes[j];
-				const double Y = R.A1 * R.Y1 + R.B * X + R.A2 * R.Y2;
-				R.Y2 = R.Y1;
-				R.Y1 = Y;
-				Sum += float(Y);
-			}
-			V.LowPassState += (Sum * T - V.LowPassState) * V.LowPass + 1e-20f;
-			Left[i] += V.LowPassState * V.PanL;
-			Right[i] += V.LowPassState * V.PanR;
-			Peak = std::max(Peak, std::fabs(Sum * T));
-			V.Time += C;
-		}
-		V.LastPeakRatio = Peak / std::max(T, 1e-9f);
-		const bool bBusy = Peak >= 0.0001f || V.Time <= 0.05 || V.NextHit < V.HitCount || V.RemainingStrike > 0;
-		V.SilentBlocks = bBusy ? 0 : V.SilentBlocks + 1;
+		RenderImpactVoice(V, Left, Right, Frames, Rate, K);
 		if (V.SilentBlocks >= 3 || V.Time > std::max(2.5, double(V.MinimumLife) + 0.5))
 		{
 			Voices.erase(Voices.begin() + v);

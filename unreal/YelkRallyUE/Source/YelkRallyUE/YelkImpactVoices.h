@@ -140,5 +140,6 @@ struct ImpactBank
 	void RenderImpactVoices(float* Left, float* Right, int32 Frames, float Rate, int64 Stamp);
 
 private:
+	void RenderImpactVoice(ImpactVoice& V, float* Left, float* Right, int32 Frames, float Rate, float SweepFactor);
 	void RenderRollVoice(RollVoice& V, float* Left, float* Right, int32 Frames, float Rate);
 };

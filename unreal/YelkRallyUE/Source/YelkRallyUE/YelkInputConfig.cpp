@@ -171,6 +171,11 @@ const TCHAR* FYelkInputConfig::GetAxisName(EYelkAxis Axis)
 	return AxisTable[Index < YelkNumAxes ? Index : 0].Name;
 }
 
+void FYelkInputConfig::ChangeOpenPages(bool bOpen)
+{
+	OpenPages = bOpen ? OpenPages + 1 : FMath::Max(0, OpenPages - 1);
+}
+
 void FYelkInputConfig::SetDefaultKeys()
 {
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)

@@ -168,6 +168,10 @@ public:
 	// The action state of this engine frame (at most once per frame).
 	void RefreshFrameState(const APlayerController* PlayerController);
 
+	// A page that takes input opens (OpenPages + 1) or closes (- 1, never
+	// below 0).
+	void ChangeOpenPages(bool bOpen);
+
 	// Empties every slot, installs the default bindings and axis keys, clears
 	// the inverts and resets the shaping settings and Touch. Run-time state is
 	// untouched.

@@ -1,11 +1,17 @@
 #include "YelkSurfaceVoice.h"
 
+#include "YelkSoundMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+	using YelkSoundMath::Sin;
+	using YelkSoundMath::SinQuarter;
+
 	constexpr float Pi = 3.14159265f;
+	constexpr float VibratoPeriod = float(YelkSoundMath::TwoPi / 6.28);
 
 	// Linear interpolation of a looping sample at a play position.
 	float ReadLooped(const std::vector<float>& A, double Position)
@@ -33,6 +39,17 @@ namespace
 }
 
 void SurfaceVoice::RenderSurface(float* Bus, int32 Frames, float Rate, const CarAudioParams& Params, const SfxSampleBank& Bank, SoundRandom& Random)
+{
+	// The voice and the generator are worked on as local copies, which the
+	// stores into the bus cannot alias.
+	SurfaceVoice Local = *this;
+	SoundRandom Rng = Random;
+	Local.RenderBlock(Bus, Frames, Rate, Params, Bank, Rng);
+	*this = Local;
+	Random = Rng;
+}
+
+void SurfaceVoice::RenderBlock(float* Bus, int32 Frames, float Rate, const CarAudioParams& Params, const SfxSampleBank& Bank, SoundRandom& Random)
 {
 	const float S = Params.SpeedMph;
 
@@ -76,6 +93,7 @@ void SurfaceVoice::RenderSurface(float* Bus, int32 Frames, float Rate, const Car
 	const bool bSamples = Bank.bLoaded;
 	const float Doppler = Params.Doppler;
 	const float WindCoefficient = 2.0f * std::sin(Pi * 700.0f / Rate);
+	const float GravelCoefficient = 2.0f * std::sin(Pi * std::min(420.0f * Doppler, 0.45f * Rate) / Rate);
 
 	for (int32 i = 0; i < Frames; ++i)
 	{
@@ -100,12 +118,18 @@ void SurfaceVoice::RenderSurface(float* Bus, int32 Frames, float Rate, const Car
 			else
 			{
 				VibratoPhase += (9.5f + 4.5f * Random.Signed()) / Rate;
-				const float F = (900.0f + 500.0f * std::min(S / 90.0f, 1.0f) + 120.0f * std::sin(6.28f * VibratoPhase)) * Doppler;
-				const float Band1 = SquealBand1.Run(N, 2.0f * std::sin(Pi * std::min(F, 0.45f * Rate) / Rate), 0.06f);
-				const float Band2 = SquealBand2.Run(N, 2.0f * std::sin(Pi * std::min(1.87f * F, 0.45f * Rate) / Rate), 0.08f);
+				// One vibrato period is 2 pi / 6.28 of phase: wrapping there
+				// keeps the phase small, so its steps never round away.
+				if (VibratoPhase >= VibratoPeriod)
+				{
+					VibratoPhase -= VibratoPeriod;
+				}
+				const float F = (900.0f + 500.0f * std::min(S / 90.0f, 1.0f) + 120.0f * float(Sin(6.28f * VibratoPhase))) * Doppler;
+				const float Band1 = SquealBand1.Run(N, 2.0f * float(SinQuarter(Pi * std::min(F, 0.45f * Rate) / Rate)), 0.06f);
+				const float Band2 = SquealBand2.Run(N, 2.0f * float(SinQuarter(Pi * std::min(1.87f * F, 0.45f * Rate) / Rate)), 0.08f);
 				SquealPhase += (1.0f + 0.02f * Random.Signed()) * F / Rate;
 				SquealPhase -= std::floor(SquealPhase);
-				Sum = (0.081f * std::sin(6.2832f * SquealPhase) + 0.405f * Band1 + 0.2025f * Band2) * SquealLevel;
+				Sum = (0.081f * float(Sin(6.2832f * SquealPhase)) + 0.405f * Band1 + 0.2025f * Band2) * SquealLevel;
 			}
 		}
 
@@ -119,7 +143,7 @@ void SurfaceVoice::RenderSurface(float* Bus, int32 Frames, float Rate, const Car
 			}
 			else
 			{
-				const float Band = GravelBand.Run(N, 2.0f * std::sin(Pi * std::min(420.0f * Doppler, 0.45f * Rate) / Rate), 0.7f);
+				const float Band = GravelBand.Run(N, GravelCoefficient, 0.7f);
 				if (Random.Signed() * 0.5f < -0.496f)
 				{
 					ClickLevel = 1.0f + 0.2f * Random.Signed();

@@ -43,4 +43,7 @@ struct SurfaceVoice
 	StateVariableBand WindBand;
 
 	void RenderSurface(float* Bus, int32 Frames, float Rate, const CarAudioParams& Params, const SfxSampleBank& Bank, SoundRandom& Random);
+
+private:
+	void RenderBlock(float* Bus, int32 Frames, float Rate, const CarAudioParams& Params, const SfxSampleBank& Bank, SoundRandom& Random);
 };

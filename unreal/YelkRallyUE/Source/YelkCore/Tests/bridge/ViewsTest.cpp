@@ -20,8 +20,11 @@ namespace
 	}
 
 	// A rigid world as its solver would leave it: one body resting, one moving.
+	// The rigid world is switched off so that the frames stepped here leave
+	// the bodies as the test sets them.
 	void AddBodies(rivlox::World& W)
 	{
+		W.phys.dynOn = false;
 		W.rigidBuilt = true;
 		W.rigidActive = true;
 		W.rigidWorld.scale = 20.0;

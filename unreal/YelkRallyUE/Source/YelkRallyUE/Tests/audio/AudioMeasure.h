@@ -6,6 +6,10 @@
 #include "YelkCarSoundState.h"
 
 #include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <vector>
 
 struct FRendered
@@ -116,4 +120,44 @@ inline bool AllFiniteWithin(const FRendered& R, float Limit)
 		}
 	}
 	return true;
+}
+
+// The samples of a 16-bit stereo WAV file as the WAV sinks write it (a
+// 44-byte header), with its rate and data size; the header's fixed fields are
+// checked on the way.
+inline std::vector<int16> ReadWavSamples(const FString& Path, uint32& OutRate, uint32& OutDataBytes)
+{
+	std::ifstream In(TCHAR_TO_UTF8(*Path), std::ios::binary);
+	std::vector<uint8> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	std::vector<int16> Samples;
+	if (Bytes.size() < 44)
+	{
+		ADD_FAILURE() << "no WAV header in " << TCHAR_TO_UTF8(*Path);
+		return Samples;
+	}
+	auto U32 = [&Bytes](size_t At) { return uint32(Bytes[At]) | uint32(Bytes[At + 1]) << 8 | uint32(Bytes[At + 2]) << 16 | uint32(Bytes[At + 3]) << 24; };
+	OutRate = U32(24);
+	OutDataBytes = U32(40);
+	EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + 4), "RIFF");
+	EXPECT_EQ(U32(4), OutDataBytes + 36);
+	EXPECT_EQ(std::string(Bytes.begin() + 8, Bytes.begin() + 16), "WAVEfmt ");
+	EXPECT_EQ(std::string(Bytes.begin() + 36, Bytes.begin() + 40), "data");
+	EXPECT_EQ(Bytes.size(), size_t(OutDataBytes) + 44);
+	for (size_t i = 44; i + 1 < Bytes.size(); i += 2)
+	{
+		Samples.push_back(int16(uint16(Bytes[i]) | uint16(Bytes[i + 1]) << 8));
+	}
+	return Samples;
+}
+
+// One channel of interleaved 16-bit stereo as floats in -1..1.
+inline std::vector<float> ChannelOf(const std::vector<int16>& Stereo, int32 Channel)
+{
+	std::vector<float> Out;
+	Out.reserve(Stereo.size() / 2);
+	for (size_t i = size_t(Channel); i < Stereo.size(); i += 2)
+	{
+		Out.push_back(float(Stereo[i]) / 32768.0f);
+	}
+	return Out;
 }

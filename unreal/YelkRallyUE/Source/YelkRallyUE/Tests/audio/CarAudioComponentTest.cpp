@@ -1,54 +1,17 @@
 // The car audio component in a scripted race: worked examples of its rules,
 // the race rendered through the stand-in's WAV sink, the diagnostics read
 // back, and the two threads sharing the state.
+#include "AudioMeasure.h"
 #include "Misc/FileHelper.h"
 #include "Misc/ScopeLock.h"
 #include "ScriptedRace.h"
 #include "YelkImpactMaterials.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace
 {
-	// Steps the world by Dt and renders the audio blocks that time holds.
-	struct FRaceClock
-	{
-		double Owed = 0.0;
-		void Advance(UWorld* World, float Dt)
-		{
-			World->Tick(LEVELTICK_All, Dt);
-			Owed += Dt * 48000.0 / 512.0;
-			const int32 Blocks = int32(Owed);
-			Owed -= Blocks;
-			FYelkStandinAudio::RenderBlocks(Blocks);
-		}
-	};
-
-	std::vector<int16> ReadWavSamples(const FString& Path, uint32& OutRate, uint32& OutDataBytes)
-	{
-		std::ifstream In(TCHAR_TO_UTF8(*Path), std::ios::binary);
-		std::vector<uint8> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-		std::vector<int16> Samples;
-		if (Bytes.size() < 44)
-		{
-			return Samples;
-		}
-		auto U32 = [&Bytes](size_t At) { return uint32(Bytes[At]) | uint32(Bytes[At + 1]) << 8 | uint32(Bytes[At + 2]) << 16 | uint32(Bytes[At + 3]) << 24; };
-		OutRate = U32(24);
-		OutDataBytes = U32(40);
-		EXPECT_EQ(std::string(Bytes.begin(), Bytes.begin() + 4), "RIFF");
-		EXPECT_EQ(U32(4), OutDataBytes + 36);
-		EXPECT_EQ(std::string(Bytes.begin() + 8, Bytes.begin() + 16), "WAVEfmt ");
-		for (size_t i = 44; i + 1 < Bytes.size(); i += 2)
-		{
-			Samples.push_back(int16(uint16(Bytes[i]) | uint16(Bytes[i + 1]) << 8));
-		}
-		return Samples;
-	}
-
 	double ChannelRms(const std::vector<int16>& S, int32 Channel, size_t FromFrame)
 	{
 		double Sum = 0.0;
@@ -297,6 +260,38 @@ TEST_F(ScriptedRaceTest, RaceThroughTheWavSinkFollowsSpatialiseAndDoppler)
 	}
 }
 
+// A generator gone wrong must not make the WAV sink convert NaN to an
+// integer: NaN is written as silence, infinities as full scale.
+TEST_F(ScriptedRaceTest, WavSinkWritesNonFiniteSamplesAsSilenceOrFullScale)
+{
+	struct FBadGenerator : ISoundGenerator
+	{
+		int32 OnGenerateAudio(float* Out, int32 NumSamples) override
+		{
+			const float Values[4] = { NAN, INFINITY, -INFINITY, 0.5f };
+			for (int32 i = 0; i < NumSamples; ++i)
+			{
+				Out[i] = Values[i % 4];
+			}
+			return NumSamples;
+		}
+	};
+	FYelkStandinAudio::AddGenerator(MakeShared<FBadGenerator, ESPMode::ThreadSafe>(), 2);
+	FYelkStandinAudio::SetCollecting(true);
+	FYelkStandinAudio::RenderBlocks(1);
+	const FString Wav = Root / TEXT("bad.wav");
+	ASSERT_TRUE(FYelkStandinAudio::WriteCollectedWav(Wav));
+	uint32 WavRate = 0;
+	uint32 DataBytes = 0;
+	const std::vector<int16> Samples = ReadWavSamples(Wav, WavRate, DataBytes);
+	ASSERT_EQ(Samples.size(), 1024u);
+	const int16 Expected[4] = { 0, 32767, -32767, 16384 };
+	for (size_t i = 0; i < Samples.size(); ++i)
+	{
+		ASSERT_EQ(Samples[i], Expected[i % 4]) << i;
+	}
+}
+
 TEST_F(ScriptedRaceTest, DiagnosticsWriteWavCsvAndEventLogFromTheTestScript)
 {
 	FCommandLine::Set(TEXT("-YelkAudioDump=audio/dump.wav -YelkAudioTest=0"));
@@ -309,7 +304,6 @@ TEST_F(ScriptedRaceTest, DiagnosticsWriteWavCsvAndEventLogFromTheTestScript)
 	}
 	const FString Dump = Audio->DumpFile;
 	EXPECT_TRUE(Dump.EndsWith(TEXT("Saved/audio/dump.wav")));
-	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Dump), true);
 	World->DestroyWorld(false);
 	World = nullptr;
 
@@ -377,7 +371,6 @@ TEST_F(ScriptedRaceTest, EmptyDumpIsAValidHeaderAndTheTestNeedsTheDump)
 	Empty->SetSource(Source);
 	Empty->RegisterComponent();
 	World->Tick(LEVELTICK_All, 0.05f);
-	IFileManager::Get().MakeDirectory(*FPaths::ProjectSavedDir(), true);
 	Empty->EndPlay(EEndPlayReason::Destroyed);
 	uint32 Rate = 0;
 	uint32 DataBytes = 1;
@@ -410,10 +403,11 @@ TEST_F(ScriptedRaceTest, GameAndAudioThreadsShareTheStateSafely)
 	{
 		std::this_thread::yield();
 	}
-	IFileManager::Get().MakeDirectory(*FPaths::ProjectSavedDir(), true);
 	Audio->EndPlay(EEndPlayReason::Destroyed); // takes the recording while the thread runs
 	FYelkStandinAudio::StopRenderThread();
 	EXPECT_TRUE(Audio->bDumpWritten);
+	// At least the 20 blocks waited for: a busy machine may have given the
+	// render thread no turn before them.
 	FScopeLock Lock(&Audio->State->ParamLock);
-	EXPECT_GT(Audio->State->SampleCounter, 512 * 20);
+	EXPECT_GE(Audio->State->SampleCounter, 512 * 20);
 }

@@ -57,6 +57,21 @@ public:
 	}
 };
 
+// Steps the world by Dt and renders the audio blocks that time holds, as the
+// audio device would in real time.
+struct FRaceClock
+{
+	double Owed = 0.0;
+	void Advance(UWorld* World, float Dt)
+	{
+		World->Tick(LEVELTICK_All, Dt);
+		Owed += Dt * 48000.0 / 512.0;
+		const int32 Blocks = int32(Owed);
+		Owed -= Blocks;
+		FYelkStandinAudio::RenderBlocks(Blocks);
+	}
+};
+
 class ScriptedRaceTest : public FYelkTestProject
 {
 protected:
@@ -78,7 +93,9 @@ protected:
 	{
 		FYelkStandinAudio::Reset();
 		YelkResetStandin();
-		FCommandLine::Set(TEXT(""));
+		// The command line, the data root, the project folder and the
+		// throw-away tree with the test's recordings go.
+		TearDownProject();
 	}
 
 	UYelkCarAudio* MakeAudio()

@@ -4,6 +4,7 @@
 // (20 ms of CPU per second of audio).
 #include "Misc/ScopeLock.h"
 #include "YelkCarSoundState.h"
+#include "YelkEngineProfiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,45 @@ static void BM_RenderOneSecondEngineAndTyres(benchmark::State& Bench)
 {
 	RenderOneSecond(Bench, false, false);
 }
+// The two voices that always sound, alone: the twelve-cylinder engine at
+// full throttle and the synthesised squeal, gravel, rumble and wind.
+static void BM_EngineVoiceOneSecond(benchmark::State& Bench)
+{
+	EngineVoice Voice;
+	Voice.Profile = &FindEngineProfile(TEXT("JEZE"));
+	std::vector<float> Bus(512);
+	for (auto _ : Bench)
+	{
+		for (int32 Block = 0; Block < 94; ++Block)
+		{
+			Voice.RenderEngine(Bus.data(), 512, 48000.0f, 6500.0f, true, false, false, true);
+		}
+		benchmark::DoNotOptimize(Bus.data());
+	}
+}
+static void BM_SurfaceVoiceOneSecond(benchmark::State& Bench)
+{
+	SurfaceVoice Voice;
+	SfxSampleBank Empty;
+	SoundRandom Random(YelkSoundSeeds::Shared);
+	CarAudioParams P;
+	P.SpeedMph = 90.0f;
+	P.SlipRoad = 1.2f;
+	P.SlipOff = 1.4f;
+	P.bSkidO = 1;
+	P.Surface = 2;
+	std::vector<float> Bus(512);
+	for (auto _ : Bench)
+	{
+		for (int32 Block = 0; Block < 94; ++Block)
+		{
+			Voice.RenderSurface(Bus.data(), 512, 48000.0f, P, Empty, Random);
+		}
+		benchmark::DoNotOptimize(Bus.data());
+	}
+}
+BENCHMARK(BM_EngineVoiceOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceVoiceOneSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOneSecondEngineAndTyres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOneSecondRoughRace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOneSecondPileUp)->Unit(benchmark::kMillisecond);

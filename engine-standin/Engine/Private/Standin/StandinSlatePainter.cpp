@@ -1,0 +1,279 @@
+#include "Standin/StandinSlatePainter.h"
+
+#include "Standin/StandinFonts.h"
+
+#include <cmath>
+
+namespace
+{
+	// A pixel range [X0, X1) x [Y0, Y1) inside the picture and a clip.
+	struct FPixelSpan
+	{
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+		bool IsEmpty() const { return X0 >= X1 || Y0 >= Y1; }
+	};
+
+	// The pixels whose centres lie inside both the rectangle and the clip.
+	FPixelSpan SpanOf(double Left, double Top, double Right, double Bottom, const FSlateRect& Clip, const FYelkStandinImage& Image)
+	{
+		const double L = FMath::Max(FMath::Max(Left, static_cast<double>(Clip.Left)), 0.0);
+		const double T = FMath::Max(FMath::Max(Top, static_cast<double>(Clip.Top)), 0.0);
+		const double R = FMath::Min(FMath::Min(Right, static_cast<double>(Clip.Right)), static_cast<double>(Image.Width));
+		const double B = FMath::Min(FMath::Min(Bottom, static_cast<double>(Clip.Bottom)), static_cast<double>(Image.Height));
+		FPixelSpan Span;
+		if (!(R > L && B > T))
+		{
+			return Span;
+		}
+		// Pixel x covers [x, x + 1); its centre x + 0.5 must lie in [L, R).
+		Span.X0 = static_cast<int32>(std::floor(L - 0.5)) + 1;
+		Span.Y0 = static_cast<int32>(std::floor(T - 0.5)) + 1;
+		Span.X1 = static_cast<int32>(std::floor(R - 0.5)) + 1;
+		Span.Y1 = static_cast<int32>(std::floor(B - 0.5)) + 1;
+		Span.X0 = FMath::Clamp(Span.X0, 0, Image.Width);
+		Span.X1 = FMath::Clamp(Span.X1, 0, Image.Width);
+		Span.Y0 = FMath::Clamp(Span.Y0, 0, Image.Height);
+		Span.Y1 = FMath::Clamp(Span.Y1, 0, Image.Height);
+		return Span;
+	}
+
+	// sRGB encoding of a linear channel, 0..255.
+	double EncodeSrgb(double Linear)
+	{
+		const double C = FMath::Clamp(Linear, 0.0, 1.0);
+		if (C >= 1.0)
+		{
+			return 255.0;
+		}
+		const double Encoded = C <= 0.0031308 ? C * 12.92 : 1.055 * std::pow(C, 1.0 / 2.4) - 0.055;
+		return Encoded * 255.0;
+	}
+
+	struct FPaintColour
+	{
+		double R = 0.0;
+		double G = 0.0;
+		double B = 0.0;
+		double A = 0.0;
+	};
+
+	FPaintColour ToPaint(const FLinearColor& Colour)
+	{
+		FPaintColour Result;
+		Result.R = EncodeSrgb(Colour.R);
+		Result.G = EncodeSrgb(Colour.G);
+		Result.B = EncodeSrgb(Colour.B);
+		Result.A = FMath::Clamp(static_cast<double>(Colour.A), 0.0, 1.0);
+		return Result;
+	}
+
+	uint8 Mix(uint8 Destination, double Source, double Alpha)
+	{
+		const double Value = Source * Alpha + static_cast<double>(Destination) * (1.0 - Alpha);
+		return static_cast<uint8>(FMath::Clamp(std::floor(Value + 0.5), 0.0, 255.0));
+	}
+
+	void Blend(FYelkStandinImage& Image, int32 X, int32 Y, const FPaintColour& Colour, double Coverage)
+	{
+		const double Alpha = Colour.A * FMath::Clamp(Coverage, 0.0, 1.0);
+		if (Alpha <= 0.0)
+		{
+			return;
+		}
+		FColor& Pixel = Image.Pixels[Y * Image.Width + X];
+		Pixel.R = Mix(Pixel.R, Colour.R, Alpha);
+		Pixel.G = Mix(Pixel.G, Colour.G, Alpha);
+		Pixel.B = Mix(Pixel.B, Colour.B, Alpha);
+		Pixel.A = 255;
+	}
+
+	double Overlap(double PixelStart, double Start, double End)
+	{
+		return FMath::Clamp(FMath::Min(PixelStart + 1.0, End) - FMath::Max(PixelStart, Start), 0.0, 1.0);
+	}
+
+	void PaintPlainBox(const FSlateDrawElement& Element, const FPaintColour& Colour, FYelkStandinImage& Image)
+	{
+		const double Left = Element.Position.X;
+		const double Top = Element.Position.Y;
+		const double Right = Left + Element.Size.X;
+		const double Bottom = Top + Element.Size.Y;
+		// Edge pixels are included when any part is covered.
+		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Right), std::ceil(Bottom), Element.ClipRect, Image);
+		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
+		{
+			const double CoverY = Overlap(Y, Top, Bottom);
+			for (int32 X = Span.X0; X < Span.X1; ++X)
+			{
+				Blend(Image, X, Y, Colour, Overlap(X, Left, Right) * CoverY);
+			}
+		}
+	}
+
+	// Signed distance from a point to a box with rounded corners (negative
+	// inside); Radii are top-left, top-right, bottom-right, bottom-left.
+	double RoundedBoxDistance(double PX, double PY, double CX, double CY, double HalfW, double HalfH, const double Radii[4])
+	{
+		const double DX = PX - CX;
+		const double DY = PY - CY;
+		const int32 Corner = DY < 0.0 ? (DX < 0.0 ? 0 : 1) : (DX < 0.0 ? 3 : 2);
+		const double Radius = Radii[Corner];
+		const double QX = std::fabs(DX) - (HalfW - Radius);
+		const double QY = std::fabs(DY) - (HalfH - Radius);
+		const double OX = FMath::Max(QX, 0.0);
+		const double OY = FMath::Max(QY, 0.0);
+		return std::sqrt(OX * OX + OY * OY) + FMath::Min(FMath::Max(QX, QY), 0.0) - Radius;
+	}
+
+	void PaintRoundedBox(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	{
+		const double HalfW = Element.Size.X * 0.5;
+		const double HalfH = Element.Size.Y * 0.5;
+		if (!(HalfW > 0.0 && HalfH > 0.0))
+		{
+			return;
+		}
+		const FSlateBrushOutlineSettings& Outline = Element.Brush.OutlineSettings;
+		const double Limit = FMath::Min(HalfW, HalfH);
+		double Radii[4] = { Outline.CornerRadii.X, Outline.CornerRadii.Y, Outline.CornerRadii.Z, Outline.CornerRadii.W };
+		for (double& Radius : Radii)
+		{
+			Radius = Outline.RoundingType == ESlateBrushRoundingType::HalfHeightRadius ? HalfH : Radius;
+			Radius = FMath::Clamp(Radius, 0.0, Limit);
+		}
+		const double CX = Element.Position.X + HalfW;
+		const double CY = Element.Position.Y + HalfH;
+		const FPaintColour Fill = ToPaint(Element.GetFillColor());
+		const FLinearColor& OutlineLinear = Outline.Color.GetSpecifiedColor();
+		const FPaintColour Ring =
+			ToPaint(FLinearColor(OutlineLinear.R * Element.Tint.R, OutlineLinear.G * Element.Tint.G, OutlineLinear.B * Element.Tint.B, OutlineLinear.A * Element.Tint.A));
+		const double Width = Outline.Width;
+		const FPixelSpan Span = SpanOf(std::floor(Element.Position.X), std::floor(Element.Position.Y), std::ceil(CX + HalfW), std::ceil(CY + HalfH),
+			Element.ClipRect, Image);
+		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
+		{
+			for (int32 X = Span.X0; X < Span.X1; ++X)
+			{
+				const double Distance = RoundedBoxDistance(X + 0.5, Y + 0.5, CX, CY, HalfW, HalfH, Radii);
+				const double Outer = FMath::Clamp(0.5 - Distance, 0.0, 1.0);
+				if (Outer <= 0.0)
+				{
+					continue;
+				}
+				Blend(Image, X, Y, Fill, Outer);
+				if (Width > 0.0)
+				{
+					const double Inner = FMath::Clamp(0.5 - (Distance + Width), 0.0, 1.0);
+					Blend(Image, X, Y, Ring, Outer - Inner);
+				}
+			}
+		}
+	}
+
+	void PaintText(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	{
+		const FPaintColour Colour = ToPaint(Element.Tint);
+		const int32 Ascender = YelkStandinFonts::GetMetrics(Element.Font).Ascender;
+		int32 PenX = static_cast<int32>(std::floor(Element.Position.X + 0.5));
+		const int32 Baseline = static_cast<int32>(std::floor(Element.Position.Y + 0.5)) + Ascender;
+		const FSlateRect& Clip = Element.ClipRect;
+		for (uint32 CodePoint : YelkStandinFonts::DecodeText(Element.Text))
+		{
+			const FYelkGlyph& Glyph = YelkStandinFonts::GetGlyph(Element.Font, CodePoint);
+			for (int32 Row = 0; Row < Glyph.Height; ++Row)
+			{
+				const int32 Y = Baseline - Glyph.Top + Row;
+				if (Y < 0 || Y >= Image.Height || Y + 0.5 < Clip.Top || Y + 0.5 >= Clip.Bottom)
+				{
+					continue;
+				}
+				for (int32 Column = 0; Column < Glyph.Width; ++Column)
+				{
+					const int32 X = PenX + Glyph.Left + Column;
+					if (X < 0 || X >= Image.Width || X + 0.5 < Clip.Left || X + 0.5 >= Clip.Right)
+					{
+						continue;
+					}
+					const uint8 Coverage = Glyph.Coverage[Row * Glyph.Width + Column];
+					if (Coverage != 0)
+					{
+						Blend(Image, X, Y, Colour, Coverage / 255.0);
+					}
+				}
+			}
+			PenX += Glyph.Advance;
+		}
+	}
+
+	void PaintLines(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	{
+		const FPaintColour Colour = ToPaint(Element.Tint);
+		const double Half = Element.Thickness * 0.5;
+		for (int32 Index = 0; Index + 1 < Element.Points.Num(); ++Index)
+		{
+			const FVector2D& A = Element.Points[Index];
+			const FVector2D& B = Element.Points[Index + 1];
+			const double Reach = Half + 1.0;
+			const FPixelSpan Span = SpanOf(std::floor(FMath::Min(A.X, B.X) - Reach), std::floor(FMath::Min(A.Y, B.Y) - Reach),
+				std::ceil(FMath::Max(A.X, B.X) + Reach), std::ceil(FMath::Max(A.Y, B.Y) + Reach), Element.ClipRect, Image);
+			const double DX = B.X - A.X;
+			const double DY = B.Y - A.Y;
+			const double LengthSquared = DX * DX + DY * DY;
+			for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
+			{
+				for (int32 X = Span.X0; X < Span.X1; ++X)
+				{
+					const double PX = X + 0.5 - A.X;
+					const double PY = Y + 0.5 - A.Y;
+					const double T = LengthSquared > 0.0 ? FMath::Clamp((PX * DX + PY * DY) / LengthSquared, 0.0, 1.0) : 0.0;
+					const double EX = PX - T * DX;
+					const double EY = PY - T * DY;
+					const double Distance = std::sqrt(EX * EX + EY * EY);
+					Blend(Image, X, Y, Colour, Half + 0.5 - Distance);
+				}
+			}
+		}
+	}
+}
+
+void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandinImage& InOutImage)
+{
+	if (InOutImage.Width <= 0 || InOutImage.Height <= 0 || InOutImage.Pixels.Num() != InOutImage.Width * InOutImage.Height)
+	{
+		return;
+	}
+	for (const FSlateDrawElement* Element : Elements.GetSortedElements())
+	{
+		switch (Element->Kind)
+		{
+		case EYelkDrawElementKind::Text:
+			PaintText(*Element, InOutImage);
+			break;
+		case EYelkDrawElementKind::Lines:
+			PaintLines(*Element, InOutImage);
+			break;
+		default:
+			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
+			{
+				PaintRoundedBox(*Element, InOutImage);
+			}
+			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
+			{
+				PaintPlainBox(*Element, ToPaint(Element->GetFillColor()), InOutImage);
+			}
+			break;
+		}
+	}
+}
+
+FYelkStandinImage YelkMakeStandinImage(int32 Width, int32 Height, const FColor& Fill)
+{
+	FYelkStandinImage Image;
+	Image.Width = FMath::Clamp(Width, 0, 16384);
+	Image.Height = FMath::Clamp(Height, 0, 16384);
+	Image.Pixels.Init(Fill, Image.Width * Image.Height);
+	return Image;
+}

@@ -1,0 +1,28 @@
+// The stand-in's painter of the user interface: draws a frame's Slate draw
+// elements (Rendering/DrawElements.h) over a picture of the software
+// renderer, in layer order (equal layers in paint order), each inside its
+// clipping rectangle.
+//
+//   boxes         a plain box covers its rectangle, edges anti-aliased by
+//                 the share of each pixel they cover; a rounded box fills its
+//                 rounded outline (coverage from the distance to the edge)
+//                 and then draws its outline inside the edge; a brush of no
+//                 draw type draws nothing; images draw as their tint (the
+//                 texture of a brush is not sampled)
+//   texts         glyphs of the stand-in's fonts (FreeType coverage) on
+//                 whole pixels from the element's top left
+//   lines         segments of the element's thickness, anti-aliased
+// Colours are linear and turned into sRGB bytes; blending is "over" with
+// the colour's alpha times the coverage, in the sRGB bytes. Plain IEEE
+// arithmetic in a fixed order, so both compilers give the same pixels.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Rendering/DrawElements.h"
+#include "Standin/StandinRenderer.h"
+
+void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandinImage& InOutImage);
+
+// A picture of the viewport size filled with one colour, for the user
+// interface on its own.
+FYelkStandinImage YelkMakeStandinImage(int32 Width, int32 Height, const FColor& Fill);

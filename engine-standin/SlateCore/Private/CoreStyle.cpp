@@ -1,0 +1,63 @@
+#include "Styling/CoreStyle.h"
+
+#include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateRoundedBoxBrush.h"
+
+namespace
+{
+	// The engine's look, our own values: dark grey buttons with rounded
+	// corners, a light check box and a thin slider bar.
+	class FStandinCoreStyle : public ISlateStyle
+	{
+	public:
+		FStandinCoreStyle()
+			: WhiteBrush(FLinearColor::White), DefaultBrush(FLinearColor(1.0f, 0.0f, 1.0f, 1.0f))
+		{
+			Button.SetNormal(FSlateRoundedBoxBrush(FLinearColor(0.1f, 0.1f, 0.1f, 1.0f), 4.0f))
+				.SetHovered(FSlateRoundedBoxBrush(FLinearColor(0.2f, 0.2f, 0.2f, 1.0f), 4.0f))
+				.SetPressed(FSlateRoundedBoxBrush(FLinearColor(0.05f, 0.05f, 0.05f, 1.0f), 4.0f))
+				.SetDisabled(FSlateRoundedBoxBrush(FLinearColor(0.1f, 0.1f, 0.1f, 0.5f), 4.0f))
+				.SetNormalPadding(FMargin(2.0f, 2.0f, 2.0f, 2.0f))
+				.SetPressedPadding(FMargin(2.0f, 3.0f, 2.0f, 1.0f));
+			CheckBox.BackgroundImage = FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1.0f), 2.0f, FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 1.0f);
+			CheckBox.CheckedImage = FSlateRoundedBoxBrush(FLinearColor(0.85f, 0.85f, 0.85f, 1.0f), 1.0f);
+			CheckBox.UncheckedImage.DrawAs = ESlateBrushDrawType::NoDrawType;
+			CheckBox.Padding = FMargin(0.0f);
+			Slider.NormalBarImage = FSlateColorBrush(FLinearColor::White);
+			Slider.NormalThumbImage = FSlateRoundedBoxBrush(FLinearColor::White, 6.0f);
+			Slider.NormalThumbImage.ImageSize = FVector2D(12.0, 12.0);
+			Slider.BarThickness = 4.0f;
+			NormalText.Font = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f);
+		}
+
+		const FSlateBrush* GetBrush(FName PropertyName) const override
+		{
+			return PropertyName == FName(TEXT("WhiteBrush")) ? &WhiteBrush : &DefaultBrush;
+		}
+
+	protected:
+		const FButtonStyle& GetButtonStyle(FName) const override { return Button; }
+		const FCheckBoxStyle& GetCheckBoxStyle(FName) const override { return CheckBox; }
+		const FSliderStyle& GetSliderStyle(FName) const override { return Slider; }
+		const FTextBlockStyle& GetTextBlockStyle(FName) const override { return NormalText; }
+
+	private:
+		FSlateColorBrush WhiteBrush;
+		FSlateColorBrush DefaultBrush;
+		FButtonStyle Button;
+		FCheckBoxStyle CheckBox;
+		FSliderStyle Slider;
+		FTextBlockStyle NormalText;
+	};
+}
+
+const ISlateStyle& FCoreStyle::Get()
+{
+	static const FStandinCoreStyle Style;
+	return Style;
+}
+
+FSlateFontInfo FCoreStyle::GetDefaultFontStyle(FName TypefaceFontName, float Size)
+{
+	return FSlateFontInfo(TypefaceFontName, Size);
+}

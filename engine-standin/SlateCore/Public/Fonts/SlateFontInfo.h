@@ -1,0 +1,17 @@
+// FSlateFontInfo: a typeface of the default font family and its size in
+// points (at 96 dots per inch, so size 12 is 16 pixels).
+#pragma once
+
+#include "CoreMinimal.h"
+
+struct FSlateFontInfo
+{
+	FName TypefaceFontName = FName(TEXT("Regular"));
+	float Size = 10.0f;
+
+	FSlateFontInfo() = default;
+	FSlateFontInfo(FName InTypeface, float InSize) : TypefaceFontName(InTypeface), Size(InSize) {}
+
+	bool IsBold() const;
+	bool operator==(const FSlateFontInfo& Other) const { return TypefaceFontName == Other.TypefaceFontName && Size == Other.Size; }
+};

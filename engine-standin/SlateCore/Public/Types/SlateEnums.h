@@ -1,0 +1,74 @@
+// The small enumerations of the user-interface layer.
+#pragma once
+
+#include "CoreMinimal.h"
+
+enum EHorizontalAlignment : uint8
+{
+	HAlign_Fill,
+	HAlign_Left,
+	HAlign_Center,
+	HAlign_Right,
+};
+
+enum EVerticalAlignment : uint8
+{
+	VAlign_Fill,
+	VAlign_Top,
+	VAlign_Center,
+	VAlign_Bottom,
+};
+
+enum EOrientation : uint8
+{
+	Orient_Horizontal,
+	Orient_Vertical,
+};
+
+namespace ETextJustify
+{
+	enum Type : uint8
+	{
+		Left,
+		Center,
+		Right,
+	};
+}
+
+// Why a widget received focus.
+enum class EFocusCause : uint8
+{
+	Mouse,
+	Navigation,
+	SetDirectly,
+	Cleared,
+	OtherWidgetLostFocus,
+	WindowActivate,
+};
+
+enum class ECheckBoxState : uint8
+{
+	Unchecked,
+	Checked,
+	Undetermined,
+};
+
+// Where ScrollDescendantIntoView puts the widget.
+enum class EDescendantScrollDestination : uint8
+{
+	IntoView,
+	TopOrLeft,
+	Center,
+	BottomOrRight,
+};
+
+namespace ESelectInfo
+{
+	enum Type : uint8
+	{
+		OnKeyPress,
+		OnNavigation,
+		OnMouseClick,
+		Direct,
+	};
+}
