@@ -7,7 +7,9 @@
 // physics with its simple tyre model) and the default model with the full
 // wheel level ("sim"), at 10, 50 and 64 sub-steps, with the incremental frame
 // hash after every frame; BM_WorldStepFramesFullHash is the same drive with
-// the full hash, for the ratio of the two in one run. The
+// the full hash, for the ratio of the two in one run; BM_WorldStepFramesTrailer
+// the default model towing 500 kg on the simple trailer and on the
+// six-degree-of-freedom one ("trl6"), at the game's 50 sub-steps. The
 // input repeats a 400-frame drive (up through the gears, over the ramp, a
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
@@ -108,9 +110,10 @@ std::uint8_t drive_input(int frame) {
 }
 
 // The car models the benchmark compares, by their race settings.
-enum Model { kClassic = 0, kDefault = 1, kFullWheels = 2 };
-const char* const kModelSettings[3] = {R"({"tm":false})", "", R"({"sim":true})"};
-const char* const kModelNames[3] = {"classic", "default", "default+sim"};
+enum Model { kClassic = 0, kDefault = 1, kFullWheels = 2, kSimpleTrailer = 3, kFullTrailer = 4 };
+const char* const kModelSettings[5] = {R"({"tm":false})", "", R"({"sim":true})", R"({"trl":500})",
+                                       R"({"trl":500,"trl6":true})"};
+const char* const kModelNames[5] = {"classic", "default", "default+sim", "default+trailer", "default+trl6"};
 
 void start(Session& s, int model) {
     std::string error;
@@ -157,6 +160,12 @@ void BM_WorldStepFramesFullHash(benchmark::State& state) { drive_frames(state, F
 BENCHMARK(BM_WorldStepFramesFullHash)
     ->ArgNames({"model", "sub_steps"})
     ->ArgsProduct({{kClassic, kDefault, kFullWheels}, {10, 50, 64}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_WorldStepFramesTrailer(benchmark::State& state) { drive_frames(state, FrameHash::Incremental); }
+BENCHMARK(BM_WorldStepFramesTrailer)
+    ->ArgNames({"model", "sub_steps"})
+    ->ArgsProduct({{kSimpleTrailer, kFullTrailer}, {50}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_WorldStepExactSurfaces(benchmark::State& state) {

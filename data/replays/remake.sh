@@ -37,6 +37,10 @@ make_reference YKREF_SKOK_OREL_SIM "yelk_race: the motorbike OREL over the SKOK 
 make_reference YKREF_OKRUH_ZUBR_CHASSIS "yelk_race: a lap of OKRUH on the chassis model" --track OKRUH --car ZUBR
 make_reference YKREF_VELKA_SRNA_CHASSIS_SIM "yelk_race: the VELKA jump on the chassis model with the full wheel level, manual gearbox" \
   --track VELKA --car SRNA --manual
+make_reference YKREF_OKRUH_ZUBR_TRL "yelk_race: a tow of the simple trailer round the first corners of OKRUH" \
+  --track OKRUH --car ZUBR
+make_reference YKREF_OKRUH_ZUBR_TRL6 "yelk_race: a tow of the six-degree-of-freedom trailer round the first corners of OKRUH" \
+  --track OKRUH --car ZUBR
 make_reference YKREF_STAVBA_ZUBR_TM "yelk_race: a lap of the custom track STAVBA on the default car model" \
   --track STAVBA --car ZUBR
 make_reference YKREF_STAVBA_ZUBR_CHASSIS "yelk_race: a lap of the custom track STAVBA on the chassis model" \

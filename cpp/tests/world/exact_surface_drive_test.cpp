@@ -1,8 +1,8 @@
 // The exact element surfaces against the classic surface planes, through the
-// session: on a copy of the VELKA start image whose pieces name the built-in
-// shape meshes that lie on their classic planes ("road", "ramp", "turn"),
-// the default car model drives the jump, the landing, the corners and the
-// crossing alike with and without "exactOn".
+// session: the sample pieces name the built-in shape meshes that lie on their
+// classic planes ("road", "ramp", "turn"), so on VELKA the default car model
+// drives the jump, the landing, the corners and the crossing alike with and
+// without "exactOn".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "support/world_step_fixture.hpp"
 #include "world/world.hpp"
@@ -21,22 +20,6 @@ namespace {
 using namespace rivlox;
 namespace key = world_step_test::input;
 using world_step_test::sample_start;
-
-// The sample image with shape records 0 "road", 1 "ramp", 2 "turn" named by
-// the pieces: start, straights, tight corners, crossing and fork the flat
-// tile, ramp and landing the ramp, the wide corners the 2 x 2 block.
-Image with_shape_meshes(Image image) {
-    const char* names[3] = {"road", "ramp", "turn"};
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 5; ++i) ds_set(image, ds::kShapeNames[5 * k + i], std::uint8_t(i < 4 ? names[k][i] : 0));
-    const auto name = [&](int code, int k) {
-        ds_set(image, ds::kElementAttributes[code][element_attributes::kShapeRef], std::uint16_t(0x764C + 22 * k));
-    };
-    for (const int code : {0x01, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B}) name(code, 0);
-    for (const int code : {0x0C, 0x0D}) name(code, 1);
-    for (const int code : {0x10, 0x11, 0x12, 0x13}) name(code, 2);
-    return image;
-}
 
 std::uint8_t drive(int frame) {
     if (frame < 300) return key::kThrottle;
@@ -61,7 +44,7 @@ std::vector<CarPose> race(const Image& image, const std::string& settings, int f
 // the two cars steer into the corner at slightly different places and their
 // paths part, as any two drives do.
 TEST(ExactSurfaceDrive, PosesFollowTheClassicPlanes) {
-    const Image image = with_shape_meshes(sample_start("VELKA", "ZUBR"));
+    const Image image = sample_start("VELKA", "ZUBR");
     const int frames = 330;
     // The race-mode settings' collision level and element groups.
     const std::vector<CarPose> exact = race(image, R"({"coll":5,"physActive":212})", frames);

@@ -3,8 +3,8 @@
 // besides the classic ones (car_models.hpp): the custom-body physics
 // (custom_body_physics.cpp), the new physics for classic cars
 // (new_physics.cpp), the trailers, and the chassis model's check of its
-// copies of the car. The trailers' and the check's least bodies keep the car
-// as it is (world_step_models_pending.cpp) until those models are built.
+// copies of the car (its least body, world_step_models_pending.cpp, counts
+// the copies as matching until it is built).
 
 #include <array>
 
@@ -30,15 +30,28 @@ void update_car_new_physics(const SubStepContext& ctx);
 // counting as different) differs from the car's value.
 bool chassis_copies_differ(const CarState& car);
 
-// The trailer's ground probe before the engine step ("tm", "trl6", a trailer).
+// The full-hitch trailer's frame of a sub-step ("tm", "trl6", a trailer, not
+// a bike), before the engine step: the tow record (chassisMode: the chassis
+// model drives), gravity, the tow pose from the car's float pose, attaching
+// or re-attaching the trailer on the hitch, and the ground and obstacle
+// probes under its wheels and body points. The classic data the probes
+// touch is left exactly as found.
 void trailer_ground_probe(World& world, CarState& car, int simBlock, double dt, bool chassisMode);
-// The full trailer of one sub-step ("trl6").
+// The end of the full-hitch trailer's sub-step: the time the car model left
+// over (with an immovable towing body at the car's classic velocity), the
+// classic opponent, holding still behind a car at rest, telemetry, the
+// hitch load and the display pose.
 void step_trailer(World& world, CarState& car);
-// The simple trailer of one sub-step: dt seconds, R the car's axes (nine
-// doubles, row-major), G the centre-of-mass point (lateral, longitudinal).
+// The simple trailer of one sub-step of dt seconds, in steps of at most
+// 1 ms: pitch and roll on two sprung wheels. R holds the car's axes x, y, z
+// as its rows (nine doubles), G the car's centre of mass (longitudinal,
+// lateral; game units). A pitch or roll that is not finite afterwards
+// resets the model.
 void trailer_step_simple(World& world, CarState& car, double dt, const double R[9], const double G[2]);
 
-// Hitch point and axes of the simple trailer.
+// Hitch point (game units) and axes of the simple trailer: the car's hitch,
+// the heading turned from the car's by `trailerAngle`, then the trailer's
+// own pitch and roll.
 struct TrailerFrame {
     Vec3 hitch{};
     Vec3 forward{};

@@ -8,6 +8,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/car_spec.hpp"
+#include "models/trailer_rigid_bodies.hpp"
 #include "rivlox/det_math.hpp"
 #include "scene/scene_load.hpp"
 #include "world/world.hpp"
@@ -178,6 +179,9 @@ void step_bodies(World& world, CarState* car, double dt) {
     rw->set_car(car_placed ? &placed.desc : nullptr);
 
     const RigidStepResult result = rw->step(dt);
+    // A six-degree-of-freedom trailer is no member of the rigid world: it and
+    // the bodies push each other after the bodies' step.
+    if (world.phys.trl6) collide_trailer_with_bodies(world, *rw, dt);
     world.rigidBodySteps += 1;
 
     // A pair with more contacts than the warm-start cache can count is noted once.

@@ -1,0 +1,198 @@
+// Trailers towed over the sample tracks through the session at 50 sub-steps
+// a frame: the simple trailer and the six-degree-of-freedom one follow the
+// car through left and right corners without jitter, ride the VELKA jump
+// and come down on their wheels, stay on the hitch, and keep a finite
+// display pose in every sub-step.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "math/vec_math.hpp"
+#include "models/trailer_body.hpp"
+#include "models/trailer_hitch.hpp"
+#include "rivlox/session.hpp"
+#include "rivlox/state_hash.hpp"
+#include "support/world_step_fixture.hpp"
+#include "world/car_state.hpp"
+#include "world/world.hpp"
+
+namespace {
+
+using namespace rivlox;
+namespace key = world_step_test::input;
+using world_step_test::sample_start;
+
+constexpr int kSubSteps = 50;
+
+// The two trailer models with a 500 kg load.
+const std::string kSimple = R"({"trl":500})";
+const std::string kFull = R"({"trl":500,"trl6":true})";
+// The full trailer behind the chassis model.
+const std::string kChassisFull = R"({"trl":500,"trl6":true,"chassis":1})";
+
+// The first lap corners of the ring OKRUH, steered along its centre line.
+int okruh_input(int frame) {
+    struct Span {
+        int first, last, bits;
+    };
+    static const Span spans[] = {{1, 12, key::kLeft},   {16, 23, key::kRight}, {26, 31, key::kLeft},
+                                 {35, 39, key::kRight}, {51, 54, key::kLeft},  {58, 62, key::kRight},
+                                 {65, 70, key::kLeft},  {73, 80, key::kRight}, {83, 91, key::kLeft}};
+    int bits = frame <= 86 ? key::kThrottle : 0;
+    for (const Span& s : spans)
+        if (frame >= s.first && frame <= s.last) bits |= s.bits;
+    return bits;
+}
+
+struct Tow {
+    Session s;
+    explicit Tow(const std::string& settings, const std::string& track = "OKRUH", bool manual = false) {
+        std::string error;
+        EXPECT_TRUE(s.start(sample_start(track, "ZUBR", manual), "", settings, &error)) << error;
+    }
+    const CarState& car() const { return s.world->player; }
+    // The display pose of every sub-step of the last frame is finite.
+    bool poses_finite() const {
+        for (const SubStepPose& p : s.world->subStepPoses) {
+            if (!p.trailerValid) return false;
+            for (const Vec3& v : p.trailerPose)
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+        }
+        return !s.world->subStepPoses.empty();
+    }
+};
+
+TEST(TrailerDrive, WithoutCargoThereIsNoTrailer) {
+    Tow t(R"({"trl":0,"trl6":true})");
+    for (int frame = 0; frame < 20; ++frame) t.s.step_frame(key::kThrottle, kSubSteps);
+    EXPECT_FALSE(t.car().hasTrailer);
+    EXPECT_FALSE(t.s.world->trailerPoseValid);
+    EXPECT_FALSE(t.s.world->subStepPoses.back().trailerValid);
+    EXPECT_EQ(t.s.world->tow.probeValid, 0);
+}
+
+TEST(TrailerDrive, BothTrailersFollowTheCarThroughLeftAndRightCornersWithoutJitter) {
+    for (const std::string& settings : {kSimple, kFull, kChassisFull}) {
+        Tow t(settings);
+        double minAngle = 0, maxAngle = 0, previous = 0, largestStep = 0;
+        for (int frame = 0; frame < 100; ++frame) {
+            t.s.step_frame(std::uint8_t(okruh_input(frame)), kSubSteps);
+            const double a = t.car().trailerAngle;
+            ASSERT_TRUE(std::isfinite(a)) << settings << " frame " << frame;
+            ASSERT_TRUE(t.poses_finite()) << settings << " frame " << frame;
+            minAngle = std::min(minAngle, a);
+            maxAngle = std::max(maxAngle, a);
+            largestStep = std::max(largestStep, std::fabs(a - previous));
+            previous = a;
+        }
+        EXPECT_TRUE(t.s.world->trailerPoseValid) << settings;
+        // It swings both ways, never past the hitch's stop, and smoothly.
+        EXPECT_LT(minAngle, -0.02) << settings;
+        EXPECT_GT(maxAngle, 0.02) << settings;
+        EXPECT_LE(std::max(-minAngle, maxAngle), 1.35) << settings;
+        EXPECT_LT(largestStep, 0.1) << settings << ": no jumps from frame to frame";
+        EXPECT_GT(t.car().car_speed2, 10 * 256) << settings << ": the car still drives";
+    }
+}
+
+// The distance between the trailer's hitch and the car's, classic units.
+double hitch_gap(const World& w) {
+    const CarState& car = w.player;
+    const TrailerMass m = trailer_mass_properties(car);
+    const Vec3 t = body_point_to_world(Vec3{0, kTrailerHitchHeight, 0}, car.trailerPos, car.trailerRot, m.centre);
+    const Quat q = quat_from_car_angles(car.carAngles[0], car.carAngles[1], car.carAngles[2]);
+    const HitchPoint hp = rear_hitch_point(w, car, w.tow.massCentre);
+    const Vec3 h = quat_rotate(q, Vec3{hp.point[0] * 64, hp.point[1] * 64, hp.point[2] * 64});
+    const double dx = t.x - (car.carPosition[0] + h.x), dy = t.y - (car.carPosition[1] + h.y),
+                 dz = t.z - (car.carPosition[2] + h.z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST(TrailerDrive, TheFullTrailerStaysOnTheHitchAndItsWheelsAndIsPutBackWhenTornOff) {
+    Tow t(kFull);
+    int wheelsDown = 0;
+    double largestGap = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        // Torn 5000 units aside: the next sub-step's probe puts it back on the hitch.
+        if (frame == 50) t.s.world->player.trailerPos.x += 5000;
+        t.s.step_frame(std::uint8_t(okruh_input(frame)), kSubSteps);
+        ASSERT_TRUE(t.car().trailerJointActive);
+        if (t.car().trailerWheelDown[0] && t.car().trailerWheelDown[1]) ++wheelsDown;
+        largestGap = std::max(largestGap, hitch_gap(*t.s.world));
+        EXPECT_LE(std::fabs(t.s.world->tow.hitchAngles[1]), 0.6 + 0.05) << "pitch within its limit, frame " << frame;
+    }
+    EXPECT_GT(wheelsDown, 90) << "on the road the trailer stands on both wheels";
+    // Its nose rests on the hitch: a small share of its 650 kg (the axle lies
+    // just behind its centre of mass) pushes the car down.
+    ASSERT_TRUE(t.car().hitchLoad.set);
+    EXPECT_GT(t.car().hitchLoad.value, 0);
+    EXPECT_LT(t.car().hitchLoad.value, 0.3 * 650 * 9.81);
+    // The car moves on between the last sub-step's solve and the frame's end.
+    EXPECT_LT(largestGap, 100) << "never far from the hitch";
+}
+
+TEST(TrailerDrive, OverTheJumpTheSimpleTrailerTipsOntoItsStopAndLandsOnItsWheels) {
+    Tow t(kSimple, "VELKA");
+    int tippedAt = -1, landedAt = -1;
+    for (int frame = 0; frame < 356; ++frame) {
+        t.s.step_frame(frame <= 250 ? key::kThrottle : key::kBrake, kSubSteps);
+        ASSERT_TRUE(t.poses_finite()) << frame;
+        const CarState& car = t.car();
+        ASSERT_LE(std::fabs(car.trailerPitch), 0.6) << frame;
+        ASSERT_LE(std::fabs(car.trailerRoll), 1.4) << frame;
+        const bool airborne = car.trailerWheelLoad[0] == 0 && car.trailerWheelLoad[1] == 0;
+        // In the air nothing holds its tail up: it hangs nose down on the 0.6 rad stop.
+        if (tippedAt < 0 && airborne && std::fabs(car.trailerPitch) == 0.6) tippedAt = frame;
+        if (tippedAt >= 0 && landedAt < 0 && car.trailerWheelLoad[0] > 0 && car.trailerWheelLoad[1] > 0)
+            landedAt = frame;
+    }
+    ASSERT_GE(tippedAt, 0) << "the jump tips it";
+    ASSERT_GT(landedAt, tippedAt) << "and it comes down on its wheels";
+    EXPECT_LT(std::fabs(t.car().trailerPitch), 0.3);
+    EXPECT_EQ(t.car().trailerRoll, 0) << "straight over the jump: no roll";
+}
+
+TEST(TrailerDrive, OverTheJumpTheFullTrailerHangsOnItsPitchLimitAndLandsOnItsWheels) {
+    Tow t(kFull, "VELKA");
+    int tippedAt = -1, landedAt = -1;
+    for (int frame = 0; frame < 316; ++frame) {
+        t.s.step_frame(frame <= 250 ? key::kThrottle : key::kBrake, kSubSteps);
+        ASSERT_TRUE(t.poses_finite()) << frame;
+        const CarState& car = t.car();
+        ASSERT_TRUE(car.trailerJointActive);
+        const double pitch = t.s.world->tow.hitchAngles[1];
+        // The limit pushes back on what passes it, so the hitch gives a little.
+        ASSERT_LT(std::fabs(pitch), 0.65) << frame;
+        const bool airborne = !car.trailerWheelDown[0] && !car.trailerWheelDown[1];
+        if (tippedAt < 0 && airborne && std::fabs(pitch) > 0.55) tippedAt = frame;
+        if (tippedAt >= 0 && landedAt < 0 && car.trailerWheelDown[0] && car.trailerWheelDown[1]) landedAt = frame;
+    }
+    ASSERT_GE(tippedAt, 0) << "in the air the trailer swings onto its pitch limit";
+    ASSERT_GT(landedAt, tippedAt) << "and it lands on both wheels";
+    EXPECT_LT(std::fabs(t.s.world->tow.hitchAngles[1]), 0.2);
+    EXPECT_LT(std::fabs(t.s.world->tow.hitchAngles[2]), 0.05) << "straight over the jump: no roll";
+}
+
+TEST(TrailerDrive, ARewoundTowReplaysBitForBit) {
+    for (const std::string& settings : {kSimple, kFull}) {
+        Tow t(settings);
+        std::vector<std::uint32_t> first;
+        for (int frame = 0; frame < 60; ++frame) {
+            t.s.step_frame(std::uint8_t(okruh_input(frame)), kSubSteps);
+            first.push_back(state_hash(*t.s.world, 0, kFrameHashEnd));
+        }
+        // Back 35 frames: to the keyframe of frame 20, then stepped to 25 again.
+        ASSERT_EQ(t.s.rewind(35), 25);
+        for (int frame = 25; frame < 60; ++frame) {
+            t.s.step_frame(std::uint8_t(okruh_input(frame)), kSubSteps);
+            EXPECT_EQ(state_hash(*t.s.world, 0, kFrameHashEnd), first[std::size_t(frame)])
+                << settings << " frame " << frame;
+        }
+    }
+}
+
+}  // namespace
