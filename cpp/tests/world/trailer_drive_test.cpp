@@ -2,7 +2,8 @@
 // a frame: the simple trailer and the six-degree-of-freedom one follow the
 // car through left and right corners without jitter, ride the VELKA jump
 // and come down on their wheels, stay on the hitch, and keep a finite
-// display pose in every sub-step.
+// display pose in every sub-step; the full trailer, reversed, pushes a loose
+// box the car never touches, and the race replays through a rewind.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -50,9 +51,10 @@ int okruh_input(int frame) {
 
 struct Tow {
     Session s;
-    explicit Tow(const std::string& settings, const std::string& track = "OKRUH", bool manual = false) {
+    explicit Tow(const std::string& settings, const std::string& track = "OKRUH", bool manual = false,
+                 const std::string& layer = "") {
         std::string error;
-        EXPECT_TRUE(s.start(sample_start(track, "ZUBR", manual), "", settings, &error)) << error;
+        EXPECT_TRUE(s.start(sample_start(track, "ZUBR", manual), layer, settings, &error)) << error;
     }
     const CarState& car() const { return s.world->player; }
     // The display pose of every sub-step of the last frame is finite.
@@ -192,6 +194,81 @@ TEST(TrailerDrive, ARewoundTowReplaysBitForBit) {
             EXPECT_EQ(state_hash(*t.s.world, 0, kFrameHashEnd), first[std::size_t(frame)])
                 << settings << " frame " << frame;
         }
+    }
+}
+
+// A loose box of 16 units on the road 39 units behind the trailer's centre,
+// which stands 99 units behind the car's; the car's box is 85 units long.
+std::string box_behind_the_trailer() {
+    return R"({"cars":{"ZUBR":{"boxes":[{"min":[-15,0,-45],"max":[15,20,40]}]}},)"
+           R"("objBodies":[{"type":"box","half":[8,8,8],"c":[13860,8,14500]}]})";
+}
+
+// Stands for 5 frames, then reverses.
+std::uint8_t reverse_input(int frame) { return frame < 5 ? 0 : key::kBrake; }
+
+bool trailer_state_finite(const CarState& car) {
+    auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (double q : car.trailerRot)
+        if (!std::isfinite(q)) return false;
+    return finite(car.trailerPos) && finite(car.trailerVel) && finite(car.trailerAngVel);
+}
+
+// The frame's state hash folded with the bits of the bodies' poses and velocities.
+std::uint32_t hash_with_bodies(const Session& s) {
+    std::uint32_t h = state_hash(*s.world, 0, kFrameHashEnd);
+    auto fold = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+    };
+    for (const RigidBody& b : s.world->rigidWorld.bodies) {
+        fold(&b.position, sizeof b.position);
+        fold(&b.orientation, sizeof b.orientation);
+        fold(&b.velocity, sizeof b.velocity);
+        fold(&b.angular_velocity, sizeof b.angular_velocity);
+    }
+    return h;
+}
+
+TEST(TrailerDrive, TheFullTrailerPushesALooseBoxItReversesIntoAndTheRaceReplays) {
+    constexpr int kFrames = 45;
+    Tow t(kFull, "OKRUH", false, box_behind_the_trailer());
+    Tow simple(kSimple, "OKRUH", false, box_behind_the_trailer());
+    Session& full = t.s;
+    std::vector<std::uint32_t> first;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        full.step_frame(reverse_input(frame), kSubSteps);
+        simple.s.step_frame(reverse_input(frame), kSubSteps);
+        ASSERT_TRUE(trailer_state_finite(t.car())) << "frame " << frame;
+        ASSERT_TRUE(t.poses_finite()) << "frame " << frame;
+        first.push_back(hash_with_bodies(full));
+    }
+    ASSERT_TRUE(t.car().trailerJointActive);
+    ASSERT_EQ(full.world->rigidWorld.bodies.size(), 1u);
+    ASSERT_EQ(simple.s.world->rigidWorld.bodies.size(), 1u);
+    const Vec3 pushed = full.world->rigidWorld.bodies[0].position;
+    const Vec3 left = simple.s.world->rigidWorld.bodies[0].position;
+    const double carZ = t.car().carPosition[2] / 64.0;
+
+    // The car has backed 52 units and the trailer has carried the box 46 units
+    // back before it, straight down the road; the car's own box never met it:
+    // its tail stays 79 units from the box.
+    EXPECT_EQ(full.world->rigidCarContacts, 0) << "the car never touches the box";
+    EXPECT_LT(pushed.z, 14500.0 - 40.0) << "pushed back along the road";
+    EXPECT_NEAR(pushed.x, 13860.0, 0.5) << "straight back";
+    EXPECT_GT(carZ - 45.0 - (pushed.z + 8.0), 60.0);
+    // Behind the simple trailer, which meets no bodies, the same reverse
+    // leaves the box where it stood.
+    EXPECT_EQ(simple.s.world->rigidCarContacts, 0);
+    EXPECT_NEAR(left.z, 14500.0, 1e-6);
+    EXPECT_NEAR(left.x, 13860.0, 1e-6);
+    EXPECT_TRUE(full.world->trailerPoseValid);
+
+    // Back 25 frames: to the keyframe of frame 20, just after the first push.
+    ASSERT_EQ(full.rewind(25), 20);
+    for (int frame = 20; frame < kFrames; ++frame) {
+        full.step_frame(reverse_input(frame), kSubSteps);
+        EXPECT_EQ(hash_with_bodies(full), first[std::size_t(frame)]) << "frame " << frame;
     }
 }
 
