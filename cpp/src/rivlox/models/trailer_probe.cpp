@@ -240,13 +240,7 @@ std::array<double, 2> tow_mass_centre(const World& world, const CarState& car, i
 void attach_trailer(World&, CarState& car, const Vec3& hitchWorld, const Quat& towRotation, const Vec3& hitchVelocity,
                     const Vec3& angularVelocity) {
     // A fresh body.
-    car.trailerJointActive = false;
-    car.trailerPos = Vec3{};
-    car.trailerVel = Vec3{};
-    car.trailerAngVel = Vec3{};
-    car.trailerRot = {1.0, 0.0, 0.0, 0.0};
-    car.trailerWheelDown = {};
-    car.trailerProbeCell = {};
+    car.clear_trailer_body();
 
     // Turned from the car by the last yaw offset.
     const double a = car.trailerAngle;

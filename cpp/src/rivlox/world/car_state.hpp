@@ -178,6 +178,17 @@ struct CarState {
     std::array<double, 4> trailerRot{1.0, 0.0, 0.0, 0.0};  // w, x, y, z
     std::array<bool, 2> trailerWheelDown{};
     std::array<std::array<double, 3>, 2> trailerProbeCell{};
+    // The six-degree-of-freedom trailer body as a fresh one: off the hitch,
+    // at the origin, at rest and upright.
+    void clear_trailer_body() {
+        trailerJointActive = false;
+        trailerPos = Vec3{};
+        trailerVel = Vec3{};
+        trailerAngVel = Vec3{};
+        trailerRot = {1.0, 0.0, 0.0, 0.0};
+        trailerWheelDown = {};
+        trailerProbeCell = {};
+    }
 
     std::int32_t classicFlagsState = 0;
     std::array<bool, 3> classicFlags{};

@@ -82,13 +82,7 @@ void reset_trailer_state(CarState& car) {
     car.trailerSurfaceState = 0;
     car.trailerSurface = {};
     car.hitchLoad = OptDouble{};
-    car.trailerJointActive = false;
-    car.trailerPos = Vec3{};
-    car.trailerVel = Vec3{};
-    car.trailerAngVel = Vec3{};
-    car.trailerRot = {1.0, 0.0, 0.0, 0.0};
-    car.trailerWheelDown = {};
-    car.trailerProbeCell = {};
+    car.clear_trailer_body();
 }
 
 // The first sub-step of a car state: its car id, CarSpec value, custom body
