@@ -3,20 +3,22 @@
 // Boot makes the engine (GEngine) with its game viewport, the game instance
 // (rooted; Init makes its subsystems) and the world of the first level:
 // the level's placed actors, its game mode, the player's controller and HUD,
-// the player's pawn, then the game mode starts play. Each frame then:
-//   1. GFrameCounter goes up by one;
-//   2. a level asked for with OpenLevel replaces the current one: its actors
-//      end play (a level transition), the world goes, every object that is
-//      not rooted is destroyed, and the new level loads as at Boot;
-//   3. OnFrameStart runs (a script may inject input here);
-//   4. the first player's input takes the person's input of this frame, and
-//      the user-interface layer gets it as key, analog and touch events;
-//   5. the core ticker ticks with the frame time;
-//   6. the world ticks (its groups and timers), then the user interface is
-//      laid out, ticked and painted;
-//   7. the frame's end: a pending screenshot is taken, the frame's on-screen
-//      messages are kept and aged, the injected one-frame input is cleared,
-//      and garbage is collected.
+// the player's pawn, then the game mode starts play. Each frame, in order:
+//   - the frame counter: GFrameCounter goes up by one;
+//   - the level change: a level asked for with OpenLevel replaces the
+//     current one: its actors end play (a level transition), the world goes,
+//     every object that is not rooted is destroyed, and the new level loads
+//     as at Boot;
+//   - the frame-start hook: OnFrameStart runs (a script may inject input);
+//   - the input: the first player's input takes the person's input of this
+//     frame, and the user-interface layer gets it as key, analog and touch
+//     events;
+//   - the core ticker ticks with the frame time;
+//   - the world ticks (its groups and timers), then the user interface is
+//     laid out, ticked and painted;
+//   - the frame's end: a pending screenshot is taken, the frame's on-screen
+//     messages are kept and aged, the injected one-frame input is cleared,
+//     and garbage is collected.
 // The loop stops when the engine is asked to exit (the "quit" command,
 // FPlatformMisc::RequestExit). Shutdown (also run by the destructor) ends
 // play (EEndPlayReason::Quit), shuts the game instance down and destroys
