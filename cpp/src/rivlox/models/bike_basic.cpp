@@ -8,6 +8,7 @@
 
 #include "models/bike_model.hpp"
 #include "models/bike_vec.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -16,17 +17,10 @@ namespace {
 
 using bike_vec::clamp;
 
-// rpm per rad/s.
-constexpr double kRpm = 9.549296585513721;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegree = 0.017453292519943295;
-
 // Crash kinds of this model.
 constexpr std::int32_t kCrashStepOrWall = 5;
 constexpr std::int32_t kCrashHardLanding = 6;
 constexpr std::int32_t kCrashLandingPitch = 7;
-
-double sign_of(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
 void crash(BikeModel& m, std::int32_t kind) {
     if (m.crashed) return;
@@ -158,7 +152,8 @@ void slide_out(BikeModel& m, const BasicStep& s, double dt) {
     const double pf = js_max(0, s.in.throttle - 0.7) / 0.3;
     double target = 0;
     if (!m.airborne && !m.crashed && m.speed > 6)
-        target = js_min(1, std::fabs(m.lean) * 2) * (sign_of(m.lean) * 0.35 * pf) + s.in.rearBrake * 0.3 * s.in.steer;
+        target =
+            js_min(1, std::fabs(m.lean) * 2) * (sign_or_zero(m.lean) * 0.35 * pf) + s.in.rearBrake * 0.3 * s.in.steer;
     m.slide += js_min(1, dt * 4) * (target - m.slide);
 }
 

@@ -8,6 +8,7 @@
 
 #include "models/bike_model.hpp"
 #include "models/bike_vec.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -15,10 +16,6 @@ namespace rivlox {
 namespace {
 
 using namespace bike_vec;
-
-constexpr double kRpm = 9.549296585513721;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegree = 0.017453292519943295;
 
 // Crash kinds of this model.
 constexpr std::int32_t kCrashLeanLimit = 2;
@@ -33,7 +30,6 @@ void crash(BikeModel& m, std::int32_t kind) {
     m.crashKind = kind;
 }
 
-double sign_of(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 double length_of(const Vec3& v) { return std::sqrt(dot(v, v)); }
 
 double wrap_angle(double a) {
@@ -284,7 +280,7 @@ void drivetrain(BikeModel& m, const FullStep& s) {
 
     const double coupling = (we2 - wr2 * ratio) * Kc;
     if (std::fabs(coupling) > Cm) {
-        const double sigma = sign_of(coupling);
+        const double sigma = sign_or_zero(coupling);
         we2 = (Te - sigma * Cm) * h / Ie + we;
         wr2 = ((sigma * Cm * ratio - Tt + S * wr) * h + Ir * wr) / (Ir + h * rear.Re * rear.slope);
     }
@@ -318,7 +314,7 @@ void brakes(BikeModel& m, const FullStep& s) {
         const double I = i == 0 ? p.front.I : p.rear.I;
         const double delta = Tb * s.h / (s.h * w.Re * w.slope + I);
         if (delta < std::fabs(m.spin[i]))
-            m.spin[i] -= sign_of(m.spin[i]) * delta;
+            m.spin[i] -= sign_or_zero(m.spin[i]) * delta;
         else
             m.spin[i] = 0;
         m.spinAngle[i] = wrap_angle(m.spinAngle[i] + s.h * m.spin[i]);

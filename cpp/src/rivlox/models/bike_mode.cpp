@@ -14,6 +14,7 @@
 #include "models/bike_model.hpp"
 #include "models/bike_vec.hpp"
 #include "models/car_models.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
@@ -77,8 +78,6 @@ void place_from_car(BikeModel& bike, const CarState& car) {
     bike.place_at(ground, q, u);
 }
 
-double sign_of(double b) { return b > 0 ? 1.0 : (b < 0 ? -1.0 : 0.0); }
-
 // The frame's controls: the pedal and steering bits of the input byte (or
 // the analog input), the bike control value as the rider's fore-aft shift.
 BikeInput bike_controls(const SubStepContext& ctx, std::int32_t mode) {
@@ -100,7 +99,7 @@ BikeInput bike_controls(const SubStepContext& ctx, std::int32_t mode) {
     } else if (const int k = (bits >> 2) & 3; k != 0) {
         // The sign of the steering table entry the key selects.
         const std::uint16_t table = ds_get(world.memory, ds::kSteeringTable);
-        in.steer = sign_of(ds_get(world.memory, DsVar<std::int8_t>{std::uint16_t(table + k)}));
+        in.steer = sign_or_zero(ds_get(world.memory, DsVar<std::int8_t>{std::uint16_t(table + k)}));
     }
     if (mode == 1) in.frontBrake = in.rearBrake = js_max(in.frontBrake, in.rearBrake);
     in.riderPitch = js_max(-1, js_min(1, world.bikeControl));

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "models/bike_model.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -9,7 +10,6 @@ namespace rivlox {
 namespace {
 
 // Degrees to radians for the five angle keys.
-constexpr double kDegree = 0.017453292519943295;
 
 // A number gives its value, a boolean 1 or 0, anything else 0.
 double element_value(const Json& v) { return v.number_or(0.0); }

@@ -2,15 +2,12 @@
 // its rider, and the rotations it is built with.
 #include "models/bike_model.hpp"
 #include "models/bike_vec.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
 
-namespace {
-
-constexpr double kRpm = 9.549296585513721;
-
-}  // namespace
+namespace {}  // namespace
 
 Vec3 rotate_about_axis(const Vec3& v, const Vec3& a, double angle) {
     const double c = det_cos(angle), s = det_sin(angle);

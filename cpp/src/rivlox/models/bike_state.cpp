@@ -5,13 +5,12 @@
 
 #include "models/bike_model.hpp"
 #include "models/bike_vec.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
 
 namespace {
-
-constexpr double kRpm = 9.549296585513721;
 
 // A frame slice never needs more; a longer one (only a caller's fault) would
 // not end.

@@ -7,6 +7,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
+#include "models/model_units.hpp"
 #include "models/tyre_force.hpp"
 #include "rivlox/det_math.hpp"
 #include "world/car_state.hpp"
@@ -15,10 +16,6 @@
 namespace rivlox::chassis {
 
 namespace {
-
-double sign_of(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : x); }
-
-constexpr double kRpm = 9.549296585513721;
 
 // The drivetrain block starts with the wheels rolling at the body's forward
 // speed and the engine at the speed the gear implies, never below idle.
@@ -142,7 +139,7 @@ void solve_drive_step(Call& call) {
         const double sh = (call.loadSum > 0 ? ws.Fs / call.loadSum : 0.0) / call.h;
         const double limY = vT / kY * sh;
         double Fy = dw.Fy;
-        if (std::fabs(Fy * m) > limY) Fy = sign_of(Fy) * limY / m;
+        if (std::fabs(Fy * m) > limY) Fy = js_sign(Fy) * limY / m;
 
         const Vec3 f{(Fx * dw.Xw.x + Fy * dw.Yw.x) * m, (Fx * dw.Xw.y + Fy * dw.Yw.y) * m,
                      (Fx * dw.Xw.z + Fy * dw.Yw.z) * m};

@@ -11,6 +11,7 @@
 #include "models/car_models.hpp"
 #include "models/car_spec.hpp"
 #include "models/chassis_model.hpp"
+#include "models/model_units.hpp"
 #include "models/tyre_force.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
@@ -24,7 +25,6 @@ namespace {
 using namespace chassis;
 
 // Sign as the request rules use it: +1, -1, or the value itself for 0 and NaN.
-double sign_of(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : x); }
 
 // The description of the call, held to what the model can run: at most 8
 // wheels (every per-wheel array has 8 entries) and a positive mass.
@@ -80,7 +80,7 @@ void reverse_and_request(Call& call) {
         a = js_min(1, 0.2 - (w + w)) * 9;
         brake = true;
     } else if (st == 1) {
-        a = js_min(std::fabs(w) / call.dt, 0.4) * -sign_of(w);
+        a = js_min(std::fabs(w) / call.dt, 0.4) * -js_sign(w);
     }
     if (std::isnan(a)) a = 0;
     call.a = a;

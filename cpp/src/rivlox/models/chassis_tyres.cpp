@@ -8,6 +8,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "world/car_state.hpp"
@@ -16,8 +17,6 @@
 namespace rivlox::chassis {
 
 namespace {
-
-double sign_of(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : x); }
 
 // The traction cap of the friction ellipse at the slip angle.
 double ellipse_root(double alpha, double C) { return std::sqrt(js_max(0, 1 - det_pow(magic_formula(alpha, C), 2))); }
@@ -36,7 +35,7 @@ double wheel_request(const Call& call, int i, const TyreFrame& fr, const WheelGr
         }
         if (phys.tc) {
             const double cap = (ellipse_root(g.alpha, g.C) * g.Flong) * 0.9;
-            req = js_min(std::fabs(req), cap) * sign_of(req);
+            req = js_min(std::fabs(req), cap) * js_sign(req);
         }
         return req;
     }
@@ -51,11 +50,11 @@ double wheel_request(const Call& call, int i, const TyreFrame& fr, const WheelGr
         const double slide = det_hypot(std::fabs(fr.vL), std::fabs(fr.vT));
         locked = std::fabs(b) > g.Flong && slide > 1;
     } else {
-        req = sign_of(b) * js_min(std::fabs(b), 0.95 * g.Flong);
+        req = js_sign(b) * js_min(std::fabs(b), 0.95 * g.Flong);
     }
     if (phys.tc && phys.abs != 0) {
         const double cap = js_max(g.Flong * 0.3, (ellipse_root(g.alpha, g.C) * g.Flong) * 0.9);
-        req = js_min(std::fabs(req), cap) * sign_of(req);
+        req = js_min(std::fabs(req), cap) * js_sign(req);
     }
     return req;
 }
@@ -178,10 +177,10 @@ void tyre_force_of_wheel(Call& call, int i, double loadRatio, double loadShare) 
     const double m = call.desc.mass;
     const double sh = loadShare;
     const double limY = std::fabs(fr.vT) / stick_denominator(call, fr.r, fr.Yw) * (sh / call.h);
-    if (std::fabs(FT * m) > limY) FT = limY * sign_of(FT) / m;
+    if (std::fabs(FT * m) > limY) FT = limY * js_sign(FT) / m;
     if (!call.driveFlag) {
         const double limX = std::fabs(fr.vL) / stick_denominator(call, fr.r, fr.Xw) * (sh / call.h);
-        if (FL * fr.vL < 0 && std::fabs(FL * m) > limX) FL = limX * sign_of(FL) / m;
+        if (FL * fr.vL < 0 && std::fabs(FL * m) > limX) FL = limX * js_sign(FL) / m;
     }
 
     // Application.

@@ -10,6 +10,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
+#include "models/model_units.hpp"
 #include "models/vehicle_helpers.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
@@ -40,12 +41,10 @@ struct Block {
 // then 16-bit wrapping where the index meets the image.
 std::int64_t index_of(double v) { return trunc_to_int32(v); }
 
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 // Moves c toward t by at most `step`.
 double toward(double c, double t, double step) {
     if (std::fabs(t - c) <= step) return t;
-    return c + step * sign_of(t - c);
+    return c + step * sign_or_zero(t - c);
 }
 
 // The road-load table entry i: signed words at the table's far pointer, the

@@ -7,6 +7,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/car_spec.hpp"
+#include "models/model_units.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "world/world.hpp"
@@ -16,7 +17,6 @@ namespace rivlox {
 namespace {
 
 constexpr double kUnitsPerMetre = 1049.8687664041995;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Simulation-block fields (byte offsets from the block start).
 // The box of the car's shape descriptor (coarse units) and the wheel table
