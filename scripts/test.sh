@@ -13,6 +13,32 @@ cd "$root"
 "$root/scripts/setup.sh"
 
 jobs=$(nproc)
+
+# Runs every test executable of a build once more, whole, in one process each
+# and in a shuffled order, so that a test that leans on what an earlier one
+# left behind fails here. The executables run side by side; the seed is
+# random and printed, so a failure repeats with --gtest_random_seed=<seed>.
+run_whole_shuffled() {
+  local dir=$1 seed=$((RANDOM * 32768 + RANDOM + 1)) logs failed=0 exe name
+  local -a pids=() names=()
+  logs=$(mktemp -d)
+  echo "-- every test executable of $dir whole, shuffled with seed $seed"
+  while IFS= read -r exe; do
+    name=$(basename "$exe")
+    (cd "$dir" && "$exe" --gtest_shuffle --gtest_random_seed="$seed" >"$logs/$name.log" 2>&1) &
+    pids+=("$!"); names+=("$name")
+  done < <(find "$dir" -path "$dir/CMakeFiles" -prune -o -type f -executable \
+             \( -name 'tests_*' -o -name 'game_tests_*' \) -print | sort)
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      tail -n 40 "$logs/${names[$i]}.log"
+      echo "${names[$i]} failed whole and shuffled (--gtest_shuffle --gtest_random_seed=$seed)"
+      failed=1
+    fi
+  done
+  rm -rf "$logs"
+  return "$failed"
+}
 fuzz_seconds=${YELK_FUZZ_SECONDS:-45}
 
 echo "== clang-format: the core's sources"
@@ -22,6 +48,7 @@ echo "== GCC -O2: full build and tests"
 "$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/gcc-release -j "$jobs" --output-on-failure
+run_whole_shuffled build/gcc-release
 
 echo "== Clang -O2: the pictures of the engine side, compared with GCC's"
 # The software renderer and the thumbnail rasteriser must give the same
@@ -29,8 +56,9 @@ echo "== Clang -O2: the pictures of the engine side, compared with GCC's"
 # picture into render_out/hashes of their tree, and the two folders must agree.
 "$root/scripts/build.sh" build/clang-release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
-  "-DYELK_TEST_AREAS=game_render;game_track;game_car;standin_render;standin_slate;game_pages"
+  "-DYELK_TEST_AREAS=game_track;game_car;game_input;standin_render;standin_slate;game_pages"
 ctest --test-dir build/clang-release -j "$jobs" --output-on-failure
+run_whole_shuffled build/clang-release
 if ! diff -r build/gcc-release/render_out/hashes build/clang-release/render_out/hashes; then
   echo "GCC and Clang drew different pictures"
   exit 1
@@ -45,6 +73,7 @@ echo "== Clang -O0: core build and tests"
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build/clang-debug -j "$jobs" --output-on-failure
+run_whole_shuffled build/clang-debug
 
 # Warnings stay warnings here: at -O3 GCC 12 reports array bounds inside its
 # own vector code that cannot be reached; this stage is for the golden bits.
@@ -54,6 +83,7 @@ echo "== GCC -O3: core build and tests"
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=OFF
 ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
+run_whole_shuffled build/gcc-o3
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"
 "$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -23,7 +23,7 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "UnrealClient.h"
-#include "YelkGameMode.h"
+#include "Pawn/YelkGameMode.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -121,10 +121,20 @@ namespace
 		FConsoleVariableMulticastDelegate& OnChangedDelegate() override { return Multicast; }
 
 		// Registration helpers of the manager.
-		void SetDefault(int32 V) { IntValue = V; }
-		void SetDefault(float V) { FloatValue = V; }
-		void SetDefault(bool V) { BoolValue = V; }
-		void SetDefault(const FString& V) { StringValue = V; }
+		void SetDefault(int32 V) { IntValue = DefaultInt = V; }
+		void SetDefault(float V) { FloatValue = DefaultFloat = V; }
+		void SetDefault(bool V) { BoolValue = DefaultBool = V; }
+		void SetDefault(const FString& V) { StringValue = DefaultString = V; }
+		// The value and priority of registration, as a fresh process has them;
+		// no callback runs, as none ran at registration.
+		void RestoreDefault()
+		{
+			IntValue = DefaultInt;
+			FloatValue = DefaultFloat;
+			BoolValue = DefaultBool;
+			StringValue = DefaultString;
+			ResetPriority();
+		}
 		void MarkRegistered(bool bRegistered, const FString& NewHelp)
 		{
 			const uint32 Base = static_cast<uint32>(Flags) & ~static_cast<uint32>(ECVF_Unregistered);
@@ -150,6 +160,10 @@ namespace
 		float FloatValue = 0.0f;
 		bool BoolValue = false;
 		FString StringValue;
+		int32 DefaultInt = 0;
+		float DefaultFloat = 0.0f;
+		bool DefaultBool = false;
+		FString DefaultString;
 		FConsoleVariableDelegate Callback;
 		FConsoleVariableMulticastDelegate Multicast;
 
@@ -245,6 +259,14 @@ namespace
 			for (const TUniquePtr<FConsoleVariable>& Var : Variables)
 			{
 				Var->ResetPriority();
+			}
+		}
+
+		void RestoreDefaults()
+		{
+			for (const TUniquePtr<FConsoleVariable>& Var : Variables)
+			{
+				Var->RestoreDefault();
 			}
 		}
 
@@ -360,4 +382,9 @@ TArray<FString> YelkConsoleLog::AcceptedLines()
 void YelkConsoleLog::ResetPriorities()
 {
 	Manager().ResetPriorities();
+}
+
+void YelkConsoleLog::RestoreDefaults()
+{
+	Manager().RestoreDefaults();
 }

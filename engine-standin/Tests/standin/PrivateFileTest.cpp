@@ -4,9 +4,12 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +77,13 @@ TEST(PlatformTimeTest, AnInjectedClockReplacesTheRealOneUntilRemoved)
 	Now = 43.0;
 	EXPECT_EQ(FPlatformTime::Seconds(), 43.0);
 	FPlatformTime::SetSecondsSource(nullptr);
+	// The real clock counts from an unspecified start (the machine's, here),
+	// so only what it promises is asserted: finite readings that never fall
+	// and that move on while time passes, which the stopped injected one did not.
 	const double Real = FPlatformTime::Seconds();
-	EXPECT_GT(Real, 1000.0);
-	EXPECT_GE(FPlatformTime::Seconds(), Real);
+	EXPECT_TRUE(std::isfinite(Real));
+	std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	const double Later = FPlatformTime::Seconds();
+	EXPECT_TRUE(std::isfinite(Later));
+	EXPECT_GT(Later, Real);
 }

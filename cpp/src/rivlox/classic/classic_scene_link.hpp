@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "classic/classic_services_pending.hpp"
+#include "classic/classic_services.hpp"
 #include "scene/piece_surface.hpp"
 #include "scene/vehicle_def.hpp"
 #include "world/car_state.hpp"

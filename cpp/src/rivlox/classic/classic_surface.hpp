@@ -56,8 +56,4 @@ bool car_hits_element_obstacle(World& world, int column, int row, DsRecord<Shape
 // 7 .. 10): its substitute, or 0 when it has none. Other kinds keep it.
 int hill_edge_substitute(int terrain, int element);
 
-// Raises the wall height range of the queried point to -12 .. 36 when
-// PhysConfig "coll" is 5 or more.
-void mark_surface_hit(World& world);
-
 }  // namespace rivlox

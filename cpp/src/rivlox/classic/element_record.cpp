@@ -16,11 +16,4 @@ std::int64_t element_record_address(const World& world, int id) {
     return std::int64_t(records.linear()) + std::int64_t(sid) * 34;
 }
 
-void mark_surface_hit(World& world) {
-    if (world.phys.coll >= 5) {
-        ds_set(world.memory, ds::kFirstLimit, 36);
-        ds_set(world.memory, ds::kSecondLimit, std::uint16_t(-12));
-    }
-}
-
 }  // namespace rivlox

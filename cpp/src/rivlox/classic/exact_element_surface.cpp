@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "classic/classic_services_pending.hpp"
+#include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
 #include "collision/element_mesh.hpp"

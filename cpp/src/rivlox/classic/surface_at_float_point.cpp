@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "classic/classic_services_pending.hpp"
+#include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
 #include "collision/world_queries.hpp"
 #include "rivlox/det_math.hpp"

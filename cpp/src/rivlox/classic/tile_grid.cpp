@@ -7,7 +7,7 @@
 
 #include "classic/car_pair.hpp"
 #include "classic/classic_car.hpp"
-#include "classic/classic_services_pending.hpp"
+#include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
 #include "collision/shape.hpp"
 #include "collision/track_contacts.hpp"

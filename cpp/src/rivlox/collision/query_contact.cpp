@@ -2,7 +2,7 @@
 // terrain cells, a custom piece's collider or the classic track element.
 #include <cmath>
 
-#include "classic/classic_services_pending.hpp"
+#include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
 #include "collision/world_queries.hpp"
 #include "math/vec_math.hpp"

@@ -3,8 +3,7 @@
 // besides the classic ones (car_models.hpp): the custom-body physics
 // (custom_body_physics.cpp), the new physics for classic cars
 // (new_physics.cpp), the trailers, and the chassis model's check of its
-// copies of the car (its least body, world_step_models_pending.cpp, counts
-// the copies as matching until it is built).
+// copies of the car (chassis_copies.cpp).
 
 #include <array>
 

@@ -178,4 +178,8 @@ struct YelkConsoleLog
 	// Lowers the priority of every variable to "set by constructor" so that a
 	// test starts from a clean slate (values are kept).
 	static void ResetPriorities();
+	// Returns every variable to the value it was registered with, at "set by
+	// constructor" priority, as a fresh process finds it (variables stay
+	// registered; no change callback runs).
+	static void RestoreDefaults();
 };

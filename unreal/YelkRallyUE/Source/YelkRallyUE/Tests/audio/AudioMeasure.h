@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Misc/ScopeLock.h"
-#include "YelkCarSoundState.h"
+#include "Audio/YelkCarSoundState.h"
 
 #include <cmath>
 #include <fstream>

@@ -10,9 +10,9 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "ScriptedRace.h"
-#include "YelkCameraRig.h"
-#include "YelkCarAudioSimSource.h"
-#include "YelkCarPawn.h"
+#include "Camera/YelkCameraRig.h"
+#include "Audio/YelkCarAudioSimSource.h"
+#include "Pawn/YelkCarPawn.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 

@@ -5,7 +5,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/ScopeLock.h"
 #include "ScriptedRace.h"
-#include "YelkImpactMaterials.h"
+#include "Audio/YelkImpactMaterials.h"
 
 #include <cmath>
 #include <thread>

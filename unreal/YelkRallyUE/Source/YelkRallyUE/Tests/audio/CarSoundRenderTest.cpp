@@ -1,7 +1,7 @@
 // The car sound measured: RenderCarSound with fixed parameter blocks, read by
 // spectral peaks and levels.
 #include "AudioMeasure.h"
-#include "YelkEngineProfiles.h"
+#include "Audio/YelkEngineProfiles.h"
 
 #include <gtest/gtest.h>
 

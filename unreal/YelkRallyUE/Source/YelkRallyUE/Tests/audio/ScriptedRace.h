@@ -8,8 +8,8 @@
 #include "GameFramework/Actor.h"
 #include "Standin/StandinAudio.h"
 #include "Standin/StandinReset.h"
-#include "YelkCarAudio.h"
-#include "YelkCarSoundState.h"
+#include "Audio/YelkCarAudio.h"
+#include "Audio/YelkCarSoundState.h"
 
 class FScriptedAudioSource : public IYelkCarAudioSource
 {

@@ -4,7 +4,7 @@
 #include "../Common/YelkTestProject.h"
 #include "AudioMeasure.h"
 #include "Misc/FileHelper.h"
-#include "YelkSfxSampleBank.h"
+#include "Audio/YelkSfxSampleBank.h"
 
 #include <gtest/gtest.h>
 

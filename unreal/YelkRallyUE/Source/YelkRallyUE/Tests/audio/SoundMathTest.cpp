@@ -1,6 +1,6 @@
 // The car sound's own sine, exponential and tanh against the C library's, over
 // the ranges the voices use and at the edges of their range reduction.
-#include "YelkSoundMath.h"
+#include "Audio/YelkSoundMath.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Standin/StandinReset.h"
-#include "YelkMeshLibrary.h"
+#include "Track/YelkMeshLibrary.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "Materials/MaterialInstanceDynamic.h"
 #include "ProceduralMeshComponent.h"
-#include "YelkCarVisualComponent.h"
+#include "Car/YelkCarVisualComponent.h"
 
 using CarRace::HoldKey;
 

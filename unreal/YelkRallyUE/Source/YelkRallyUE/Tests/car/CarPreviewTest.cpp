@@ -10,9 +10,9 @@
 #include "EngineUtils.h"
 #include "HAL/IConsoleManager.h"
 #include "ProceduralMeshComponent.h"
-#include "YelkCarPreview.h"
-#include "YelkCatalog.h"
-#include "YelkWheelChoices.h"
+#include "Car/YelkCarPreview.h"
+#include "GameData/YelkCatalog.h"
+#include "Car/YelkWheelChoices.h"
 
 using namespace CarPictures;
 

@@ -7,8 +7,8 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Misc/CommandLine.h"
 #include "ProceduralMeshComponent.h"
-#include "YelkCarMaterials.h"
-#include "YelkCarVisualComponent.h"
+#include "Car/YelkCarMaterials.h"
+#include "Car/YelkCarVisualComponent.h"
 
 using namespace CarFixture;
 

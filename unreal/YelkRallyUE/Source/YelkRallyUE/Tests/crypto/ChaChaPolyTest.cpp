@@ -1,7 +1,7 @@
 // ChaCha20, Poly1305 and the AEAD tag against RFC 8439 (sections 2.3.2, 2.4.2,
 // 2.5.2, 2.6.2, 2.8.2 and appendix A).
-#include "YelkCrypto.h"
-#include "YelkCryptoPrivate.h"
+#include "Crypto/YelkCrypto.h"
+#include "Crypto/YelkCryptoPrivate.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Ed25519 against RFC 8032 section 7.1, and the verifier's rejections.
-#include "YelkCrypto.h"
-#include "YelkCryptoEdwards25519.h"
+#include "Crypto/YelkCrypto.h"
+#include "Crypto/YelkCryptoEdwards25519.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

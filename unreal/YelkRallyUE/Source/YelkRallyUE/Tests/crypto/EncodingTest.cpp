@@ -1,5 +1,5 @@
 // Hexadecimal text and the key fingerprint.
-#include "YelkCrypto.h"
+#include "Crypto/YelkCrypto.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Arithmetic in GF(2^255 - 19) at the edges of its representation.
-#include "YelkCryptoField25519.h"
+#include "Crypto/YelkCryptoField25519.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

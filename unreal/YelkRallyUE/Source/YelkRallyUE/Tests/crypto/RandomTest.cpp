@@ -1,6 +1,6 @@
 // FillRandom: the secure source, its retry rules and its truthful failure.
-#include "YelkCrypto.h"
-#include "YelkCryptoPrivate.h"
+#include "Crypto/YelkCrypto.h"
+#include "Crypto/YelkCryptoPrivate.h"
 #include "CryptoTestUtil.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 // SHA-256 and SHA-512 against the FIPS 180-4 examples, HMAC-SHA256 against RFC 4231.
-#include "YelkCrypto.h"
+#include "Crypto/YelkCrypto.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

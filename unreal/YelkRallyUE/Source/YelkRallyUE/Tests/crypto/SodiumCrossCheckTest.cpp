@@ -1,8 +1,8 @@
 // Every primitive agrees with libsodium, an independent implementation, on many
 // pseudo-random inputs of varied lengths (fixed seeds, so a failure repeats).
-#include "YelkCrypto.h"
-#include "YelkCryptoEdwards25519.h"
-#include "YelkCryptoPrivate.h"
+#include "Crypto/YelkCrypto.h"
+#include "Crypto/YelkCryptoEdwards25519.h"
+#include "Crypto/YelkCryptoPrivate.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // X25519 against RFC 7748 sections 5.2 and 6.1, and the all-zero result.
-#include "YelkCrypto.h"
+#include "Crypto/YelkCrypto.h"
 #include "CryptoTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // catalog.json, wheels.json and car_<id>.json: every name resolves, and the
 // catalogue's readings of the classic data come out as the data set means.
 #include "GameDataSet.h"
-#include "YelkSettings.h"
+#include "Settings/YelkSettings.h"
 
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"

@@ -3,7 +3,7 @@
 // Czech, and the Czech table translates every English entry with the same
 // placeholders.
 #include "GameDataSet.h"
-#include "YelkLoc.h"
+#include "Loc/YelkLoc.h"
 
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"

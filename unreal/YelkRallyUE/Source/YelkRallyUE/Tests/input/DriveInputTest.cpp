@@ -1,4 +1,4 @@
-#include "YelkInputConfig.h"
+#include "Input/YelkInputConfig.h"
 #include "../Common/YelkTestProject.h"
 
 #include "Engine/World.h"

@@ -1,5 +1,5 @@
-#include "YelkInputConfig.h"
-#include "YelkLoc.h"
+#include "Input/YelkInputConfig.h"
+#include "Loc/YelkLoc.h"
 #include "../Common/YelkTestProject.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // files go into <tree>/repo/lang, YelkLang.ini into <tree>/proj/Saved/Config.
 #pragma once
 
-#include "YelkLoc.h"
+#include "Loc/YelkLoc.h"
 #include "../Common/YelkTestProject.h"
 
 #include "HAL/FileManager.h"

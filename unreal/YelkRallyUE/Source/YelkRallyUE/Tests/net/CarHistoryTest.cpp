@@ -1,6 +1,6 @@
 // Remote car histories: order and discontinuities, the clock estimate, and
 // the car's state at a moment (interpolation and extrapolation).
-#include "YelkCarHistory.h"
+#include "Net/YelkCarHistory.h"
 
 #include <gtest/gtest.h>
 

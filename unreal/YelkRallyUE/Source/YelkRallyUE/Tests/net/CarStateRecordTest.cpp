@@ -1,7 +1,7 @@
 // Car-state records: the 41-byte own state, the server's batches, the two
 // rotation functions.
-#include "YelkCarStateRecord.h"
-#include "YelkNetBytes.h"
+#include "Net/YelkCarStateRecord.h"
+#include "Net/YelkNetBytes.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // client.txt: reading with its defaults and writing in the automatic encoding.
 #include "../Common/YelkTestProject.h"
-#include "YelkClientFile.h"
+#include "Net/YelkClientFile.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The login and lobby password proofs, against values computed by an
 // independent implementation (Python's hashlib and hmac) from the same
 // inputs: server key 00..1f, nonce 20..3f, client key 40..5f.
-#include "YelkNetSubsystem.h"
+#include "Net/YelkNetSubsystem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "../Common/YelkTestProject.h"
 #include "NetTestSupport.h"
-#include "YelkNetSubsystem.h"
+#include "Net/YelkNetSubsystem.h"
 #include "YelkTestPeer.h"
 
 #include "Containers/Ticker.h"

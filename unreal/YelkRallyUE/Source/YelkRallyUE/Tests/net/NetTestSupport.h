@@ -4,11 +4,11 @@
 // frame builders.
 #pragma once
 
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
 #include "YelkPeerCrypto.h"
-#include "YelkSecureUdpConnection.h"
-#include "YelkSecureUdpSession.h"
+#include "Net/YelkSecureUdpConnection.h"
+#include "Net/YelkSecureUdpSession.h"
 
 #include "HAL/PlatformTime.h"
 

@@ -1,5 +1,5 @@
 #include "PagesFixture.h"
-#include "YelkBarFill.h"
+#include "Pages/YelkBarFill.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "Widgets/Input/SSlider.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/SOverlay.h"
-#include "YelkBar.h"
-#include "YelkControls.h"
-#include "YelkControlsStyle.h"
+#include "Pages/YelkBar.h"
+#include "Pages/YelkControls.h"
+#include "Pages/YelkControlsStyle.h"
 
 namespace
 {

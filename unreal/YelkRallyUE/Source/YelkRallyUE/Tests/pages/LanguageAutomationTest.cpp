@@ -1,4 +1,4 @@
-#include "YelkLanguageAutomation.h"
+#include "Pages/YelkLanguageAutomation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "YelkLanguageChoice.h"
-#include "YelkLoc.h"
+#include "Pages/YelkLanguageChoice.h"
+#include "Loc/YelkLoc.h"
 #include "../Common/YelkTestProject.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "YelkLanguageGrid.h"
+#include "Pages/YelkLanguageGrid.h"
 
 #include <gtest/gtest.h>
 

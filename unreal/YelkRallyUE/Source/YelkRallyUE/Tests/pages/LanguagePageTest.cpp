@@ -5,7 +5,7 @@
 
 #include "Misc/FileHelper.h"
 #include "Widgets/Layout/SScrollBox.h"
-#include "YelkLanguagePage.h"
+#include "Pages/YelkLanguagePage.h"
 
 namespace
 {

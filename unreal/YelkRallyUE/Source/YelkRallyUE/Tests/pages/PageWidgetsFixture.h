@@ -8,9 +8,9 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Standin/StandinReset.h"
 #include "Standin/StandinSlateHarness.h"
-#include "YelkInputConfig.h"
-#include "YelkLoc.h"
-#include "YelkTouchPad.h"
+#include "Input/YelkInputConfig.h"
+#include "Loc/YelkLoc.h"
+#include "Input/YelkTouchPad.h"
 #include "../Common/YelkTestProject.h"
 
 #include <cstdio>

@@ -3,10 +3,10 @@
 // (so every text is its key), and YelkInput.ini watched on disk.
 #pragma once
 
-#include "YelkBindingCapture.h"
-#include "YelkControlsModel.h"
-#include "YelkInputConfig.h"
-#include "YelkLoc.h"
+#include "Pages/YelkBindingCapture.h"
+#include "Pages/YelkControlsModel.h"
+#include "Input/YelkInputConfig.h"
+#include "Loc/YelkLoc.h"
 #include "../Common/YelkTestProject.h"
 
 #include <filesystem>

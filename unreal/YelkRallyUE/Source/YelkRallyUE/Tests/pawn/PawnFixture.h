@@ -13,11 +13,11 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinReset.h"
-#include "YelkAutoTestLog.h"
-#include "YelkCarPawn.h"
-#include "YelkGameMode.h"
-#include "YelkInputConfig.h"
-#include "YelkSettings.h"
+#include "Pawn/YelkAutoTestLog.h"
+#include "Pawn/YelkCarPawn.h"
+#include "Pawn/YelkGameMode.h"
+#include "Input/YelkInputConfig.h"
+#include "Settings/YelkSettings.h"
 #include "YelkSimulation.h"
 
 #include <cstdlib>

@@ -6,10 +6,10 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Standin/StandinRenderer.h"
 #include "UnrealClient.h"
-#include "YelkControls.h"
-#include "YelkLanguagePage.h"
-#include "YelkLoc.h"
-#include "YelkTouchPad.h"
+#include "Pages/YelkControls.h"
+#include "Pages/YelkLanguagePage.h"
+#include "Loc/YelkLoc.h"
+#include "Input/YelkTouchPad.h"
 
 #include <filesystem>
 

@@ -13,7 +13,7 @@
 #include "rivlox/json.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/state_hash.hpp"
-#include "YelkGhost.h"
+#include "Replay/YelkGhost.h"
 
 #include <map>
 #include <vector>

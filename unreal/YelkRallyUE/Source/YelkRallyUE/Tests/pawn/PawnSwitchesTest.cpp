@@ -4,10 +4,10 @@
 
 #include "UnrealClient.h"
 #include "YelkCarIds.h"
-#include "YelkGhost.h"
-#include "YelkOpponentCar.h"
-#include "YelkRaceSwitches.h"
-#include "YelkReplayNames.h"
+#include "Replay/YelkGhost.h"
+#include "Car/YelkOpponentCar.h"
+#include "Pawn/YelkRaceSwitches.h"
+#include "Pawn/YelkReplayNames.h"
 
 TEST(PawnRewindSteps, FiveSecondsAre100StepsAndTheLeastIsOne)
 {

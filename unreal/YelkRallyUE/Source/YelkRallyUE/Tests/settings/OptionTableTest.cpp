@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "YelkOptionTable.h"
+#include "Settings/YelkOptionTable.h"
 
 namespace
 {

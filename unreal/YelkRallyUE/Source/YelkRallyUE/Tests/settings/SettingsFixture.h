@@ -4,10 +4,10 @@
 // test has written its files and chosen its command line.
 #pragma once
 
-#include "YelkLoc.h"
-#include "YelkModule.h"
-#include "YelkPresets.h"
-#include "YelkSettings.h"
+#include "Loc/YelkLoc.h"
+#include "Settings/YelkModule.h"
+#include "Settings/YelkPresets.h"
+#include "Settings/YelkSettings.h"
 #include "../Common/YelkTestProject.h"
 
 #include "GameFramework/GameUserSettings.h"

@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "YelkSettingsServices.h"
+#include "Settings/YelkSettingsServices.h"
 
 TEST_F(SettingsTest, NumbersSnapToTheirStepThenClamp)
 {

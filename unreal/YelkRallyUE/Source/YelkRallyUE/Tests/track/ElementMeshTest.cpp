@@ -3,8 +3,8 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "TrackFixture.h"
-#include "YelkElementMesh.h"
-#include "YelkMeshLibrary.h"
+#include "Track/YelkElementMesh.h"
+#include "Track/YelkMeshLibrary.h"
 
 using namespace TrackFixture;
 

@@ -2,7 +2,7 @@
 // a pivot, road split, winding) and the scaled form (slots, smooth normals,
 // offsets, back faces, colour overrides).
 #include "TrackFixture.h"
-#include "YelkMeshLibrary.h"
+#include "Track/YelkMeshLibrary.h"
 
 using namespace TrackFixture;
 

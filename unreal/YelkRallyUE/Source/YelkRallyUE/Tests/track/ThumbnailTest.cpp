@@ -2,7 +2,7 @@
 // the queue that renders at most three at a time on the workers.
 #include "Standin/StandinTasks.h"
 #include "TrackFixture.h"
-#include "YelkTrackThumbs.h"
+#include "Track/YelkTrackThumbs.h"
 
 using namespace TrackFixture;
 

@@ -12,9 +12,9 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "TrackFixture.h"
-#include "YelkElementMesh.h"
-#include "YelkGameMaterials.h"
-#include "YelkTrackActor.h"
+#include "Track/YelkElementMesh.h"
+#include "Track/YelkGameMaterials.h"
+#include "Track/YelkTrackActor.h"
 
 using namespace TrackFixture;
 

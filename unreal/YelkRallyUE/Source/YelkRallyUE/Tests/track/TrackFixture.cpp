@@ -5,7 +5,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinReset.h"
-#include "YelkMeshLibrary.h"
+#include "Track/YelkMeshLibrary.h"
 
 #include <cstdlib>
 #include <filesystem>

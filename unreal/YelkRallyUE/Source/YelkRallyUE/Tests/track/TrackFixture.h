@@ -6,7 +6,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "YelkMeshBuffers.h"
+#include "Track/YelkMeshBuffers.h"
 
 #include <gtest/gtest.h>
 #include <string>

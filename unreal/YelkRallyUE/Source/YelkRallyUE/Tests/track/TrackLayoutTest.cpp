@@ -1,7 +1,7 @@
 // The layout of hand-made tracks: the occupancy raster cell by cell, the
 // world's size, the finish and the viewpoints.
 #include "TrackFixture.h"
-#include "YelkTrackLayout.h"
+#include "Track/YelkTrackLayout.h"
 
 using namespace TrackFixture;
 

@@ -3,8 +3,8 @@
 // impacts, scrapes and hits. The target is under 2 % of one core
 // (20 ms of CPU per second of audio).
 #include "Misc/ScopeLock.h"
-#include "YelkCarSoundState.h"
-#include "YelkEngineProfiles.h"
+#include "Audio/YelkCarSoundState.h"
+#include "Audio/YelkEngineProfiles.h"
 
 #include <benchmark/benchmark.h>
 

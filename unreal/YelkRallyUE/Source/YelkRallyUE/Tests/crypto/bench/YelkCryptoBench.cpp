@@ -1,6 +1,6 @@
 // Throughput of the online client's cryptography: key agreement, signatures
 // and the packet cipher.
-#include "YelkCrypto.h"
+#include "Crypto/YelkCrypto.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // handshakes per second against the test peer, and the throughput of data
 // packets (packets and bytes per second) from one session to another over a
 // UDP socket pair, with the in-memory cost of sealing and opening beside it.
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
-#include "YelkSecureUdpConnection.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
+#include "Net/YelkSecureUdpConnection.h"
 #include "YelkTestPeer.h"
 
 #include "Common/UdpSocketBuilder.h"

@@ -9,12 +9,12 @@ include(${YELK_NET_FUZZ_STANDIN_DIR}/cmake/YelkGenerated.cmake)
 file(GLOB YELK_NET_FUZZ_STANDIN_SOURCES CONFIGURE_DEPENDS
   ${YELK_NET_FUZZ_STANDIN_DIR}/Core/Private/*.cpp ${YELK_NET_FUZZ_STANDIN_DIR}/Json/Private/*.cpp)
 file(GLOB YELK_NET_FUZZ_GAME_SOURCES CONFIGURE_DEPENDS
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkCrypto*.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkSecureUdp*.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkCarStateRecord.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkCarHistory.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkLobbyJson.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/YelkLobbyRecords.cpp)
+  ${YELK_NET_FUZZ_GAME_DIR}/Crypto/*.cpp
+  ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkSecureUdp*.cpp
+  ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkCarStateRecord.cpp
+  ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkCarHistory.cpp
+  ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkLobbyJson.cpp
+  ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkLobbyRecords.cpp)
 add_executable(fuzz_net_wire ${CMAKE_CURRENT_LIST_DIR}/fuzz_net_wire.cpp
   ${YELK_NET_FUZZ_STANDIN_SOURCES} ${YELK_NET_FUZZ_GAME_SOURCES})
 target_include_directories(fuzz_net_wire PRIVATE

@@ -14,14 +14,14 @@
 // Besides crashes and undefined behaviour it checks the limits: no client
 // datagram above 1200 bytes, at most 512 held fragments, no message above
 // 16384 bytes, at most 60 states per history with steps never falling.
-#include "YelkCarHistory.h"
-#include "YelkCarStateRecord.h"
-#include "YelkCrypto.h"
-#include "YelkLobbyJson.h"
-#include "YelkLobbyRecords.h"
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
-#include "YelkSecureUdpConnection.h"
+#include "Net/YelkCarHistory.h"
+#include "Net/YelkCarStateRecord.h"
+#include "Crypto/YelkCrypto.h"
+#include "Net/YelkLobbyJson.h"
+#include "Net/YelkLobbyRecords.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
+#include "Net/YelkSecureUdpConnection.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The test peer's socket loop and the server side of the handshake.
 #include "YelkTestPeer.h"
 #include "YelkPeerCrypto.h"
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
 
 #include "Common/UdpSocketBuilder.h"
 #include "SocketSubsystem.h"

@@ -2,8 +2,8 @@
 // of car states.
 #include "YelkTestPeer.h"
 #include "YelkPeerCrypto.h"
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
 
 #include "Serialization/JsonSerializer.h"
 

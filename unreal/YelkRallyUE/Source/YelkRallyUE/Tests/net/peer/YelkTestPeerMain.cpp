@@ -4,7 +4,7 @@
 //
 //   yelk_testpeer [port] [server password]
 #include "YelkTestPeer.h"
-#include "YelkCrypto.h"
+#include "Crypto/YelkCrypto.h"
 
 #include "HAL/PlatformTime.h"
 

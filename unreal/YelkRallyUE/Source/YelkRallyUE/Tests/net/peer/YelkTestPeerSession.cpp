@@ -3,8 +3,8 @@
 // the transport faults.
 #include "YelkTestPeer.h"
 #include "YelkPeerCrypto.h"
-#include "YelkNetBytes.h"
-#include "YelkNetConstants.h"
+#include "Net/YelkNetBytes.h"
+#include "Net/YelkNetConstants.h"
 
 using namespace YelkNet;
 

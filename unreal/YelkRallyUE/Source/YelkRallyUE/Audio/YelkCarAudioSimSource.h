@@ -1,0 +1,32 @@
+// The car audio's reading of the race from the player's pawn: its simulation
+// (the bridge's audio state, poses and car id) and its camera as the listener.
+#pragma once
+
+#include "UObject/WeakObjectPtr.h"
+#include "Audio/YelkCarAudioSource.h"
+
+class AYelkCarPawn;
+struct FYelkAudioState;
+
+// The bridge's audio record in the car audio's terms.
+void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out);
+
+class FYelkCarAudioSimSource : public IYelkCarAudioSource
+{
+public:
+	// Out of line: the weak pointer needs the pawn's class, which this header
+	// only names.
+	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn);
+
+	bool IsLive() const override;
+	float GetInterpAlpha() const override;
+	bool GetAudioState(CarAudioSimState& Out) override;
+	bool GetPose(FVector& OutLocation) const override;
+	bool GetPreviousPose(FVector& OutLocation) const override;
+	FString GetCarId() const override;
+	int32 GetCameraMode() const override;
+	bool GetListener(FVector& OutLocation, FRotator& OutRotation) const override;
+
+private:
+	TWeakObjectPtr<AYelkCarPawn> Pawn;
+};

@@ -1,0 +1,173 @@
+#include "Environment/YelkEnvironment.h"
+
+#include "Camera/PlayerCameraManager.h"
+#include "Components/DirectionalLightComponent.h"
+#include "Components/SkyAtmosphereComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Components/VolumetricCloudComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/ExponentialHeightFog.h"
+#include "Engine/PostProcessVolume.h"
+#include "Engine/SkyLight.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "ProceduralMeshComponent.h"
+#include "GameData/YelkJsonFile.h"
+#include "Track/YelkMeshLibrary.h"
+#include "Track/YelkTrackFile.h"
+
+AYelkEnvironment::AYelkEnvironment()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.TickGroup = TG_PostUpdateWork;
+	Root = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+	RootComponent = Root;
+	Ground = CreateEnvMeshComponent(TEXT("Ground"));
+	Horizon = CreateEnvMeshComponent(TEXT("Horizon"));
+	SkyDome = CreateEnvMeshComponent(TEXT("SkyDome"));
+	for (UProceduralMeshComponent* Far : { Horizon, SkyDome })
+	{
+		Far->SetCastShadow(false);
+		Far->bVisibleInRayTracing = false;
+		Far->bAffectDynamicIndirectLighting = false;
+	}
+	Horizon->TranslucencySortPriority = -100;
+}
+
+UProceduralMeshComponent* AYelkEnvironment::CreateEnvMeshComponent(FName Name)
+{
+	UProceduralMeshComponent* Mesh = CreateDefaultSubobject<UProceduralMeshComponent>(Name);
+	Mesh->SetupAttachment(Root);
+	Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	// Placed in world space: they do not follow the actor.
+	Mesh->SetUsingAbsoluteLocation(true);
+	Mesh->SetUsingAbsoluteRotation(true);
+	Mesh->SetUsingAbsoluteScale(true);
+	return Mesh;
+}
+
+void AYelkEnvironment::BeginPlay()
+{
+	Super::BeginPlay();
+	// The horizon kind: the switch, else the track file, kept to 0..4.
+	FParse::Value(FCommandLine::Get(), TEXT("YelkHorizon="), HorizonType);
+	if (HorizonType < 0)
+	{
+		ReadHorizonType();
+	}
+	HorizonType = FMath::Clamp(HorizonType, 0, 4);
+	SpawnSkyObjects();
+	BuildGround();
+	BuildHorizon();
+	BuildSkyDome();
+}
+
+void AYelkEnvironment::ReadHorizonType()
+{
+	FString Ignored;
+	TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Ignored);
+	if (!Library.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> File = LoadJsonObjectFromFile(YelkTrackFile::PathFor(Library->Folder, TrackName));
+	double Number = 0.0;
+	if (File.IsValid() && File->TryGetNumberField(TEXT("horizon"), Number))
+	{
+		HorizonType = YelkTrackFile::TruncateToInt(Number);
+	}
+}
+
+AActor* AYelkEnvironment::FindOrSpawnSkyActor(UClass* Class, FName Tag, bool bUntaggedFallback, const FVector& Location)
+{
+	UWorld* World = GetWorld();
+	if (World == nullptr)
+	{
+		return nullptr;
+	}
+	AActor* Found = nullptr;
+	AActor* Untagged = nullptr;
+	for (AActor* Actor : World->GetActors())
+	{
+		if (Actor == nullptr || !Actor->IsA(Class) || Actor->IsActorBeingDestroyed())
+		{
+			continue;
+		}
+		if (Actor->ActorHasTag(Tag))
+		{
+			Found = Actor;
+			break;
+		}
+		if (Untagged == nullptr && Actor->Tags.IsEmpty())
+		{
+			Untagged = Actor;
+		}
+	}
+	if (Found == nullptr && bUntaggedFallback)
+	{
+		Found = Untagged;
+	}
+	if (Found != nullptr)
+	{
+		return Found;
+	}
+	AActor* Spawned = World->SpawnActor<AActor>(Class, Location, FRotator::ZeroRotator);
+	if (Spawned != nullptr)
+	{
+		Spawned->Tags.Add(Tag);
+	}
+	return Spawned;
+}
+
+void AYelkEnvironment::SpawnSkyObjects()
+{
+	Sun = Cast<ADirectionalLight>(FindOrSpawnSkyActor(ADirectionalLight::StaticClass(), TEXT("Yelk_Sun"), true, FVector(0.0, 0.0, 50000.0)));
+	Moon = Cast<ADirectionalLight>(FindOrSpawnSkyActor(ADirectionalLight::StaticClass(), TEXT("Yelk_Moon"), false, FVector(0.0, 0.0, 52000.0)));
+	FindOrSpawnSkyActor(ASkyAtmosphere::StaticClass(), TEXT("Yelk_SkyAtmosphere"), true, FVector::ZeroVector);
+	Clouds = Cast<AVolumetricCloud>(FindOrSpawnSkyActor(AVolumetricCloud::StaticClass(), TEXT("Yelk_Clouds"), true, FVector::ZeroVector));
+	SkyLight = Cast<ASkyLight>(FindOrSpawnSkyActor(ASkyLight::StaticClass(), TEXT("Yelk_SkyLight"), true, FVector(0.0, 0.0, 2000.0)));
+	Fog = Cast<AExponentialHeightFog>(FindOrSpawnSkyActor(AExponentialHeightFog::StaticClass(), TEXT("Yelk_Fog"), true, FVector::ZeroVector));
+	PostProcess = Cast<APostProcessVolume>(FindOrSpawnSkyActor(APostProcessVolume::StaticClass(), TEXT("Yelk_PostProcess"), true, FVector::ZeroVector));
+
+	// Both lights move with the time of day and light the atmosphere.
+	ADirectionalLight* Lights[2] = { Sun, Moon };
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		if (Lights[Index] == nullptr)
+		{
+			continue;
+		}
+		Lights[Index]->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		if (UDirectionalLightComponent* Light = Cast<UDirectionalLightComponent>(Lights[Index]->GetLightComponent()))
+		{
+			Light->SetAtmosphereSunLight(true);
+			Light->SetAtmosphereSunLightIndex(Index);
+			Light->SetDynamicShadowDistanceMovableLight(60000.0f);
+		}
+	}
+	if (SkyLight != nullptr && SkyLight->GetLightComponent() != nullptr)
+	{
+		SkyLight->GetLightComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	if (PostProcess != nullptr)
+	{
+		PostProcess->bUnbound = true;
+	}
+}
+
+void AYelkEnvironment::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UWorld* World = GetWorld();
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	if (Player == nullptr || Player->PlayerCameraManager == nullptr)
+	{
+		return;
+	}
+	// The far meshes stay centred on the camera.
+	const FVector Camera = Player->PlayerCameraManager->GetCameraLocation();
+	Horizon->SetWorldLocation(FVector(Camera.X, Camera.Y, 0.0));
+	SkyDome->SetWorldLocation(Camera);
+}

@@ -1,0 +1,3 @@
+#include "Hud/YelkHUD.h"
+
+bool GYelkDebugText = false;

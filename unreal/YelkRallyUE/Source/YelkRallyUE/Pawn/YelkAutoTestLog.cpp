@@ -1,0 +1,52 @@
+#include "Pawn/YelkAutoTestLog.h"
+
+#include "HAL/FileManager.h"
+#include "Logging/LogMacros.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkAuto, Log, All);
+
+namespace
+{
+	bool GAutoTestLogEnabled = false;
+
+	void WriteLine(const FString& Text, bool bAppend)
+	{
+		const FString Path = GetAutoTestLogPath();
+		const uint32 Flags = bAppend ? FILEWRITE_Append : FILEWRITE_None;
+		if (!FFileHelper::SaveStringToFile(Text + TEXT("\r\n"), *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM,
+				&IFileManager::Get(), Flags))
+		{
+			UE_LOG(LogYelkAuto, Warning, TEXT("automation log: cannot write %s"), *Path);
+		}
+	}
+}
+
+FString GetAutoTestLogPath()
+{
+	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("yelk_auto.txt"));
+}
+
+void SetAutoTestLogEnabled(bool bEnabled)
+{
+	GAutoTestLogEnabled = bEnabled;
+}
+
+bool IsAutoTestLogEnabled()
+{
+	return GAutoTestLogEnabled;
+}
+
+void AutoTestLog(const FString& Text, bool bAppend)
+{
+	if (GAutoTestLogEnabled)
+	{
+		WriteLine(Text, bAppend);
+	}
+}
+
+void RewindTestLog(const FString& Text)
+{
+	WriteLine(Text, true);
+}

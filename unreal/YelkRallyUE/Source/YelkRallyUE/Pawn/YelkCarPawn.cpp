@@ -1,0 +1,363 @@
+// AYelkCarPawn: construction, the level start, the car visual and the pose.
+#include "Pawn/YelkCarPawn.h"
+
+#include "Camera/CameraComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "HAL/PlatformMisc.h"
+#include "Logging/LogMacros.h"
+#include "Misc/CommandLine.h"
+#include "Misc/DateTime.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "ProceduralMeshComponent.h"
+#include "Pawn/YelkAutoTestLog.h"
+#include "Camera/YelkCameraRig.h"
+#include "Audio/YelkCarAudio.h"
+#include "Damage/YelkCarDamage.h"
+#include "Damage/YelkCarEffects.h"
+#include "YelkCarIds.h"
+#include "Car/YelkCarMeshes.h"
+#include "GameData/YelkClassicData.h"
+#include "Car/YelkCarVisualComponent.h"
+#include "YelkCoreLibrary.h"
+#include "Debug/YelkDebugActor.h"
+#include "Input/YelkInputConfig.h"
+#include "GameData/YelkJsonFile.h"
+#include "Loc/YelkLoc.h"
+#include "Track/YelkMeshLibrary.h"
+#include "Car/YelkOpponentCar.h"
+#include "Pawn/YelkRaceSwitches.h"
+#include "Replay/YelkReplayControl.h"
+#include "YelkSimulation.h"
+#include "Car/YelkWheelChoices.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkPawn, Log, All);
+
+namespace
+{
+	constexpr float ErrorSeconds = 60.0f;
+
+	void ShowError(const FString& Text)
+	{
+		if (GEngine != nullptr)
+		{
+			GEngine->AddOnScreenDebugMessage(-1, ErrorSeconds, FColor::Red, Text);
+		}
+	}
+}
+
+AYelkCarPawn::AYelkCarPawn()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.TickGroup = TG_PrePhysics;
+	CarRoot = CreateDefaultSubobject<USceneComponent>(TEXT("CarRoot"));
+	RootComponent = CarRoot;
+	Body = CreateDefaultSubobject<UProceduralMeshComponent>(TEXT("Body"));
+	Body->SetupAttachment(CarRoot);
+	Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Camera = CreateDefaultSubobject<UYelkCameraRig>(TEXT("Camera"));
+	Camera->SetupAttachment(CarRoot);
+	OppCar = DefaultOpponentCarId();
+}
+
+void AYelkCarPawn::BeginPlay()
+{
+	Super::BeginPlay();
+	InitInputForWorld(GetWorld());
+	SpawnDebugActor(this);
+
+	// The race and the components around it, in this order.
+	Sim = NewObject<UYelkSimulation>(this, TEXT("Sim"));
+	CreateCarAudio(this);
+	CreateCarEffects(this);
+	CreateCarDamage(this);
+	CreateReplayControl(this);
+
+	FString Ignored;
+	SetAutoTestLogEnabled(YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Ignored, true) ||
+		YelkSwitchValue(TEXT("YelkQuit="), Ignored));
+	AutoTestLog(FString::Printf(TEXT("Yelk Rally UE – automatický test %s"), *FDateTime::Now().ToString()), false);
+	AutoTestLog(TEXT("data (RepoDir): ") + UYelkCoreLibrary::RepoDir());
+	AutoTestLog(TEXT("data (GeneratedDataDir): ") + UYelkCoreLibrary::GeneratedDataDir());
+	AutoTestLog(TEXT("YELK_REPO: ") + FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")));
+
+	ReadCoreOptionSwitches();
+	ReadRaceSwitches();
+
+	FString Error;
+	if (!StartRace(Error))
+	{
+		AutoTestLog(TEXT("CHYBA start: ") + Error);
+		ShowError(FYelkLoc::Format(TEXT("error.core"), { Error }));
+		return;
+	}
+	FinishStart();
+}
+
+void AYelkCarPawn::ReadCoreOptionSwitches()
+{
+	// The items are set into the parsed options, never spliced into the text,
+	// so a value cannot break the JSON or add members of its own.
+	FString Items;
+	if (YelkSwitchValue(TEXT("YelkOpts="), Items, true))
+	{
+		TArray<FString> Rejected;
+		OptionsJson = YelkSetCoreOptions(OptionsJson, Items, Rejected);
+		for (const FString& Item : Rejected)
+		{
+			UE_LOG(LogYelkPawn, Warning, TEXT("YelkOpts=: item ignored: %s"), *Item);
+		}
+	}
+	AutoTestLog(TEXT("volby jádra: ") + OptionsJson);
+}
+
+void AYelkCarPawn::ReadRaceSwitches()
+{
+	FString CarSwitch;
+	const bool bCarGiven = YelkSwitchValue(TEXT("YelkCar="), CarSwitch);
+	FString TrackSwitch;
+	const bool bTrackGiven = YelkSwitchValue(TEXT("YelkTrack="), TrackSwitch);
+
+	// The car switch brings its track, model and gearbox switches with it.
+	if (StartCar.IsEmpty() && bCarGiven)
+	{
+		StartCar = CarSwitch;
+		if (bTrackGiven)
+		{
+			TrackName = TrackSwitch;
+		}
+		if (YelkSwitch(TEXT("YelkSim")) && !YelkSetCoreOption(OptionsJson, TEXT("sim"), TEXT("true")))
+		{
+			UE_LOG(LogYelkPawn, Warning, TEXT("YelkSim: the core options are no JSON object"));
+		}
+		FString Gear;
+		if (YelkSwitchValue(TEXT("YelkGear="), Gear))
+		{
+			bManualGear = Gear.Equals(TEXT("manual"), ESearchCase::IgnoreCase);
+		}
+	}
+
+	// An opponent switch alone races the default car against it.
+	int32 OpponentSwitch = 0;
+	if (FParse::Value(FCommandLine::Get(), TEXT("YelkOpp="), OpponentSwitch))
+	{
+		Opponent = OpponentSwitch;
+		if (StartCar.IsEmpty() && Opponent > 0)
+		{
+			StartCar = bCarGiven ? CarSwitch : YelkDefaultCarId();
+			if (bTrackGiven)
+			{
+				TrackName = TrackSwitch;
+			}
+		}
+	}
+
+	FString OppCarSwitch;
+	if (YelkSwitchValue(TEXT("YelkOppCar="), OppCarSwitch) && OppCarSwitch.Len() == 4)
+	{
+		OppCar = OppCarSwitch;
+	}
+
+	if (!StartCar.IsEmpty() && Opponent > 0)
+	{
+		Sim->Opponent = FMath::Clamp(Opponent, 0, 6);
+		Sim->OppCar = OppCar.Len() == 4 ? OppCar : DefaultOpponentCarId();
+		Sim->OppSetupByte = 0;
+	}
+}
+
+bool AYelkCarPawn::StartRace(FString& Error)
+{
+	return StartCar.IsEmpty() ? Sim->StartFromRepo(TrackName, OptionsJson, Error)
+							  : Sim->StartTrack(TrackName, StartCar, bManualGear, OptionsJson, Error);
+}
+
+void AYelkCarPawn::FinishStart()
+{
+	FString Error;
+	const FString CarId = Sim->GetCarId();
+	if (!SetupCarVisual(CarId, Error))
+	{
+		ShowError(FYelkLoc::Format(TEXT("error.car"), { Error }));
+		AutoTestLog(TEXT("CHYBA model auta: ") + Error);
+	}
+	else
+	{
+		AutoTestLog(FString::Printf(TEXT("start: trať %s, auto %s (%s, %s), model auta načten"), *TrackName, *CarId,
+			StartCar.IsEmpty() ? TEXT("startovní snímek") : TEXT("start jádra z .TRK"),
+			Sim->IsManualGear() ? TEXT("ruční") : TEXT("automat")));
+		const FYelkWheelChoice Look = GetWheelChoice(CarId);
+		AutoTestLog(FString::Printf(TEXT("kola: %s / %s"), *Look.Design, *Look.Finish));
+	}
+
+	SetupRewindAndGhost();
+
+	// The car stands at the pose of a first step before the first frame is drawn.
+	Sim->StepFrame(FYelkInput());
+	ApplyPose(1.0f);
+
+	if (Sim->HasOpponent())
+	{
+		SetupOpponent();
+	}
+
+	bAutoRefRun = YelkSwitch(TEXT("YelkReplay"));
+	FString Shots;
+	if (YelkSwitchValue(TEXT("YelkShots="), Shots, true))
+	{
+		ShotTimes.Append(YelkReadSecondsList(Shots));
+	}
+	float Quit = 0.0f;
+	if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
+	{
+		QuitTime = Quit;
+	}
+}
+
+void AYelkCarPawn::SetupOpponent()
+{
+	FString Error;
+	OppActor = GetWorld()->SpawnActor<AYelkOpponentCar>(FVector::ZeroVector, FRotator::ZeroRotator);
+	const bool bReady = OppActor != nullptr && OppActor->SetupFromSim(Sim, Error);
+	FYelkOpponentInfo Info;
+	Sim->GetOpponentInfo(Info);
+	AutoTestLog(FString::Printf(TEXT("soupeř: %s (OPP%d) v %s – %s"), *OpponentDriverName(Info.OpponentNumber),
+		Info.OpponentNumber, *Info.OppCarId, bReady ? TEXT("model auta načten") : *(TEXT("CHYBA ") + Error)));
+}
+
+bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
+{
+	const TSharedPtr<const FYelkMeshLibrary> Library = GetMeshLibrary(Error);
+	if (!Library)
+	{
+		return false;
+	}
+	FString LookId = CarId;
+	FString LookSwitch;
+	if (YelkSwitchValue(TEXT("YelkCarVisual="), LookSwitch))
+	{
+		LookId = LookSwitch;
+	}
+	const FString Path = FPaths::Combine(Library->Folder, FString::Printf(TEXT("car_%s.json"), *LookId));
+	// An id that could name a file elsewhere (YelkCarVisual=../x) counts as missing.
+	if (!YelkIsSafeDataName(LookId) || !FPaths::FileExists(Path))
+	{
+		Error = TEXT("chybí ") + Path;
+		return false;
+	}
+	const TSharedPtr<FJsonObject> Description = LoadJsonObjectFromFile(Path);
+	if (!Description)
+	{
+		Error = Path + TEXT(": chybný JSON");
+		return false;
+	}
+	Sim->ModelForwardSign = YelkCarJson::FacesBackwards(*Description) ? -1 : 1;
+	if (UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Camera))
+	{
+		Rig->SetupFraming(LookId, Sim->ModelForwardSign);
+	}
+
+	if (Description->HasField(TEXT("bike")))
+	{
+		// The bike visual is not part of this game yet.
+		Error = TEXT("chybí sítě dílů motorky ") + LookId;
+		return false;
+	}
+	UYelkCarVisualComponent* Visual = NewObject<UYelkCarVisualComponent>(this, TEXT("CarVisual"));
+	Visual->RegisterComponent();
+	Visual->Sim = Sim;
+	if (!Visual->SetupBody(*Library, *Description, Body))
+	{
+		Error = TEXT("chybí síť karoserie ") + Description->GetStringField(TEXT("body"));
+		return false;
+	}
+	for (const TSharedPtr<FJsonObject>& Entry : YelkCarJson::Objects(*Description, TEXT("wheels")))
+	{
+		FYelkWheelState State;
+		UProceduralMeshComponent* Wheel = Visual->SetupWheels(*Library, *Entry, CarRoot, State.Pivot, State.Radius, CarId);
+		if (Wheel != nullptr)
+		{
+			bool bFront = false;
+			Entry->TryGetBoolField(TEXT("front"), bFront);
+			State.bFront = bFront;
+			WheelMeshes.Add(Wheel);
+			WheelStates.Add(State);
+		}
+	}
+	return true;
+}
+
+void AYelkCarPawn::ApplyPose(float Alpha)
+{
+	if (Sim == nullptr)
+	{
+		return;
+	}
+	const FYelkCarPose Previous = Sim->GetPreviousPose();
+	const FYelkCarPose Current = Sim->GetPose();
+	if (!Current.bValid)
+	{
+		return;
+	}
+
+	// Between the two poses by the step fraction; the current one alone after a start.
+	const double Blend = Previous.bValid ? FMath::Clamp(static_cast<double>(Alpha), 0.0, 1.0) : 1.0;
+	FVector Location = Current.Location;
+	FQuat Rotation = Current.Rotation;
+	if (Previous.bValid)
+	{
+		Location = Previous.Location + (Current.Location - Previous.Location) * Blend;
+		Rotation = FQuat::Slerp_NotNormalized(Previous.Rotation, Current.Rotation, Blend);
+		Rotation = Rotation.SizeSquared() < 1e-8 ? FQuat::Identity : Rotation.GetNormalized();
+	}
+	CarRoot->SetWorldLocationAndRotation(Location, Rotation);
+
+	// Wheels roll with the car's speed (mph to game units per second over the
+	// radius, in degrees) and the front ones steer.
+	const double FrameSeconds = GetWorld() != nullptr ? GetWorld()->GetDeltaSeconds() : 0.0;
+	const double SpeedMph = Sim->GetTelemetry().SpeedMph;
+	for (int32 Index = 0; Index < WheelMeshes.Num() && Index < WheelStates.Num(); ++Index)
+	{
+		FYelkWheelState& State = WheelStates[Index];
+		State.SpinDeg = FMath::Fmod(State.SpinDeg + SpeedMph * 8.9408 / FMath::Max(State.Radius, 0.1) * FrameSeconds * 57.29577791868205, 360.0);
+		const double Steer = State.bFront ? FMath::Clamp(static_cast<double>(Current.SteerDeg), -40.0, 40.0) * Sim->ModelForwardSign : 0.0;
+		const FQuat SteerTurn(FVector(0, 0, 1), FMath::DegreesToRadians(Steer));
+		const FQuat SpinTurn(FVector(1, 0, 0), FMath::DegreesToRadians(State.SpinDeg));
+		WheelMeshes[Index]->SetRelativeRotation(SteerTurn * SpinTurn);
+	}
+}
+
+void AYelkCarPawn::UpdateStatusText()
+{
+	if (GEngine == nullptr || Sim == nullptr)
+	{
+		return;
+	}
+	const FYelkTelemetry Telemetry = Sim->GetTelemetry();
+	FString Line = FYelkLoc::Format(TEXT("debug.line"),
+		{ Sim->GetCarId(), FString::Printf(TEXT("%.0f"), Telemetry.SpeedKmh), FString::Printf(TEXT("%d"), Telemetry.Gear),
+			FString::Printf(TEXT("%.0f"), Telemetry.Rpm), FString::Printf(TEXT("%d"), Telemetry.Frame),
+			FString::Printf(TEXT("%08x"), static_cast<uint32>(Telemetry.StateHash)) });
+	if (Telemetry.Crash != 0)
+	{
+		Line += FYelkLoc::Text(TEXT("debug.crash"));
+	}
+	if (Telemetry.Unsupported != 0)
+	{
+		Line += FYelkLoc::Format(TEXT("debug.unsupported"), { FString::Printf(TEXT("%d"), Telemetry.Unsupported) });
+	}
+	if (!StatusText.IsEmpty())
+	{
+		FString Status = StatusText;
+		Status.ReplaceInline(TEXT("konec – SHODA s webem"), *FYelkLoc::Text(TEXT("replay.status_match")), ESearchCase::IgnoreCase);
+		Status.ReplaceInline(TEXT("konec – ROZDÍL"), *FYelkLoc::Text(TEXT("replay.status_diff")), ESearchCase::IgnoreCase);
+		Line += TEXT("\n") + Status + FString::Printf(TEXT(" (%d / %d)"), Sim->GetReplayFrame(), Sim->GetReplayLength());
+	}
+	const FVector GamePos = Sim->GetPose().GamePos;
+	Line += TEXT("\n") + FYelkLoc::Format(TEXT("debug.help"),
+		{ FString::Printf(TEXT("%.0f"), GamePos.X), FString::Printf(TEXT("%.1f"), GamePos.Y), FString::Printf(TEXT("%.0f"), GamePos.Z) });
+	// Key 1 for one frame: each frame's line replaces the last.
+	GEngine->AddOnScreenDebugMessage(1, 0.0f, FColor::White, Line);
+}

@@ -1,3 +1,0 @@
-#include "YelkHUD.h"
-
-bool GYelkDebugText = false;
