@@ -4,7 +4,9 @@
 # compares its pictures with GCC's, builds the core again with Clang at -O0 and
 # with GCC at -O3 and runs the core suite there too (the same golden traces must hold bit
 # for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
-# 45 s by default) in a temporary folder that is removed afterwards.
+# 45 s by default) in a temporary folder that is removed afterwards. After
+# each suite every test executable of that build runs once more whole and
+# shuffled (run_whole_shuffled).
 # The GCC -O2 and Clang builds fail on any warning; first of all the core's
 # sources must be formatted (scripts/format.sh).
 set -euo pipefail
@@ -56,7 +58,7 @@ echo "== Clang -O2: the pictures of the engine side, compared with GCC's"
 # picture into render_out/hashes of their tree, and the two folders must agree.
 "$root/scripts/build.sh" build/clang-release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
-  "-DYELK_TEST_AREAS=game_track;game_car;game_input;standin_render;standin_slate;game_pages"
+  "-DYELK_TEST_AREAS=game_render;game_track;game_car;game_input;standin_render;standin_slate;game_pages"
 ctest --test-dir build/clang-release -j "$jobs" --output-on-failure
 run_whole_shuffled build/clang-release
 if ! diff -r build/gcc-release/render_out/hashes build/clang-release/render_out/hashes; then

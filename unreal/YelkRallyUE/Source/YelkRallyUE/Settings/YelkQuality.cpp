@@ -4,10 +4,19 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 
+namespace
+{
+	// The switch is applied on the first call of the run only.
+	bool bSwitchApplied = false;
+}
+
+void ResetQualitySwitchForTests()
+{
+	bSwitchApplied = false;
+}
+
 int32 GetQualityLevel()
 {
-	// Apply the switch on the first call of the run only.
-	static bool bSwitchApplied = false;
 	if (!bSwitchApplied)
 	{
 		bSwitchApplied = true;

@@ -9,7 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-#include "Standin/StandinReset.h"
+#include "../Common/YelkProcessReset.h"
 #include "Track/YelkMeshLibrary.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +61,11 @@ class CarTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		YelkResetStandin();
+		YelkResetProcessForTests();
 		World = UWorld::CreateWorld(EWorldType::Game, false, TEXT("CarWorld"));
 		Owner = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
 	}
-	void TearDown() override { YelkResetStandin(); }
+	void TearDown() override { YelkResetProcessForTests(); }
 
 	UWorld* World = nullptr;
 	AActor* Owner = nullptr;

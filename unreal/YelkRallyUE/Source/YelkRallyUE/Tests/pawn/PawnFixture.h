@@ -12,7 +12,7 @@
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
-#include "Standin/StandinReset.h"
+#include "../Common/YelkProcessReset.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Pawn/YelkGameMode.h"
@@ -30,8 +30,7 @@ class PawnTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		YelkResetStandin();
-		FYelkSettings::DestroyInstanceForTests();
+		YelkResetProcessForTests();
 		char Pattern[] = "/tmp/yelk_pawn_XXXXXX";
 		const char* Made = mkdtemp(Pattern);
 		ASSERT_NE(Made, nullptr);
@@ -44,10 +43,7 @@ protected:
 	void TearDown() override
 	{
 		Loop.Shutdown();
-		YelkResetStandin();
-		FYelkSettings::DestroyInstanceForTests();
-		FYelkInputConfig::Get().OpenPages = 0;
-		SetAutoTestLogEnabled(false);
+		YelkResetProcessForTests();
 		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
 		FPaths::SetProjectDir(FString());
 		std::filesystem::remove_all(Root);

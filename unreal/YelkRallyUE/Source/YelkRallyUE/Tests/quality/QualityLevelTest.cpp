@@ -1,6 +1,7 @@
 // The quality level: YelkQuality= is applied to yelk.Quality once per run
 // (registering it when the settings have not), clamped to 0..3; a later
 // change of the variable is not overridden. One process, one first call.
+#include "../Common/YelkProcessReset.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/CommandLine.h"
 #include "Settings/YelkQuality.h"
@@ -9,6 +10,12 @@
 
 TEST(QualityLevel, TheSwitchIsClampedAppliedOnceAndLaterChangesWin)
 {
+	// A run that has not met the switch or registered the variable yet.
+	YelkResetProcessForTests();
+	if (IConsoleVariable* Left = IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Quality")))
+	{
+		IConsoleManager::Get().UnregisterConsoleObject(Left, true);
+	}
 	ASSERT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Quality")), nullptr);
 	FCommandLine::Set(TEXT("YelkQuality=7"));
 	EXPECT_EQ(GetQualityLevel(), 3);

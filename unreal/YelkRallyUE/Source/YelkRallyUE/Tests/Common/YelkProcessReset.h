@@ -1,0 +1,28 @@
+// Returns the process-wide state that game tests change to how a fresh
+// process finds it, for fixtures to call before and after each case: the
+// stand-in's (YelkResetStandin), every console variable at its registered
+// default and lowest priority (the settings store sets them by console, which
+// no later code set could override), the settings store and the input table
+// made anew, the touch pad gone, the automation log off, and the quality
+// switch not yet applied. The game keeps these for the whole run, as it
+// should; only tests start them over.
+#pragma once
+
+#include "HAL/IConsoleManager.h"
+#include "Input/YelkInputConfig.h"
+#include "Input/YelkTouchPad.h"
+#include "Pawn/YelkAutoTestLog.h"
+#include "Settings/YelkQuality.h"
+#include "Settings/YelkSettings.h"
+#include "Standin/StandinReset.h"
+
+inline void YelkResetProcessForTests()
+{
+	YelkResetStandin();
+	FYelkSettings::DestroyInstanceForTests();
+	FYelkInputConfig::Get() = FYelkInputConfig();
+	GYelkTouchPad.Reset();
+	SetAutoTestLogEnabled(false);
+	ResetQualitySwitchForTests();
+	YelkConsoleLog::RestoreDefaults();
+}
