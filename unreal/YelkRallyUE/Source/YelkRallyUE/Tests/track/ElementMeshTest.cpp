@@ -135,15 +135,19 @@ TEST(ElementMesh, PaintOnTheRoadIsLiftedAboveItAndPlacedWithTheOffset)
 
 TEST(ElementMesh, GreenTerrainGoesToTheGroundOnlyWhenAskedAndAMeshIsAnalysedOnce)
 {
+	// The analysis is kept for the whole run, so every run of this case names
+	// a mesh of its own.
+	static int32 Run = 0;
+	const std::string Name = "hill" + std::to_string(++Run);
 	FString Error;
 	TSharedPtr<FYelkMeshLibrary> Lib = FYelkMeshLibrary::FromText(
-		FString(("{\"meshes\":{\"hill\":{" + Triangles({ 0, 0, 0, 0, 0, 1, 1, 0, 1 }, Up, Green) + "}}}").c_str()), TEXT(""), Error);
+		FString(("{\"meshes\":{\"" + Name + "\":{" + Triangles({ 0, 0, 0, 0, 0, 1, 1, 0, 1 }, Up, Green) + "}}}").c_str()), TEXT(""), Error);
 	const int32 Before = GetElementMeshDecodeCount();
 	TArray<FYelkMeshBuffers> Terrain, Element;
 	Terrain.SetNum(4);
 	Element.SetNum(4);
-	ASSERT_TRUE(AddElementInstance(*Lib, TEXT("hill"), 2, FVector(1, 2, 3), true, Terrain, 0.1));
-	ASSERT_TRUE(AddElementInstance(*Lib, TEXT("HILL"), 2, FVector(1, 2, 3), false, Element, 0.1));
+	ASSERT_TRUE(AddElementInstance(*Lib, FString(Name.c_str()), 2, FVector(1, 2, 3), true, Terrain, 0.1));
+	ASSERT_TRUE(AddElementInstance(*Lib, FString(Name.c_str()).ToUpper(), 2, FVector(1, 2, 3), false, Element, 0.1));
 	EXPECT_EQ(GetElementMeshDecodeCount(), Before + 1) << "names compare without case; one analysis";
 	ASSERT_EQ(Terrain[1].Vertices.Num(), 3);
 	EXPECT_EQ(Terrain[1].Colors[0], YelkGroundColour);

@@ -102,19 +102,24 @@ TEST(ThumbnailRaster, DegenerateTrianglesDrawNothingAndEverythingIsClippedNotWra
 
 TEST(ThumbnailQueue, OneRenderPerTrackAtMostThreeInFlightAndOneStartPerFrame)
 {
+	// Thumbnails are kept for the whole run: each run of this case queues
+	// tracks of its own.
+	static int32 Run = 0;
+	++Run;
+	const auto Track = [](int32 Index) { return FString::Printf(TEXT("Q%d_%d"), Run, Index); };
 	FYelkTrackThumbs& Thumbs = FYelkTrackThumbs::Get();
 	for (int32 Index = 0; Index < 10; ++Index)
 	{
-		WriteTrack(FString::Printf(TEXT("Q%d"), Index), "{\"instances\":[{\"kind\":\"elem\",\"mesh\":\"T:road\",\"p\":[0,0,0]}]}");
+		WriteTrack(Track(Index), "{\"instances\":[{\"kind\":\"elem\",\"mesh\":\"T:road\",\"p\":[0,0,0]}]}");
 	}
 	YelkHoldStandinTasks(true);
-	const FSlateBrush* First = Thumbs.GetBrush(TEXT("Q0"));
-	EXPECT_EQ(Thumbs.GetBrush(TEXT("q0")), First) << "the same brush for the same track";
+	const FSlateBrush* First = Thumbs.GetBrush(Track(0));
+	EXPECT_EQ(Thumbs.GetBrush(Track(0).ToLower()), First) << "the same brush for the same track";
 	EXPECT_EQ(First->ImageSize, FVector2D(384, 384));
 	EXPECT_EQ(First->GetResourceObject(), nullptr);
 	for (int32 Index = 1; Index < 10; ++Index)
 	{
-		Thumbs.GetBrush(FString::Printf(TEXT("Q%d"), Index));
+		Thumbs.GetBrush(Track(Index));
 	}
 	EXPECT_EQ(Thumbs.GetNumPending(), 10);
 	const int32 Expected[] = { 1, 2, 3, 3, 3 };

@@ -88,9 +88,13 @@ TEST(TrackLayout, WorldSizeFinishAndViewpoints)
 
 TEST(TrackLayout, AMissingTrackIsNotCached)
 {
-	EXPECT_FALSE(GetTrackLayout(TEXT("LATER")).IsValid());
-	WriteTrack(TEXT("LATER"), "{\"instances\":[]}");
-	EXPECT_TRUE(GetTrackLayout(TEXT("LATER")).IsValid());
+	// Layouts are kept for the whole run: each run of this case asks for a
+	// track of its own.
+	static int32 Run = 0;
+	const FString Id = FString::Printf(TEXT("LATER%d"), ++Run);
+	EXPECT_FALSE(GetTrackLayout(Id).IsValid());
+	WriteTrack(Id, "{\"instances\":[]}");
+	EXPECT_TRUE(GetTrackLayout(Id).IsValid());
 }
 
 TEST(TrackLayout, RasterizeTriangleCoversCentresOnEdgesOnceAndClips)
