@@ -206,19 +206,21 @@ EpaResult epa_penetration(const Shape& A, const Shape& B, const Simplex& simplex
 
         // Close the hole with a fan of faces from the horizon to the new
         // point; a degenerate face is left out. So is a face that turns
-        // towards the origin: the polytope holds the origin, so every true
-        // face lies at a distance of at least nothing up to rounding, and one
-        // below that can only come from a face that a point in its plane was
-        // taken to see (the thin faces that fan out over a flat part of A - B
-        // have the least exact normals). Its place is covered by the faces of
-        // that plane the point left standing.
+        // towards the origin: the polytope holds the origin, so no true face
+        // lies at a negative distance beyond rounding, and one that does can
+        // only come from a face that a point in its plane was taken to see
+        // (the thin faces that fan out over a flat part of A - B have the
+        // least exact normals). Its place is covered by the faces of that
+        // plane the point left standing. The bound, 1e-9 of the coordinates'
+        // scale, stays well clear of the rounding of a face through the
+        // origin, which a touching contact must keep.
         for (const EpaEdge& e : edges) {
             if (!e.active) continue;
             const Vec3& u = points[std::size_t(e.from)].w;
             const Vec3 n = normalise(cross(sub(points[std::size_t(e.to)].w, u), sub(s.w, u)));
             if (length(n) < 0.5) continue;
             const double distance = dot(u, n);
-            if (distance < -inPlane) continue;
+            if (distance < -1e-9 * scale) continue;
             kept.push_back(EpaFace{e.from, e.to, k, n, distance});
         }
         if (kept.empty()) return EpaResult{};
