@@ -2,6 +2,7 @@
 // convex contact against worked examples and analytic sphere and box answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -169,6 +170,94 @@ TEST(ConvexContact, BoxAgainstBox) {
         gjk_distance(make_box(Vec3{2, 0.5, 0}, kIdentity, h, 0), make_box(Vec3{}, kIdentity, h, 0));
     EXPECT_FALSE(touching.separated);
     EXPECT_GE(touching.simplex.count, 1);
+}
+
+// A sphere inside a cylinder: its point core lies at a depth below the side
+// or the nearer end cap, whichever is less, and the margins add the sphere's
+// radius. Large cylinders far from the origin give end caps of many support
+// points that lie in one plane up to rounding; a face of the cap taken to see
+// a point in its plane turned the polytope inside out, and the search settled
+// on a face at a negative distance along the axis.
+TEST(ConvexContact, SpheresDeepInsideLargeCylindersFarFromTheOrigin) {
+    struct Case {
+        Vec3 sphere;
+        double radius;
+        Vec3 centre, axis;
+        double cylinderRadius, length;
+    };
+    const Case cases[] = {
+        // Reported against an independent library: depth -262.94, now about 398.
+        {{19914.506789803363, -2581.3015358616713, -10193.322034015837},
+         172.2823136872058,
+         {19911.566047000702, -2575.8483909403958, -10197.603562616254},
+         {0.69393070454397177, 0.20939231460043756, -0.6889230986673176},
+         230.63178251492269,
+         874.53790084147897},
+        // Found by a seeded search of sphere-in-cylinder pairs: the same turn of a
+        // face in the cap's plane near the origin, and far along the axis.
+        {{-4.6886494172564124, 1.3746985820779996, 1.6440532615497134},
+         0.46712508507176459,
+         {1.5592430000333466, 0.84934352952656811, 1.49776283697055},
+         {0.99246870168208901, -0.12225297381921109, -0.0077515529945892635},
+         4.7594857973601554,
+         23.677174507934303},
+        {{132.07889709320244, -177.0217199238358, 432.16744097354217},
+         2.3933886671323874,
+         {124.5919250317512, -155.29619559551566, 440.41872754088365},
+         {-0.45064697313187929, 0.85948255967444109, 0.24126134216352615},
+         63.093703198124956,
+         253.22860111301551},
+    };
+    for (const Case& k : cases) {
+        const Shape A = make_sphere(k.sphere, k.radius);
+        const Shape B = make_cylinder(k.centre, k.axis, k.cylinderRadius, k.length, 0.0);
+        const Vec3 v = contact::sub(k.sphere, B.centre);
+        const double g = contact::dot(v, B.axis);
+        const double across = contact::length(Vec3{v.x - g * B.axis.x, v.y - g * B.axis.y, v.z - g * B.axis.z});
+        const double want = std::min(B.core_radius - across, B.core_half - std::fabs(g)) + k.radius;
+        const ShapeContact c = convex_contact(A, B);
+        SCOPED_TRACE(testing::Message() << "cylinder radius " << k.cylinderRadius << ", expected depth " << want);
+        EXPECT_TRUE(c.penetrating);
+        EXPECT_FALSE(c.fallback);
+        // The polytope's face lies inside the curved side: a little short, never beyond.
+        EXPECT_LT(c.depth, want + 1e-9 * k.length);
+        EXPECT_GT(c.depth, want - 2e-3 * k.length);
+        EXPECT_NEAR(contact::length(c.normal), 1.0, 1e-12);
+    }
+}
+
+// A cylinder's support along (or within rounding of) its axis is the centre
+// of the end cap: a radial part that is only rounding is no direction. Just
+// off the axis the rim point is kept, and the point stays in the cap's plane.
+TEST(ShapeSupport, CylinderCapFacingADirectionAlongItsAxisWithinRounding) {
+    const Vec3 axis = contact::normalise(Vec3{0.69393070454397177, 0.20939231460043756, -0.6889230986673176});
+    const Shape c = make_cylinder(Vec3{19911.5, -2575.8, -10197.6}, axis, 230.0, 874.0, 0.0);
+    const Vec3 top{c.centre.x + axis.x * c.core_half, c.centre.y + axis.y * c.core_half,
+                   c.centre.z + axis.z * c.core_half};
+    struct Case {
+        double scale;   // |d|
+        double across;  // the part of d across the axis, relative to |d|
+        bool rim;
+    };
+    const Case cases[] = {{1.0, 0.0, false},   {1.0, 1e-13, false},   {1.0, 1e-9, false},   {1.0, 1e-7, true},
+                          {400.0, 0.0, false}, {400.0, 1e-11, false}, {400.0, 1e-9, false}, {400.0, 1e-6, true}};
+    const Vec3 side = contact::normalise(contact::cross(axis, Vec3{1, 0, 0}));
+    for (const Case& k : cases) {
+        const Vec3 d{(axis.x + side.x * k.across) * k.scale, (axis.y + side.y * k.across) * k.scale,
+                     (axis.z + side.z * k.across) * k.scale};
+        const Vec3 p = shape_support(c, d);
+        SCOPED_TRACE(testing::Message() << "|d| " << k.scale << ", across " << k.across);
+        // In the cap's plane: a rim point within the rounding of d's radial
+        // part (about 1e-16 |d|) scaled up to the radius, the cap's centre
+        // within the rounding of its coordinates.
+        const double plane = k.rim ? c.core_radius * 1e-15 / k.across : 1e-10;
+        EXPECT_NEAR(contact::dot(contact::sub(p, top), axis), 0.0, plane);
+        const double fromCentre = contact::length(contact::sub(p, top));
+        if (k.rim)
+            EXPECT_NEAR(fromCentre, c.core_radius, 1e-6);
+        else
+            EXPECT_NEAR(fromCentre, 0.0, 1e-9);
+    }
 }
 
 TEST(SimplexSolver, CoincidentPointsAreSkippedAndTiesGoToFewerPointsThenEarlierMasks) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "collision/shape_mesh.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
@@ -223,6 +225,38 @@ TEST(SceneLoad, SceneProblemsReachTheSessionWarnings) {
     EXPECT_EQ(error.rfind("JSON: ", 0), 0u) << error;
     EXPECT_FALSE(s.world);
     EXPECT_EQ(s.warnings, "");
+}
+
+// A scene mesh whose triangle names a vertex it lacks keeps its sound
+// triangles and is noted once, however many triangles it loses; a sound mesh
+// beside it is not noted.
+TEST(SceneLoad, AMeshTriangleOutsideItsVerticesIsNotedOncePerMesh) {
+    Session s;
+    std::string error;
+    const Image start = world_step_test::sample_start("VELKA", "ZUBR");
+    struct Case {
+        const char* meshes;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {R"({"kus":{"v":[0,0,0,1,0,0,0,0,1],"t":[0,1,3]}})",
+         "scéna: custom: síť kus: trojúhelník mimo vrcholy vynechán (problémů: 1); "},
+        {R"({"kus":{"v":[0,0,0,1,0,0,0,0,1],"t":[0,1,2,0,1,7,-1,0,1]},"dobry":{"v":[0,0,0,1,0,0,0,0,1],"t":[0,1,2]}})",
+         "scéna: custom: síť kus: trojúhelník mimo vrcholy vynechán (problémů: 1); "},
+        {R"({"a":{"v":[0,0,0],"t":[0,0,1]},"b":{"v":[0,0,0],"t":[2,0,0]}})",
+         "scéna: custom: síť a: trojúhelník mimo vrcholy vynechán (problémů: 2); "},
+        {R"({"dobry":{"v":[0,0,0,1,0,0,0,0,1],"t":[0,1,2]}})", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(s.start(start, std::string(R"({"meshes":)") + c.meshes + "}", "", &error)) << error;
+        EXPECT_EQ(s.warnings, c.warnings) << c.meshes;
+    }
+    // The sound triangle of the first mesh stays.
+    ASSERT_TRUE(s.start(start, R"({"meshes":{"kus":{"v":[0,0,0,1,0,0,0,0,1],"t":[0,1,2,0,1,3]}}})", "", &error));
+    ASSERT_NE(s.world->meshRegistry, nullptr);
+    const auto it = s.world->meshRegistry->find("kus");
+    ASSERT_NE(it, s.world->meshRegistry->end());
+    EXPECT_EQ(it->second.t, (std::vector<std::int32_t>{0, 1, 2}));
 }
 
 }  // namespace

@@ -22,10 +22,15 @@ namespace shape_test {
 using rivlox::Shape;
 using rivlox::Vec3;
 
-// A shape's core swept by a sphere of radius `sweep`.
+// A shape's core swept by a sphere of radius `sweep`, seen by libccd in a
+// frame of its own: moved by -origin and scaled by 1 / unit. libccd's
+// tolerances are absolute, so a pair far from the origin or far from unit
+// size is handed to it near the origin and about unit size.
 struct CcdBody {
     const Shape* shape = nullptr;
     double sweep = 0.0;
+    Vec3 origin{};
+    double unit = 1.0;
 };
 
 inline double ccd_dot(const Vec3& a, const double* d) { return a.x * d[0] + a.y * d[1] + a.z * d[2]; }
@@ -74,12 +79,15 @@ inline void ccd_support(const void* obj, const ccd_vec3_t* dir, ccd_vec3_t* out)
         const double k = body.sweep / l;
         p = Vec3{p.x + d[0] * k, p.y + d[1] * k, p.z + d[2] * k};
     }
-    ccdVec3Set(out, p.x, p.y, p.z);
+    ccdVec3Set(out, (p.x - body.origin.x) / body.unit, (p.y - body.origin.y) / body.unit,
+               (p.z - body.origin.z) / body.unit);
 }
 
 inline void ccd_centre(const void* obj, ccd_vec3_t* out) {
     const CcdBody& body = *static_cast<const CcdBody*>(obj);
-    ccdVec3Set(out, body.shape->centre.x, body.shape->centre.y, body.shape->centre.z);
+    const Vec3& c = body.shape->centre;
+    ccdVec3Set(out, (c.x - body.origin.x) / body.unit, (c.y - body.origin.y) / body.unit,
+               (c.z - body.origin.z) / body.unit);
 }
 
 // libccd's settings for the comparisons: far more iterations than the core's

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "math/vec_math.hpp"
+#include "models/chassis_telemetry.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "rivlox/session.hpp"
@@ -177,6 +178,56 @@ TEST(TrailerDrive, OverTheJumpTheFullTrailerHangsOnItsPitchLimitAndLandsOnItsWhe
     ASSERT_GT(landedAt, tippedAt) << "and it lands on both wheels";
     EXPECT_LT(std::fabs(t.s.world->tow.hitchAngles[1]), 0.2);
     EXPECT_LT(std::fabs(t.s.world->tow.hitchAngles[2]), 0.05) << "straight over the jump: no roll";
+}
+
+// The chassis over the VELKA jump at a gravity at which it flies (3.5 m/s^2,
+// SRNA with three shifts up): in the air nothing but the gyroscopic term
+// turns the free body about its lateral axis, so its pitch rate holds from
+// frame to frame. With the full trailer on the hitch, the hitch's vertical
+// pull and the pitch limit's torque reach the chassis through the solver's
+// 3-D entry and pitch it (most of all as the trailer's wheels come down
+// before the car's).
+TEST(TrailerDrive, OverTheJumpTheFullTrailerPitchesTheChassis) {
+    double largest[2] = {0, 0};
+    int airborneFrames[2] = {0, 0};
+    for (int towing = 0; towing < 2; ++towing) {
+        Session s;
+        std::string error;
+        ASSERT_TRUE(s.start(
+            sample_start("VELKA", "SRNA", true), "",
+            towing ? R"({"chassis":1,"grav":3.5,"trl":500,"trl6":true})" : R"({"chassis":1,"grav":3.5})", &error))
+            << error;
+        const World& w = *s.world;
+        double previous = 0;
+        bool wasAirborne = false;
+        // Full throttle with three shifts up, as the chassis's own jump.
+        for (int frame = 0; frame < 500; ++frame) {
+            int input = key::kThrottle;
+            if (frame == 97 || frame == 150 || frame == 223) input |= key::kShiftUp;
+            s.step_frame(std::uint8_t(input), kSubSteps);
+            const Vec3 R = quat_rotate(w.player.chassisOrientation, Vec3{1, 0, 0});
+            const Vec3& omega = w.player.chassisAngularVelocity;
+            const double pitchRate = (R.x * omega.x + R.y * omega.y) + R.z * omega.z;
+            const bool airborne =
+                w.chassisDiagnostics[chassis_telemetry::kWheelsInContact] == 0 && s.player_pose().position.y > 50;
+            if (airborne && wasAirborne) {
+                largest[towing] = std::max(largest[towing], std::fabs(pitchRate - previous));
+                ++airborneFrames[towing];
+            }
+            previous = pitchRate;
+            wasAirborne = airborne;
+        }
+        if (towing) {
+            EXPECT_TRUE(w.player.trailerJointActive);
+        }
+    }
+    ASSERT_GT(airborneFrames[0], 10) << "the chassis alone flies";
+    ASSERT_GT(airborneFrames[1], 10) << "and with the trailer";
+    // Alone in the air its pitch rate holds (it does to the bit); so it did
+    // with the trailer while the chassis towed through the planar entry,
+    // which passes on only the pull along the ground and the yaw.
+    EXPECT_LT(largest[0], 1e-9) << "alone in the air its pitch rate holds";
+    EXPECT_GT(largest[1], 0.05) << "the trailer pitches it";
 }
 
 TEST(TrailerDrive, ARewoundTowReplaysBitForBit) {

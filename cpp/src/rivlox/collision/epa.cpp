@@ -92,6 +92,17 @@ void add_horizon_edge(std::vector<EpaEdge>& edges, std::int32_t u, std::int32_t 
     edges.push_back(EpaEdge{u, v, true});
 }
 
+// The largest coordinate magnitude of a support point and the two shape
+// points that made it. Every w carries a rounding error of about 1e-16 of it
+// (w = a - b of points placed far from the origin), so it sets the scale of
+// what "in a face's plane" can mean.
+double coordinate_scale(const SupportPoint& p) {
+    double m = 0.0;
+    for (const Vec3* v : {&p.w, &p.a, &p.b})
+        m = js_max(m, js_max(std::fabs(v->x), js_max(std::fabs(v->y), std::fabs(v->z))));
+    return m;
+}
+
 // The witness points of the chosen face: the barycentric weights of the
 // origin's projection onto it, applied to both shapes' support points.
 EpaResult result_from_face(const std::vector<SupportPoint>& points, const EpaFace& f) {
@@ -156,6 +167,16 @@ EpaResult epa_penetration(const Shape& A, const Shape& B, const Simplex& simplex
     std::vector<EpaFace> kept;
     std::vector<EpaEdge> edges;
 
+    // A point counts as seeing a face only when it lies beyond the face's
+    // plane by more than 1e-12 of the coordinates' scale (and never less than
+    // 1e-12). A point that lies in the plane up to rounding must keep the
+    // face: a cylinder's end cap or a box face gives many coplanar support
+    // points, and removing such a face by a rounding error opens a horizon
+    // edge whose fan face turns inwards, on which the search then settles at
+    // a negative distance. Up to unit coordinates this is the plain 1e-12.
+    double scale = 1.0;
+    for (const SupportPoint& p : points) scale = js_max(scale, coordinate_scale(p));
+
     EpaFace chosen;
     for (std::int32_t j = 0; j < kEpaMaxIterations; ++j) {
         // The face nearest to the origin, and how much a support point along
@@ -169,10 +190,12 @@ EpaResult epa_penetration(const Shape& A, const Shape& B, const Simplex& simplex
         // they leave form the horizon.
         const std::int32_t k = std::int32_t(points.size());
         points.push_back(s);
+        scale = js_max(scale, coordinate_scale(s));
+        const double inPlane = 1e-12 * scale;
         kept.clear();
         edges.clear();
         for (const EpaFace& f : faces) {
-            if (dot(sub(s.w, points[std::size_t(f.a)].w), f.normal) <= 1e-12) {
+            if (dot(sub(s.w, points[std::size_t(f.a)].w), f.normal) <= inPlane) {
                 kept.push_back(f);
                 continue;
             }
@@ -182,13 +205,23 @@ EpaResult epa_penetration(const Shape& A, const Shape& B, const Simplex& simplex
         }
 
         // Close the hole with a fan of faces from the horizon to the new
-        // point; a degenerate face is left out.
+        // point; a degenerate face is left out. So is a face that turns
+        // towards the origin: the polytope holds the origin, so no true face
+        // lies at a negative distance beyond rounding, and one that does can
+        // only come from a face that a point in its plane was taken to see
+        // (the thin faces that fan out over a flat part of A - B have the
+        // least exact normals). Its place is covered by the faces of that
+        // plane the point left standing. The bound, 1e-9 of the coordinates'
+        // scale, stays well clear of the rounding of a face through the
+        // origin, which a touching contact must keep.
         for (const EpaEdge& e : edges) {
             if (!e.active) continue;
             const Vec3& u = points[std::size_t(e.from)].w;
             const Vec3 n = normalise(cross(sub(points[std::size_t(e.to)].w, u), sub(s.w, u)));
             if (length(n) < 0.5) continue;
-            kept.push_back(EpaFace{e.from, e.to, k, n, dot(u, n)});
+            const double distance = dot(u, n);
+            if (distance < -1e-9 * scale) continue;
+            kept.push_back(EpaFace{e.from, e.to, k, n, distance});
         }
         if (kept.empty()) return EpaResult{};
         faces.swap(kept);

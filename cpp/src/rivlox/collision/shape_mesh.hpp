@@ -30,6 +30,8 @@
 
 namespace rivlox {
 
+struct World;
+
 // A 3D cell index of a mesh: cubes of 64 units from `origin`; the cell
 // (x, y, z) is `cells[(z * ny + y) * nx + x]`, the triangles whose box grown
 // by 96 units reaches into it, ascending.
@@ -136,8 +138,12 @@ ShapeMesh& mesh_registry_entry(MeshRegistry& registry, std::string_view name);
 // Registers, replaces or removes (a null value, or one whose "v" is not an
 // array) the mesh of that name in the registry that lookups see, reading the
 // one-letter keys "v", "t", "n", "s", "f", "q", "o", "w" and "c"; empties the
-// element-mesh cache.
-void register_custom_mesh(const std::string& name, const Json& value);
+// element-mesh cache. Returns the number of triangles dropped for naming a
+// vertex the mesh does not have.
+std::size_t register_custom_mesh(const std::string& name, const Json& value);
+// The same for a scene's mesh, noting dropped triangles as one scene problem
+// of world per mesh.
+void register_custom_mesh(World& world, const std::string& name, const Json& value);
 // Empties the registry that lookups see and the element-mesh cache.
 void clear_custom_meshes();
 // Empties the element-mesh cache; its entries are rebuilt on demand.

@@ -35,9 +35,17 @@ Vec3 cylinder_core_support(const Shape& s, const Vec3& d) {
     const Vec3 r{d.x - g * a.x, d.y - g * a.y, d.z - g * a.z};
     const double l = length(r);
     const double h = g >= 0.0 ? s.core_half : -s.core_half;
-    // Along the axis the radial part vanishes: the centre of an end cap.
+    // Along the axis the radial part vanishes: the centre of an end cap. The
+    // rounding of d - g a leaves a part of about 1e-16 |d| in any direction,
+    // along the axis too, so a radial part within 2^-26 |d| of nothing points
+    // nowhere in particular, and scaled up to the radius it would put the rim
+    // point off the cap's plane by up to core_radius * 1e-16 |d| / l. Below
+    // that bound the cap's centre is the better answer: it falls short of the
+    // rim by core_radius * l / |d|, and the two errors cross at 2^-26. For a
+    // unit d this keeps every rim point longer than 1.5e-8 as it was.
     Vec3 radial{};
-    if (l > 1e-12) radial = Vec3{(r.x * s.core_radius) / l, (r.y * s.core_radius) / l, (r.z * s.core_radius) / l};
+    if (l > 1e-12 && l > 0x1p-26 * length(d))
+        radial = Vec3{(r.x * s.core_radius) / l, (r.y * s.core_radius) / l, (r.z * s.core_radius) / l};
     return Vec3{(a.x * h + s.centre.x) + radial.x, (a.y * h + s.centre.y) + radial.y,
                 (a.z * h + s.centre.z) + radial.z};
 }

@@ -53,7 +53,8 @@ void build_piece_colliders(World& world);
 const TrackCollider* terrain_collision_at(World& world, double x, double z);
 
 // The wall contact of the scene's placed walls and round obstacles near q
-// (coarse units), when one is close enough.
+// (coarse units), when one is close enough. A placeholder that finds none:
+// no scene format defines placed obstacles yet.
 void placed_obstacle_contact(World& world, const Vec3& q, ProbeHit& wall);
 
 // The classic surface query for a float point (game units) inside 60 .. 30659:

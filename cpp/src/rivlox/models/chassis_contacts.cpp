@@ -9,6 +9,7 @@
 
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
+#include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "world/car_state.hpp"
 #include "world/world.hpp"
@@ -278,31 +279,10 @@ void solve_contacts(Call& call) {
 void trailer_step(Call& call) {
     CarState& car = call.car;
     if (!(call.phys.trl6 && full_hitch_active(call.world, car))) return;
-    // The hitch solver steps the planar tow pose with the chassis's planar
-    // speeds; what it changes beyond their free motion is the hitch's pull.
-    const Axes& x = call.ax;
-    Vec3& v = car.chassisVelocity;
-    Vec3& w = car.chassisAngularVelocity;
-    const double forward = dot(x.F, v), lateral = -dot(x.R, v), yaw = -dot(x.U, w);
-    double f = forward, l = lateral, r = yaw;
-    const double zero[2] = {0, 0};
-    const double m = call.desc.mass;
-    const double inertiaFactor = call.desc.inertia[1] / (m * 625 * 0.06096 * 0.06096);
-    trailer_hitch_solver(call.world, car, f, l, r, zero, 0.0, call.h, m, inertiaFactor, 0);
-
-    // The free motion of the same steps, without the hitch.
-    const double c = std::ceil(call.h / 0.001 - 1e-9);
-    const int steps = c > 1 ? int(c) : 1;
-    const double hs = call.h / steps;
-    double ff = forward, fl = lateral;
-    for (int s = 0; s < steps; ++s) {
-        const double nf = ff + (yaw * fl) * hs;
-        fl = fl - (yaw * ff) * hs;
-        ff = nf;
-    }
-    const double df = f - ff, dl = l - fl, dr = r - yaw;
-    v = Vec3{v.x + x.F.x * df - x.R.x * dl, v.y + x.F.y * df - x.R.y * dl, v.z + x.F.z * df - x.R.z * dl};
-    w = Vec3{w.x - x.U.x * dr, w.y - x.U.y * dr, w.z - x.U.z * dr};
+    // The chassis is a full body: it tows through the hitch solver's 3-D
+    // entry, so the hitch's vertical pull, pitch and roll reach it as well as
+    // its planar pull.
+    tow_trailer_chassis(call.world, car, call.desc, call.h, call.floatWorld);
 }
 
 void ground_snap(Call& call) {

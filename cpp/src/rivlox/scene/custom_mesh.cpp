@@ -4,6 +4,7 @@
 
 #include "collision/shape_mesh.hpp"
 #include "rivlox/det_math.hpp"
+#include "scene/scene_load.hpp"
 
 namespace rivlox {
 
@@ -28,13 +29,13 @@ std::vector<std::int32_t> read_ints(const Json& array) {
 
 }  // namespace
 
-void register_custom_mesh(const std::string& name, const Json& value) {
+std::size_t register_custom_mesh(const std::string& name, const Json& value) {
     MeshRegistry& registry = mesh_registry();
     if (value.is_null() || !value.get("v").is_array()) {
         const auto it = registry.find(name);
         if (it != registry.end()) registry.erase(it);
         clear_element_mesh_cache();
-        return;
+        return 0;
     }
     ShapeMesh mesh;
     mesh.v = read_doubles(value.get("v"));
@@ -46,11 +47,18 @@ void register_custom_mesh(const std::string& name, const Json& value) {
     mesh.geometry.o = trunc_to_int32(number_of(value.get("o")));
     mesh.geometry.w = trunc_to_int32(number_of(value.get("w")));
     mesh.geometry.c = trunc_to_int32(number_of(value.get("c")));
-    drop_triangles_outside_vertices(mesh);
+    const std::size_t dropped = drop_triangles_outside_vertices(mesh);
     clear_element_mesh_cache();
     ShapeMesh& stored = mesh_registry_entry(registry, name);
     stored = std::move(mesh);
     stored.finish_geometry();
+    return dropped;
+}
+
+void register_custom_mesh(World& world, const std::string& name, const Json& value) {
+    // Noted once per mesh, in the words the piece reader uses for its own.
+    if (register_custom_mesh(name, value) > 0)
+        note_scene_problem(world, ("custom: síť " + name + ": trojúhelník mimo vrcholy vynechán").c_str());
 }
 
 }  // namespace rivlox

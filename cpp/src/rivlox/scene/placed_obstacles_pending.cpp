@@ -1,5 +1,8 @@
-// Least body of the placed-obstacle contact until the scene's placed walls
-// and round obstacles are loaded: none is near.
+// A placeholder, and meant to stay one until placed obstacles are defined:
+// the wall query asks the scene for placed walls and round obstacles near a
+// point, but no scene format defines them (no section of a custom-track
+// layer names them, and nothing loads them), so there is never one near and
+// the wall hit is left as the other colliders made it.
 #include "collision/world_queries.hpp"
 
 namespace rivlox {

@@ -25,7 +25,7 @@ void read_meshes(World& world, const Json& root) {
     use_mesh_registry(world.meshRegistry);
     if (!root.has("meshes")) return;
     clear_custom_meshes();
-    for (const auto& [name, value] : root.get("meshes").members) register_custom_mesh(name, value);
+    for (const auto& [name, value] : root.get("meshes").members) register_custom_mesh(world, name, value);
 }
 
 // The placed pieces with their element records; none without a non-empty "placed".
