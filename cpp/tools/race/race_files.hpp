@@ -31,7 +31,9 @@ inline constexpr std::uintmax_t kMaxLayerBytes = 16u << 20;
 
 // Reads a whole file of at most `maxBytes` bytes, whatever the file is
 // (regular file, pipe or device). False with `error` = "cannot read <path>",
-// with a note when it is a folder or holds more than `maxBytes`.
+// with a note when it is a folder, holds more than `maxBytes`, or is a pipe
+// that nothing is written to for 3 s (a named pipe without a writer, which
+// is opened without waiting for one).
 bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
                std::uintmax_t maxBytes = kMaxFileBytes);
 // The same for a text file; a UTF-8 byte-order mark at its start is dropped,
