@@ -39,5 +39,7 @@ inline constexpr char kBadUnicode[] = "\\u";                 // \u
 inline constexpr char kTooDeep[] =
     "p\xf8\xedli\x9a hlubok\xe9 vno\xf8"
     "en\xed";  // příliš hluboké vnoření
+inline constexpr char kTooLarge[] =
+    "p\xf8\xedli\x9a velk\xe1 hodnota";  // příliš velká hodnota
 
 }  // namespace rivlox::json_reason
