@@ -202,6 +202,7 @@ private:
             // grow the scratch stack, which would move an element being filled.
             const std::size_t first = scratch_.size();
             for (;;) {
+                reserve_scratch();
                 skip_whitespace();
                 if (p_ != end_ && (*p_ == '[' || *p_ == '{')) {
                     Json element;
@@ -217,6 +218,17 @@ private:
             scratch_.resize(first);
         }
         --depth_;
+    }
+
+    // Room for one more element on the scratch stack. Its storage is held
+    // for the whole parse and doubles as it grows, so each growth is charged
+    // to the tree's budget: a text of nested arrays cannot take twice the
+    // budget there before the tree refuses it.
+    void reserve_scratch() {
+        if (scratch_.size() < scratch_.capacity()) return;
+        const std::size_t grown = scratch_.capacity() < 16 ? 16 : scratch_.capacity() * 2;
+        charge((grown - scratch_.capacity()) * kValueBytes);
+        scratch_.reserve(grown);
     }
 
     // After an element: skips whitespace, then a comma continues (false) and
