@@ -146,7 +146,8 @@ long start_peak_kib(const std::string& layer) {
 // a large grid on every tile, a long polygon on every tile). Each start runs
 // in a child, whose peak the kernel reports.
 TEST(HostileLayer, StartsFromSixteenMebibyteLayersStayUnderOneGigabyte) {
-    std::string grid = R"({"pieces":{"g":{"collision":{"grids":[{"x":[-500,500],"z":[-500,500],"nx":500,"nz":500,"h":[)";
+    std::string grid =
+        R"({"pieces":{"g":{"collision":{"grids":[{"x":[-500,500],"z":[-500,500],"nx":500,"nz":500,"h":[)";
     for (int i = 0; i < 501 * 501; ++i) grid += std::string(i ? "," : "") + "5";
     grid += R"(]}]}}},"placed":[)";
     for (int t = 0; t < 900; ++t)

@@ -121,8 +121,8 @@ bool read_grid(const Json& g, double liftArgument, std::vector<MeshTriangle>& ou
     r.heights = doubles_of(g.get("h"));
     if (r.nx < 1 || r.nz < 1) return false;
     if (std::uint64_t(r.heights.size()) < (std::uint64_t(r.nx) + 1) * (std::uint64_t(r.nz) + 1)) return false;
-    if (!fits_caps(2 * std::uint64_t(r.nx) * std::uint64_t(r.nz), 2 * (std::uint64_t(r.nx) + std::uint64_t(r.nz)),
-                   out, borderSoFar)) {
+    if (!fits_caps(2 * std::uint64_t(r.nx) * std::uint64_t(r.nz), 2 * (std::uint64_t(r.nx) + std::uint64_t(r.nz)), out,
+                   borderSoFar)) {
         cut = true;
         return false;
     }

@@ -82,7 +82,7 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
-    std::size_t budget_;    // bytes the tree may still take
+    std::size_t budget_;              // bytes the tree may still take
     std::vector<Json> scratch_;       // elements of the arrays being read, innermost last
     std::vector<std::string> names_;  // member names of the objects being read, innermost last
 
