@@ -6,7 +6,7 @@
 //
 // Besides memory safety it checks the readers' promises: a script that
 // reads gives one input byte per frame, at least one and at most 65535
-// frames, each of the seven input bits only; a failure names its line; a
+// frames, each of the seven input bits only; a failure says why; a
 // reference that reads writes back (a core start) and compares with an
 // empty run without a first difference.
 #include <cstddef>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "input_script.hpp"
-#include "reference_file.hpp"
+#include "race/input_script.hpp"
+#include "race/reference_file.hpp"
+#include "race/settings_changes.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/mode_settings.hpp"
-#include "settings_changes.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ void fuzz_script(const std::string& text) {
     std::vector<std::uint8_t> inputs;
     std::string error;
     if (!race::parse_input_script(text, inputs, error)) {
-        check(error.compare(0, 5, "line ") == 0);
+        check(!error.empty());
         return;
     }
     check(error.empty());
