@@ -7,7 +7,13 @@
 set(YELK_DETERMINISM_FLAGS -ffp-contract=off -fno-fast-math -fno-associative-math
     -fno-reciprocal-math -ftrapping-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
-  list(APPEND YELK_DETERMINISM_FLAGS -msse2 -mfpmath=sse)
+  # -ffp-contract=off does not reach every pattern: GCC 12's vectoriser
+  # still fuses alternating multiply-add/subtract pairs (vfmaddsub) when the
+  # target has FMA, as -march=native gives on most machines. Without the
+  # instruction sets there is nothing to fuse into: FMA3, FMA4, and AVX-512,
+  # whose own encodings of the fused forms -mno-fma leaves enabled (turning
+  # off AVX-512F turns off every AVX-512 subset with it).
+  list(APPEND YELK_DETERMINISM_FLAGS -msse2 -mfpmath=sse -mno-fma -mno-fma4 -mno-avx512f)
 endif()
 
 function(yelk_deterministic target)

@@ -3,11 +3,13 @@
 # any is missing. Safe to run again: it does nothing when all are present.
 set -euo pipefail
 
+# binutils gives objdump, with which a test looks for fused multiply-add
+# instructions in the built core.
 # libsodium, libccd and libode serve the tests only: independent
 # implementations that the crypto, collision and rigid-body tests check against.
 # libpng writes the stand-in's screenshots; FreeType and the DejaVu fonts
 # measure and draw its user-interface text.
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev libode-dev libpng-dev pkg-config
           libfreetype-dev fonts-dejavu-core)
 missing=()

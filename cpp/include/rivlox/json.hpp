@@ -72,6 +72,20 @@ struct Json {
 // Real scene files nest a handful of levels.
 inline constexpr int kJsonMaxDepth = 512;
 
+// The tree of a text takes far more memory than the text: 144 bytes a
+// value, besides the map nodes and names of objects. So that a hostile text
+// of a few megabytes cannot take gigabytes, a parse whose tree would take
+// more than kJsonTreeBaseBytes + kJsonTreeBytesPerTextByte bytes per byte of
+// text fails with "JSON: příliš velká hodnota" before taking it. A scene of
+// meshes and bodies needs about 21 bytes of tree per byte of text, so every
+// such text up to some 12 MiB parses; a text of bare numbers or empty arrays
+// (72 bytes and more per byte) up to about 1 MiB.
+inline constexpr std::size_t kJsonTreeBaseBytes = std::size_t(64) << 20;
+inline constexpr std::size_t kJsonTreeBytesPerTextByte = 16;
+
+// The most bytes the tree of a text of `textBytes` bytes may take.
+std::size_t json_tree_budget(std::size_t textBytes);
+
 // Reads a whole text. Throws std::runtime_error("JSON: <reason>") on any fault;
 // the reasons are single-byte Windows-1250 text and name no position.
 Json parse_json(std::string_view text);

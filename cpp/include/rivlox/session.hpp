@@ -68,7 +68,8 @@ struct OpponentInfo {
 };
 
 // Reads the whole file into `out` (appending); false, `out` untouched, when
-// it cannot be opened.
+// it cannot be opened or read, or is no regular file (a named pipe, a device
+// or a folder is refused without waiting for a writer).
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out);
 
 class Session {

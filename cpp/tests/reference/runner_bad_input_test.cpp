@@ -7,6 +7,7 @@
 // warning line where the race runs other than the input says.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -57,6 +58,10 @@ protected:
     void make_small_files() const {
         write("bad.script", "0-9 throttle\n12 thrust\n");
         write("bad.json", "{\"hz\": }");
+        // Named pipes that no process writes to: opening one for reading
+        // waits for a writer unless the reader asks it not to.
+        for (const char* name : {"silent.script", "silent.json", "silent.RPL"})
+            ASSERT_EQ(mkfifo((dir_ / name).c_str(), 0600), 0) << name;
         write("short.RPL", std::string(100, 'x'));
         write("YKREF_D.ref.json", "{\"hash\": [1, 2");
         write("on_false.json", "{\"on\":false}");
@@ -197,6 +202,10 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          2,
          "cannot read " + path("endless.script") + ": larger than 16 MiB"},
         {"zero device as script", {"--script", "/dev/zero"}, 2, "cannot read /dev/zero: larger than 16 MiB"},
+        {"named pipe without a writer as script",
+         {"--script", path("silent.script")},
+         2,
+         "cannot read " + path("silent.script") + ": nothing was written to the pipe for 3 s"},
         {"300000 full-length lines parse in linear time",
          {"--script", path("long.script"), "--track", "NOPE"},
          2,
@@ -208,6 +217,8 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          path("bad.json") + ": settings: JSON: neplatná hodnota"},
         {"zero device as settings", plus({"--settings", "/dev/zero"}, s), 2,
          "cannot read /dev/zero: larger than 1 MiB"},
+        {"named pipe without a writer as settings", plus({"--settings", path("silent.json")}, s), 2,
+         "cannot read " + path("silent.json") + ": nothing was written to the pipe for 3 s"},
         {"60 MB of numbers", plus({"--settings", path("numbers.json")}, s), 2,
          "cannot read " + path("numbers.json") + ": larger than 1 MiB"},
         {"60 MB of empty arrays", plus({"--settings", path("arrays.json")}, s), 2,
@@ -254,6 +265,10 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          2,
          path("short") + ".RPL: RPL: kratší než hlavička + trať (1828 B)"},
         {"missing replay", {"--replay", path("none")}, 2, "cannot read " + path("none") + ".RPL"},
+        {"named pipe without a writer as replay",
+         {"--replay", path("silent")},
+         2,
+         "cannot read " + path("silent") + ".RPL: nothing was written to the pipe for 3 s"},
         {"replay whose track was damaged",
          {"--replay", path("X")},
          2,

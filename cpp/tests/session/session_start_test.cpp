@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "rivlox/image.hpp"
 #include "session_fixture.hpp"
@@ -194,6 +195,26 @@ TEST_F(SessionFiles, UnreadableFilesNameTheirPath) {
     EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
     ASSERT_TRUE(read_whole_file(layer, bytes));
     EXPECT_EQ(bytes.size(), 1 + std::string("{\"terrain\":{\"H\":[1,2],\"w\":1}}").size());
+}
+
+// A named pipe nobody writes to, a device and a folder are refused at once:
+// a start never waits for a writer or reads without end.
+TEST_F(SessionFiles, RefusesWhatIsNoRegularFile) {
+    const std::string pipe = dir + "silent.layer.json";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Session s;
+    std::string error;
+    EXPECT_FALSE(s.start_from_files(image, pipe, "", &error));
+    EXPECT_EQ(error, "nelze číst " + pipe);
+    EXPECT_FALSE(s.start_from_files("/dev/zero", layer, "", &error));
+    EXPECT_EQ(error, "nelze číst /dev/zero");
+    for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null"), std::string("/")}) {
+        std::vector<std::uint8_t> bytes = {9};
+        EXPECT_FALSE(read_whole_file(path, bytes)) << path;
+        EXPECT_EQ(bytes, std::vector<std::uint8_t>{9}) << path;
+    }
+    std::remove(pipe.c_str());
 }
 
 }  // namespace

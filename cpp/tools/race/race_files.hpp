@@ -24,14 +24,16 @@ inline constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 inline constexpr std::uintmax_t kMaxSettingsBytes = 1u << 20;
 inline constexpr std::uintmax_t kMaxReferenceBytes = 1u << 20;
 // Layers (the custom scenes of the start images) are larger documents of
-// meshes and terrain. A scene-shaped text becomes about 21 bytes of tree per
-// byte, so a layer at the cap takes some 350 MB; a text built to be costly may
-// take up to 2 GB.
+// meshes and terrain. The core bounds a JSON tree by its text (64 MiB and 16
+// bytes a byte, rivlox/json.hpp) and a scene's lists by their caps, so a
+// start from a layer at this cap stays some way under 1 GB whatever it holds.
 inline constexpr std::uintmax_t kMaxLayerBytes = 16u << 20;
 
 // Reads a whole file of at most `maxBytes` bytes, whatever the file is
 // (regular file, pipe or device). False with `error` = "cannot read <path>",
-// with a note when it is a folder or holds more than `maxBytes`.
+// with a note when it is a folder, holds more than `maxBytes`, or is a pipe
+// that nothing is written to for 3 s (a named pipe without a writer, which
+// is opened without waiting for one).
 bool read_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
                std::uintmax_t maxBytes = kMaxFileBytes);
 // The same for a text file; a UTF-8 byte-order mark at its start is dropped,

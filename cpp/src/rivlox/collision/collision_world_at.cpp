@@ -20,6 +20,13 @@ constexpr double kPieceCellSize = 32.0;
 // The scene problem of a piece whose physics data lost triangles or regions
 // that named vertices, heights or planes it does not have.
 constexpr const char* kBadPhysicsData = "custom: chybná fyzikální data dílu";
+// A piece's data past the caps of one collision object (read_phys).
+constexpr const char* kPhysicsDataCut = "custom: fyzikální data dílu příliš velká, zkrácena";
+// The piece colliders of all tiles together hold at most this many
+// triangles (some 140 bytes each); a tile whose collider would pass it gets
+// an empty one. A real track needs a few hundred per tile.
+constexpr std::size_t kMaxSceneColliderTriangles = std::size_t(1) << 20;
+constexpr const char* kCollidersCut = "custom: kolizní data dílů příliš velká, díl bez kolize";
 
 const CustomPiece* piece_on_tile(const CustomScene& scene, int key) {
     const auto it = scene.tiles.find(key);
@@ -52,8 +59,14 @@ const TrackCollider* collision_world_at(World& world, double x, double z) {
             TrackCollider built =
                 build_phys_collider(*piece->collision, trunc_to_int32(piece->rotation),
                                     Vec3{double(cx), 0.0, double(cz)}, kPieceLift, kPieceCellSize, &problems);
+            if (std::size_t(built.count) > kMaxSceneColliderTriangles - world.pieceColliderTriangles) {
+                note_scene_problem(world, kCollidersCut);
+                built = TrackCollider{};
+            }
+            world.pieceColliderTriangles += std::size_t(built.count);
             it = world.pieceColliders.emplace(std::move(cacheKey), std::move(built)).first;
             if (problems.triangles > 0 || problems.regions > 0) note_scene_problem(world, kBadPhysicsData);
+            if (problems.cut > 0) note_scene_problem(world, kPhysicsDataCut);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }

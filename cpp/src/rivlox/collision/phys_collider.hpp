@@ -52,11 +52,25 @@ struct PhysRegion {
 };
 
 // What the readers left out of a collision object because it would have
-// made them read outside their lists.
+// made them read outside their lists, or because it was larger than a piece
+// can sensibly be.
 struct PhysReadProblems {
     std::int32_t triangles = 0;  // mesh triangles naming a vertex that does not exist
     std::int32_t regions = 0;    // grids without cells or heights, planes without a y normal
+    std::int32_t cut = 0;        // triangles, regions or walls past the caps below
 };
+
+// The caps of one collision object. The walls test every border segment
+// against every border corner and every region, so their cost grows with
+// the square of the border: a piece's border of at most 256 segments (a 64 x
+// 64 grid, or polygons of that many corners together) keeps it small on
+// each of the 900 tiles. A region that would pass the border cap, or whose
+// triangles would pass the triangle cap, is left out whole; the mesh and the
+// walls stop at the triangle cap. Each cut is counted in `cut`.
+inline constexpr std::size_t kMaxBorderSegments = 256;
+inline constexpr std::size_t kMaxPhysTriangles = 16384;
+// Wall stretches (the pieces between split points) of one collision object.
+inline constexpr std::size_t kMaxWallStretches = 1024;
 
 // Surface ids by name: "road" and "asphalt" 1, "dirt" 2, "ice" 3, "grass" 4,
 // "water" 5, anything else 1.
@@ -72,7 +86,10 @@ double region_height_at(const PhysRegion& region, double x, double z);
 // The crossing-number test; an empty polygon holds nothing.
 bool point_in_polygon(const std::vector<Vec2>& poly, double x, double z);
 // The vertical walls under the raised borders of the regions, appended to out.
-void build_region_walls(const std::vector<PhysRegion>& regions, std::vector<MeshTriangle>& out);
+// Stops at kMaxPhysTriangles triangles in out or kMaxWallStretches stretches,
+// counting the cut in `problems`.
+void build_region_walls(const std::vector<PhysRegion>& regions, std::vector<MeshTriangle>& out,
+                        PhysReadProblems* problems = nullptr);
 
 // A piece-frame point turned by r quarter turns (r & 3) and moved to c.
 Vec3 place_piece_point(std::int32_t r, const Vec3& c, const Vec3& p);

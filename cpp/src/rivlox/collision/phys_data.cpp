@@ -61,7 +61,11 @@ void read_mesh(const Json& phys, double lift, std::vector<MeshTriangle>& out, Ph
     const std::vector<std::int32_t> s = ints_of(phys.get("s"));
     const std::vector<std::int32_t> f = ints_of(phys.get("f"));
     const std::int64_t vertexCount = std::int64_t(v.size() / 3);
-    const std::size_t count = t.size() / 3;
+    std::size_t count = t.size() / 3;
+    if (count > kMaxPhysTriangles) {
+        count = kMaxPhysTriangles;
+        if (problems) problems->cut += 1;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         // Flags and surface.
         const std::int32_t flags = i < f.size() ? f[i] : 0;
@@ -96,7 +100,15 @@ void read_mesh(const Json& phys, double lift, std::vector<MeshTriangle>& out, Ph
 // A height grid: two triangles per cell split from (X0, Z1) to (X1, Z0),
 // and its border as segments. False (nothing emitted) for a grid without
 // cells or with fewer heights than corners.
-bool read_grid(const Json& g, double liftArgument, std::vector<MeshTriangle>& out, PhysRegion& r) {
+// Whether a region of `triangles` triangles and `segments` border segments
+// still fits the caps of its collision object.
+bool fits_caps(std::size_t triangles, std::size_t segments, const std::vector<MeshTriangle>& out,
+               std::size_t borderSoFar) {
+    return triangles <= kMaxPhysTriangles - out.size() && segments <= kMaxBorderSegments - borderSoFar;
+}
+
+bool read_grid(const Json& g, double liftArgument, std::vector<MeshTriangle>& out, PhysRegion& r,
+               std::size_t borderSoFar, bool& cut) {
     r.is_grid = true;
     r.surface = region_surface(g);
     r.lift = r.surface == kGrass ? 0.0 : liftArgument;
@@ -109,6 +121,11 @@ bool read_grid(const Json& g, double liftArgument, std::vector<MeshTriangle>& ou
     r.heights = doubles_of(g.get("h"));
     if (r.nx < 1 || r.nz < 1) return false;
     if (std::uint64_t(r.heights.size()) < (std::uint64_t(r.nx) + 1) * (std::uint64_t(r.nz) + 1)) return false;
+    if (!fits_caps(2 * std::uint64_t(r.nx) * std::uint64_t(r.nz), 2 * (std::uint64_t(r.nx) + std::uint64_t(r.nz)), out,
+                   borderSoFar)) {
+        cut = true;
+        return false;
+    }
     r.dx = (r.x1 - r.x0) / double(r.nx);
     r.dz = (r.z1 - r.z0) / double(r.nz);
 
@@ -140,13 +157,19 @@ bool read_grid(const Json& g, double liftArgument, std::vector<MeshTriangle>& ou
 
 // A planar polygon: a fan of its corners on the plane, and its border.
 // False (nothing emitted) for a plane whose normal has no y.
-bool read_surface(const Json& s, double liftArgument, std::vector<MeshTriangle>& out, PhysRegion& r) {
+bool read_surface(const Json& s, double liftArgument, std::vector<MeshTriangle>& out, PhysRegion& r,
+                  std::size_t borderSoFar, bool& cut) {
     r.surface = region_surface(s);
     r.lift = r.surface == kGrass ? 0.0 : liftArgument;
     r.plane_point = json_vec3(s.get("plane").get("p"));
     r.plane_normal = json_vec3(s.get("plane").get("n"));
     r.under = s.has("under") ? number_of(s.get("under")) : -1.0;
     if (r.plane_normal.y == 0) return false;
+    const std::size_t corners = s.get("poly").size();
+    if (!fits_caps(corners < 2 ? 0 : corners - 2, corners, out, borderSoFar)) {
+        cut = true;
+        return false;
+    }
     for (const Json& corner : s.get("poly").elements)
         r.poly.push_back(Vec2{number_of(corner.at(0)), number_of(corner.at(1))});
 
@@ -184,24 +207,28 @@ std::vector<MeshTriangle> read_phys(const Json& collision, double lift, PhysRead
     }
     // Otherwise the grids, then the planar surfaces, then their walls.
     std::vector<PhysRegion> regions;
-    const auto add = [&](bool ok, PhysRegion& region) {
+    std::size_t border = 0;
+    const auto add = [&](bool ok, bool cut, PhysRegion& region) {
         if (ok) {
+            border += region.outline.size();
             regions.push_back(std::move(region));
         } else if (problems) {
-            problems->regions += 1;
+            (cut ? problems->cut : problems->regions) += 1;
         }
     };
     for (const Json& g : collision.get("grids").elements) {
         PhysRegion region;
-        const bool ok = read_grid(g, lift, out, region);
-        add(ok, region);
+        bool cut = false;
+        const bool ok = read_grid(g, lift, out, region, border, cut);
+        add(ok, cut, region);
     }
     for (const Json& s : collision.get("surfaces").elements) {
         PhysRegion region;
-        const bool ok = read_surface(s, lift, out, region);
-        add(ok, region);
+        bool cut = false;
+        const bool ok = read_surface(s, lift, out, region, border, cut);
+        add(ok, cut, region);
     }
-    if (!regions.empty()) build_region_walls(regions, out);
+    if (!regions.empty()) build_region_walls(regions, out, problems);
     return out;
 }
 

@@ -89,9 +89,16 @@ void emit_wall(const PhysRegion& R, const PhysRegion* O, const BorderSegment& s,
     }
 }
 
+// How far the walls of one collision object may go (kMaxPhysTriangles
+// triangles, kMaxWallStretches stretches), and whether they were cut.
+struct WallBudget {
+    std::size_t stretches = 0;
+    bool cut = false;
+};
+
 // The walls along one border segment of R.
 void segment_walls(const std::vector<PhysRegion>& regions, const PhysRegion& R, const OutlineSegment& seg,
-                   const std::vector<Vec2>& corners, std::vector<MeshTriangle>& out) {
+                   const std::vector<Vec2>& corners, std::vector<MeshTriangle>& out, WallBudget& budget) {
     BorderSegment s;
     s.a = seg.a;
     s.dx = seg.b.x - seg.a.x;
@@ -108,6 +115,12 @@ void segment_walls(const std::vector<PhysRegion>& regions, const PhysRegion& R, 
     for (std::size_t k = 0; k + 1 < t.size(); ++k) {
         const double t0 = t[k], t1 = t[k + 1];
         if (t1 - t0 < 1e-9) continue;
+        // Each stretch probes every region and may add two triangles.
+        if (budget.stretches == kMaxWallStretches || out.size() + 2 > kMaxPhysTriangles) {
+            budget.cut = true;
+            return;
+        }
+        budget.stretches += 1;
         // What lies just outside the middle of this stretch; nothing beyond the tile.
         const double tm = (t1 + t0) * 0.5;
         const double px = (tm * s.dx + s.a.x) + s.n.x * kProbeStep;
@@ -137,10 +150,16 @@ void segment_walls(const std::vector<PhysRegion>& regions, const PhysRegion& R, 
 
 }  // namespace
 
-void build_region_walls(const std::vector<PhysRegion>& regions, std::vector<MeshTriangle>& out) {
+void build_region_walls(const std::vector<PhysRegion>& regions, std::vector<MeshTriangle>& out,
+                        PhysReadProblems* problems) {
     const std::vector<Vec2> corners = border_corners(regions);
+    WallBudget budget;
     for (const PhysRegion& R : regions)
-        for (const OutlineSegment& seg : R.outline) segment_walls(regions, R, seg, corners, out);
+        for (const OutlineSegment& seg : R.outline) {
+            if (budget.cut) break;
+            segment_walls(regions, R, seg, corners, out, budget);
+        }
+    if (budget.cut && problems) problems->cut += 1;
 }
 
 }  // namespace rivlox

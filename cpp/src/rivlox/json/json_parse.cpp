@@ -57,9 +57,20 @@ constexpr std::size_t count_marked(std::uint64_t marks) {
     return std::size_t(((marks >> 7) * 0x0101010101010101ull) >> 56);
 }
 
+// What the tree is charged for its parts: each value its record; each object
+// member its map node (the record, the name and the node's links) and its
+// entry in `keys`; a name or a string too long for the string's own buffer
+// its bytes besides.
+constexpr std::size_t kValueBytes = sizeof(Json);
+constexpr std::size_t kMemberBytes = sizeof(std::string) * 2 + 4 * sizeof(void*);
+constexpr std::size_t kInlineStringBytes = 15;
+
+std::size_t string_heap_bytes(std::size_t length) { return length > kInlineStringBytes ? length + 1 : 0; }
+
 class Reader {
 public:
-    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit Reader(std::string_view text)
+        : p_(text.data()), end_(text.data() + text.size()), budget_(json_tree_budget(text.size())) {}
 
     void read_document(Json& out) {
         read_value(out);
@@ -71,6 +82,7 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
+    std::size_t budget_;              // bytes the tree may still take
     std::vector<Json> scratch_;       // elements of the arrays being read, innermost last
     std::vector<std::string> names_;  // member names of the objects being read, innermost last
 
@@ -82,13 +94,24 @@ private:
         return std::size_t(end_ - p_) >= word.size() && std::string_view(p_, word.size()) == word;
     }
 
+    // Takes `bytes` from the tree's budget; a text whose tree would take
+    // more than its budget fails before the memory is taken.
+    void charge(std::size_t bytes) {
+        if (bytes > budget_) fail(json_reason::kTooLarge);
+        budget_ -= bytes;
+    }
+
     void read_value(Json& out) {
+        charge(kValueBytes);
         skip_whitespace();
         if (p_ == end_) fail(json_reason::kUnexpectedEnd);
         switch (*p_) {
             case '{': return read_object(out);
             case '[': return read_array(out);
-            case '"': out.kind = Json::String; return read_string(out.text);
+            case '"':
+                out.kind = Json::String;
+                read_string(out.text);
+                return charge(string_heap_bytes(out.text.size()));
             default: break;
         }
         // The byte after a literal is left to the enclosing level.
@@ -136,6 +159,8 @@ private:
             // The last occurrence of a name wins; its first position in `keys` stays.
             auto it = out.members.lower_bound(name);
             if (it == out.members.end() || it->first != name) {
+                // The map's name and the one in `keys` each hold the bytes.
+                charge(kMemberBytes + 2 * string_heap_bytes(name.size()));
                 it = out.members.emplace_hint(it, name, Json());
                 names_.push_back(std::move(name));
             } else {
@@ -164,6 +189,7 @@ private:
         if (count_scalar_elements(count)) {
             // No element can touch this array while it is read, so each is
             // built in place in storage reserved once.
+            if (count > budget_ / kValueBytes) fail(json_reason::kTooLarge);
             out.elements.reserve(count);
             for (;;) {
                 read_value(out.elements.emplace_back());
@@ -176,6 +202,7 @@ private:
             // grow the scratch stack, which would move an element being filled.
             const std::size_t first = scratch_.size();
             for (;;) {
+                reserve_scratch();
                 skip_whitespace();
                 if (p_ != end_ && (*p_ == '[' || *p_ == '{')) {
                     Json element;
@@ -191,6 +218,17 @@ private:
             scratch_.resize(first);
         }
         --depth_;
+    }
+
+    // Room for one more element on the scratch stack. Its storage is held
+    // for the whole parse and doubles as it grows, so each growth is charged
+    // to the tree's budget: a text of nested arrays cannot take twice the
+    // budget there before the tree refuses it.
+    void reserve_scratch() {
+        if (scratch_.size() < scratch_.capacity()) return;
+        const std::size_t grown = scratch_.capacity() < 16 ? 16 : scratch_.capacity() * 2;
+        charge((grown - scratch_.capacity()) * kValueBytes);
+        scratch_.reserve(grown);
     }
 
     // After an element: skips whitespace, then a comma continues (false) and
@@ -329,6 +367,11 @@ private:
 };
 
 }  // namespace
+
+std::size_t json_tree_budget(std::size_t textBytes) {
+    const std::size_t maxText = (SIZE_MAX - kJsonTreeBaseBytes) / kJsonTreeBytesPerTextByte;
+    return kJsonTreeBaseBytes + kJsonTreeBytesPerTextByte * (textBytes < maxText ? textBytes : maxText);
+}
 
 Json parse_json(std::string_view text) {
     Json root;

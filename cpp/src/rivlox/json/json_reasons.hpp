@@ -38,6 +38,7 @@ inline constexpr char kShortUnicode[] = "kr\xe1tk\xe9 \\u";  // krátké \u
 inline constexpr char kBadUnicode[] = "\\u";                 // \u
 inline constexpr char kTooDeep[] =
     "p\xf8\xedli\x9a hlubok\xe9 vno\xf8"
-    "en\xed";  // příliš hluboké vnoření
+    "en\xed";                                                            // příliš hluboké vnoření
+inline constexpr char kTooLarge[] = "p\xf8\xedli\x9a velk\xe1 hodnota";  // příliš velká hodnota
 
 }  // namespace rivlox::json_reason

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "models/bike_model.hpp"
+#include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
 #include "world/world.hpp"
 
@@ -9,7 +10,12 @@ namespace rivlox {
 
 void read_scene_bikes(World& world, const Json& bikes) {
     world.jsonBikes.clear();
+    std::size_t read = 0;
     for (const auto& [id, entry] : bikes.members) {
+        if (read++ == scene_limits::kCars) {
+            note_scene_problem(world, scene_limits::kCarsCut);
+            break;
+        }
         BikeParams p = BikeModel::read_params(entry);
         // A value the dynamics would divide by takes its default; the bike
         // still rides.

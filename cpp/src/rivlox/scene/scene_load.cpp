@@ -4,6 +4,7 @@
 
 #include "collision/shape_mesh.hpp"
 #include "rigid/body_desc.hpp"
+#include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
 #include "world/world.hpp"
 #include "world/world_services.hpp"
@@ -15,7 +16,13 @@ namespace {
 void read_object_bodies(World& world, const Json& bodies) {
     world.sceneBodies.clear();
     if (!bodies.is_array()) return;
-    for (const Json& entry : bodies.elements) world.sceneBodies.push_back(read_object_body(entry));
+    for (const Json& entry : bodies.elements) {
+        if (world.sceneBodies.size() == scene_limits::kBodies) {
+            note_scene_problem(world, scene_limits::kBodiesCut);
+            break;
+        }
+        world.sceneBodies.push_back(read_object_body(entry));
+    }
 }
 
 // The meshes go into this World's own registry, never into one that a live
@@ -25,7 +32,14 @@ void read_meshes(World& world, const Json& root) {
     use_mesh_registry(world.meshRegistry);
     if (!root.has("meshes")) return;
     clear_custom_meshes();
-    for (const auto& [name, value] : root.get("meshes").members) register_custom_mesh(world, name, value);
+    std::size_t count = 0;
+    for (const auto& [name, value] : root.get("meshes").members) {
+        if (count++ == scene_limits::kMeshes) {
+            note_scene_problem(world, scene_limits::kMeshesCut);
+            break;
+        }
+        register_custom_mesh(world, name, value);
+    }
 }
 
 // The placed pieces with their element records; none without a non-empty "placed".

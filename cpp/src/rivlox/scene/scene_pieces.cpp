@@ -12,6 +12,7 @@
 #include "rivlox/det_math.hpp"
 #include "rivlox/memory_map.hpp"
 #include "scene/plane_record.hpp"
+#include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
 #include "world/world.hpp"
 
@@ -51,7 +52,18 @@ bool vertex_in_list(const CustomPiece& p, std::int32_t q) {
 struct PieceLoad {
     World& world;
     std::int32_t records = 0;  // element records written so far (d)
+    std::size_t numbers = 0;   // numbers the placed pieces copied so far
 };
+
+// The numbers a piece copies from its collision object: its mesh lists, or
+// its grids' heights and its surfaces' corners.
+std::size_t piece_numbers(const Json& C) {
+    const Json& phys = C.get("phys");
+    std::size_t n = phys.get("v").size() + phys.get("t").size() + phys.get("s").size() + phys.get("f").size();
+    for (const Json& G : C.get("grids").elements) n += G.get("h").size();
+    for (const Json& U : C.get("surfaces").elements) n += 2 * U.get("poly").size();
+    return n;
+}
 
 // The triangle mesh of "phys": its lists, then the cell grid over the
 // vertices' x/z bounds with the triangles over each cell.
@@ -87,6 +99,7 @@ void read_mesh(PieceLoad& load, CustomPiece& p, const Json& phys) {
     p.cells.assign(std::size_t(nx * nz), {});
 
     bool badTriangle = false;
+    std::size_t entries = 0;
     for (std::int32_t t = 0; t < T; ++t) {
         // Triangles flagged as not ground are left out when every triangle has a flag.
         if (F == T && (p.mesh_flags[std::size_t(t)] & 3) != 0) continue;
@@ -110,6 +123,13 @@ void read_mesh(PieceLoad& load, CustomPiece& p, const Json& phys) {
         const std::int32_t cz1 = clampCell(cell_of(tz1, p.cells_min_z), p.cells_nz);
         const std::int32_t cx0 = clampCell(cell_of(tx0, p.cells_min_x), p.cells_nx);
         const std::int32_t cx1 = clampCell(cell_of(tx1, p.cells_min_x), p.cells_nx);
+        // Large triangles over many cells could take memory without limit.
+        const std::size_t span = std::size_t(cz1 - cz0 + 1) * std::size_t(cx1 - cx0 + 1);
+        if (span > scene_limits::kPieceCellEntries - entries) {
+            note_scene_problem(load.world, ("custom: díl " + p.name + ": příliš mnoho buněk, zbytek vynechán").c_str());
+            break;
+        }
+        entries += span;
         for (std::int32_t cz = cz0; cz <= cz1; ++cz)
             for (std::int32_t cx = cx0; cx <= cx1; ++cx)
                 p.cells[std::size_t(cz) * std::size_t(p.cells_nx) + std::size_t(cx)].push_back(t);
@@ -225,7 +245,12 @@ std::int32_t tile_key_of(double te, double ts) {
 
 std::int32_t load_placed_pieces(World& world, const Json& scene, const Json& placed, CustomScene& out) {
     PieceLoad load{world};
+    std::size_t entriesRead = 0;
     for (const Json& E : placed.elements) {
+        if (entriesRead++ == scene_limits::kPlacedEntries) {
+            note_scene_problem(world, scene_limits::kPlacedCut);
+            break;
+        }
         // The definition of the entry's piece; without one, or without its
         // "collision", the entry places nothing.
         const std::string id = E.get("id").is_string() ? E.get("id").text : std::string();
@@ -239,6 +264,14 @@ std::int32_t load_placed_pieces(World& world, const Json& scene, const Json& pla
             note_scene_problem(world, ("custom: díl " + id + " mimo dlaždice 0..29 vynechán").c_str());
             continue;
         }
+
+        // Each placed piece copies its piece's lists; together they stay bounded.
+        const std::size_t numbers = piece_numbers(D.get("collision"));
+        if (numbers > scene_limits::kPlacedNumbers - load.numbers) {
+            note_scene_problem(world, scene_limits::kPlacedNumbersCut);
+            continue;
+        }
+        load.numbers += numbers;
 
         CustomPiece p;
         p.name = id;

@@ -7,6 +7,7 @@
 
 #include "models/custom_body_rollover.hpp"
 #include "rivlox/det_math.hpp"
+#include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
 #include "world/world.hpp"
 
@@ -81,14 +82,31 @@ const char* body_fault(const VehicleDef& b) {
 void read_scene_car_boxes(World& world, const Json& cars) {
     world.carBoxes.clear();
     world.carHulls.clear();
+    std::size_t cars_read = 0;
     for (const auto& [id, value] : cars.members) {
-        for (const Json& box : value.get("boxes").elements)
+        if (cars_read++ == scene_limits::kCars) {
+            note_scene_problem(world, scene_limits::kCarsCut);
+            break;
+        }
+        // The rigid world has room for kCarBoxLimit boxes and hulls; one
+        // more is read, so that the count below notes the cut.
+        const std::size_t room = std::size_t(kCarBoxLimit) + 1;
+        for (const Json& box : value.get("boxes").elements) {
+            if (world.carBoxes[id].size() == room) break;
             world.carBoxes[id].push_back(SceneCarBox{point_of(box.get("min")), point_of(box.get("max"))});
+        }
         const Json& hulls = value.get("hulls");
         if (!hulls.is_array()) continue;
         for (const Json& hull : hulls.elements) {
+            if (world.carHulls[id].size() == room) break;
             std::vector<Vec3> points;
-            for (const Json& p : hull.get("pts").elements) points.push_back(point_of(p));
+            for (const Json& p : hull.get("pts").elements) {
+                if (points.size() == scene_limits::kHullPoints) {
+                    note_scene_problem(world, scene_limits::kHullPointsCut);
+                    break;
+                }
+                points.push_back(point_of(p));
+            }
             // A hull without points stays as an empty list; the rigid
             // world's car slot has no place for it and leaves it out.
             world.carHulls[id].push_back(std::move(points));
@@ -105,7 +123,12 @@ void read_scene_car_boxes(World& world, const Json& cars) {
 
 void read_scene_chassis(World& world, const Json& chassis) {
     world.chassisParams.clear();
+    std::size_t read = 0;
     for (const auto& [id, value] : chassis.members) {
+        if (read++ == scene_limits::kCars) {
+            note_scene_problem(world, scene_limits::kCarsCut);
+            break;
+        }
         if (!value.is_array() || value.size() < 4) continue;
         // Here only a number counts: a bool reads 0.
         std::array<double, 4> entry{};
@@ -116,7 +139,12 @@ void read_scene_chassis(World& world, const Json& chassis) {
 
 void read_scene_vehicles(World& world, const Json& veh) {
     world.customBodies.clear();
+    std::size_t read = 0;
     for (const auto& [id, value] : veh.members) {
+        if (read++ == scene_limits::kCars) {
+            note_scene_problem(world, scene_limits::kCarsCut);
+            break;
+        }
         VehicleDef body = read_vehicle(id, value);
         if (const char* fault = body_fault(body)) {
             note_scene_problem(world, ("custom: vozidlo " + id + ": " + fault).c_str());

@@ -2,9 +2,12 @@
 // change of physics settings.
 #include "rivlox/session.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "collision/world_queries.hpp"
@@ -39,10 +42,26 @@ std::string scene_warnings(const World& world) {
 }  // namespace
 
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    // Only a regular file: a named pipe would hold the start until some
+    // process writes to it, a device may never end. Opened without blocking,
+    // so that even the open does not wait for a pipe's writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kChunk = 64u << 10;
+    while (ok) {
+        const std::size_t have = bytes.size();
+        bytes.resize(have + kChunk);
+        const ssize_t got = read(fd, bytes.data() + have, kChunk);
+        bytes.resize(have + std::size_t(got > 0 ? got : 0));
+        if (got == 0) break;
+        if (got < 0 && errno != EINTR) ok = false;
+    }
+    close(fd);
+    if (ok) out.insert(out.end(), bytes.begin(), bytes.end());
+    return ok;
 }
 
 Session::Session() = default;

@@ -173,6 +173,7 @@ struct WorldRecord {
     DeepPtr<CustomScene> customScene;
     std::int32_t customElementCount = 0;                  // element slots the piece surface query has taken
     std::map<std::string, TrackCollider> pieceColliders;  // key "tile:x,z"
+    std::size_t pieceColliderTriangles = 0;               // triangles of all piece colliders together
     // Counters of the contact queries: terrain cells asked, points off every
     // terrain cell, and probes of a track collider.
     std::int32_t terrainQueries = 0;
