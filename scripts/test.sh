@@ -21,7 +21,7 @@ jobs=$(nproc)
 # left behind fails here. The executables run side by side; the seed is
 # random and printed, so a failure repeats with --gtest_random_seed=<seed>.
 run_whole_shuffled() {
-  local dir=$1 seed=$((RANDOM * 32768 + RANDOM + 1)) logs failed=0 exe name
+  local dir=$root/$1 seed=$((RANDOM * 32768 + RANDOM + 1)) logs failed=0 exe name
   local -a pids=() names=()
   logs=$(mktemp -d)
   echo "-- every test executable of $dir whole, shuffled with seed $seed"
