@@ -84,9 +84,82 @@ void saved_element_record(const World& world, int id, Vec3& point, Vec3& unitNor
     for (int k = 0; k < 9; ++k) rows[k] = saved_word(world, at, 16 + 2 * k) * 6.103515625e-05;
 }
 
-void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
-    int a, b, c;
-    plane_axes(n, a, b, c);
+// The lattice searches.
+//
+// Both searches score every candidate of a fixed window and keep the first
+// of the smallest scores. A candidate's score is, up to rounding, the
+// distance of a linear form of the candidate's indices from a multiple of an
+// integer m: with F the offset of the window's first candidate from that
+// lattice (a real in [0, m)) and k the form's integer value, the score is
+// dist(F - k, mZ) / L. So the whole window is first ranked by that value in
+// integer residue steps, without a division or a rounding per candidate, and
+// only the candidates within kRankMargin of the best are scored by the exact
+// formula, in window order, which keeps the result and the order among
+// equal scores bit for bit. The margin is some hundred times the largest
+// difference rounding makes between the ranked value and the exact score
+// inside the bounds below; inputs outside them (huge or non-finite
+// coordinates, huge normals, a zero major component) take the full scan.
+namespace {
+
+constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
+constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
+constexpr double kRankMargin = 1e-8;
+// Along the wider search's solved axis a candidate farther than 8000 from p
+// does not count; ranked values within this band of the limit are decided by
+// the exact formula.
+constexpr double kReachBand = 2;
+
+bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(p[k]) <= kFastCoordinate)) return false;
+        if (n[k] > kFastNormal || n[k] < -kFastNormal) return false;
+    }
+    return n[a] != 0;
+}
+
+// x mod m in [0, m) for an integer x and m > 0.
+std::int64_t residue(std::int64_t x, std::int64_t m) {
+    const std::int64_t r = x % m;
+    return r < 0 ? r + m : r;
+}
+
+// F taken into [0, m).
+double offset_in(double x, std::int64_t m) {
+    const double md = double(m);
+    double f = x - md * std::floor(x / md);
+    if (f < 0) f += md;
+    if (f >= md) f -= md;
+    return f;
+}
+
+// Distance of F - r from the multiples of m, for F in [0, m) and r in [0, m).
+double lattice_distance(double F, std::int64_t r, std::int64_t m) {
+    const double d = std::fabs(F - double(r));
+    const double e = double(m) - d;
+    return d < e ? d : e;
+}
+
+// The ranked values of a window of I x J candidates (i = i0 .., j = j0 ..,
+// window order i outer, j inner): dist(F - (alpha i + beta j), mZ) scaled by
+// invL, in `out`.
+void rank_window(double F, std::int64_t alpha, std::int64_t beta, std::int64_t m, int i0, int I, int j0, int J,
+                 double invL, double* out) {
+    const std::int64_t stepI = residue(alpha, m), stepJ = residue(beta, m);
+    std::int64_t rowStart = residue(alpha * i0 + beta * j0, m);
+    for (int i = 0; i < I; ++i) {
+        std::int64_t r = rowStart;
+        for (int j = 0; j < J; ++j) {
+            out[i * J + j] = lattice_distance(F, r, m) * invL;
+            r += stepJ;
+            if (r >= m) r -= m;
+        }
+        rowStart += stepI;
+        if (rowStart >= m) rowStart -= m;
+    }
+}
+
+// The full scan of nearest_lattice_point_on_plane.
+void nearest_scan(const double p[3], const std::int32_t n[3], int a, int b, int c, std::int32_t out[3]) {
     const double L = norm_of(n);
     const double rb = js_round(p[b]), rc = js_round(p[c]);
     out[0] = out[1] = out[2] = 0;
@@ -107,6 +180,150 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     }
 }
 
+}  // namespace
+
+void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    int a, b, c;
+    plane_axes(n, a, b, c);
+    if (!fast_inputs(p, n, a)) {
+        nearest_scan(p, n, a, b, c, out);
+        return;
+    }
+    constexpr int kSide = 13;
+    const double L = norm_of(n);
+    const double rb = js_round(p[b]), rc = js_round(p[c]);
+    // The major coordinate solved from the plane, and its score: the scan's own formula.
+    const auto solve = [&](int i, int j, double& xb, double& xc, double& rt) {
+        xb = i + rb, xc = j + rc;
+        const double t = p[a] - ((xb - p[b]) * n[b] + (xc - p[c]) * n[c]) / n[a];
+        rt = js_round(t);
+        return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
+    };
+    // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
+    // value is its distance from the multiples of |n[a]|, plus the index penalty.
+    const std::int64_t m = std::abs(std::int64_t(n[a]));
+    const double t0 = p[a] - (((-6 + rb) - p[b]) * n[b] + ((-6 + rc) - p[c]) * n[c]) / n[a];
+    double ranked[kSide * kSide];
+    rank_window(offset_in(t0 * double(n[a]), m), n[b], n[c], m, 0, kSide, 0, kSide, 1 / L, ranked);
+    double least = INFINITY;
+    for (int k = 0; k < kSide * kSide; ++k) {
+        ranked[k] += double(std::abs(k / kSide - 6) + std::abs(k % kSide - 6)) * 1e-6;
+        if (ranked[k] < least) least = ranked[k];
+    }
+    out[0] = out[1] = out[2] = 0;
+    double best = INFINITY, xb, xc, rt;
+    for (int k = 0; k < kSide * kSide; ++k) {
+        if (!(ranked[k] <= least + kRankMargin)) continue;
+        const double score = solve(k / kSide - 6, k % kSide - 6, xb, xc, rt);
+        if (score < best) {
+            best = score;
+            out[a] = js_to_int32(rt);
+            out[b] = js_to_int32(xb);
+            out[c] = js_to_int32(xc);
+        }
+    }
+}
+
+namespace {
+
+// One pass of the wider search: the axis u solved from the plane, v and the
+// major axis a stepped; (out, e) as the scan of the pass leaves them.
+struct WiderPass {
+    const double* p;
+    const std::int32_t* n;
+    int a, u, v;
+    double d, L, ra, rv;
+};
+
+void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
+    const double* p = w.p;
+    const std::int32_t* n = w.n;
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -40; j <= 40; ++j) {
+            const double xa = i + w.ra, xv = j + w.rv;
+            const double xu = js_round(((w.d - n[w.a] * xa) - n[w.v] * xv) / n[w.u]);
+            if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
+            const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
+            if (e2 < e) {
+                e = e2;
+                out[w.a] = js_to_int32(xa);
+                out[w.u] = js_to_int32(xu);
+                out[w.v] = js_to_int32(xv);
+            }
+        }
+    }
+}
+
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
+    constexpr int kRows = 5, kColumns = 81;
+    const double* p = w.p;
+    const std::int32_t* n = w.n;
+    // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
+    // window: its distance from the multiples of |n[u]| ranks the candidates,
+    // and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
+    const std::int64_t m = std::abs(std::int64_t(n[w.u]));
+    const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
+    const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
+    const double F = offset_in(r0, m);
+    const double reach0 = r0 / n[w.u] - p[w.u];
+    const double stepA = double(n[w.a]) / n[w.u], stepV = double(n[w.v]) / n[w.u];
+    const double invL = 1 / w.L;
+    // With n[v] = 0 the candidates of a row score alike, bit for bit, and
+    // only the row's first can take the point.
+    const int columns = n[w.v] == 0 ? 1 : kColumns;
+
+    // The candidates within reach, row by row: those surely within reach
+    // compete by rank, those near the reach limit are scored whatever their rank.
+    struct Candidate {
+        int k;
+        double rank;
+        bool near;
+    };
+    Candidate list[kRows * kColumns];
+    int count = 0;
+    double least = INFINITY;
+    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+    std::int64_t rowResidue = 0;
+    constexpr double kLimit = 8000 + kReachBand;
+    for (int i = 0; i < kRows; ++i, rowResidue = residue(rowResidue + stepI, m)) {
+        const double base = reach0 - stepA * i;
+        // The columns whose reach can lie within the limit, one wider each side.
+        int j0 = 0, j1 = columns - 1;
+        if (stepV != 0) {
+            const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
+            const double first = std::floor(lo < hi ? lo : hi) - 1, last = std::ceil(lo < hi ? hi : lo) + 1;
+            if (!(first <= double(j1) && last >= 0)) continue;
+            if (first > 0) j0 = int(first);
+            if (last < double(j1)) j1 = int(last);
+        }
+        std::int64_t r = residue(rowResidue + stepJ * j0, m);
+        for (int j = j0; j <= j1; ++j, r = r + stepJ >= m ? r + stepJ - m : r + stepJ) {
+            const double reach = std::fabs(base - stepV * j);
+            if (!(reach <= kLimit)) continue;
+            const bool near = reach > 8000 - kReachBand;
+            const double rank = lattice_distance(F, r, m) * invL;
+            list[count++] = Candidate{i * kColumns + j, rank, near};
+            if (!near && rank < least) least = rank;
+        }
+    }
+    for (int q = 0; q < count; ++q) {
+        const Candidate& cand = list[q];
+        if (!cand.near && !(cand.rank <= least + kRankMargin)) continue;
+        const double xa = (cand.k / kColumns - 2) + w.ra, xv = (cand.k % kColumns - 40) + w.rv;
+        const double xu = js_round(((w.d - n[w.a] * xa) - n[w.v] * xv) / n[w.u]);
+        if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
+        const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
+        if (e2 < e) {
+            e = e2;
+            out[w.a] = js_to_int32(xa);
+            out[w.u] = js_to_int32(xu);
+            out[w.v] = js_to_int32(xv);
+        }
+    }
+}
+
+}  // namespace
+
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
     int a, b, c;
     plane_axes(n, a, b, c);
@@ -118,26 +335,17 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);
     double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
+    const bool fast = fast_inputs(p, n, a);
     const double ra = js_round(p[a]);
     const int passes[2][2] = {{s, t}, {t, s}};
     for (const auto& pass : passes) {
         const int u = pass[0], v = pass[1];
         if (n[u] == 0) continue;
-        const double rv = js_round(p[v]);
-        for (int i = -2; i <= 2; ++i) {
-            for (int j = -40; j <= 40; ++j) {
-                const double xa = i + ra, xv = j + rv;
-                const double xu = js_round(((d - n[a] * xa) - n[v] * xv) / n[u]);
-                if (!(std::fabs(xu - p[u]) <= 8000)) continue;
-                const double e2 = std::fabs(((d - n[a] * xa) - n[u] * xu) - n[v] * xv) / L;
-                if (e2 < e) {
-                    e = e2;
-                    out[a] = js_to_int32(xa);
-                    out[u] = js_to_int32(xu);
-                    out[v] = js_to_int32(xv);
-                }
-            }
-        }
+        const WiderPass w{p, n, a, u, v, d, L, ra, js_round(p[v])};
+        if (fast)
+            wider_ranked(w, out, e);
+        else
+            wider_scan(w, out, e);
     }
 }
 
