@@ -21,6 +21,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRadToAngle = 162.97466172610083;
 constexpr int kScratchId = 0x5FFF;
 constexpr std::uint64_t kScratchRecord = 1502;  // image byte of the scratch record, 0x005D:0x000E
+constexpr std::size_t kScratchRecordSize = 34;
 constexpr int kRaisedTerrain = 6;
 
 // The five saved blocks of the element table: ids 180-227, 228-275, 28-99,
@@ -30,13 +31,18 @@ struct SavedBlock {
 };
 constexpr SavedBlock kSavedBlocks[5] = {{6120, 7752}, {7752, 9384}, {952, 3400}, {10880, 17680}, {3400, 6120}};
 
-// Each empty block is copied once from the live table.
+// Each empty block is copied once from the live table, and the scratch
+// record once from its place.
 void fill_saved_blocks(World& world, std::uint64_t base) {
     for (std::size_t i = 0; i < 5; ++i) {
         std::vector<std::uint8_t>& block = world.exactBuffers[i];
         if (!block.empty()) continue;
         block.resize(std::size_t(kSavedBlocks[i].to - kSavedBlocks[i].from));
         lin_read(world.memory, base + kSavedBlocks[i].from, block.data(), block.size());
+    }
+    if (world.exactScratch.empty()) {
+        world.exactScratch.resize(kScratchRecordSize);
+        lin_read(world.memory, kScratchRecord, world.exactScratch.data(), kScratchRecordSize);
     }
 }
 
