@@ -2,6 +2,7 @@
 // Rodrigues turn of its orientation rows, the lattice point of the plane.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
@@ -200,21 +201,26 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
     };
     // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
-    // value is its distance from the multiples of |n[a]|, plus the index penalty.
+    // value is its distance from the multiples of |n[a]|, plus the index
+    // penalty. A zero component makes the candidates along its axis score
+    // alike but for the penalty, bit for bit, so only its middle row or
+    // column can take the point.
+    const int i0 = n[b] == 0 ? 6 : 0, rows = n[b] == 0 ? 1 : kSide;
+    const int j0 = n[c] == 0 ? 6 : 0, columns = n[c] == 0 ? 1 : kSide;
     const std::int64_t m = std::abs(std::int64_t(n[a]));
     const double t0 = p[a] - (((-6 + rb) - p[b]) * n[b] + ((-6 + rc) - p[c]) * n[c]) / n[a];
     double ranked[kSide * kSide];
-    rank_window(offset_in(t0 * double(n[a]), m), n[b], n[c], m, 0, kSide, 0, kSide, 1 / L, ranked);
+    rank_window(offset_in(t0 * double(n[a]), m), n[b], n[c], m, i0, rows, j0, columns, 1 / L, ranked);
     double least = INFINITY;
-    for (int k = 0; k < kSide * kSide; ++k) {
-        ranked[k] += double(std::abs(k / kSide - 6) + std::abs(k % kSide - 6)) * 1e-6;
+    for (int k = 0; k < rows * columns; ++k) {
+        ranked[k] += double(std::abs(i0 + k / columns - 6) + std::abs(j0 + k % columns - 6)) * 1e-6;
         if (ranked[k] < least) least = ranked[k];
     }
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY, xb, xc, rt;
-    for (int k = 0; k < kSide * kSide; ++k) {
+    for (int k = 0; k < rows * columns; ++k) {
         if (!(ranked[k] <= least + kRankMargin)) continue;
-        const double score = solve(k / kSide - 6, k % kSide - 6, xb, xc, rt);
+        const double score = solve(i0 + k / columns - 6, j0 + k % columns - 6, xb, xc, rt);
         if (score < best) {
             best = score;
             out[a] = js_to_int32(rt);
@@ -324,7 +330,58 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
 
 }  // namespace
 
+namespace {
+
+// The last inputs of project_to_lattice_plane and what it gave: the wheels of
+// a sub-step often ask again for the plane a query before them asked for.
+// The search is a pure function of its input bits, so the memo is the
+// thread's own and shared by every World stepped on the thread.
+struct LatticeMemo {
+    static constexpr int kEntries = 8;
+    struct Entry {
+        double p[3] = {};
+        std::int32_t n[3] = {};
+        std::int32_t normal[3] = {};
+        std::int32_t out[3] = {};
+        bool used = false;
+    };
+    Entry entries[kEntries];
+    int next = 0;
+};
+
+LatticeMemo& lattice_memo() {
+    thread_local LatticeMemo memo;
+    return memo;
+}
+
+bool same_input(const LatticeMemo::Entry& e, const double p[3], const std::int32_t n[3]) {
+    return e.used && std::memcmp(e.p, p, sizeof e.p) == 0 && e.n[0] == n[0] && e.n[1] == n[1] && e.n[2] == n[2];
+}
+
+void project_search(const double p[3], std::int32_t n[3], std::int32_t out[3]);
+
+}  // namespace
+
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
+    LatticeMemo& memo = lattice_memo();
+    for (const LatticeMemo::Entry& e : memo.entries) {
+        if (!same_input(e, p, n)) continue;
+        for (int k = 0; k < 3; ++k) n[k] = e.normal[k], out[k] = e.out[k];
+        return;
+    }
+    LatticeMemo::Entry& e = memo.entries[memo.next];
+    memo.next = (memo.next + 1) % LatticeMemo::kEntries;
+    e.used = false;
+    std::memcpy(e.p, p, sizeof e.p);
+    for (int k = 0; k < 3; ++k) e.n[k] = n[k];
+    project_search(p, n, out);
+    for (int k = 0; k < 3; ++k) e.normal[k] = n[k], e.out[k] = out[k];
+    e.used = true;
+}
+
+namespace {
+
+void project_search(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
     int a, b, c;
     plane_axes(n, a, b, c);
     const int s = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
@@ -348,6 +405,8 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
             wider_scan(w, out, e);
     }
 }
+
+}  // namespace
 
 void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const std::int32_t N8[3],
                                 std::uint16_t words[17]) {

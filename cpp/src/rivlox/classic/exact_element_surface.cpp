@@ -75,7 +75,8 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
 }
 
 // The ground contact of the element's mesh or its second element's mesh,
-// whichever is nearer (the element's own on a tie).
+// whichever is nearer (the element's own on a tie). The meshes are the
+// geometries the element meshes resolved their names to.
 struct MeshContact {
     int r = 0;
     ShapePointHit hit;
@@ -85,12 +86,12 @@ struct MeshContact {
 MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     MeshContact c;
     const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
-    c.r = shape_contact_3d(e.name.c_str(), Q1, c.hit, c.surface);
+    c.r = shape_contact_3d(e.mesh, Q1, c.hit, c.surface);
     c.turns = e.turns;
     if (!S) return c;
     MeshContact s;
     const Vec3 Q2 = rotate_quarter_turns(Q, S->turns);
-    s.r = shape_contact_3d(S->name.c_str(), Q2, s.hit, s.surface);
+    s.r = shape_contact_3d(S->mesh, Q2, s.hit, s.surface);
     if (s.r != 2) return c;
     const double d1 = c.r == 2 ? distance(Q1, c.hit.point, true) : 0;
     const double d2 = distance(Q2, s.hit.point, false);
@@ -105,8 +106,8 @@ MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
     ShapeWallHit we, ws;
-    const bool he = e.mesh->w && shape_wall_contact(e.name.c_str(), rotate_quarter_turns(Q, e.turns), we);
-    const bool hs = S && S->mesh->w && shape_wall_contact(S->name.c_str(), rotate_quarter_turns(Q, S->turns), ws);
+    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
     if (!he && !hs) return;
     const bool second = hs && (!he || we.distance > ws.distance);
     const ShapeWallHit& hit = second ? ws : we;
