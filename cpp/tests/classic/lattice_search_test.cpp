@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "classic/exact_element.hpp"
@@ -139,38 +137,6 @@ TEST(LatticeSearch, InputsOutsideTheRankedBoundsGiveTheScansPoints) {
         {{-0.0, -0.0, -0.0}, {0, 8192, 0}},       {{0.5, 0.5, 0.5}, {5793, 5793, 0}},
     };
     for (const LatticeInput& in : cases) expect_same_search(in);
-}
-
-// The wider search keeps its last answers per thread. Asked again, within
-// and beyond the memo's reach, with inputs that differ only in a zero's
-// sign or in the normal, it gives the scan's answer every time, and so on
-// two threads at once, each walking the inputs its own way.
-TEST(LatticeSearch, RepeatedInputsGiveTheScansPointsOnEveryThread) {
-    const std::vector<LatticeInput> recorded = recorded_inputs();
-    ASSERT_GE(recorded.size(), 40u);
-    std::vector<LatticeInput> inputs(recorded.begin(), recorded.begin() + 20);
-    LatticeInput zero{{0.0, 12.25, -3.5}, {0, 8192, 0}}, negativeZero{{-0.0, 12.25, -3.5}, {0, 8192, 0}};
-    LatticeInput steep{{0.0, 12.25, -3.5}, {0, 8094, -1265}};
-    inputs.insert(inputs.end(), {zero, negativeZero, steep, zero, steep, negativeZero});
-    const auto walk = [&](int stride, int rounds, int& differences) {
-        for (int k = 0; k < rounds; ++k) {
-            const LatticeInput& in = inputs[std::size_t(k * stride) % inputs.size()];
-            std::int32_t n1[3] = {in.n[0], in.n[1], in.n[2]}, n2[3] = {in.n[0], in.n[1], in.n[2]};
-            std::int32_t got[3], want[3];
-            project_to_lattice_plane(in.p, n1, got);
-            test::oracle_project_to_lattice_plane(in.p, n2, want);
-            for (int c = 0; c < 3; ++c) differences += (got[c] != want[c]) + (n1[c] != n2[c]);
-        }
-    };
-    int here = 0, first = 0, second = 0;
-    walk(1, 200, here);
-    walk(7, 200, here);
-    std::thread a(walk, 1, 3000, std::ref(first)), b(walk, 5, 3000, std::ref(second));
-    a.join();
-    b.join();
-    EXPECT_EQ(here, 0);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 0);
 }
 
 }  // namespace

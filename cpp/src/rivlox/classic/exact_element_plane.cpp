@@ -2,7 +2,6 @@
 // Rodrigues turn of its orientation rows, the lattice point of the plane.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
@@ -330,58 +329,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
 
 }  // namespace
 
-namespace {
-
-// The last inputs of project_to_lattice_plane and what it gave: the wheels of
-// a sub-step often ask again for the plane a query before them asked for.
-// The search is a pure function of its input bits, so the memo is the
-// thread's own and shared by every World stepped on the thread.
-struct LatticeMemo {
-    static constexpr int kEntries = 8;
-    struct Entry {
-        double p[3] = {};
-        std::int32_t n[3] = {};
-        std::int32_t normal[3] = {};
-        std::int32_t out[3] = {};
-        bool used = false;
-    };
-    Entry entries[kEntries];
-    int next = 0;
-};
-
-LatticeMemo& lattice_memo() {
-    thread_local LatticeMemo memo;
-    return memo;
-}
-
-bool same_input(const LatticeMemo::Entry& e, const double p[3], const std::int32_t n[3]) {
-    return e.used && std::memcmp(e.p, p, sizeof e.p) == 0 && e.n[0] == n[0] && e.n[1] == n[1] && e.n[2] == n[2];
-}
-
-void project_search(const double p[3], std::int32_t n[3], std::int32_t out[3]);
-
-}  // namespace
-
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
-    LatticeMemo& memo = lattice_memo();
-    for (const LatticeMemo::Entry& e : memo.entries) {
-        if (!same_input(e, p, n)) continue;
-        for (int k = 0; k < 3; ++k) n[k] = e.normal[k], out[k] = e.out[k];
-        return;
-    }
-    LatticeMemo::Entry& e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % LatticeMemo::kEntries;
-    e.used = false;
-    std::memcpy(e.p, p, sizeof e.p);
-    for (int k = 0; k < 3; ++k) e.n[k] = n[k];
-    project_search(p, n, out);
-    for (int k = 0; k < 3; ++k) e.normal[k] = n[k], e.out[k] = out[k];
-    e.used = true;
-}
-
-namespace {
-
-void project_search(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
     int a, b, c;
     plane_axes(n, a, b, c);
     const int s = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
@@ -405,8 +353,6 @@ void project_search(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
             wider_scan(w, out, e);
     }
 }
-
-}  // namespace
 
 void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const std::int32_t N8[3],
                                 std::uint16_t words[17]) {

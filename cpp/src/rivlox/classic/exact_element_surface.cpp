@@ -3,6 +3,7 @@
 // the scratch record and its wall triangles as a classic wall).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "classic/classic_services_pending.hpp"
 #include "classic/classic_surface.hpp"
@@ -135,16 +136,13 @@ void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, 
     ds_set(mem, ds::kFirstLimit, 32767);
 }
 
-// The mesh contact as a plane in the scratch record, which becomes the
-// surface of the query.
-void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
-    Image& mem = ctx.mem;
-    const Vec3 n = rotate_quarter_turns_back(c.hit.normal, c.turns);
-    const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
+// The 17 words of the scratch record for a contact of normal n at point P
+// (element frame, turned back): angle words, lattice point, normal (as the
+// lattice search may change it) and the axes tilted onto n.
+void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
     // The tilt axis and angle of the normal from straight up.
     const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
     const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    std::uint16_t words[17];
     words[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
     words[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
     std::int32_t N8[3] = {js_to_int32(js_round(n.x * 8192)), js_to_int32(js_round(n.y * 8192)),
@@ -163,6 +161,47 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
         words[9 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
         words[10 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
     }
+}
+
+// The last contacts' scratch words. The wheels and body corners of a
+// sub-step often meet the same triangle at the same point as a query before
+// them (a car at rest, a flat road), and the words are a pure function of
+// the normal's and the point's bits, so the memo is the thread's own and
+// serves every World stepped on the thread alike.
+struct ScratchPlaneMemo {
+    static constexpr int kEntries = 8;
+    struct Entry {
+        double key[6] = {};
+        std::uint16_t words[17] = {};
+        bool used = false;
+    };
+    Entry entries[kEntries];
+    int next = 0;
+};
+
+void memo_scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
+    thread_local ScratchPlaneMemo memo;
+    const double key[6] = {n.x, n.y, n.z, P.x, P.y, P.z};
+    for (const ScratchPlaneMemo::Entry& e : memo.entries) {
+        if (!e.used || std::memcmp(e.key, key, sizeof key) != 0) continue;
+        std::memcpy(words, e.words, sizeof e.words);
+        return;
+    }
+    scratch_plane_words(n, P, words);
+    ScratchPlaneMemo::Entry& e = memo.entries[memo.next];
+    memo.next = (memo.next + 1) % ScratchPlaneMemo::kEntries;
+    std::memcpy(e.key, key, sizeof key);
+    std::memcpy(e.words, words, sizeof e.words);
+    e.used = true;
+}
+
+// The mesh contact as a plane in the scratch record, which becomes the
+// surface of the query.
+void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
+    Image& mem = ctx.mem;
+    std::uint16_t words[17];
+    memo_scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
+                             rotate_quarter_turns_back(c.hit.point, c.turns), words);
     for (int i = 0; i < 17; ++i) set_lin_word(mem, kScratchRecord + 2 * std::uint64_t(i), words[i]);
 
     ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
