@@ -20,7 +20,8 @@
 // and both trailers, and the bike OREL over SKOK, each driven by its input
 // script and settings at 50 sub-steps with the incremental frame hash after
 // every frame. Its counters give frames per second and the shares of frames
-// whose hash resumed past the image's first block and first quarter.
+// whose hash resumed past the image's first block and first quarter, and
+// the bytes the hash went over per frame.
 //
 // BM_ReferenceRaceHash plays each committed reference race frame by frame
 // and times, after every frame, the incremental and the full hash of the same
@@ -365,6 +366,7 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1"
 // first 4 KiB block and past its first quarter.
 void BM_RaceLapFrames(benchmark::State& state, const char* name) {
     std::int64_t frames = 0, pastFirstBlock = 0, pastQuarter = 0;
+    double hashedBytes = 0;
     std::uint32_t hash = 0;
     int subSteps = 0;
     const std::size_t quarter = rivlox::kFrameHashEnd / 4;
@@ -381,6 +383,7 @@ void BM_RaceLapFrames(benchmark::State& state, const char* name) {
             const std::size_t resume = s.world->hashCache.lastResume;
             pastFirstBlock += resume > 0 ? 1 : 0;
             pastQuarter += resume * rivlox::StateHashCache::kBlockSize >= quarter ? 1 : 0;
+            hashedBytes += double(rivlox::kFrameHashEnd - resume * rivlox::StateHashCache::kBlockSize);
             ++frames;
         }
         state.PauseTiming();
@@ -392,6 +395,7 @@ void BM_RaceLapFrames(benchmark::State& state, const char* name) {
     state.counters["sub_steps"] = subSteps;
     state.counters["resumed_past_block0"] = frames > 0 ? double(pastFirstBlock) / double(frames) : 0.0;
     state.counters["resumed_past_quarter"] = frames > 0 ? double(pastQuarter) / double(frames) : 0.0;
+    state.counters["hashed_kib_per_frame"] = frames > 0 ? hashedBytes / double(frames) / 1024 : 0.0;
 }
 BENCHMARK_CAPTURE(BM_RaceLapFrames, classic_OKRUH, "YKREF_OKRUH_ZUBR")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RaceLapFrames, default_OKRUH, "YKREF_OKRUH_ZUBR_TM")->Unit(benchmark::kMillisecond);

@@ -110,6 +110,19 @@ void draw_normal(Draw& draw, std::int32_t n[3]) {
     const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     for (int k = 0; k < 3; ++k) n[k] = len > 0 ? js_to_int32(js_round(v[k] / len * 8192)) : (k == 1 ? 8192 : 0);
     if (n[0] == 0 && n[1] == 0 && n[2] == 0) n[1] = 8192;
+    if (kind == 5) {
+        // Minor components one step from a multiple of the major one: the
+        // residues walk by +-1, as on a road whose zero component became 1.
+        int a = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::abs(n[k]) > std::abs(n[a])) a = k;
+        const std::int32_t major = std::abs(n[a]);
+        for (int k = 0; k < 3; ++k) {
+            if (k == a) continue;
+            const std::int32_t pick[4] = {1, -1, major - 1, 1 - major};
+            n[k] = draw.integer(0, 3) == 0 ? n[k] : pick[draw.integer(0, 3)];
+        }
+    }
 }
 
 TEST(LatticeSearch, SeededPlanesGiveTheScansPoints) {

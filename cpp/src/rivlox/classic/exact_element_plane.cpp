@@ -1,5 +1,6 @@
 // Writing an exact plane into an element record: the saved record, the
 // Rodrigues turn of its orientation rows, the lattice point of the plane.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -139,23 +140,62 @@ double lattice_distance(double F, std::int64_t r, std::int64_t m) {
     return d < e ? d : e;
 }
 
-// The ranked values of a window of I x J candidates (i = i0 .., j = j0 ..,
-// window order i outer, j inner): dist(F - (alpha i + beta j), mZ) scaled by
-// invL, in `out`.
-void rank_window(double F, std::int64_t alpha, std::int64_t beta, std::int64_t m, int i0, int I, int j0, int J,
-                 double invL, double* out) {
-    const std::int64_t stepI = residue(alpha, m), stepJ = residue(beta, m);
-    std::int64_t rowStart = residue(alpha * i0 + beta * j0, m);
-    for (int i = 0; i < I; ++i) {
-        std::int64_t r = rowStart;
-        for (int j = 0; j < J; ++j) {
-            out[i * J + j] = lattice_distance(F, r, m) * invL;
-            r += stepJ;
-            if (r >= m) r -= m;
-        }
-        rowStart += stepI;
-        if (rowStart >= m) rowStart -= m;
+// x / n for an integer n: a division by 1 or -1 is exact, so it is the
+// same number as x itself or its negation.
+double divided(double x, std::int32_t n) {
+    if (n == 1) return x;
+    if (n == -1) return -x;
+    return x / n;
+}
+
+// A candidate of a ranked window: its place in window order and its ranked value.
+struct Ranked {
+    int k;
+    double rank;
+};
+
+// Steps of +-1 in residue let a line of the window be ranked in closed form:
+// +1 or -1 when `step` is that modulo m, else 0.
+int unit_step(std::int64_t step, std::int64_t m) {
+    const std::int64_t r = residue(step, m);
+    if (r == 1) return 1;
+    if (r == m - 1) return -1;
+    return 0;
+}
+
+// Along a line of K candidates whose residues run r0, r0 + sigma, ...
+// (modulo m, sigma = +-1, K <= m), the distance of F from the residue falls
+// towards the one place where the residue meets F and rises beyond it, so
+// the line's least ranked values lie at its two ends or at the two
+// positions about that place; any other position ranks at least the ranked
+// step (1/L, far above the rank margin) above one of them. Their positions
+// go to `out`; the count is returned.
+int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int out[4]) {
+    int count = 0;
+    const auto add = [&](int k) {
+        if (k < 0 || k >= K) return;
+        for (int q = 0; q < count; ++q)
+            if (out[q] == k) return;
+        out[count++] = k;
+    };
+    add(0);
+    add(K - 1);
+    const double meet = offset_in(sigma > 0 ? F - double(r0) : double(r0) - F, m);
+    if (meet < double(K)) {
+        const int below = int(meet);
+        add(below);
+        add(below + 1);
     }
+    return count;
+}
+
+// The candidates of a ranked search kept for the exact formula, in window order.
+int in_window_order(Ranked* list, int count, double least) {
+    int kept = 0;
+    for (int q = 0; q < count; ++q)
+        if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
+    std::sort(list, list + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    return kept;
 }
 
 // The full scan of nearest_lattice_point_on_plane.
@@ -200,26 +240,48 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
     };
     // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
-    // value is its distance from the multiples of |n[a]|, plus the index
-    // penalty. A zero component makes the candidates along its axis score
-    // alike but for the penalty, bit for bit, so only its middle row or
-    // column can take the point.
-    const int i0 = n[b] == 0 ? 6 : 0, rows = n[b] == 0 ? 1 : kSide;
-    const int j0 = n[c] == 0 ? 6 : 0, columns = n[c] == 0 ? 1 : kSide;
+    // value is its distance from the multiples of m = |n[a]| (F the offset of
+    // the window's first corner), plus the index penalty, whose steps (1e-6)
+    // stay below the ranked step 1/L. A zero component makes the candidates
+    // along its axis score alike but for the penalty, bit for bit, so only
+    // its middle row or column can take the point.
     const std::int64_t m = std::abs(std::int64_t(n[a]));
     const double t0 = p[a] - (((-6 + rb) - p[b]) * n[b] + ((-6 + rc) - p[c]) * n[c]) / n[a];
-    double ranked[kSide * kSide];
-    rank_window(offset_in(t0 * double(n[a]), m), n[b], n[c], m, i0, rows, j0, columns, 1 / L, ranked);
+    const double F = offset_in(t0 * double(n[a]), m), invL = 1 / L;
+    const int iLo = n[b] == 0 ? 6 : 0, iHi = n[b] == 0 ? 6 : kSide - 1;
+    const int jLo = n[c] == 0 ? 6 : 0, jHi = n[c] == 0 ? 6 : kSide - 1;
+    Ranked list[kSide * kSide];
+    int count = 0;
     double least = INFINITY;
-    for (int k = 0; k < rows * columns; ++k) {
-        ranked[k] += double(std::abs(i0 + k / columns - 6) + std::abs(j0 + k % columns - 6)) * 1e-6;
-        if (ranked[k] < least) least = ranked[k];
+    const auto rank = [&](int i, int j) {
+        const std::int64_t r = residue(std::int64_t(n[b]) * i + std::int64_t(n[c]) * j, m);
+        const double v = lattice_distance(F, r, m) * invL + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
+        list[count++] = Ranked{i * kSide + j, v};
+        if (v < least) least = v;
+    };
+    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
+    const int sigmaJ = columns > 1 && columns <= m ? unit_step(n[c], m) : 0;
+    const int sigmaI = rows > 1 && rows <= m ? unit_step(n[b], m) : 0;
+    int at[4];
+    if (sigmaJ != 0) {
+        for (int i = iLo; i <= iHi; ++i) {
+            const std::int64_t r0 = residue(std::int64_t(n[b]) * i + std::int64_t(n[c]) * jLo, m);
+            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q) rank(i, jLo + at[q]);
+        }
+    } else if (sigmaI != 0) {
+        for (int j = jLo; j <= jHi; ++j) {
+            const std::int64_t r0 = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * j, m);
+            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q) rank(iLo + at[q], j);
+        }
+    } else {
+        for (int i = iLo; i <= iHi; ++i)
+            for (int j = jLo; j <= jHi; ++j) rank(i, j);
     }
+    const int kept = in_window_order(list, count, least);
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY, xb, xc, rt;
-    for (int k = 0; k < rows * columns; ++k) {
-        if (!(ranked[k] <= least + kRankMargin)) continue;
-        const double score = solve(i0 + k / columns - 6, j0 + k % columns - 6, xb, xc, rt);
+    for (int q = 0; q < kept; ++q) {
+        const double score = solve(list[q].k / kSide - 6, list[q].k % kSide - 6, xb, xc, rt);
         if (score < best) {
             best = score;
             out[a] = js_to_int32(rt);
@@ -264,8 +326,8 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     const double* p = w.p;
     const std::int32_t* n = w.n;
     // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
-    // window: its distance from the multiples of |n[u]| ranks the candidates,
-    // and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
+    // window: its distance from the multiples of m = |n[u]| ranks the
+    // candidates, and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
     const std::int64_t m = std::abs(std::int64_t(n[w.u]));
     const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
     const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
@@ -276,20 +338,17 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     // With n[v] = 0 the candidates of a row score alike, bit for bit, and
     // only the row's first can take the point.
     const int columns = n[w.v] == 0 ? 1 : kColumns;
+    constexpr double kLimit = 8000 + kReachBand;
 
-    // The candidates within reach, row by row: those surely within reach
-    // compete by rank, those near the reach limit are scored whatever their rank.
-    struct Candidate {
-        int k;
-        double rank;
-        bool near;
-    };
-    Candidate list[kRows * kColumns];
-    int count = 0;
+    // Per row, the columns within reach: those near the reach limit are
+    // scored whatever their rank; those surely within it form one run of
+    // the row and compete by rank.
+    Ranked sure[kRows * kColumns], near[kRows * kColumns];
+    int sureCount = 0, nearCount = 0;
     double least = INFINITY;
     const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+    const int sigma = unit_step(n[w.v], m);
     std::int64_t rowResidue = 0;
-    constexpr double kLimit = 8000 + kReachBand;
     for (int i = 0; i < kRows; ++i, rowResidue = residue(rowResidue + stepI, m)) {
         const double base = reach0 - stepA * i;
         // The columns whose reach can lie within the limit, one wider each side.
@@ -301,28 +360,67 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             if (first > 0) j0 = int(first);
             if (last < double(j1)) j1 = int(last);
         }
-        std::int64_t r = residue(rowResidue + stepJ * j0, m);
-        for (int j = j0; j <= j1; ++j, r = r + stepJ >= m ? r + stepJ - m : r + stepJ) {
+        // 0 beyond reach, 1 near the limit, 2 surely within it.
+        const auto kind = [&](int j) {
             const double reach = std::fabs(base - stepV * j);
-            if (!(reach <= kLimit)) continue;
-            const bool near = reach > 8000 - kReachBand;
-            const double rank = lattice_distance(F, r, m) * invL;
-            list[count++] = Candidate{i * kColumns + j, rank, near};
-            if (!near && rank < least) least = rank;
+            if (!(reach <= kLimit)) return 0;
+            return reach > 8000 - kReachBand ? 1 : 2;
+        };
+        while (j0 <= j1 && kind(j0) != 2) {
+            if (kind(j0) == 1) near[nearCount++] = Ranked{i * kColumns + j0, 0};
+            ++j0;
+        }
+        while (j1 >= j0 && kind(j1) != 2) {
+            if (kind(j1) == 1) near[nearCount++] = Ranked{i * kColumns + j1, 0};
+            --j1;
+        }
+        if (j0 > j1) continue;
+        const auto rank = [&](int j, std::int64_t r) {
+            const double v = lattice_distance(F, r, m) * invL;
+            sure[sureCount++] = Ranked{i * kColumns + j, v};
+            if (v < least) least = v;
+        };
+        const std::int64_t first = residue(rowResidue + stepJ * j0, m);
+        const int K = j1 - j0 + 1;
+        if (sigma != 0 && K > 1 && K <= m) {
+            int at[4];
+            for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
+                rank(j0 + at[q], residue(first + sigma * at[q], m));
+        } else {
+            std::int64_t r = first;
+            for (int j = j0; j <= j1; ++j, r = r + stepJ >= m ? r + stepJ - m : r + stepJ) rank(j, r);
         }
     }
-    for (int q = 0; q < count; ++q) {
-        const Candidate& cand = list[q];
-        if (!cand.near && !(cand.rank <= least + kRankMargin)) continue;
-        const double xa = (cand.k / kColumns - 2) + w.ra, xv = (cand.k % kColumns - 40) + w.rv;
-        const double xu = js_round(((w.d - n[w.a] * xa) - n[w.v] * xv) / n[w.u]);
+    int kept = in_window_order(sure, sureCount, least);
+    for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
+    std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    // The scan's own formula, in window order. Its residuals are compared
+    // before they are divided by L: the quotient rounds the same way for
+    // every candidate, so only residuals within a relative 1e-14 of the
+    // least can give the least score, and only theirs are divided.
+    struct Scored {
+        double xa, xu, xv, residual;
+    };
+    Scored scored[kRows * kColumns];
+    int valid = 0;
+    double leastResidual = INFINITY;
+    for (int q = 0; q < kept; ++q) {
+        const double xa = (sure[q].k / kColumns - 2) + w.ra, xv = (sure[q].k % kColumns - 40) + w.rv;
+        const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
         if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
-        const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
+        const double residual = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv);
+        scored[valid++] = Scored{xa, xu, xv, residual};
+        if (residual < leastResidual) leastResidual = residual;
+    }
+    for (int q = 0; q < valid; ++q) {
+        const Scored& c = scored[q];
+        if (!(c.residual <= leastResidual * (1 + 1e-14))) continue;
+        const double e2 = c.residual / w.L;
         if (e2 < e) {
             e = e2;
-            out[w.a] = js_to_int32(xa);
-            out[w.u] = js_to_int32(xu);
-            out[w.v] = js_to_int32(xv);
+            out[w.a] = js_to_int32(c.xa);
+            out[w.u] = js_to_int32(c.xu);
+            out[w.v] = js_to_int32(c.xv);
         }
     }
 }
