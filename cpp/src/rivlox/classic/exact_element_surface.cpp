@@ -136,63 +136,98 @@ void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, 
     ds_set(mem, ds::kFirstLimit, 32767);
 }
 
+// The words of the scratch record that follow from the contact's normal n
+// alone: the angle words (0, 1), the normal N8 (x 8192, before the lattice
+// search) and the axes tilted onto n (8 .. 16).
+struct NormalWords {
+    std::uint16_t angles[2];
+    std::int32_t N8[3];
+    std::uint16_t axes[9];
+};
+
+void normal_words(const Vec3& n, NormalWords& out) {
+    // The tilt axis and angle of the normal from straight up.
+    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
+    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
+    out.angles[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
+    out.angles[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
+    out.N8[0] = js_to_int32(js_round(n.x * 8192));
+    out.N8[1] = js_to_int32(js_round(n.y * 8192));
+    out.N8[2] = js_to_int32(js_round(n.z * 8192));
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int v = 0; v < 3; ++v) {
+        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
+        out.axes[3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
+        out.axes[3 * v + 1] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
+        out.axes[3 * v + 2] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+    }
+}
+
+// The last few results of a pure function of some doubles' bits, kept for
+// the thread: the wheels and body corners of a sub-step often meet the same
+// triangle (and often at the same point) as a query before them, so the
+// thread keeps what they gave; being a function of the bits alone, the memo
+// serves every World stepped on the thread alike.
+template <int Keys, typename Value, int Entries>
+struct BitsMemo {
+    struct Entry {
+        double key[Keys] = {};
+        Value value{};
+        bool used = false;
+    };
+    Entry entries[Entries];
+    int next = 0;
+
+    const Value* find(const double (&key)[Keys]) const {
+        for (const Entry& e : entries)
+            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
+        return nullptr;
+    }
+    void put(const double (&key)[Keys], const Value& value) {
+        Entry& e = entries[next];
+        next = (next + 1) % Entries;
+        std::memcpy(e.key, key, sizeof key);
+        e.value = value;
+        e.used = true;
+    }
+};
+
+struct LatticePoint {
+    std::int32_t point[3];
+    std::int32_t N8[3];  // as the search leaves it
+};
+
 // The 17 words of the scratch record for a contact of normal n at point P
 // (element frame, turned back): angle words, lattice point, normal (as the
 // lattice search may change it) and the axes tilted onto n.
 void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
-    // The tilt axis and angle of the normal from straight up.
-    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
-    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    words[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
-    words[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
-    std::int32_t N8[3] = {js_to_int32(js_round(n.x * 8192)), js_to_int32(js_round(n.y * 8192)),
-                          js_to_int32(js_round(n.z * 8192))};
-    std::int32_t point[3];
-    const double p[3] = {P.x, P.y, P.z};
-    project_to_lattice_plane(p, N8, point);
+    thread_local BitsMemo<3, NormalWords, 4> normals;
+    thread_local BitsMemo<6, LatticePoint, 8> points;
+    const double normalKey[3] = {n.x, n.y, n.z};
+    NormalWords nw;
+    if (const NormalWords* known = normals.find(normalKey)) {
+        nw = *known;
+    } else {
+        normal_words(n, nw);
+        normals.put(normalKey, nw);
+    }
+    const double pointKey[6] = {P.x, P.y, P.z, double(nw.N8[0]), double(nw.N8[1]), double(nw.N8[2])};
+    LatticePoint lp;
+    if (const LatticePoint* known = points.find(pointKey)) {
+        lp = *known;
+    } else {
+        const double p[3] = {P.x, P.y, P.z};
+        for (int i = 0; i < 3; ++i) lp.N8[i] = nw.N8[i];
+        project_to_lattice_plane(p, lp.N8, lp.point);
+        points.put(pointKey, lp);
+    }
+    words[0] = nw.angles[0];
+    words[1] = nw.angles[1];
     for (int i = 0; i < 3; ++i) {
-        words[2 + i] = std::uint16_t(point[i]);
-        words[5 + i] = std::uint16_t(N8[i]);
+        words[2 + i] = std::uint16_t(lp.point[i]);
+        words[5 + i] = std::uint16_t(lp.N8[i]);
     }
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int v = 0; v < 3; ++v) {
-        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        words[8 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
-        words[9 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
-        words[10 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
-    }
-}
-
-// The last contacts' scratch words. The wheels and body corners of a
-// sub-step often meet the same triangle at the same point as a query before
-// them (a car at rest, a flat road), and the words are a pure function of
-// the normal's and the point's bits, so the memo is the thread's own and
-// serves every World stepped on the thread alike.
-struct ScratchPlaneMemo {
-    static constexpr int kEntries = 8;
-    struct Entry {
-        double key[6] = {};
-        std::uint16_t words[17] = {};
-        bool used = false;
-    };
-    Entry entries[kEntries];
-    int next = 0;
-};
-
-void memo_scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
-    thread_local ScratchPlaneMemo memo;
-    const double key[6] = {n.x, n.y, n.z, P.x, P.y, P.z};
-    for (const ScratchPlaneMemo::Entry& e : memo.entries) {
-        if (!e.used || std::memcmp(e.key, key, sizeof key) != 0) continue;
-        std::memcpy(words, e.words, sizeof e.words);
-        return;
-    }
-    scratch_plane_words(n, P, words);
-    ScratchPlaneMemo::Entry& e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % ScratchPlaneMemo::kEntries;
-    std::memcpy(e.key, key, sizeof key);
-    std::memcpy(e.words, words, sizeof e.words);
-    e.used = true;
+    for (int i = 0; i < 9; ++i) words[8 + i] = nw.axes[i];
 }
 
 // The mesh contact as a plane in the scratch record, which becomes the
@@ -200,9 +235,14 @@ void memo_scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[
 void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
     Image& mem = ctx.mem;
     std::uint16_t words[17];
-    memo_scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
-                             rotate_quarter_turns_back(c.hit.point, c.turns), words);
-    for (int i = 0; i < 17; ++i) set_lin_word(mem, kScratchRecord + 2 * std::uint64_t(i), words[i]);
+    scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
+                        rotate_quarter_turns_back(c.hit.point, c.turns), words);
+    std::uint8_t bytes[kScratchRecordSize];
+    for (int i = 0; i < 17; ++i) {
+        bytes[2 * i] = std::uint8_t(words[i]);
+        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    }
+    lin_write(mem, kScratchRecord, bytes, kScratchRecordSize);
 
     ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
     ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});
