@@ -124,6 +124,18 @@ std::int64_t residue(std::int64_t x, std::int64_t m) {
     return r < 0 ? r + m : r;
 }
 
+// r + step modulo m, both in [0, m).
+std::int64_t step_residue(std::int64_t r, std::int64_t step, std::int64_t m) {
+    r += step;
+    return r >= m ? r - m : r;
+}
+
+// r0 + sigma k modulo m, for r0 in [0, m), sigma = +-1 and k in [0, m).
+std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
+    const std::int64_t r = sigma > 0 ? r0 + k : r0 - k;
+    return r >= m ? r - m : (r < 0 ? r + m : r);
+}
+
 // F taken into [0, m).
 double offset_in(double x, std::int64_t m) {
     const double md = double(m);
@@ -253,8 +265,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     Ranked list[kSide * kSide];
     int count = 0;
     double least = INFINITY;
-    const auto rank = [&](int i, int j) {
-        const std::int64_t r = residue(std::int64_t(n[b]) * i + std::int64_t(n[c]) * j, m);
+    const auto rank = [&](int i, int j, std::int64_t r) {
         const double v = lattice_distance(F, r, m) * invL + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
         list[count++] = Ranked{i * kSide + j, v};
         if (v < least) least = v;
@@ -262,20 +273,27 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
     const int sigmaJ = columns > 1 && columns <= m ? unit_step(n[c], m) : 0;
     const int sigmaI = rows > 1 && rows <= m ? unit_step(n[b], m) : 0;
+    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
+    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
     int at[4];
     if (sigmaJ != 0) {
-        for (int i = iLo; i <= iHi; ++i) {
-            const std::int64_t r0 = residue(std::int64_t(n[b]) * i + std::int64_t(n[c]) * jLo, m);
-            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q) rank(i, jLo + at[q]);
+        std::int64_t r0 = corner;
+        for (int i = iLo; i <= iHi; ++i, r0 = step_residue(r0, stepI, m)) {
+            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q)
+                rank(i, jLo + at[q], line_residue(r0, sigmaJ, at[q], m));
         }
     } else if (sigmaI != 0) {
-        for (int j = jLo; j <= jHi; ++j) {
-            const std::int64_t r0 = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * j, m);
-            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q) rank(iLo + at[q], j);
+        std::int64_t r0 = corner;
+        for (int j = jLo; j <= jHi; ++j, r0 = step_residue(r0, stepJ, m)) {
+            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
+                rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
         }
     } else {
-        for (int i = iLo; i <= iHi; ++i)
-            for (int j = jLo; j <= jHi; ++j) rank(i, j);
+        std::int64_t rowStart = corner;
+        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
+            std::int64_t r = rowStart;
+            for (int j = jLo; j <= jHi; ++j, r = step_residue(r, stepJ, m)) rank(i, j, r);
+        }
     }
     const int kept = in_window_order(list, count, least);
     out[0] = out[1] = out[2] = 0;
@@ -349,7 +367,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
     const int sigma = unit_step(n[w.v], m);
     std::int64_t rowResidue = 0;
-    for (int i = 0; i < kRows; ++i, rowResidue = residue(rowResidue + stepI, m)) {
+    for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
         const double base = reach0 - stepA * i;
         // The columns whose reach can lie within the limit, one wider each side.
         int j0 = 0, j1 = columns - 1;
@@ -385,10 +403,10 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
         if (sigma != 0 && K > 1 && K <= m) {
             int at[4];
             for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
-                rank(j0 + at[q], residue(first + sigma * at[q], m));
+                rank(j0 + at[q], line_residue(first, sigma, at[q], m));
         } else {
             std::int64_t r = first;
-            for (int j = j0; j <= j1; ++j, r = r + stepJ >= m ? r + stepJ - m : r + stepJ) rank(j, r);
+            for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
         }
     }
     int kept = in_window_order(sure, sureCount, least);
