@@ -92,14 +92,15 @@ void saved_element_record(const World& world, int id, Vec3& point, Vec3& unitNor
 // distance of a linear form of the candidate's indices from a multiple of an
 // integer m: with F the offset of the window's first candidate from that
 // lattice (a real in [0, m)) and k the form's integer value, the score is
-// dist(F - k, mZ) / L. So the whole window is first ranked by that value in
-// integer residue steps, without a division or a rounding per candidate, and
-// only the candidates within kRankMargin of the best are scored by the exact
-// formula, in window order, which keeps the result and the order among
-// equal scores bit for bit. The margin is some hundred times the largest
-// difference rounding makes between the ranked value and the exact score
-// inside the bounds below; inputs outside them (huge or non-finite
-// coordinates, huge normals, a zero major component) take the full scan.
+// dist(F - k, mZ) / L. So the window is first ranked by that value in
+// integer residue steps, without a division or a rounding per candidate (a
+// line whose residue steps by +-1 in closed form), and only the candidates
+// within kRankMargin of the best are scored by the exact formula, in window
+// order, which keeps the result and the order among equal scores bit for
+// bit. Inside the bounds below rounding moves a score by less than 2e-10
+// from its ranked value, some fifty times less than the margin; inputs
+// outside them (huge or non-finite coordinates, huge normals, a zero major
+// component) take the full scan.
 namespace {
 
 constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
