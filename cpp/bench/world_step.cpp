@@ -14,6 +14,15 @@
 // swerve, braking onto the grass, the handbrake); the race restarts from its
 // start image, untimed, at the end of each drive.
 //
+// BM_RaceLapFrames steps the races users run: the committed reference laps
+// of OKRUH on the mesh path ("exactOn" and collision level 5, as the runner
+// races them) for the classic model, the default model, "sim", the chassis
+// and both trailers, and the bike OREL over SKOK, each driven by its input
+// script and settings at 50 sub-steps with the incremental frame hash after
+// every frame. Its counters give frames per second and the shares of frames
+// whose hash resumed past the image's first block and first quarter, and
+// the bytes the hash went over per frame.
+//
 // BM_ReferenceRaceHash plays each committed reference race frame by frame
 // and times, after every frame, the incremental and the full hash of the same
 // image (the step itself is not timed); its counters give both per frame and
@@ -349,6 +358,52 @@ BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA, "YKREF_VELKA_SRNA")->UseManu
 BENCHMARK_CAPTURE(BM_ReferenceRaceHash, VELKA_SRNA_OPP1, "YKREF_VELKA_SRNA_OPP1")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// One iteration is one whole reference race, started untimed and then
+// stepped and hashed frame by frame as the race runner does it (the
+// incremental frame hash after every frame). The counters give the frames
+// per second and the shares of frames whose hash resumed past the image's
+// first 4 KiB block and past its first quarter.
+void BM_RaceLapFrames(benchmark::State& state, const char* name) {
+    std::int64_t frames = 0, pastFirstBlock = 0, pastQuarter = 0;
+    double hashedBytes = 0;
+    std::uint32_t hash = 0;
+    int subSteps = 0;
+    const std::size_t quarter = rivlox::kFrameHashEnd / 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto reference = std::make_unique<ReferenceRace>();
+        load_reference(name, *reference);
+        subSteps = reference->subSteps;
+        state.ResumeTiming();
+        Session& s = reference->session;
+        for (const std::uint8_t input : reference->inputs) {
+            s.step(input, nullptr, reference->subSteps);
+            hash ^= rivlox::incremental_state_hash(*s.world, 0, rivlox::kFrameHashEnd);
+            const std::size_t resume = s.world->hashCache.lastResume;
+            pastFirstBlock += resume > 0 ? 1 : 0;
+            pastQuarter += resume * rivlox::StateHashCache::kBlockSize >= quarter ? 1 : 0;
+            hashedBytes += double(rivlox::kFrameHashEnd - resume * rivlox::StateHashCache::kBlockSize);
+            ++frames;
+        }
+        state.PauseTiming();
+        reference.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(hash);
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["sub_steps"] = subSteps;
+    state.counters["resumed_past_block0"] = frames > 0 ? double(pastFirstBlock) / double(frames) : 0.0;
+    state.counters["resumed_past_quarter"] = frames > 0 ? double(pastQuarter) / double(frames) : 0.0;
+    state.counters["hashed_kib_per_frame"] = frames > 0 ? hashedBytes / double(frames) / 1024 : 0.0;
+}
+BENCHMARK_CAPTURE(BM_RaceLapFrames, classic_OKRUH, "YKREF_OKRUH_ZUBR")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, default_OKRUH, "YKREF_OKRUH_ZUBR_TM")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, sim_OKRUH, "YKREF_OKRUH_SRNA_SIM")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, chassis_OKRUH, "YKREF_OKRUH_ZUBR_CHASSIS")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, bike_SKOK, "YKREF_SKOK_OREL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, trailer_OKRUH, "YKREF_OKRUH_ZUBR_TRL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, trailer6_OKRUH, "YKREF_OKRUH_ZUBR_TRL6")->Unit(benchmark::kMillisecond);
 
 // --- the frame's work outside the model ---------------------------------------
 

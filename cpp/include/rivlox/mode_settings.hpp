@@ -151,9 +151,23 @@ ModeSettings& read_mode_settings(ModeSettings& out, const Json& root, const Mode
 // The full settings text; {"on":false} when the mode is off.
 std::string write_mode_settings(const ModeSettings& settings);
 
-// The compact physics text built from the settings, the physActive mask and
-// the trigonometry mode.
-std::string physics_settings_json(const ModeSettings& settings, int physActive, int trig);
+// The physics keys of the compact text that no settings text or replay
+// extension carries: every race of the game runs them at these values, and
+// a replay plays back so. A race runner may switch them for a comparison
+// run; such a race's replay reproduces it only when played with the same
+// values.
+struct FixedPhysics {
+    bool dynOn = true;      // the scene's loose rigid bodies
+    double dynHz = 250;     // their step rate
+    bool cyOn = true;       // cylinder wheel contacts
+    bool exactOn = true;    // the exact element surfaces
+    bool exactAll = false;  // every element group exact, whatever "physActive" says
+};
+
+// The compact physics text built from the settings, the physActive mask, the
+// trigonometry mode and the fixed keys.
+std::string physics_settings_json(const ModeSettings& settings, int physActive, int trig,
+                                  const FixedPhysics& fixed = FixedPhysics{});
 
 // --- number text and field writers -------------------------------------------
 

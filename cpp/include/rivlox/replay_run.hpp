@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "rivlox/mode_settings.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/vec3.hpp"
 
@@ -39,8 +40,9 @@ struct ReplayRun {
 
 // Plays `rpl` with its extension `rpx` (may be empty) through `session`.
 // `trig` is the trigonometry mode handed to the physics settings; `limit` is
-// the most frames to run, negative meaning all.
+// the most frames to run, negative meaning all; `fixed` the physics keys no
+// replay holds (a race runner's comparison run plays back with its own).
 ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, const std::vector<std::uint8_t>& rpx,
-                     int trig, int limit);
+                     int trig, int limit, const FixedPhysics& fixed = FixedPhysics{});
 
 }  // namespace rivlox

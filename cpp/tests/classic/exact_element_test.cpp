@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "classic/classic_surface.hpp"
 #include "classic_track_fixture.hpp"
@@ -222,6 +226,48 @@ TEST(ExactElementSurface, MeshContactBecomesTheScratchPlane) {
     ds_set(mem, ds::kSurfaceCode, 4);
     EXPECT_FALSE(exact_element_surface(*world, 4, p));
     EXPECT_EQ(ds_get(mem, ds::kSurfaceCode), 4);
+}
+
+// The scratch words of recent contacts are kept for the thread: a contact
+// met again, after others and beyond the memo's reach, and the same
+// contacts met at the same time by another World on another thread, write
+// the scratch record the first query wrote.
+TEST(ExactElementSurface, RepeatedContactsWriteTheSameScratchPlaneOnEveryThread) {
+    using Scratch = std::array<std::uint8_t, 34>;
+    std::vector<Vec3> points;
+    for (int k = 0; k < 12; ++k)
+        points.push_back(local(-110 + 19.25 * k, 102 + (-330 + 61.5 * k) * 0.15625, -330 + 61.5 * k));
+    const auto scratch_at = [](World& w, const Vec3& p) {
+        EXPECT_TRUE(exact_element_surface(w, 4, p));
+        EXPECT_EQ(std::uint16_t(ds_get(w.memory, ds::kSurfaceCode)), 0x5FFF);
+        Scratch bytes{};
+        lin_read(w.memory, 1502, bytes.data(), bytes.size());
+        return bytes;
+    };
+    const auto ramp_world = [] {
+        auto w = exact_world(212, 2);
+        ramp_tile(*w);
+        return w;
+    };
+    std::vector<Scratch> first;
+    {
+        auto w = ramp_world();
+        for (const Vec3& p : points) first.push_back(scratch_at(*w, p));
+    }
+    for (std::size_t k = 1; k < first.size(); ++k) EXPECT_NE(first[k], first[k - 1]) << "distinct planes";
+    const auto walk = [&](std::size_t stride, int rounds, int& differences) {
+        auto w = ramp_world();
+        for (int r = 0; r < rounds; ++r) {
+            const std::size_t k = (std::size_t(r) * stride + std::size_t(r / 13)) % points.size();
+            differences += scratch_at(*w, points[k]) == first[k] ? 0 : 1;
+        }
+    };
+    int here = 0, there = 0;
+    std::thread other(walk, 5, 600, std::ref(there));
+    walk(1, 600, here);
+    other.join();
+    EXPECT_EQ(here, 0);
+    EXPECT_EQ(there, 0);
 }
 
 TEST(QueryContact, ExactRampSurfaceAgreesWithTheClassicRampPlane) {

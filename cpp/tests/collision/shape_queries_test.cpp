@@ -36,6 +36,18 @@ TEST_F(ShapeQueries, BuiltinTableLookupAndRegistryPrecedence) {
         EXPECT_EQ(s.hasWalls, name == "lco0" || name == "rco0" ? 1 : 0) << name;
         EXPECT_EQ(s.minCollLevel, name == "pip2" ? 5 : 0) << name;
     }
+    // The lookup searches the rows by name: they are in strictly increasing
+    // byte order, and every row's name finds the row's own geometry.
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(table[i - 1].name, table[i].name), 0) << table[i].name;
+        }
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        ASSERT_NE(g, nullptr) << table[i].name;
+        EXPECT_EQ(g->vertices, table[i].vertices) << table[i].name;
+        EXPECT_EQ(g->triangleCount, table[i].triangleCount) << table[i].name;
+    }
+    for (const char* name : {"a", "bana", "bankk", "zz", "~"}) EXPECT_EQ(builtin_shape_geometry(name), nullptr) << name;
     // "bank" as the classic bank element gives it.
     const ShapeGeometry* bank = find_shape_mesh("bank");
     ASSERT_NE(bank, nullptr);

@@ -72,6 +72,35 @@ TEST_F(RunnerCli, ScriptRaceSavedAsReferenceChecksOut) {
               "result: MATCH - the replay reproduces the race bit for bit (40 frame hashes and the end hash)");
 }
 
+// Every race names the physics the runner fixes; a settings file that
+// switches one races with it, says so, and its replay check plays back with
+// the same values; such a race writes no reference, since a reference is
+// checked with the fixed values.
+TEST_F(RunnerCli, FixedPhysicsAreNamedAndMaySwitchForAComparisonRun) {
+    const Outcome plain = run({"--script", path("short.script"), "--settings", path("fast.json")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_TRUE(has(plain.out,
+                    "  physics the runner fixes: \"dynOn\": true, \"dynHz\": 250, \"cyOn\": true, "
+                    "\"exactOn\": true, \"exactAll\": false\n"))
+        << plain.out;
+    EXPECT_FALSE(has(plain.out, "switched by the settings")) << plain.out;
+
+    write("off.json", "{\"hz\": 200, \"exactOn\": false}");
+    const Outcome off = run({"--script", path("short.script"), "--settings", path("off.json")});
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(off.err, "") << "the key is no unknown setting";
+    EXPECT_TRUE(has(off.out, "\"exactOn\": false, \"exactAll\": false\n")) << off.out;
+    EXPECT_TRUE(has(off.out, "  switched by the settings: \"exactOn\"; no replay holds these keys")) << off.out;
+    EXPECT_EQ(last_line(off.out),
+              "result: MATCH - the race's replay reproduces the race bit for bit (40 frame hashes and the end hash)");
+
+    const Outcome ref = run(
+        {"--script", path("short.script"), "--settings", path("off.json"), "--write-ref", path("YKREF_OFF.ref.json")});
+    EXPECT_EQ(ref.exitCode, 2);
+    EXPECT_TRUE(has(ref.err, "--write-ref: the settings switch physics the runner fixes (exactOn)")) << ref.err;
+    EXPECT_FALSE(fs::exists(dir_ / "YKREF_OFF.ref.json"));
+}
+
 TEST_F(RunnerCli, OpponentLinesSayWhoLeads) {
     const Outcome r =
         run({"--script", path("short.script"), "--settings", path("fast.json"), "--opponent", "1", "--frames"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "race/race_settings.hpp"
+#include "rivlox/mode_settings.hpp"
 
 namespace {
 
@@ -95,6 +96,65 @@ TEST(RunnerSettings, SettingsOffTheNewModeOrItsPhysicsAreRefused) {
     std::string error;
     EXPECT_FALSE(race::read_race_settings("[1]", settings, error));
     EXPECT_EQ(error, "settings: the text is no JSON object");
+}
+
+// The physics keys the runner fixes can be switched by the settings file for
+// a comparison run: read with their kinds checked, named as switched when
+// they differ from the game's values, never reported as unknown settings,
+// and kept beside the replay extension, which cannot hold them.
+TEST(RunnerSettings, FixedPhysicsKeysSwitchWhenTheFileSaysSo) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> switched;
+        bool exactOn, cyOn, dynOn, exactAll;
+        double dynHz;
+    };
+    const Case cases[] = {
+        {"", {}, true, true, true, false, 250},
+        {R"({"exactOn":true,"dynHz":250})", {}, true, true, true, false, 250},
+        {R"({"exactOn":false})", {"exactOn"}, false, true, true, false, 250},
+        {R"({"cyOn":false,"dynHz":100,"tm":false})", {"dynHz", "cyOn"}, true, false, true, false, 100},
+        {R"({"exactAll":true,"dynOn":false})", {"dynOn", "exactAll"}, true, true, false, true, 250},
+    };
+    for (const Case& c : cases) {
+        race::RaceSettings settings, recorded;
+        std::vector<std::uint8_t> rpx;
+        std::string error;
+        ASSERT_TRUE(race::read_race_settings(c.text, settings, error)) << c.text << ": " << error;
+        ASSERT_TRUE(race::as_recorded(settings, recorded, rpx, error)) << c.text << ": " << error;
+        EXPECT_EQ(recorded.switched, c.switched) << c.text;
+        EXPECT_EQ(recorded.fixed.exactOn, c.exactOn) << c.text;
+        EXPECT_EQ(recorded.fixed.cyOn, c.cyOn) << c.text;
+        EXPECT_EQ(recorded.fixed.dynOn, c.dynOn) << c.text;
+        EXPECT_EQ(recorded.fixed.exactAll, c.exactAll) << c.text;
+        EXPECT_EQ(recorded.fixed.dynHz, c.dynHz) << c.text;
+        EXPECT_EQ(race::recorded_settings_changes(c.text, recorded), "") << c.text;
+        // The physics text the race starts with carries them.
+        const std::string physics =
+            rivlox::physics_settings_json(recorded.mode, recorded.physActive, 0, recorded.fixed);
+        EXPECT_NE(physics.find(std::string("\"exactOn\":") + (c.exactOn ? "true" : "false")), std::string::npos)
+            << physics;
+    }
+    EXPECT_EQ(race::fixed_physics_text(rivlox::FixedPhysics{}),
+              "\"dynOn\": true, \"dynHz\": 250, \"cyOn\": true, \"exactOn\": true, \"exactAll\": false");
+
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {R"({"exactOn":0})", "settings: \"exactOn\" must be true or false"},
+        {R"({"cyOn":"no"})", "settings: \"cyOn\" must be true or false"},
+        {R"({"dynHz":0})", "settings: \"dynHz\" must be a positive number of steps per second"},
+        {R"({"dynHz":-5})", "settings: \"dynHz\" must be a positive number of steps per second"},
+        {R"({"dynHz":true})", "settings: \"dynHz\" must be a positive number of steps per second"},
+    };
+    for (const Bad& b : bad) {
+        race::RaceSettings settings;
+        std::string error;
+        EXPECT_FALSE(race::read_race_settings(b.text, settings, error)) << b.text;
+        EXPECT_EQ(error, b.error) << b.text;
+    }
 }
 
 }  // namespace

@@ -393,6 +393,7 @@ std::uint64_t deep_state_hash(const World& w) {
     h.add(w.contactQueryParams);
     h.add(w.bikeContact);
     h.add(w.exactBuffers);
+    h.add(w.exactScratch);
     h.add(w.tow);
     return h.value();
 }

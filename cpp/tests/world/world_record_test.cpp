@@ -182,6 +182,23 @@ TEST(WorldServices, ExactBuffersGoBackOnlyWithASegment) {
     EXPECT_EQ(w->memory[base + 0x1E48], 0) << "an empty buffer is skipped";
 }
 
+TEST(WorldServices, TheScratchRecordGoesBackWithTheBuffers) {
+    auto w = make_world();
+    ds_set(w->memory, ds::kElementRecords, FarPtr{0x0010, 0x1000});
+    w->memory[1502] = 0x77;
+    w->memory[1535] = 0x66;
+    w->memory[1536] = 0x55;
+    restore_exact_buffers(*w);
+    EXPECT_EQ(w->memory[1502], 0x77) << "nothing saved, nothing written";
+
+    w->exactScratch.assign(34, 0x11);
+    restore_exact_buffers(*w);
+    EXPECT_EQ(w->memory[1501], 0);
+    EXPECT_EQ(w->memory[1502], 0x11);
+    EXPECT_EQ(w->memory[1535], 0x11);
+    EXPECT_EQ(w->memory[1536], 0x55) << "the record is 34 bytes";
+}
+
 TEST(WorldServices, ExactBuffersNearTheImageEndStayInside) {
     auto w = make_world();
     w->exactBuffers[3].assign(0x1A90, 5);

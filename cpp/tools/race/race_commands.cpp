@@ -106,7 +106,7 @@ int prepare_race(const std::string& root, RacePlan& plan, RaceRun& out) {
         if (out.rpl.empty()) return fail(utf8_message(error));
     }
     out.rpx = plan.rpx;
-    if (!replay_fits_start(out.start, out.rpl, out.rpx, plan.trig, error)) {
+    if (!replay_fits_start(out.start, out.rpl, out.rpx, plan.trig, error, plan.recorded.fixed)) {
         const std::string label = core_start_label(plan.request);
         return fail(plan.replayFile ? plan.drivenBy + " cannot run on " + label + ": " + error
                                     : label + ": the start cannot run its own replay: " + error);
@@ -122,6 +122,14 @@ int drive(const std::string& root, RacePlan& plan, bool perFrame, RaceRun& out) 
     if (!start_race_session(session, out.start, plan.recorded, plan.trig, error)) return fail("start: " + error);
     print("race: " + describe_start(plan.request, plan.recorded.mode) + "\n  driven by " + plan.drivenBy + ": " +
           std::to_string(plan.inputs.size()) + " frames\n");
+    print("  physics the runner fixes: " + fixed_physics_text(plan.recorded.fixed) + "\n");
+    if (!plan.recorded.switched.empty()) {
+        std::string names;
+        for (const std::string& key : plan.recorded.switched) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+        print("  switched by the settings: " + names +
+              "; no replay holds these keys, so a replay player plays this race with the runner's values, and "
+              "the replay check plays it with the switched ones\n");
+    }
 
     FrameCallback each;
     if (perFrame)
@@ -144,8 +152,8 @@ int differs(const std::string& why) {
 // Plays the replay bytes back on a fresh session and compares every frame
 // hash and the end hash with the race; kExitMatch when they all agree.
 int check_against_race(RaceRun& race, const std::vector<std::uint8_t>& rpl, const std::vector<std::uint8_t>& rpx,
-                       int trig) {
-    race.check = check_replay(race.start, rpl, rpx, trig);
+                       int trig, const rivlox::FixedPhysics& fixed) {
+    race.check = check_replay(race.start, rpl, rpx, trig, fixed);
     if (!race.check.started) return fail("replay check: start: " + race.check.startError);
     const rivlox::ReplayRun& run = race.check.run;
     if (!run.ok) return differs("the replay did not run: " + run.error);
@@ -215,9 +223,14 @@ int script_race(const Options& o, const std::string& root) {
     if (const int status = read_race_plan(o.script, o.settings, o.classic, plan)) return status;
     plan.request = request_from(o, RaceRequest{});
     plan.trig = o.trig;
+    // A reference is checked with the runner's fixed physics, which a race
+    // that switches them does not reproduce.
+    if (!o.writeRef.empty() && !plan.recorded.switched.empty())
+        return fail("--write-ref: the settings switch physics the runner fixes (" + plan.recorded.switched.front() +
+                    "), and a reference is checked with the fixed values");
     RaceRun race;
     if (const int status = drive(root, plan, o.perFrame, race)) return status;
-    if (const int status = check_against_race(race, race.rpl, race.rpx, o.trig)) return status;
+    if (const int status = check_against_race(race, race.rpl, race.rpx, o.trig, plan.recorded.fixed)) return status;
     if (!o.save.empty())
         if (const int status = save_replay(o.save, race)) return status;
     if (!o.writeRef.empty()) {
@@ -256,7 +269,7 @@ int replay_race(const Options& o, const std::string& root) {
     RaceRun race;
     if (const int status = drive(root, plan, o.perFrame, race)) return status;
     // The replay as read, not as written again: the check plays the file.
-    if (const int status = check_against_race(race, rpl, rpx, o.trig)) return status;
+    if (const int status = check_against_race(race, rpl, rpx, o.trig, plan.recorded.fixed)) return status;
     if (!o.writeRef.empty()) {
         const std::string source = o.source.value_or("yelk_race --replay " + file_name(base));
         if (const int status = save_reference(o.writeRef, plan.request, o.trig, source, race)) return status;
@@ -358,7 +371,7 @@ int demo(const std::string& root, const RunnerPaths& paths) {
     // The check plays the replay as saved on disk.
     std::vector<std::uint8_t> rpl, rpx;
     if (!read_file(saved + ".RPL", rpl, error) || !read_file(saved + ".RPX", rpx, error)) return fail(error);
-    if (const int status = check_against_race(race, rpl, rpx, ref.trig)) return status;
+    if (const int status = check_against_race(race, rpl, rpx, ref.trig, plan.recorded.fixed)) return status;
     const Comparison c = compare_with_reference(ref, race.check.run);
     print("  reference " + base + ".ref.json:\n  " +
           reference_line(kDemoReference, ref.source, core_start_label(plan.request), ref, c, race.check.run,

@@ -12,7 +12,8 @@ namespace race {
 bool start_race_session(rivlox::Session& session, const RaceStart& start, const RaceSettings& recorded, int trig,
                         std::string& error) {
     const rivlox::ModeSettings& m = recorded.mode;
-    if (!session.start(start.image, start.layer, rivlox::physics_settings_json(m, recorded.physActive, trig), &error)) {
+    if (!session.start(start.image, start.layer,
+                       rivlox::physics_settings_json(m, recorded.physActive, trig, recorded.fixed), &error)) {
         error = utf8_message(error);
         return false;
     }
@@ -53,10 +54,11 @@ std::vector<std::uint32_t> drive_race(rivlox::Session& session, const std::vecto
 }
 
 void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
-                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check) {
+                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
+                      const rivlox::FixedPhysics& fixed) {
     const auto begin = std::chrono::steady_clock::now();
     try {
-        check.run = rivlox::run_replay(session, rpl, rpx, trig, -1);
+        check.run = rivlox::run_replay(session, rpl, rpx, trig, -1, fixed);
     } catch (const std::exception& e) {
         check.run = rivlox::ReplayRun{};
         check.run.error = utf8_message(e.what());
@@ -65,7 +67,7 @@ void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>&
 }
 
 ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
-                         const std::vector<std::uint8_t>& rpx, int trig) {
+                         const std::vector<std::uint8_t>& rpx, int trig, const rivlox::FixedPhysics& fixed) {
     ReplayCheck check;
     rivlox::Session session;
     if (!session.start(start.image, start.layer, "", &check.startError)) {
@@ -73,12 +75,13 @@ ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>
         return check;
     }
     check.started = true;
-    run_timed_replay(session, rpl, rpx, trig, check);
+    run_timed_replay(session, rpl, rpx, trig, check, fixed);
     return check;
 }
 
 bool replay_fits_start(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
-                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why) {
+                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why,
+                       const rivlox::FixedPhysics& fixed) {
     rivlox::Session session;
     std::string error;
     if (!session.start(start.image, start.layer, "", &error)) {
@@ -86,7 +89,7 @@ bool replay_fits_start(const RaceStart& start, const std::vector<std::uint8_t>& 
         return false;
     }
     try {
-        const rivlox::ReplayRun run = rivlox::run_replay(session, rpl, rpx, trig, 0);
+        const rivlox::ReplayRun run = rivlox::run_replay(session, rpl, rpx, trig, 0, fixed);
         if (run.ok) return true;
         why = utf8_message(run.error);
     } catch (const std::exception& e) {

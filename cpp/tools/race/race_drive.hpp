@@ -16,8 +16,9 @@ namespace race {
 
 // Starts `session` on the start data with the settings as a replay stores
 // them, the way a replay run sets a session up: the physics settings text of
-// the settings, the mask and `trig`, the opponent driver per sub-step as the
-// settings say, and the bike model's variant and option bits.
+// the settings, the mask, `trig` and the fixed physics keys, the opponent
+// driver per sub-step as the settings say, and the bike model's variant and
+// option bits.
 bool start_race_session(rivlox::Session& session, const RaceStart& start, const RaceSettings& recorded, int trig,
                         std::string& error);
 
@@ -32,8 +33,9 @@ std::vector<std::uint32_t> drive_race(rivlox::Session& session, const std::vecto
                                       const rivlox::ModeSettings& settings, const FrameCallback& onFrame = {});
 
 // A replay run on a fresh session started from `start` with an empty
-// settings text, timed. Exceptions of the core's step are turned into the
-// run's error.
+// settings text, timed, with the fixed physics keys `fixed` (those of the
+// race it checks). Exceptions of the core's step are turned into the run's
+// error.
 struct ReplayCheck {
     bool started = false;
     std::string startError;
@@ -41,10 +43,12 @@ struct ReplayCheck {
     double seconds = 0.0;
 };
 ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
-                         const std::vector<std::uint8_t>& rpx, int trig);
+                         const std::vector<std::uint8_t>& rpx, int trig,
+                         const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
 // The same on a session the caller started.
 void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
-                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check);
+                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
+                      const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
 
 // Whether the replay `rpl` with `rpx` runs on a session started from `start`:
 // the replay run's own checks (the new mode with the floating-point physics,
@@ -53,7 +57,8 @@ void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>&
 // race is driven, and a replay check that fails after the race is a real
 // difference. False with `why` = the start's or the run's reason.
 bool replay_fits_start(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
-                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why);
+                       const std::vector<std::uint8_t>& rpx, int trig, std::string& why,
+                       const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
 
 // Frames per second of a run, 0 when it took no measurable time.
 double frames_per_second(const ReplayCheck& check);

@@ -181,7 +181,12 @@ Start options:
                      frame: the default car model, the new physics with its
                      tyre model "tm" on); "on" and "float" must stay true, and
                      settings the race cannot follow as written are named in
-                     a warning
+                     a warning. The runner fixes the physics keys no replay
+                     holds, as the game races them: "dynOn": true, "dynHz":
+                     250, "cyOn": true, "exactOn": true, "exactAll": false
+                     (each race names them); the file may switch them for a
+                     comparison run, whose replay check plays back with the
+                     same values (such a race writes no reference)
   --classic          the classic car model: the defaults with the tyre model
                      "tm" off, the settings file's keys over them
   --trig N           sine and cosine of the physics: 0 the fdlibm variant (the

@@ -2,6 +2,7 @@
 // form a replay keeps them in.
 #include "race_settings.hpp"
 
+#include <cstdio>
 #include <exception>
 
 #include "message_text.hpp"
@@ -15,6 +16,53 @@ namespace {
 
 // JSON whitespace only: space, tab, line feed and carriage return.
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\n\r") == std::string::npos; }
+
+// The physics keys the runner fixes, in the order the physics text writes them.
+constexpr const char* kFixedKeys[] = {"dynOn", "dynHz", "cyOn", "exactOn", "exactAll"};
+
+bool is_fixed_key(const std::string& key) {
+    for (const char* k : kFixedKeys)
+        if (key == k) return true;
+    return false;
+}
+
+// The fixed keys a settings object switches; false with `error` naming a
+// key whose value is of the wrong kind.
+bool read_fixed_physics(const rivlox::Json& root, rivlox::FixedPhysics& fixed, std::vector<std::string>& switched,
+                        std::string& error) {
+    const rivlox::FixedPhysics defaults;
+    for (const char* key : kFixedKeys) {
+        if (!root.has(key)) continue;
+        const rivlox::Json& v = root.get(key);
+        const std::string name = std::string("\"") + key + "\"";
+        if (std::string(key) == "dynHz") {
+            if (!v.is_number() || !(v.number > 0) || !(v.number <= 1e6)) {
+                error = "settings: " + name + " must be a positive number of steps per second";
+                return false;
+            }
+            fixed.dynHz = v.number;
+        } else {
+            if (!v.is_bool()) {
+                error = "settings: " + name + " must be true or false";
+                return false;
+            }
+            bool& field = std::string(key) == "dynOn"     ? fixed.dynOn
+                          : std::string(key) == "cyOn"    ? fixed.cyOn
+                          : std::string(key) == "exactOn" ? fixed.exactOn
+                                                          : fixed.exactAll;
+            field = v.boolean;
+        }
+    }
+    const auto changed = [&](const char* key, bool differs) {
+        if (differs) switched.push_back(key);
+    };
+    changed("dynOn", fixed.dynOn != defaults.dynOn);
+    changed("dynHz", fixed.dynHz != defaults.dynHz);
+    changed("cyOn", fixed.cyOn != defaults.cyOn);
+    changed("exactOn", fixed.exactOn != defaults.exactOn);
+    changed("exactAll", fixed.exactAll != defaults.exactAll);
+    return true;
+}
 
 }  // namespace
 
@@ -35,6 +83,7 @@ bool read_race_settings(const std::string& json, RaceSettings& out, std::string&
                 return false;
             }
             rivlox::read_mode_settings(settings.mode, root, base);
+            if (!read_fixed_physics(root, settings.fixed, settings.switched, error)) return false;
         } catch (const std::exception& e) {
             error = "settings: " + utf8_message(e.what());
             return false;
@@ -65,14 +114,36 @@ bool as_recorded(const RaceSettings& settings, RaceSettings& recorded, std::vect
     const rivlox::ReplayExt ext = rivlox::parse_rpx(bytes.data(), bytes.size());
     recorded.mode = rivlox::mode_settings_from_rpx(ext);
     recorded.physActive = ext.phys_active;
+    // No extension holds the fixed keys: they stay beside it.
+    recorded.fixed = settings.fixed;
+    recorded.switched = settings.switched;
     rpx = std::move(bytes);
     return true;
+}
+
+std::string fixed_physics_text(const rivlox::FixedPhysics& fixed) {
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    char hz[32];
+    std::snprintf(hz, sizeof hz, "%.17g", fixed.dynHz);
+    return std::string("\"dynOn\": ") + flag(fixed.dynOn) + ", \"dynHz\": " + hz + ", \"cyOn\": " + flag(fixed.cyOn) +
+           ", \"exactOn\": " + flag(fixed.exactOn) + ", \"exactAll\": " + flag(fixed.exactAll);
 }
 
 std::string recorded_settings_changes(const std::string& json, const RaceSettings& recorded) {
     if (blank(json)) return {};
     try {
-        return settings_changes(rivlox::parse_json(json), recorded.mode);
+        // The fixed physics keys are the runner's own: raced as given.
+        rivlox::Json given = rivlox::parse_json(json);
+        if (given.is_object()) {
+            std::vector<std::string> keys;
+            for (const std::string& key : given.keys)
+                if (is_fixed_key(key))
+                    given.members.erase(key);
+                else
+                    keys.push_back(key);
+            given.keys = std::move(keys);
+        }
+        return settings_changes(given, recorded.mode);
     } catch (const std::exception&) {
         return {};  // read_race_settings has refused such a text already
     }

@@ -1,5 +1,6 @@
 // Writing an exact plane into an element record: the saved record, the
 // Rodrigues turn of its orientation rows, the lattice point of the plane.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -84,9 +85,134 @@ void saved_element_record(const World& world, int id, Vec3& point, Vec3& unitNor
     for (int k = 0; k < 9; ++k) rows[k] = saved_word(world, at, 16 + 2 * k) * 6.103515625e-05;
 }
 
-void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
-    int a, b, c;
-    plane_axes(n, a, b, c);
+// The lattice searches.
+//
+// Both searches score every candidate of a fixed window and keep the first
+// of the smallest scores. A candidate's score is, up to rounding, the
+// distance of a linear form of the candidate's indices from a multiple of an
+// integer m: with F the offset of the window's first candidate from that
+// lattice (a real in [0, m)) and k the form's integer value, the score is
+// dist(F - k, mZ) / L. So the window is first ranked by that value in
+// integer residue steps, without a division or a rounding per candidate (a
+// line whose residue steps by +-1 in closed form), and only the candidates
+// within kRankMargin of the best are scored by the exact formula, in window
+// order, which keeps the result and the order among equal scores bit for
+// bit. Inside the bounds below rounding moves a score by less than 2e-10
+// from its ranked value, some fifty times less than the margin; inputs
+// outside them (huge or non-finite coordinates, huge normals, a zero major
+// component) take the full scan.
+namespace {
+
+constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
+constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
+constexpr double kRankMargin = 1e-8;
+// Along the wider search's solved axis a candidate farther than 8000 from p
+// does not count; ranked values within this band of the limit are decided by
+// the exact formula.
+constexpr double kReachBand = 2;
+
+bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(p[k]) <= kFastCoordinate)) return false;
+        if (n[k] > kFastNormal || n[k] < -kFastNormal) return false;
+    }
+    return n[a] != 0;
+}
+
+// x mod m in [0, m) for an integer x and m > 0.
+std::int64_t residue(std::int64_t x, std::int64_t m) {
+    const std::int64_t r = x % m;
+    return r < 0 ? r + m : r;
+}
+
+// r + step modulo m, both in [0, m).
+std::int64_t step_residue(std::int64_t r, std::int64_t step, std::int64_t m) {
+    r += step;
+    return r >= m ? r - m : r;
+}
+
+// r0 + sigma k modulo m, for r0 in [0, m), sigma = +-1 and k in [0, m).
+std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
+    const std::int64_t r = sigma > 0 ? r0 + k : r0 - k;
+    return r >= m ? r - m : (r < 0 ? r + m : r);
+}
+
+// F taken into [0, m).
+double offset_in(double x, std::int64_t m) {
+    const double md = double(m);
+    double f = x - md * std::floor(x / md);
+    if (f < 0) f += md;
+    if (f >= md) f -= md;
+    return f;
+}
+
+// Distance of F - r from the multiples of m, for F in [0, m) and r in [0, m).
+double lattice_distance(double F, std::int64_t r, std::int64_t m) {
+    const double d = std::fabs(F - double(r));
+    const double e = double(m) - d;
+    return d < e ? d : e;
+}
+
+// x / n for an integer n: a division by 1 or -1 is exact, so it is the
+// same number as x itself or its negation.
+double divided(double x, std::int32_t n) {
+    if (n == 1) return x;
+    if (n == -1) return -x;
+    return x / n;
+}
+
+// A candidate of a ranked window: its place in window order and its ranked value.
+struct Ranked {
+    int k;
+    double rank;
+};
+
+// Steps of +-1 in residue let a line of the window be ranked in closed form:
+// +1 or -1 when `step` is that modulo m, else 0.
+int unit_step(std::int64_t step, std::int64_t m) {
+    const std::int64_t r = residue(step, m);
+    if (r == 1) return 1;
+    if (r == m - 1) return -1;
+    return 0;
+}
+
+// Along a line of K candidates whose residues run r0, r0 + sigma, ...
+// (modulo m, sigma = +-1, K <= m), the distance of F from the residue falls
+// towards the one place where the residue meets F and rises beyond it, so
+// the line's least ranked values lie at its two ends or at the two
+// positions about that place; any other position ranks at least the ranked
+// step (1/L, far above the rank margin) above one of them. Their positions
+// go to `out`; the count is returned.
+int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int out[4]) {
+    int count = 0;
+    const auto add = [&](int k) {
+        if (k < 0 || k >= K) return;
+        for (int q = 0; q < count; ++q)
+            if (out[q] == k) return;
+        out[count++] = k;
+    };
+    add(0);
+    add(K - 1);
+    const double meet = offset_in(sigma > 0 ? F - double(r0) : double(r0) - F, m);
+    if (meet < double(K)) {
+        const int below = int(meet);
+        add(below);
+        add(below + 1);
+    }
+    return count;
+}
+
+// The candidates of a ranked search kept for the exact formula, in window order.
+int in_window_order(Ranked* list, int count, double least) {
+    int kept = 0;
+    for (int q = 0; q < count; ++q)
+        if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
+    std::sort(list, list + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    return kept;
+}
+
+// The full scan of nearest_lattice_point_on_plane.
+void nearest_scan(const double p[3], const std::int32_t n[3], int a, int b, int c, std::int32_t out[3]) {
     const double L = norm_of(n);
     const double rb = js_round(p[b]), rc = js_round(p[c]);
     out[0] = out[1] = out[2] = 0;
@@ -107,6 +233,219 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     }
 }
 
+}  // namespace
+
+void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    int a, b, c;
+    plane_axes(n, a, b, c);
+    if (!fast_inputs(p, n, a)) {
+        nearest_scan(p, n, a, b, c, out);
+        return;
+    }
+    constexpr int kSide = 13;
+    const double L = norm_of(n);
+    const double rb = js_round(p[b]), rc = js_round(p[c]);
+    // The major coordinate solved from the plane, and its score: the scan's own formula.
+    const auto solve = [&](int i, int j, double& xb, double& xc, double& rt) {
+        xb = i + rb, xc = j + rc;
+        const double t = p[a] - ((xb - p[b]) * n[b] + (xc - p[c]) * n[c]) / n[a];
+        rt = js_round(t);
+        return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
+    };
+    // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
+    // value is its distance from the multiples of m = |n[a]| (F the offset of
+    // the window's first corner), plus the index penalty, whose steps (1e-6)
+    // stay below the ranked step 1/L. A zero component makes the candidates
+    // along its axis score alike but for the penalty, bit for bit, so only
+    // its middle row or column can take the point.
+    const std::int64_t m = std::abs(std::int64_t(n[a]));
+    const double t0 = p[a] - (((-6 + rb) - p[b]) * n[b] + ((-6 + rc) - p[c]) * n[c]) / n[a];
+    const double F = offset_in(t0 * double(n[a]), m), invL = 1 / L;
+    const int iLo = n[b] == 0 ? 6 : 0, iHi = n[b] == 0 ? 6 : kSide - 1;
+    const int jLo = n[c] == 0 ? 6 : 0, jHi = n[c] == 0 ? 6 : kSide - 1;
+    Ranked list[kSide * kSide];
+    int count = 0;
+    double least = INFINITY;
+    const auto rank = [&](int i, int j, std::int64_t r) {
+        const double v = lattice_distance(F, r, m) * invL + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
+        list[count++] = Ranked{i * kSide + j, v};
+        if (v < least) least = v;
+    };
+    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
+    const int sigmaJ = columns > 1 && columns <= m ? unit_step(n[c], m) : 0;
+    const int sigmaI = rows > 1 && rows <= m ? unit_step(n[b], m) : 0;
+    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
+    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
+    int at[4];
+    if (sigmaJ != 0) {
+        std::int64_t r0 = corner;
+        for (int i = iLo; i <= iHi; ++i, r0 = step_residue(r0, stepI, m)) {
+            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q)
+                rank(i, jLo + at[q], line_residue(r0, sigmaJ, at[q], m));
+        }
+    } else if (sigmaI != 0) {
+        std::int64_t r0 = corner;
+        for (int j = jLo; j <= jHi; ++j, r0 = step_residue(r0, stepJ, m)) {
+            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
+                rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
+        }
+    } else {
+        std::int64_t rowStart = corner;
+        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
+            std::int64_t r = rowStart;
+            for (int j = jLo; j <= jHi; ++j, r = step_residue(r, stepJ, m)) rank(i, j, r);
+        }
+    }
+    const int kept = in_window_order(list, count, least);
+    out[0] = out[1] = out[2] = 0;
+    double best = INFINITY, xb, xc, rt;
+    for (int q = 0; q < kept; ++q) {
+        const double score = solve(list[q].k / kSide - 6, list[q].k % kSide - 6, xb, xc, rt);
+        if (score < best) {
+            best = score;
+            out[a] = js_to_int32(rt);
+            out[b] = js_to_int32(xb);
+            out[c] = js_to_int32(xc);
+        }
+    }
+}
+
+namespace {
+
+// One pass of the wider search: the axis u solved from the plane, v and the
+// major axis a stepped; (out, e) as the scan of the pass leaves them.
+struct WiderPass {
+    const double* p;
+    const std::int32_t* n;
+    int a, u, v;
+    double d, L, ra, rv;
+};
+
+void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
+    const double* p = w.p;
+    const std::int32_t* n = w.n;
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -40; j <= 40; ++j) {
+            const double xa = i + w.ra, xv = j + w.rv;
+            const double xu = js_round(((w.d - n[w.a] * xa) - n[w.v] * xv) / n[w.u]);
+            if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
+            const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
+            if (e2 < e) {
+                e = e2;
+                out[w.a] = js_to_int32(xa);
+                out[w.u] = js_to_int32(xu);
+                out[w.v] = js_to_int32(xv);
+            }
+        }
+    }
+}
+
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
+    constexpr int kRows = 5, kColumns = 81;
+    const double* p = w.p;
+    const std::int32_t* n = w.n;
+    // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
+    // window: its distance from the multiples of m = |n[u]| ranks the
+    // candidates, and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
+    const std::int64_t m = std::abs(std::int64_t(n[w.u]));
+    const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
+    const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
+    const double F = offset_in(r0, m);
+    const double reach0 = r0 / n[w.u] - p[w.u];
+    const double stepA = double(n[w.a]) / n[w.u], stepV = double(n[w.v]) / n[w.u];
+    const double invL = 1 / w.L;
+    // With n[v] = 0 the candidates of a row score alike, bit for bit, and
+    // only the row's first can take the point.
+    const int columns = n[w.v] == 0 ? 1 : kColumns;
+    constexpr double kLimit = 8000 + kReachBand;
+
+    // Per row, the columns within reach: those near the reach limit are
+    // scored whatever their rank; those surely within it form one run of
+    // the row and compete by rank.
+    Ranked sure[kRows * kColumns], near[kRows * kColumns];
+    int sureCount = 0, nearCount = 0;
+    double least = INFINITY;
+    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+    const int sigma = unit_step(n[w.v], m);
+    std::int64_t rowResidue = 0;
+    for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
+        const double base = reach0 - stepA * i;
+        // The columns whose reach can lie within the limit, one wider each side.
+        int j0 = 0, j1 = columns - 1;
+        if (stepV != 0) {
+            const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
+            const double first = std::floor(lo < hi ? lo : hi) - 1, last = std::ceil(lo < hi ? hi : lo) + 1;
+            if (!(first <= double(j1) && last >= 0)) continue;
+            if (first > 0) j0 = int(first);
+            if (last < double(j1)) j1 = int(last);
+        }
+        // 0 beyond reach, 1 near the limit, 2 surely within it.
+        const auto kind = [&](int j) {
+            const double reach = std::fabs(base - stepV * j);
+            if (!(reach <= kLimit)) return 0;
+            return reach > 8000 - kReachBand ? 1 : 2;
+        };
+        while (j0 <= j1 && kind(j0) != 2) {
+            if (kind(j0) == 1) near[nearCount++] = Ranked{i * kColumns + j0, 0};
+            ++j0;
+        }
+        while (j1 >= j0 && kind(j1) != 2) {
+            if (kind(j1) == 1) near[nearCount++] = Ranked{i * kColumns + j1, 0};
+            --j1;
+        }
+        if (j0 > j1) continue;
+        const auto rank = [&](int j, std::int64_t r) {
+            const double v = lattice_distance(F, r, m) * invL;
+            sure[sureCount++] = Ranked{i * kColumns + j, v};
+            if (v < least) least = v;
+        };
+        const std::int64_t first = residue(rowResidue + stepJ * j0, m);
+        const int K = j1 - j0 + 1;
+        if (sigma != 0 && K > 1 && K <= m) {
+            int at[4];
+            for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
+                rank(j0 + at[q], line_residue(first, sigma, at[q], m));
+        } else {
+            std::int64_t r = first;
+            for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
+        }
+    }
+    int kept = in_window_order(sure, sureCount, least);
+    for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
+    std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    // The scan's own formula, in window order. Its residuals are compared
+    // before they are divided by L: the quotient rounds the same way for
+    // every candidate, so only residuals within a relative 1e-14 of the
+    // least can give the least score, and only theirs are divided.
+    struct Scored {
+        double xa, xu, xv, residual;
+    };
+    Scored scored[kRows * kColumns];
+    int valid = 0;
+    double leastResidual = INFINITY;
+    for (int q = 0; q < kept; ++q) {
+        const double xa = (sure[q].k / kColumns - 2) + w.ra, xv = (sure[q].k % kColumns - 40) + w.rv;
+        const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
+        if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
+        const double residual = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv);
+        scored[valid++] = Scored{xa, xu, xv, residual};
+        if (residual < leastResidual) leastResidual = residual;
+    }
+    for (int q = 0; q < valid; ++q) {
+        const Scored& c = scored[q];
+        if (!(c.residual <= leastResidual * (1 + 1e-14))) continue;
+        const double e2 = c.residual / w.L;
+        if (e2 < e) {
+            e = e2;
+            out[w.a] = js_to_int32(c.xa);
+            out[w.u] = js_to_int32(c.xu);
+            out[w.v] = js_to_int32(c.xv);
+        }
+    }
+}
+
+}  // namespace
+
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
     int a, b, c;
     plane_axes(n, a, b, c);
@@ -118,26 +457,17 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);
     double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
+    const bool fast = fast_inputs(p, n, a);
     const double ra = js_round(p[a]);
     const int passes[2][2] = {{s, t}, {t, s}};
     for (const auto& pass : passes) {
         const int u = pass[0], v = pass[1];
         if (n[u] == 0) continue;
-        const double rv = js_round(p[v]);
-        for (int i = -2; i <= 2; ++i) {
-            for (int j = -40; j <= 40; ++j) {
-                const double xa = i + ra, xv = j + rv;
-                const double xu = js_round(((d - n[a] * xa) - n[v] * xv) / n[u]);
-                if (!(std::fabs(xu - p[u]) <= 8000)) continue;
-                const double e2 = std::fabs(((d - n[a] * xa) - n[u] * xu) - n[v] * xv) / L;
-                if (e2 < e) {
-                    e = e2;
-                    out[a] = js_to_int32(xa);
-                    out[u] = js_to_int32(xu);
-                    out[v] = js_to_int32(xv);
-                }
-            }
-        }
+        const WiderPass w{p, n, a, u, v, d, L, ra, js_round(p[v])};
+        if (fast)
+            wider_ranked(w, out, e);
+        else
+            wider_scan(w, out, e);
     }
 }
 

@@ -3,6 +3,7 @@
 // the scratch record and its wall triangles as a classic wall).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
@@ -21,6 +22,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRadToAngle = 162.97466172610083;
 constexpr int kScratchId = 0x5FFF;
 constexpr std::uint64_t kScratchRecord = 1502;  // image byte of the scratch record, 0x005D:0x000E
+constexpr std::size_t kScratchRecordSize = 34;
 constexpr int kRaisedTerrain = 6;
 
 // The five saved blocks of the element table: ids 180-227, 228-275, 28-99,
@@ -30,13 +32,18 @@ struct SavedBlock {
 };
 constexpr SavedBlock kSavedBlocks[5] = {{6120, 7752}, {7752, 9384}, {952, 3400}, {10880, 17680}, {3400, 6120}};
 
-// Each empty block is copied once from the live table.
+// Each empty block is copied once from the live table, and the scratch
+// record once from its place.
 void fill_saved_blocks(World& world, std::uint64_t base) {
     for (std::size_t i = 0; i < 5; ++i) {
         std::vector<std::uint8_t>& block = world.exactBuffers[i];
         if (!block.empty()) continue;
         block.resize(std::size_t(kSavedBlocks[i].to - kSavedBlocks[i].from));
         lin_read(world.memory, base + kSavedBlocks[i].from, block.data(), block.size());
+    }
+    if (world.exactScratch.empty()) {
+        world.exactScratch.resize(kScratchRecordSize);
+        lin_read(world.memory, kScratchRecord, world.exactScratch.data(), kScratchRecordSize);
     }
 }
 
@@ -69,7 +76,8 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
 }
 
 // The ground contact of the element's mesh or its second element's mesh,
-// whichever is nearer (the element's own on a tie).
+// whichever is nearer (the element's own on a tie). The meshes are the
+// geometries the element meshes resolved their names to.
 struct MeshContact {
     int r = 0;
     ShapePointHit hit;
@@ -79,12 +87,12 @@ struct MeshContact {
 MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     MeshContact c;
     const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
-    c.r = shape_contact_3d(e.name.c_str(), Q1, c.hit, c.surface);
+    c.r = shape_contact_3d(e.mesh, Q1, c.hit, c.surface);
     c.turns = e.turns;
     if (!S) return c;
     MeshContact s;
     const Vec3 Q2 = rotate_quarter_turns(Q, S->turns);
-    s.r = shape_contact_3d(S->name.c_str(), Q2, s.hit, s.surface);
+    s.r = shape_contact_3d(S->mesh, Q2, s.hit, s.surface);
     if (s.r != 2) return c;
     const double d1 = c.r == 2 ? distance(Q1, c.hit.point, true) : 0;
     const double d2 = distance(Q2, s.hit.point, false);
@@ -99,8 +107,8 @@ MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
     ShapeWallHit we, ws;
-    const bool he = e.mesh->w && shape_wall_contact(e.name.c_str(), rotate_quarter_turns(Q, e.turns), we);
-    const bool hs = S && S->mesh->w && shape_wall_contact(S->name.c_str(), rotate_quarter_turns(Q, S->turns), ws);
+    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
     if (!he && !hs) return;
     const bool second = hs && (!he || we.distance > ws.distance);
     const ShapeWallHit& hit = second ? ws : we;
@@ -128,35 +136,113 @@ void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, 
     ds_set(mem, ds::kFirstLimit, 32767);
 }
 
+// The words of the scratch record that follow from the contact's normal n
+// alone: the angle words (0, 1), the normal N8 (x 8192, before the lattice
+// search) and the axes tilted onto n (8 .. 16).
+struct NormalWords {
+    std::uint16_t angles[2];
+    std::int32_t N8[3];
+    std::uint16_t axes[9];
+};
+
+void normal_words(const Vec3& n, NormalWords& out) {
+    // The tilt axis and angle of the normal from straight up.
+    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
+    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
+    out.angles[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
+    out.angles[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
+    out.N8[0] = js_to_int32(js_round(n.x * 8192));
+    out.N8[1] = js_to_int32(js_round(n.y * 8192));
+    out.N8[2] = js_to_int32(js_round(n.z * 8192));
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int v = 0; v < 3; ++v) {
+        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
+        out.axes[3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
+        out.axes[3 * v + 1] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
+        out.axes[3 * v + 2] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+    }
+}
+
+// The last few results of a pure function of some doubles' bits, kept for
+// the thread: the wheels and body corners of a sub-step often meet the same
+// triangle (and often at the same point) as a query before them, so the
+// thread keeps what they gave; being a function of the bits alone, the memo
+// serves every World stepped on the thread alike.
+template <int Keys, typename Value, int Entries>
+struct BitsMemo {
+    struct Entry {
+        double key[Keys] = {};
+        Value value{};
+        bool used = false;
+    };
+    Entry entries[Entries];
+    int next = 0;
+
+    const Value* find(const double (&key)[Keys]) const {
+        for (const Entry& e : entries)
+            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
+        return nullptr;
+    }
+    void put(const double (&key)[Keys], const Value& value) {
+        Entry& e = entries[next];
+        next = (next + 1) % Entries;
+        std::memcpy(e.key, key, sizeof key);
+        e.value = value;
+        e.used = true;
+    }
+};
+
+struct LatticePoint {
+    std::int32_t point[3];
+    std::int32_t N8[3];  // as the search leaves it
+};
+
+// The 17 words of the scratch record for a contact of normal n at point P
+// (element frame, turned back): angle words, lattice point, normal (as the
+// lattice search may change it) and the axes tilted onto n.
+void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
+    thread_local BitsMemo<3, NormalWords, 4> normals;
+    thread_local BitsMemo<6, LatticePoint, 8> points;
+    const double normalKey[3] = {n.x, n.y, n.z};
+    NormalWords nw;
+    if (const NormalWords* known = normals.find(normalKey)) {
+        nw = *known;
+    } else {
+        normal_words(n, nw);
+        normals.put(normalKey, nw);
+    }
+    const double pointKey[6] = {P.x, P.y, P.z, double(nw.N8[0]), double(nw.N8[1]), double(nw.N8[2])};
+    LatticePoint lp;
+    if (const LatticePoint* known = points.find(pointKey)) {
+        lp = *known;
+    } else {
+        const double p[3] = {P.x, P.y, P.z};
+        for (int i = 0; i < 3; ++i) lp.N8[i] = nw.N8[i];
+        project_to_lattice_plane(p, lp.N8, lp.point);
+        points.put(pointKey, lp);
+    }
+    words[0] = nw.angles[0];
+    words[1] = nw.angles[1];
+    for (int i = 0; i < 3; ++i) {
+        words[2 + i] = std::uint16_t(lp.point[i]);
+        words[5 + i] = std::uint16_t(lp.N8[i]);
+    }
+    for (int i = 0; i < 9; ++i) words[8 + i] = nw.axes[i];
+}
+
 // The mesh contact as a plane in the scratch record, which becomes the
 // surface of the query.
 void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
     Image& mem = ctx.mem;
-    const Vec3 n = rotate_quarter_turns_back(c.hit.normal, c.turns);
-    const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
-    // The tilt axis and angle of the normal from straight up.
-    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
-    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
     std::uint16_t words[17];
-    words[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
-    words[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
-    std::int32_t N8[3] = {js_to_int32(js_round(n.x * 8192)), js_to_int32(js_round(n.y * 8192)),
-                          js_to_int32(js_round(n.z * 8192))};
-    std::int32_t point[3];
-    const double p[3] = {P.x, P.y, P.z};
-    project_to_lattice_plane(p, N8, point);
-    for (int i = 0; i < 3; ++i) {
-        words[2 + i] = std::uint16_t(point[i]);
-        words[5 + i] = std::uint16_t(N8[i]);
+    scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
+                        rotate_quarter_turns_back(c.hit.point, c.turns), words);
+    std::uint8_t bytes[kScratchRecordSize];
+    for (int i = 0; i < 17; ++i) {
+        bytes[2 * i] = std::uint8_t(words[i]);
+        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
     }
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int v = 0; v < 3; ++v) {
-        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        words[8 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
-        words[9 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
-        words[10 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
-    }
-    for (int i = 0; i < 17; ++i) set_lin_word(mem, kScratchRecord + 2 * std::uint64_t(i), words[i]);
+    lin_write(mem, kScratchRecord, bytes, kScratchRecordSize);
 
     ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
     ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});

@@ -1,6 +1,7 @@
 // The table of built-in element shapes and their finished geometries.
 #include "collision/builtin_shapes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,7 +21,8 @@ BuiltinShape row(const char* name, const MeshArrays& m, std::int32_t solid, std:
                         3,    solid,      walls,         coll};
 }
 
-// Name, mesh, then solid flag, walls flag and minimum collision level.
+// Name, mesh, then solid flag, walls flag and minimum collision level; in
+// byte order of the names, which the lookup relies on.
 // clang-format off
 const std::array<BuiltinShape, kBuiltinShapeCount>& table() {
     using namespace builtin_mesh;
@@ -158,9 +160,13 @@ const BuiltinShape* builtin_shape_table() { return table().data(); }
 
 const ShapeGeometry* builtin_shape_geometry(const char* name) {
     if (!name) return nullptr;
-    for (int i = 0; i < kBuiltinShapeCount; ++i)
-        if (std::strcmp(name, table()[std::size_t(i)].name) == 0) return &geometries()[std::size_t(i)];
-    return nullptr;
+    // The rows are in byte order of their names (a test holds them so).
+    const auto& rows = table();
+    const auto it = std::lower_bound(rows.begin(), rows.end(), name, [](const BuiltinShape& row, const char* key) {
+        return std::strcmp(row.name, key) < 0;
+    });
+    if (it == rows.end() || std::strcmp(it->name, name) != 0) return nullptr;
+    return &geometries()[std::size_t(it - rows.begin())];
 }
 
 }  // namespace rivlox

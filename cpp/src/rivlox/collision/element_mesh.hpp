@@ -19,11 +19,13 @@ struct World;
 
 struct ElemMesh {
     bool built = false;
-    const ShapeGeometry* mesh = nullptr;  // kind 3 only; null without a shape mesh
-    std::string name;                     // the shape name, up to four characters
-    std::int32_t turns = 0;               // quarter turns of the element
-    std::int32_t surface = 1;             // 1 .. 127
-    const ElemMesh* second = nullptr;     // a second element on the same tile that has a mesh
+    // kind 3 only; null without a shape mesh. Resolved from the name once,
+    // so that the queries of the mesh path never look the name up.
+    const ShapeGeometry* mesh = nullptr;
+    std::string name;                  // the shape name, up to four characters
+    std::int32_t turns = 0;            // quarter turns of the element
+    std::int32_t surface = 1;          // 1 .. 127
+    const ElemMesh* second = nullptr;  // a second element on the same tile that has a mesh
 };
 
 // The cached element mesh of element code (code & 0xFF), filled from the

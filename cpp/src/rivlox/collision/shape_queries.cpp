@@ -144,8 +144,11 @@ void shape_triangle_contact(const double* vertices, std::int32_t ia, std::int32_
 }
 
 int shape_contact_3d(const char* name, const Vec3& p, ShapePointHit& out, int& surface) {
+    return shape_contact_3d(find_shape_mesh(name), p, out, surface);
+}
+
+int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, int& surface) {
     surface = 0;
-    const ShapeGeometry* g = find_shape_mesh(name);
     if (!g || g->q != 3) return 0;
     const std::vector<std::int32_t>* cell = cell_3d(g->index3d, p);
     if (!cell || cell->empty()) return 1;
@@ -243,7 +246,10 @@ int shape_height_at(const char* name, const Vec3& p, ShapePointHit& out, int& su
 }
 
 bool shape_wall_contact(const char* name, const Vec3& p, ShapeWallHit& out) {
-    const ShapeGeometry* g = find_shape_mesh(name);
+    return shape_wall_contact(find_shape_mesh(name), p, out);
+}
+
+bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out) {
     if (!g || g->q != 3 || g->w == 0) return false;
     const ShapeIndex& index = g->wallIndex;
     if (index.cells.empty()) return false;

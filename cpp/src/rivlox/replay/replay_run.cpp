@@ -56,7 +56,7 @@ std::int32_t bike_option_bits(const ModeSettings& m) {
 }  // namespace
 
 ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, const std::vector<std::uint8_t>& rpx,
-                     int trig, int limit) {
+                     int trig, int limit, const FixedPhysics& fixed) {
     ReplayRun run;
 
     // The classic file. A short input block is a warning, not a reason.
@@ -100,7 +100,7 @@ ReplayRun run_replay(Session& session, const std::vector<std::uint8_t>& rpl, con
 
     // The replay's settings. A text that does not apply would run the race
     // on the session's old settings and report hashes of another race.
-    if (!session.apply_settings(physics_settings_json(m, ext.phys_active, trig))) {
+    if (!session.apply_settings(physics_settings_json(m, ext.phys_active, trig, fixed))) {
         run.error = kSettingsFailed;
         return run;
     }

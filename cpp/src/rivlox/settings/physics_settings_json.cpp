@@ -15,7 +15,7 @@ std::string_view known_tyres(const std::string& name) {
 
 }  // namespace
 
-std::string physics_settings_json(const ModeSettings& s, int physActive, int trig) {
+std::string physics_settings_json(const ModeSettings& s, int physActive, int trig, const FixedPhysics& fixed) {
     std::string text = "{\"tm\":";
     text += s.tm ? "true" : "false";
     json_write_bool(text, "lt", s.lt);
@@ -36,11 +36,11 @@ std::string physics_settings_json(const ModeSettings& s, int physActive, int tri
     json_write_bool(text, "wall3", s.wall3);
     json_write_bool(text, "wreck", s.wreck);
     json_write_number_field(text, "physActive", physActive);
-    json_write_bool(text, "dynOn", true);
-    json_write_number_field(text, "dynHz", 250);
-    json_write_bool(text, "cyOn", true);
-    json_write_bool(text, "exactOn", true);
-    json_write_bool(text, "exactAll", false);
+    json_write_bool(text, "dynOn", fixed.dynOn);
+    json_write_number_field(text, "dynHz", fixed.dynHz);
+    json_write_bool(text, "cyOn", fixed.cyOn);
+    json_write_bool(text, "exactOn", fixed.exactOn);
+    json_write_bool(text, "exactAll", fixed.exactAll);
     json_write_number_field(text, "coll", s.coll);
     json_write_bool(text, "noCars", s.nocol);
     json_write_number_field(text, "trig", trig);

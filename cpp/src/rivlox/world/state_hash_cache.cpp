@@ -30,6 +30,7 @@ std::uint32_t cached_fnv1a(StateHashCache& cache, const std::uint8_t* data, std:
     // Up to the first changed block the held states are the data's own.
     const std::size_t resume = first_changed_block(cache, data, std::min(held, wanted));
     std::uint32_t hash = cache.states[resume];
+    cache.lastResume = resume;
 
     // From there every block is hashed again and taken into the memo. The
     // memo ends with the range: held blocks past it were hashed on from the

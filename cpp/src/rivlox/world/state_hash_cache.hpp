@@ -27,6 +27,9 @@ struct StateHashCache {
     // states[k] is FNV-1a of bytes [0, k * kBlockSize): n + 1 entries once
     // used, states[0] being the offset basis.
     std::vector<std::uint32_t> states;
+    // The block the last hash resumed from (0: hashed from the start), for
+    // the benchmarks and the tests that watch how far the memo carries.
+    std::size_t lastResume = 0;
 };
 
 // FNV-1a of data[0, length), the same value as fnv1a(data, length). The

@@ -185,6 +185,9 @@ struct WorldRecord {
     std::array<double, 3> contactQueryParams{};
     BikeContactState bikeContact;
     std::array<std::vector<std::uint8_t>, 5> exactBuffers;
+    // The scratch element record (id 0x5FFF) as the first exact surface found
+    // it; written back with the saved blocks.
+    std::vector<std::uint8_t> exactScratch;
     TowState tow;
 };
 

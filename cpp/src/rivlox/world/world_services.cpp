@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "classic/classic_surface.hpp"
 #include "rivlox/image.hpp"
 #include "world/world.hpp"
 #include "world/world_step.hpp"
@@ -47,6 +48,12 @@ void restore_exact_buffers(World& world) {
         // A table near the end of the image keeps the bytes that fit; the rest are dropped.
         lin_write(world.memory, base + kExactBufferOffsets[i], buffer.data(), buffer.size());
     }
+    // The scratch plane of the mesh path holds only within the step that
+    // wrote it, like the rewritten records: no query reads it before writing
+    // it again, and the frame hash sees the record as it was.
+    if (!world.exactScratch.empty())
+        lin_write(world.memory, std::uint64_t(element_record_address(world, 0x5FFF)), world.exactScratch.data(),
+                  world.exactScratch.size());
 }
 
 }  // namespace rivlox

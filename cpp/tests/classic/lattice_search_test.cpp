@@ -1,0 +1,156 @@
+// The ranked lattice searches of the exact element planes against plain scans
+// of their windows: the same point, the same changed normal and the same
+// choice among equal scores, on the inputs the reference races give them and
+// on seeded random planes chosen to make ties, near-ties, steep and flat
+// normals, zero and unit components, half-integer coordinates and inputs
+// outside the ranked search's bounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "classic/exact_element.hpp"
+#include "lattice_scan_oracle.hpp"
+
+namespace rivlox {
+namespace {
+
+struct LatticeInput {
+    double p[3];
+    std::int32_t n[3];
+};
+
+std::string describe(const LatticeInput& in) {
+    char text[200];
+    std::snprintf(text, sizeof text, "p (%a, %a, %a) n (%d, %d, %d)", in.p[0], in.p[1], in.p[2], in.n[0], in.n[1],
+                  in.n[2]);
+    return text;
+}
+
+// Both searches on one input; a difference names the input.
+void expect_same_search(const LatticeInput& in) {
+    std::int32_t got[3], want[3];
+    nearest_lattice_point_on_plane(in.p, in.n, got);
+    test::oracle_nearest_lattice_point(in.p, in.n, want);
+    ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2]) << "nearest, " << describe(in);
+
+    std::int32_t n1[3] = {in.n[0], in.n[1], in.n[2]}, n2[3] = {in.n[0], in.n[1], in.n[2]};
+    project_to_lattice_plane(in.p, n1, got);
+    test::oracle_project_to_lattice_plane(in.p, n2, want);
+    ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2]) << "project, " << describe(in);
+    ASSERT_TRUE(n1[0] == n2[0] && n1[1] == n2[1] && n1[2] == n2[2]) << "project's normal, " << describe(in);
+}
+
+std::vector<LatticeInput> recorded_inputs() {
+    std::ifstream file(YELK_SOURCE_DIR "/cpp/tests/classic/lattice_inputs.txt");
+    std::vector<LatticeInput> inputs;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        LatticeInput in{};
+        char x[64], y[64], z[64];
+        if (std::sscanf(line.c_str(), "%63s %63s %63s %d %d %d", x, y, z, &in.n[0], &in.n[1], &in.n[2]) != 6) continue;
+        in.p[0] = std::strtod(x, nullptr);
+        in.p[1] = std::strtod(y, nullptr);
+        in.p[2] = std::strtod(z, nullptr);
+        inputs.push_back(in);
+    }
+    return inputs;
+}
+
+TEST(LatticeSearch, RecordedRaceInputsGiveTheScansPoints) {
+    const std::vector<LatticeInput> inputs = recorded_inputs();
+    ASSERT_EQ(inputs.size(), 1200u);
+    for (const LatticeInput& in : inputs) expect_same_search(in);
+}
+
+// The seeded inputs. The generator's raw 64-bit words are mapped by hand, so
+// every standard library draws the same inputs.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : engine_(seed) {}
+    double unit() { return double(engine_() >> 11) * 0x1p-53; }
+    std::int32_t integer(std::int32_t lo, std::int32_t hi) {
+        return lo + std::int32_t(engine_() % std::uint64_t(std::int64_t(hi) - lo + 1));
+    }
+    double coordinate(double range) {
+        switch (integer(0, 5)) {
+            case 0: return double(integer(-int(range), int(range)));        // on the lattice
+            case 1: return double(integer(-int(range), int(range))) + 0.5;  // half way: the rounding's tie
+            case 2: return (unit() - 0.5) * 1e-6;                           // about zero, either sign
+            default: return (unit() * 2 - 1) * range;
+        }
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// A normal of the kind the plane writers make, 8192 long (js_round of the
+// unit normal), with zero components, equal components and sign changes.
+void draw_normal(Draw& draw, std::int32_t n[3]) {
+    const int kind = draw.integer(0, 6);
+    if (kind == 0) {  // small integers: many equal scores
+        for (int k = 0; k < 3; ++k) n[k] = draw.integer(-3, 3);
+        if (n[0] == 0 && n[1] == 0 && n[2] == 0) n[1] = 1;
+        return;
+    }
+    double v[3];
+    for (double& x : v) x = draw.unit() * 2 - 1;
+    if (kind == 1) v[draw.integer(0, 2)] = 0;                             // one zero component
+    if (kind == 2) v[draw.integer(0, 2)] = 0, v[draw.integer(0, 2)] = 0;  // an axis, or one zero
+    if (kind == 3) v[1] = std::fabs(v[0]);                                // equal major candidates
+    if (kind == 4) v[1] = 1, v[0] *= 0.2, v[2] *= 0.2;                    // a gentle road
+    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int k = 0; k < 3; ++k) n[k] = len > 0 ? js_to_int32(js_round(v[k] / len * 8192)) : (k == 1 ? 8192 : 0);
+    if (n[0] == 0 && n[1] == 0 && n[2] == 0) n[1] = 8192;
+    if (kind == 5) {
+        // Minor components one step from a multiple of the major one: the
+        // residues walk by +-1, as on a road whose zero component became 1.
+        int a = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::abs(n[k]) > std::abs(n[a])) a = k;
+        const std::int32_t major = std::abs(n[a]);
+        for (int k = 0; k < 3; ++k) {
+            if (k == a) continue;
+            const std::int32_t pick[4] = {1, -1, major - 1, 1 - major};
+            n[k] = draw.integer(0, 3) == 0 ? n[k] : pick[draw.integer(0, 3)];
+        }
+    }
+}
+
+TEST(LatticeSearch, SeededPlanesGiveTheScansPoints) {
+    Draw draw(0x5EED39);
+    for (int k = 0; k < 40000; ++k) {
+        LatticeInput in{};
+        const double range = k % 4 == 0 ? 60000 : 1500;
+        for (double& x : in.p) x = draw.coordinate(range);
+        draw_normal(draw, in.n);
+        expect_same_search(in);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Inputs outside the ranked search's bounds take the scan itself; the
+// results must still agree, with NaN and infinite coordinates, a zero
+// normal and normals beyond the writers' 8192.
+TEST(LatticeSearch, InputsOutsideTheRankedBoundsGiveTheScansPoints) {
+    const double kNaN = std::nan("");
+    const LatticeInput cases[] = {
+        {{kNaN, 3.25, 7.5}, {0, 8192, 0}},        {{1.5, INFINITY, -2.25}, {100, 8000, -1700}},
+        {{1.5, 2.5, -INFINITY}, {0, 8192, 0}},    {{1e9, 2.5, 3.75}, {0, 8192, 0}},
+        {{65536.5, 2.5, 3.75}, {1265, 8094, 0}},  {{12.5, -7.25, 3.125}, {0, 0, 0}},
+        {{12.5, -7.25, 3.125}, {1 << 16, 3, -5}}, {{12.5, -7.25, 3.125}, {-2147483647, 2147483647, 0}},
+        {{-0.0, -0.0, -0.0}, {0, 8192, 0}},       {{0.5, 0.5, 0.5}, {5793, 5793, 0}},
+    };
+    for (const LatticeInput& in : cases) expect_same_search(in);
+}
+
+}  // namespace
+}  // namespace rivlox
