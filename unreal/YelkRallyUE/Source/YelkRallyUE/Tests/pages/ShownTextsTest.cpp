@@ -278,6 +278,7 @@ namespace
 			Harness.Frame();
 			Look(Harness);
 		}
+		EXPECT_FALSE(Page->GetModel().Notice.IsEmpty()) << "the defaults restored";
 		FYelkStandinInput::SetGamepadAttached(false);
 	}
 
@@ -287,40 +288,42 @@ namespace
 		TSharedRef<SYelkControlsPage> Page = MakeControlsPage(nullptr, FSimpleDelegate());
 		FYelkSlateHarness Harness(Page, SceneWidth, SceneHeight);
 		Harness.Frame();
+		const FYelkBindingCapture& Capture = Page->GetCapture();
 		const int32 Throttle = static_cast<int32>(EYelkAction::Throttle);
+		const auto Press = [&](const FKey& Key) {
+			Harness.PressKey(Key);
+			Harness.Frame();
+			Look(Harness);
+		};
 
 		// A key slot: its prompt and help, a pad button refused, another
 		// action's key warned about, then taken over (the notice).
 		Page->StartCapture(Throttle, 0);
 		Harness.Frame();
 		Look(Harness);
-		Harness.PressKey(EKeys::Gamepad_FaceButton_Left);
-		Harness.Frame();
-		Look(Harness);
+		Press(EKeys::Gamepad_FaceButton_Left);
+		EXPECT_FALSE(Capture.CaptureMessage.IsEmpty()) << "a pad button is refused in a key slot";
 		const FKey BrakeKey = Config.Keys(EYelkAction::Brake).Key1;
-		Harness.PressKey(BrakeKey);
-		Harness.Frame();
-		Look(Harness);
-		Harness.PressKey(BrakeKey);
-		Harness.Frame();
-		Look(Harness);
+		Press(BrakeKey);
+		EXPECT_TRUE(Capture.IsCapturing()) << "the warning about Brake's key";
+		Press(BrakeKey);
+		EXPECT_FALSE(Capture.IsCapturing());
+		EXPECT_FALSE(Page->GetModel().Notice.IsEmpty()) << "the key taken over from Brake";
 
 		// The pad slot: its prompt and help, a keyboard key refused.
 		Page->StartCapture(Throttle, 2);
 		Harness.Frame();
 		Look(Harness);
-		Harness.PressKey(EKeys::W);
-		Harness.Frame();
-		Look(Harness);
+		Press(EKeys::W);
+		EXPECT_FALSE(Capture.CaptureMessage.IsEmpty()) << "a keyboard key is refused in the pad slot";
 		Page->EndCapture();
 
 		// An axis: bound only by moving it.
 		Page->StartCapture(static_cast<int32>(EYelkAxis::Steer), 3);
 		Harness.Frame();
 		Look(Harness);
-		Harness.PressKey(EKeys::W);
-		Harness.Frame();
-		Look(Harness);
+		Press(EKeys::W);
+		EXPECT_FALSE(Capture.CaptureMessage.IsEmpty()) << "a key pressed for an axis";
 		Page->EndCapture();
 	}
 
@@ -492,6 +495,26 @@ TEST_F(ShownTextsTest, NoPageShowsItsOwnKeysInEnglishOrCzech)
 		for (const FScene& Scene : Scenes())
 		{
 			EXPECT_EQ(RawKeysShown(Scene, Keys), "") << Scene.Name << " in " << FString(Code).ToUtf8() << " shows raw keys";
+		}
+	}
+}
+
+TEST_F(ShownTextsTest, EveryStateOfEveryPageStaysTidyInEnglishAndCzech)
+{
+	// Translations run longer than the English: each text must still fit
+	// the widget that draws it.
+	for (const TCHAR* Code : { TEXT("en"), TEXT("cs") })
+	{
+		FYelkLoc::SetLanguage(Code);
+		for (const FScene& Scene : Scenes())
+		{
+			const std::string What = std::string(Scene.Name) + " in " + FString(Code).ToUtf8();
+			int32 Looks = 0;
+			Scene.Run([&](FYelkSlateHarness& Harness) {
+				ExpectTidy(Harness, (What + ", look " + std::to_string(++Looks)).c_str());
+			});
+			EXPECT_GT(Looks, 0) << What;
+			FYelkInputConfig::Get() = FYelkInputConfig();
 		}
 	}
 }
