@@ -263,9 +263,41 @@ FString FYelkLoc::TextImpl(const TCHAR* Key, const TCHAR* Default) const
 	return Default ? FString(Default) : KeyText;
 }
 
+void FYelkLoc::NoteKey(const FString& Key)
+{
+	if (bKeyLogOn && !KeyLogSeen.Contains(Key))
+	{
+		KeyLogSeen.Add(Key);
+		KeyLog.Add(Key);
+	}
+}
+
+void FYelkLoc::BeginKeyLog()
+{
+	FYelkLoc& Loc = Get();
+	Loc.KeyLog.Empty();
+	Loc.KeyLogSeen.Empty();
+	Loc.bKeyLogOn = true;
+}
+
+TArray<FString> FYelkLoc::EndKeyLog()
+{
+	FYelkLoc& Loc = Get();
+	Loc.bKeyLogOn = false;
+	Loc.KeyLogSeen.Empty();
+	TArray<FString> Keys = MoveTemp(Loc.KeyLog);
+	Loc.KeyLog.Empty();
+	return Keys;
+}
+
 FString FYelkLoc::Text(const TCHAR* Key, const TCHAR* Default)
 {
-	return Get().TextImpl(Key, Default);
+	FYelkLoc& Loc = Get();
+	if (Loc.bKeyLogOn)
+	{
+		Loc.NoteKey(FString(Key ? Key : TEXT("")));
+	}
+	return Loc.TextImpl(Key, Default);
 }
 
 FString FYelkLoc::ApplyArgs(const FString& Text, const TArray<FString>& Args)
@@ -305,6 +337,7 @@ FString FYelkLoc::Plural(const TCHAR* Key, int32 N, const TCHAR* Default)
 {
 	FYelkLoc& Loc = Get();
 	const FString KeyText(Key ? Key : TEXT(""));
+	Loc.NoteKey(KeyText);
 	const TArray<FString> Args{ FString::Printf(TEXT("%d"), N) };
 
 	const FString* Found = Find(Loc.CurrentTable.Get(), KeyText + TEXT(".") + PluralCategory(Loc.CurrentCode, N));
@@ -356,7 +389,9 @@ TArray<FString> FYelkLoc::AvailableLanguages()
 
 FString FYelkLoc::TextIn(const FString& Code, const FString& Key)
 {
-	const TSharedPtr<FTable>* Table = Get().Languages.Find(Code.ToLower());
+	FYelkLoc& Loc = Get();
+	Loc.NoteKey(Key);
+	const TSharedPtr<FTable>* Table = Loc.Languages.Find(Code.ToLower());
 	if (!Table)
 	{
 		return FString();

@@ -58,6 +58,14 @@ public:
 	// arguments); the arguments themselves are not scanned again.
 	static FString ApplyArgs(const FString& Text, const TArray<FString>& Args);
 
+	// The key log: from BeginKeyLog on, every key asked for through Text,
+	// Format, Plural (its base key), TextStable, TextAsFText and TextIn is kept
+	// once, in the order first asked; EndKeyLog hands the keys over and stops.
+	// It is how a page's texts are checked against the tables: build and paint
+	// the page inside the log, then look each key up in every language.
+	static void BeginKeyLog();
+	static TArray<FString> EndKeyLog();
+
 	// Reads YelkLang.ini, the command line and the language files afresh.
 	// Runs once on first use; tests call it again after changing the data.
 	void Init();
@@ -72,10 +80,14 @@ private:
 	FString CurrentCode = FString(TEXT("en"));
 	bool bChosenInFile = false;
 	bool bChosenBySwitch = false;
+	bool bKeyLogOn = false;
+	TArray<FString> KeyLog;
+	TSet<FString> KeyLogSeen;
 
 	void LoadLanguageFiles();
 	static bool ReadLanguageFile(const FString& Path, FTable& OutTable);
 	void SwitchTables(const FString& Code);
 	static const FString* Find(const FTable* Table, const FString& Key);
 	FString TextImpl(const TCHAR* Key, const TCHAR* Default) const;
+	void NoteKey(const FString& Key);
 };

@@ -241,3 +241,24 @@ TEST_F(LocTest, TheRepositorySampleTablesLoad)
 	FYelkLoc::SetLanguage(TEXT("de"));
 	EXPECT_EQ(FYelkLoc::Text(TEXT("menu.quit"), TEXT("Quit")).ToU16(), u"Quit") << "German falls back to English";
 }
+
+TEST_F(LocTest, TheKeyLogKeepsEveryKeyAskedForOnceInTheOrderFirstAsked)
+{
+	WriteLang(TEXT("en.json"), TEXT("{\"a.b\": \"AB\", \"n.other\": \"{0} things\"}"));
+	Reload();
+	FYelkLoc::Text(TEXT("before.log"));
+	FYelkLoc::BeginKeyLog();
+	FYelkLoc::Text(TEXT("a.b"));
+	FYelkLoc::Format(TEXT("missing.key"), { TEXT("1") }, TEXT("default {0}"));
+	FYelkLoc::Plural(TEXT("n"), 4);
+	FYelkLoc::TextStable(TEXT("a.b"));
+	FYelkLoc::TextAsFText(TEXT("f.text"));
+	FYelkLoc::TextIn(TEXT("de"), TEXT("in.other.language"));
+	EXPECT_EQ(FString::Join(FYelkLoc::EndKeyLog(), TEXT(",")).ToU16(), u"a.b,missing.key,n,f.text,in.other.language")
+		<< "found or not, with or without a default, each key once; a plural by its base key";
+	FYelkLoc::Text(TEXT("after.log"));
+	EXPECT_TRUE(FYelkLoc::EndKeyLog().IsEmpty()) << "nothing is kept outside the log";
+	FYelkLoc::BeginKeyLog();
+	FYelkLoc::Text(TEXT("again"));
+	EXPECT_EQ(FString::Join(FYelkLoc::EndKeyLog(), TEXT(",")).ToU16(), u"again") << "a new log starts empty";
+}
