@@ -8,6 +8,7 @@
 #include "../pawn/PawnFixture.h"
 #include "Damage/YelkCarDamage.h"
 #include "ProceduralMeshComponent.h"
+#include "Standin/StandinReset.h"
 #include "YelkSessionHolder.h"
 
 #include "world/world.hpp"

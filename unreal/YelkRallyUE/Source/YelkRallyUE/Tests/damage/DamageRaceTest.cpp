@@ -196,3 +196,196 @@ TEST_F(DamageRaceTest, AWallHitDentsTheSideTheJumpWearsTheWheelsARewindAndAResta
 	EXPECT_EQ(HashDrawnBody(*Pawn, *Damage), WholeHash);
 	CheckDrawnBody(*Pawn, *Damage);
 }
+
+TEST_F(DamageRaceTest, RepairNeverKeepsTheDamageOverARestartAndThePitRepairsAStandingCar)
+{
+	// "Never": a restart keeps it.
+	FYelkSettings::Get().SetValue(TEXT("dmgRepair"), 1.0, nullptr);
+	AYelkCarPawn* Pawn = BootVelka();
+	ASSERT_NE(Pawn, nullptr);
+	EXPECT_EQ(Damage->Model.Repair, 1);
+	RunTo(Pawn, WallFrame + 2);
+	ASSERT_NE(Damage->Model.FindCarState(0), nullptr);
+	Pawn->Sim->ResetRace();
+	Loop.Tick(1.0f / 60.0f);
+	ASSERT_NE(Damage->Model.FindCarState(0), nullptr) << "repair never";
+	EXPECT_NEAR(Damage->Model.FindCarState(0)->PartHealth[Left], 0.341f, 0.001f);
+	EXPECT_EQ(Damage->NumSnapshots(), 0) << "the history starts again";
+}
+
+TEST_F(DamageRaceTest, ThePitRepairNeedsTwoSecondsStandingNearTheStart)
+{
+	FYelkSettings::Get().SetValue(TEXT("dmgRepair"), 2.0, nullptr);
+	AYelkCarPawn* Pawn = BootVelka();
+	ASSERT_NE(Pawn, nullptr);
+	bDrive = false;
+	TickFor(0.5f);
+	Damage->ApplyPointHit(FVector(0, 0, 1), 12.0);
+	ASSERT_NE(Damage->Model.FindCarState(0), nullptr);
+	TickFor(1.5f);
+	EXPECT_GT(Damage->PitTimer, 1.3f);
+	ASSERT_NE(Damage->Model.FindCarState(0), nullptr) << "not yet two seconds";
+
+	// Driving off resets the timer.
+	FYelkStandinInput::PressKey(FKey(TEXT("Up")));
+	Loop.OnFrameStart = nullptr;
+	TickFor(0.6f);
+	EXPECT_EQ(Damage->PitTimer, 0.0f);
+	FYelkStandinInput::ReleaseKey(FKey(TEXT("Up")));
+	// Braked to a stop: the timer starts again and repairs after two seconds.
+	FYelkStandinInput::PressKey(FKey(TEXT("Down")));
+	for (int32 Guard = 0; Damage->PitTimer == 0.0f && Guard < 300; ++Guard)
+	{
+		Loop.Tick(1.0f / 60.0f);
+	}
+	FYelkStandinInput::ReleaseKey(FKey(TEXT("Down")));
+	ASSERT_GT(Damage->PitTimer, 0.0f);
+	ASSERT_LT(FVector::Dist(Pawn->Sim->GetPose().Location, Damage->StartPosition), 2500.0) << "still in the pit zone";
+	float Stood = Damage->PitTimer;
+	while (Damage->Model.FindCarState(0) != nullptr && Stood < 4.0f)
+	{
+		Loop.Tick(1.0f / 60.0f);
+		Stood += 1.0f / 60.0f;
+	}
+	EXPECT_EQ(Damage->Model.FindCarState(0), nullptr);
+	EXPECT_NEAR(Stood, 2.0f, 0.05f);
+	for (const FYelkDamageSection& S : Damage->Mesh.Sections)
+	{
+		EXPECT_EQ(S.Positions, S.RestPositions);
+	}
+}
+
+TEST_F(DamageRaceTest, TheHistoryKeeps120SnapshotsAndRestoresTheLastOneAtOrBeforeTheFrame)
+{
+	AYelkCarPawn* Pawn = BootVelka();
+	ASSERT_NE(Pawn, nullptr);
+	UYelkCarDamage& D = *Damage;
+	FYelkWheelContacts Quiet;
+	Quiet.bValid = true;
+	auto Step = [&](int32 Frame) {
+		Quiet.Frame = Frame;
+		D.ProcessStep(Quiet, 10);
+	};
+	Step(10);
+	Step(20);
+	D.ApplyPointHit(FVector(0, 0, 1), 12.0); // after frame 20
+	Step(30);
+	Step(40);
+	D.ApplyPointHit(FVector(0, 0, -1), 20.0); // after frame 40
+	Step(50);
+	ASSERT_EQ(D.NumSnapshots(), 5);
+
+	// A rewind to 5 finds no snapshot and changes nothing.
+	const int32 Revision = D.Model.Revision;
+	D.RestoreHistory(5);
+	EXPECT_EQ(D.Model.Revision, Revision);
+	EXPECT_EQ(D.NumSnapshots(), 5);
+	EXPECT_LT(D.Model.FindCarState(0)->PartHealth[1], 1.0f);
+
+	// A rewind to 37 brings back frame 30: the front hit, not yet the rear one.
+	D.RestoreHistory(37);
+	EXPECT_EQ(D.Model.Revision, Revision + 1);
+	ASSERT_EQ(D.NumSnapshots(), 3);
+	EXPECT_EQ(D.GetSnapshot(2).Frame, 30);
+	const CarDamageState* State = D.Model.FindCarState(0);
+	ASSERT_NE(State, nullptr);
+	EXPECT_LT(State->PartHealth[0], 1.0f);
+	EXPECT_EQ(State->PartHealth[1], 1.0f);
+	EXPECT_EQ(State->Hits, 1u);
+
+	// 130 more: the oldest go, 120 stay, oldest first.
+	for (int32 I = 1; I <= 130; ++I)
+	{
+		Step(30 + 10 * I);
+	}
+	ASSERT_EQ(D.NumSnapshots(), 120);
+	EXPECT_EQ(D.GetSnapshot(0).Frame, 1330 - 1190);
+	EXPECT_EQ(D.GetSnapshot(119).Frame, 1330);
+	D.RestoreHistory(1000);
+	EXPECT_EQ(D.NumSnapshots(), 1000 / 10 - 13);
+	// Steps between snapshots add none.
+	Step(1005);
+	EXPECT_EQ(D.NumSnapshots(), 87);
+}
+
+TEST_F(DamageRaceTest, TheInspectionViewStandsAtItsAngleDistanceAndHeight)
+{
+	struct FCase
+	{
+		const TCHAR* Switch;
+		float Angle;
+		float Distance;
+		float Height;
+	};
+	const FCase Cases[] = {
+		{ TEXT("YelkDmgView=45"), 45.0f, 650.0f, 220.0f },
+		{ TEXT("YelkDmgView=-90,,400,300"), -90.0f, 400.0f, 300.0f }, // an empty piece is dropped
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(FString(C.Switch).ToUtf8());
+		AYelkCarPawn* Pawn = BootVelka(C.Switch);
+		ASSERT_NE(Pawn, nullptr);
+		EXPECT_TRUE(Damage->bView);
+		EXPECT_EQ(Damage->ViewAngle, C.Angle);
+		EXPECT_EQ(Damage->ViewDistance, C.Distance);
+		EXPECT_EQ(Damage->ViewHeight, C.Height);
+		bDrive = false;
+		TickFor(0.2f);
+		ACameraActor* Camera = Damage->ViewCamera.Get();
+		ASSERT_NE(Camera, nullptr);
+		APlayerController* Controller = Cast<APlayerController>(Pawn->GetController());
+		EXPECT_EQ(Controller->GetViewTarget(), Camera);
+		EXPECT_EQ(Camera->GetCameraComponent()->FieldOfView, 55.0f);
+		const FYelkCarPose Pose = Pawn->Sim->GetPose();
+		const FVector P = Pawn->CarRoot->GetComponentLocation();
+		const FVector Eye = Camera->GetActorLocation();
+		const FVector Flat = FVector(Eye.X - P.X, Eye.Y - P.Y, 0.0);
+		EXPECT_NEAR(Flat.Size(), C.Distance, 0.5);
+		EXPECT_NEAR(Eye.Z, P.Z + 60.0 + C.Height, 0.5);
+		const double Ahead = Flat | FVector(Pose.Forward.X, Pose.Forward.Y, 0).GetSafeNormal();
+		const double Aside = Flat | FVector(Pose.Right.X, Pose.Right.Y, 0).GetSafeNormal();
+		EXPECT_NEAR(FMath::RadiansToDegrees(std::atan2(Aside, Ahead)), C.Angle, 0.1);
+		// It looks at the car, 60 above its root.
+		const FVector Look = Camera->GetActorRotation().Vector();
+		EXPECT_NEAR((Look ^ (FVector(P.X, P.Y, P.Z + 60.0) - Eye).GetSafeNormal()).Size(), 0.0, 1e-3);
+		Loop.Shutdown();
+		YelkResetStandin();
+		FYelkSettings::DestroyInstanceForTests();
+		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
+	}
+}
+
+TEST_F(DamageRaceTest, TheDemoDamagesTheSameBodyOnEveryRun)
+{
+	uint32 Hashes[2] = {};
+	for (int32 Run = 0; Run < 2; ++Run)
+	{
+		AYelkCarPawn* Pawn = BootVelka(TEXT("YelkDmgDemo=0.2"));
+		ASSERT_NE(Pawn, nullptr);
+		bDrive = false;
+		bWallHit = false;
+		EXPECT_EQ(Damage->DemoStep, 0);
+		TickFor(3.0f);
+		EXPECT_EQ(Damage->DemoStep, -1) << "all seven steps ran";
+		const CarDamageState* State = Damage->Model.FindCarState(0);
+		ASSERT_NE(State, nullptr);
+		EXPECT_EQ(State->Hits, 7u);
+		const std::string Text = Report();
+		EXPECT_TRUE(Contains(Text, "bumperR detached")) << Text;
+		EXPECT_TRUE(Contains(Text, "tyres ok/detached/")) << Text;
+		EXPECT_TRUE(Contains(Text, "rearWindow shattered")) << Text;
+		// Detached panels leave the car; hanging ones stand open.
+		EXPECT_FALSE(Damage->Mesh.Panels[2].Component->IsVisible());
+		EXPECT_FALSE(Damage->Mesh.Panels[1].Component->GetRelativeRotation().IsNearlyZero());
+		CheckDrawnBody(*Pawn, *Damage);
+		Hashes[Run] = HashDrawnBody(*Pawn, *Damage);
+		Loop.Shutdown();
+		YelkResetStandin();
+		FYelkSettings::DestroyInstanceForTests();
+		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
+	}
+	EXPECT_EQ(Hashes[0], Hashes[1]);
+	// Compared between the compilers by scripts/test.sh.
+	CarPictures::RecordHash("damage_demo_body", Hashes[0]);
+}
