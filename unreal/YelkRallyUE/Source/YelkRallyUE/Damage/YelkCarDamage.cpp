@@ -209,11 +209,14 @@ void UYelkCarDamage::ProcessStep(const FYelkWheelContacts& Contacts, int32 Frame
 {
 	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
 	const FYelkCarPose Pose = Pawn != nullptr && Pawn->Sim != nullptr ? Pawn->Sim->GetPose() : FYelkCarPose();
-	if (!Pose.bValid)
+	if (Pose.bValid)
 	{
-		return;
+		ProcessStepAt(Contacts, Pose, Frames);
 	}
+}
 
+void UYelkCarDamage::ProcessStepAt(const FYelkWheelContacts& Contacts, const FYelkCarPose& Pose, int32 Frames)
+{
 	// Velocity and acceleration over the steps, in cm/s and cm/s².
 	const double T = double(FMath::Max(Frames, 1)) * StepSeconds;
 	FVector V = bHavePosition ? (Pose.Location - PrevPosition) / T : FVector::ZeroVector;

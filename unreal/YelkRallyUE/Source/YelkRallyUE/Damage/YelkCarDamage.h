@@ -131,8 +131,11 @@ public:
 	void ApplyPointHit(const FVector& Direction, double Strength, const FVector* Position = nullptr);
 	// Forgets the marks and what the body shows, so the next tick shows the model again.
 	void ClearMarks();
-	// One new simulation step group of Frames frames.
+	// One new simulation step group of Frames frames (the pose read from the race).
 	void ProcessStep(const FYelkWheelContacts& Contacts, int32 Frames);
+	// The same at a given valid pose; without hits it allocates nothing once
+	// the history's ring has filled.
+	void ProcessStepAt(const FYelkWheelContacts& Contacts, const FYelkCarPose& Pose, int32 Frames);
 	// The race went back to frame Frame.
 	void RestoreHistory(int32 Frame);
 	int32 NumSnapshots() const { return HistoryCount; }

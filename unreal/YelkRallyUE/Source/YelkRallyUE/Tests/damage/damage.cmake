@@ -12,3 +12,10 @@ if(TARGET game_tests_damage)
   add_dependencies(game_tests_damage yelk_game)
   target_compile_definitions(game_tests_damage PRIVATE YELK_GAME_PATH="$<TARGET_FILE:yelk_game>")
 endif()
+
+# The damage benchmark: a hit, and the body mesh update after it.
+if(YELK_BUILD_BENCH AND TARGET YelkRallyUE)
+  add_executable(bench_damage ${CMAKE_CURRENT_LIST_DIR}/bench/YelkDamageBench.cpp)
+  target_link_libraries(bench_damage PRIVATE YelkRallyUE benchmark::benchmark benchmark::benchmark_main)
+  yelk_warnings(bench_damage)
+endif()
