@@ -8,6 +8,7 @@
 #include "Camera/CameraActor.h"
 #include "Camera/CameraComponent.h"
 #include "GameFramework/PlayerController.h"
+#include "Car/YelkCarVisualComponent.h"
 #include "Settings/YelkSettings.h"
 #include "../car/CarPictures.h"
 
@@ -388,4 +389,38 @@ TEST_F(DamageRaceTest, TheDemoDamagesTheSameBodyOnEveryRun)
 	EXPECT_EQ(Hashes[0], Hashes[1]);
 	// Compared between the compilers by scripts/test.sh.
 	CarPictures::RecordHash("damage_demo_body", Hashes[0]);
+}
+
+TEST_F(DamageRaceTest, ARepaintedBodyIsTakenOverAgainWithItsDamage)
+{
+	AYelkCarPawn* Pawn = BootVelka();
+	ASSERT_NE(Pawn, nullptr);
+	bDrive = false;
+	TickFor(0.2f);
+	Damage->ApplyPointHit(FVector(-1, 0, 0), 14.0);
+	TickFor(0.1f);
+	ASSERT_TRUE(Damage->bBodyInitialized);
+	const uint32 Dented = HashDrawnBody(*Pawn, *Damage);
+	UYelkCarVisualComponent* Visual = FindCarVisual(Pawn);
+	ASSERT_NE(Visual, nullptr);
+	const int32 Before = Damage->SeenBuildCounter;
+
+	// The car visual writes a fresh, whole body; the next tick takes it over and dents it again.
+	ASSERT_TRUE(Visual->ReapplyPaint());
+	EXPECT_NE(Visual->BodyRevision, Before);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_TRUE(Damage->bBodyInitialized);
+	EXPECT_EQ(Damage->SeenBuildCounter, Visual->BodyRevision);
+	EXPECT_EQ(Damage->Mesh.Panels[DoorL].State, 1);
+	CheckDrawnBody(*Pawn, *Damage);
+	EXPECT_EQ(HashDrawnBody(*Pawn, *Damage), Dented);
+	// The first panels went with the old body.
+	TArray<UProceduralMeshComponent*> Meshes;
+	Pawn->GetComponents(Meshes);
+	int32 Panels = 0;
+	for (const UProceduralMeshComponent* Mesh : Meshes)
+	{
+		Panels += Mesh->GetName().StartsWith(TEXT("YelkDmgPart_")) ? 1 : 0;
+	}
+	EXPECT_EQ(Panels, 6);
 }
