@@ -19,6 +19,7 @@
 // The "standard NaN" returned where no input NaN is propagated is the
 // positive quiet NaN 0x7FF8000000000000.
 
+#include <cmath>
 #include <cstdint>
 
 namespace rivlox {
@@ -49,13 +50,13 @@ extern constinit thread_local std::int32_t trig_fallback_count;
 // ECMAScript Math.round: ties go up, x - floor(x) compared exactly (so
 // 0.49999999999999994 gives 0), a negative input rounding to zero gives -0,
 // NaN, infinities and |x| >= 2^52 are returned unchanged.
-double js_round(double x);
+inline double js_round(double x);
 
 // ECMAScript ToUint32: NaN and infinities give 0; otherwise trunc(v) modulo 2^32.
-std::uint32_t js_to_uint32(double v);
+inline std::uint32_t js_to_uint32(double v);
 
 // ECMAScript ToInt32: the ToUint32 bits read as a signed 32-bit integer.
-std::int32_t js_to_int32(double v);
+inline std::int32_t js_to_int32(double v);
 
 // Truncation toward zero; NaN and every value whose truncation lies outside
 // [-2147483648, 2147483647] give -2147483648.
@@ -128,5 +129,38 @@ double fdlibm_kernel_tan(double x, double y, int iy);
 // The 440 values of the table variant: for k = 0..109 the group
 // sin(k/128), its remainder, cos(k/128), its remainder.
 extern const double kSinCosTable[440];
+
+// ---------------------------------------------------------------------------
+// The rounding rules are defined here, inline: the classic routines call them
+// several hundred thousand times per frame, and a call costs more than the
+// rule itself.
+
+inline double js_round(double x) {
+    // NaN, the infinities and every magnitude of 2^52 and above are integral
+    // already (or not numbers); returned as they are.
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;
+    // x - floor(x) is exact below 2^52, so 0.49999999999999994 stays below
+    // one half (floor(x + 0.5) would round it up).
+    double r = std::floor(x);
+    if (x - r >= 0.5) r = r + 1.0;
+    // ECMAScript Math.round: a zero result from a negative input, or from -0, is -0.
+    if (r == 0.0 && (x < 0.0 || std::signbit(x))) return -0.0;
+    return r;
+}
+
+// ToUint32 of a value whose magnitude is 2^31 or more, or that is not finite.
+std::uint32_t js_to_uint32_wide(double v);
+
+inline std::uint32_t js_to_uint32(double v) {
+    // Below 2^31 in magnitude the conversion truncates toward zero in range,
+    // which is ToInt32's value; NaN fails the comparison and takes the wide path.
+    if (std::fabs(v) < 2147483648.0) return static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+    return js_to_uint32_wide(v);
+}
+
+inline std::int32_t js_to_int32(double v) {
+    // Two's-complement reading of the ToUint32 bits (well defined in C++20).
+    return static_cast<std::int32_t>(js_to_uint32(v));
+}
 
 }  // namespace rivlox

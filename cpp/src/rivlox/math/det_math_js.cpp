@@ -1,4 +1,5 @@
-// ECMAScript rounding and the three double-to-integer rules.
+// The wide path of ECMAScript ToUint32 and truncation to int32; js_round and
+// the narrow path of ToUint32 are inline in rivlox/det_math.hpp.
 
 #include <cmath>
 #include <cstdint>
@@ -7,20 +8,7 @@
 
 namespace rivlox {
 
-double js_round(double x) {
-    // NaN, the infinities and every magnitude of 2^52 and above are integral
-    // already (or not numbers); returned as they are.
-    if (!(std::fabs(x) < 4503599627370496.0)) return x;
-    // x - floor(x) is exact below 2^52, so 0.49999999999999994 stays below
-    // one half (floor(x + 0.5) would round it up).
-    double r = std::floor(x);
-    if (x - r >= 0.5) r = r + 1.0;
-    // ECMAScript Math.round: a zero result from a negative input, or from -0, is -0.
-    if (r == 0.0 && (x < 0.0 || std::signbit(x))) return -0.0;
-    return r;
-}
-
-std::uint32_t js_to_uint32(double v) {
+std::uint32_t js_to_uint32_wide(double v) {
     if (!std::isfinite(v)) return 0;
     const double t = std::trunc(v);
     if (t >= -2147483648.0 && t <= 2147483647.0) {
@@ -31,11 +19,6 @@ std::uint32_t js_to_uint32(double v) {
     double r = std::fmod(t, 4294967296.0);
     if (r < 0.0) r = r + 4294967296.0;
     return static_cast<std::uint32_t>(r);
-}
-
-std::int32_t js_to_int32(double v) {
-    // Two's-complement reading of the ToUint32 bits (well defined in C++20).
-    return static_cast<std::int32_t>(js_to_uint32(v));
 }
 
 std::int32_t trunc_to_int32(double v) {
