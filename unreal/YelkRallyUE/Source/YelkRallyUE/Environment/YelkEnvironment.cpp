@@ -22,6 +22,8 @@
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogYelkEnvironment, Log, All);
+
 AYelkEnvironment::AYelkEnvironment()
 {
 	PrimaryActorTick.bCanEverTick = true;
@@ -233,6 +235,8 @@ void AYelkEnvironment::CycleTimeOfDay()
 	// The debug key walks the five named kinds; from Clock it goes to Noon.
 	TimeOfDay = static_cast<EYelkTimeOfDay>((static_cast<int32>(TimeOfDay) + 1) % 5);
 	ApplyTimeOfDay();
+	UE_LOG(LogYelkEnvironment, Log, TEXT("T: time of day %d, sun elevation %.1f, night factor %.2f"), static_cast<int32>(TimeOfDay), SunElevation,
+		static_cast<double>(NightFactor));
 	if (GEngine == nullptr)
 	{
 		return;

@@ -60,7 +60,9 @@ int32 ReadClampedCVarInt(const TCHAR* Name, const TCHAR* Switch, int32 Default, 
 			bSwitchApplied = true;
 			if (FParse::Value(FCommandLine::Get(), Switch, Wanted))
 			{
-				Variable->Set(*FString::Printf(TEXT("%d"), Wanted), ECVF_SetByCode);
+				// At the options' own priority: the switch wins over what they
+				// set before it, and their later changes win over the switch.
+				Variable->Set(*FString::Printf(TEXT("%d"), Wanted), ECVF_SetByConsole);
 			}
 		}
 		Value = Variable->GetInt();

@@ -84,14 +84,15 @@ namespace
 		return FMath::Min(Noon + 360, MinutesPerDay - Step);
 	}
 
-	// (Noon + Sunset + 0.5) rounded half to even, then halved by a right
-	// shift: the midpoint rounded up.
-	int32 Midpoint(int32 Noon, int32 Sunset)
-	{
-		const int32 Sum = Noon + Sunset;
-		const int32 Rounded = (Sum % 2 == 0) ? Sum : Sum + 1;
-		return Rounded >> 1;
-	}
+}
+
+int32 YelkAfternoonMinute(int32 Noon, int32 Sunset)
+{
+	// A whole sum plus a half lies halfway: an odd sum rounds up to the even
+	// neighbour, an even one stays.
+	const int32 Sum = Noon + Sunset;
+	const int32 Rounded = (Sum % 2 == 0) ? Sum : Sum + 1;
+	return Rounded >> 1;
 }
 
 FDateTime YelkLocalMinuteToUtc(const FYelkSunPlace& Place, double Minute)
@@ -120,7 +121,7 @@ float YelkClockMinutesFor(const FYelkSunPlace& Place, EYelkTimeOfDay Kind, float
 	case EYelkTimeOfDay::Sunset:
 		return static_cast<float>(ScanSunset(Place, Noon));
 	case EYelkTimeOfDay::Afternoon:
-		return static_cast<float>(Midpoint(Noon, ScanSunset(Place, Noon)));
+		return static_cast<float>(YelkAfternoonMinute(Noon, ScanSunset(Place, Noon)));
 	default:
 		return static_cast<float>(Noon);
 	}

@@ -36,3 +36,7 @@ YELKRALLYUE_API FDateTime YelkLocalMinuteToUtc(const FYelkSunPlace& Place, doubl
 // The minute after local midnight that Kind stands for: Clock gives
 // ClockMinutes, Night 0; the others scan the day's sun in 5-minute steps.
 YELKRALLYUE_API float YelkClockMinutesFor(const FYelkSunPlace& Place, EYelkTimeOfDay Kind, float ClockMinutes);
+
+// Afternoon between noon and sunset: (Noon + Sunset + 0.5) rounded half to
+// even, halved by a right shift; the midpoint rounded up.
+YELKRALLYUE_API int32 YelkAfternoonMinute(int32 Noon, int32 Sunset);

@@ -93,7 +93,8 @@ float GetWeatherAmount(const TCHAR* CVarName, const TCHAR* Switch, bool& bOnceFl
 		if (Variable != nullptr && FParse::Value(FCommandLine::Get(), Switch, Wanted))
 		{
 			// 1 means all of it; above 1 the value is a percentage.
-			Variable->Set(*FString::Printf(TEXT("%g"), static_cast<double>(Wanted > 1.0f ? Wanted * 0.01f : Wanted)), ECVF_SetByCode);
+			Variable->Set(*FString::Printf(TEXT("%g"), static_cast<double>(Wanted > 1.0f ? Wanted * 0.01f : Wanted)),
+				ECVF_SetByConsole);
 		}
 	}
 	const float Value = Variable ? Variable->GetFloat() : 0.0f;
