@@ -30,11 +30,19 @@ namespace
 		return Light.IsRegistered() && Light.IsVisible() && Light.bAffectsWorld && Light.Intensity > 0.0f;
 	}
 
+	FVector SunThroughAir(const UDirectionalLightComponent& Sun);
+
 	void AddLight(const ULightComponent& Light, FYelkRenderScene& Scene)
 	{
 		FYelkSceneLight Entry;
 		Entry.Channels = Light.LightingChannels;
 		Entry.Radiance = Radiance(Light);
+		const UDirectionalLightComponent* Directional = dynamic_cast<const UDirectionalLightComponent*>(&Light);
+		if (Directional != nullptr && Directional->bAtmosphereSunLight && Directional->AtmosphereSunLightIndex == 0)
+		{
+			const FVector Air = SunThroughAir(*Directional);
+			Entry.Radiance = FVector(Entry.Radiance.X * Air.X, Entry.Radiance.Y * Air.Y, Entry.Radiance.Z * Air.Z);
+		}
 		Entry.Direction = Light.GetForwardVector();
 		Entry.Position = Light.GetComponentLocation();
 		if (const UPointLightComponent* Point = dynamic_cast<const UPointLightComponent*>(&Light))
@@ -74,7 +82,7 @@ namespace
 	// a fixed exposure of 0.1 changes nothing, each step lower doubles.
 	constexpr double ReferenceExposure = 0.1;
 	// The night sky's share of the day sky's light.
-	constexpr double NightSkyGlow = 0.015;
+	constexpr double NightSkyGlow = 0.006;
 
 	double Smooth01(double X)
 	{
@@ -82,12 +90,24 @@ namespace
 		return T * T * (3.0 - 2.0 * T);
 	}
 
-	// From 6 degrees below the horizon to 10 above, the sky brightens.
-	double SkyBrightnessFor(const UDirectionalLightComponent& Sun)
+	double SunElevation(const UDirectionalLightComponent& Sun)
 	{
 		const double Down = FMath::Clamp(-Sun.GetForwardVector().Z, -1.0, 1.0);
-		const double Elevation = FMath::RadiansToDegrees(std::asin(Down));
-		return NightSkyGlow + (1.0 - NightSkyGlow) * Smooth01((Elevation + 6.0) / 16.0);
+		return FMath::RadiansToDegrees(std::asin(Down));
+	}
+
+	// From 6 degrees below the horizon to 30 above, the sky brightens.
+	double SkyBrightnessFor(const UDirectionalLightComponent& Sun)
+	{
+		return NightSkyGlow + (1.0 - NightSkyGlow) * Smooth01((SunElevation(Sun) + 6.0) / 36.0);
+	}
+
+	// The atmosphere's sun reaches the ground through more air the lower it
+	// stands: below 20 degrees it dims, blue first, so a low sun is warm.
+	FVector SunThroughAir(const UDirectionalLightComponent& Sun)
+	{
+		const double Clear = Smooth01((SunElevation(Sun) + 2.0) / 22.0);
+		return FVector(std::sqrt(Clear), std::pow(Clear, 0.8), std::pow(Clear, 1.2));
 	}
 
 	void AddPost(const APostProcessVolume& Volume, FYelkScenePost& Post)
