@@ -277,7 +277,7 @@ TEST_F(EnvironmentShots, RainVeilsTheDistanceAndDrawsStreaksSnowDrawsFlakesAndGr
 	// The far ground about the horizon loses contrast in rain (denser fog,
 	// a greyer picture): its spread of luminance against its mean.
 	const auto RelativeContrast = [](const FYelkStandinImage& Image) {
-		return DeviationOfLuminance(Image, 164, 176) / MeanLuminance(Image, 164, 176);
+		return DeviationOfLuminance(Image, 164, 172) / MeanLuminance(Image, 164, 172);
 	};
 	EXPECT_LT(RelativeContrast(Rain), 0.95 * RelativeContrast(Noon));
 	// Streaks over the scene.
