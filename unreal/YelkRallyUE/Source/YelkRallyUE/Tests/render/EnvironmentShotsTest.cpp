@@ -11,7 +11,12 @@
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "Camera/YelkCameraRig.h"
+#include "Engine/PostProcessVolume.h"
 #include "Environment/YelkEnvironment.h"
+#include "Environment/YelkWeather.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialParameterCollection.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogMacros.h"
 #include "Math/Matrix.h"
@@ -318,4 +323,59 @@ TEST_F(EnvironmentShots, TheTKeyCyclesTheKindsInARace)
 	{
 		EXPECT_FALSE(Head->IsVisible());
 	}
+}
+
+TEST_F(EnvironmentShots, RainOnTheGlassOnlyInsideTheCarAndSwitchedOnlyOnAChange)
+{
+	// The packaged glass material and parameter collection, as stand-ins.
+	YelkResetProcessForTests();
+	UMaterial* Glass = NewObject<UMaterial>();
+	UMaterialParameterCollection* Collection = NewObject<UMaterialParameterCollection>();
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkRainGlass.M_YelkRainGlass"), Glass);
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/MPC_YelkWeather.MPC_YelkWeather"), Collection);
+	FCommandLine::Set(TEXT("YelkTrack=VELKA YelkDrive YelkTime=noon YelkRain=60"));
+	YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
+	ASSERT_TRUE(Loop.Boot(TEXT("Race")));
+	AYelkWeather* Weather = nullptr;
+	for (AActor* Actor : Loop.GetWorld()->GetActors())
+	{
+		Weather = Weather ? Weather : Cast<AYelkWeather>(Actor);
+	}
+	ASSERT_NE(Weather, nullptr);
+	APawn* Pawn = Loop.GetWorld()->GetFirstPlayerController()->GetPawn();
+	UYelkCameraRig* Rig = Pawn ? Pawn->FindComponentByClass<UYelkCameraRig>() : nullptr;
+	ASSERT_NE(Rig, nullptr);
+	Loop.Tick(1.0f / 60.0f);
+	UMaterialParameterCollectionInstance* Instance = Loop.GetWorld()->GetParameterCollectionInstance(Collection);
+	float Inside = -1.0f;
+	EXPECT_TRUE(Instance->GetScalarParameterValue(TEXT("Inside"), Inside));
+	EXPECT_EQ(Inside, Rig->GetMode() == 1 ? 1.0f : 0.0f);
+	Rig->SetMode(2);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_TRUE(Weather->Post->Settings.WeightedBlendables.Array.IsEmpty()) << "not from the chase view";
+	// In the car while it rains: one blendable, added once however long it rains.
+	Rig->SetMode(1);
+	for (int32 Frame = 0; Frame < 5; ++Frame)
+	{
+		Loop.Tick(1.0f / 60.0f);
+	}
+	ASSERT_EQ(Weather->Post->Settings.WeightedBlendables.Array.Num(), 1);
+	EXPECT_EQ(Weather->Post->Settings.WeightedBlendables.Array[0].Object, Glass);
+	EXPECT_EQ(Weather->Post->Settings.WeightedBlendables.Array[0].Weight, 1.0f);
+	EXPECT_TRUE(Instance->GetScalarParameterValue(TEXT("Inside"), Inside));
+	EXPECT_EQ(Inside, 1.0f);
+	// The speed of a driving car is smooth; a cut of the camera does not spike it.
+	float Speed = -1.0f;
+	EXPECT_TRUE(Instance->GetScalarParameterValue(TEXT("Speed"), Speed));
+	EXPECT_GE(Speed, 0.0f);
+	EXPECT_LT(Speed, 0.5f);
+	Weather->PrevCameraLocation += FVector(0.0, 0.0, 1.0e6);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_TRUE(Instance->GetScalarParameterValue(TEXT("Speed"), Speed));
+	EXPECT_LT(Speed, 0.5f) << "a jump faster than 20000 units a second counts as standing still";
+	// The rain stops: the glass clears.
+	IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Rain"))->Set(TEXT("0"), ECVF_SetByConsole);
+	Loop.Tick(1.0f / 60.0f);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_TRUE(Weather->Post->Settings.WeightedBlendables.Array.IsEmpty());
 }
