@@ -16,6 +16,9 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
+#include "Engine/Texture2D.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
@@ -289,4 +292,64 @@ TEST_F(EnvironmentTest, TheTKeyCyclesTheFiveKindsAndFromClockGoesToNoon)
 	}
 	EXPECT_EQ(Shown, 6);
 	Loop.Shutdown();
+}
+
+TEST_F(EnvironmentTest, SkyObjectsAreAdoptedByTagOrWhenUntaggedAndOtherwiseSpawned)
+{
+	// One untagged directional light becomes the sun; the moon never adopts.
+	MakeWorld();
+	ADirectionalLight* Untagged = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ADirectionalLight* Other = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Other->Tags.Add(TEXT("Lamp"));
+	AYelkEnvironment* Environment = Spawn();
+	EXPECT_EQ(Environment->Sun, Untagged);
+	EXPECT_TRUE(Untagged->Tags.IsEmpty()) << "an adopted actor keeps its tags";
+	ASSERT_NE(Environment->Moon, nullptr);
+	EXPECT_NE(Environment->Moon, Untagged);
+	EXPECT_NE(Environment->Moon, Other) << "a light with another tag is never taken";
+	EXPECT_EQ(Environment->Moon->GetActorLocation(), FVector(0.0, 0.0, 52000.0));
+	auto* SunLight = Cast<UDirectionalLightComponent>(Environment->Sun->GetLightComponent());
+	auto* MoonLight = Cast<UDirectionalLightComponent>(Environment->Moon->GetLightComponent());
+	EXPECT_TRUE(SunLight->bAtmosphereSunLight);
+	EXPECT_EQ(SunLight->AtmosphereSunLightIndex, 0);
+	EXPECT_EQ(MoonLight->AtmosphereSunLightIndex, 1);
+
+	// A second environment finds all seven tagged objects and spawns nothing.
+	const int32 Before = World->GetActors().Num();
+	AYelkEnvironment* Second = Spawn();
+	EXPECT_EQ(Second->Sun, Environment->Sun);
+	EXPECT_EQ(Second->Moon, Environment->Moon);
+	EXPECT_EQ(Second->Fog, Environment->Fog);
+	EXPECT_EQ(Second->PostProcess, Environment->PostProcess);
+	// Only the second environment's own weather and its glass volume are new.
+	EXPECT_EQ(World->GetActors().Num(), Before + 3);
+}
+
+TEST_F(EnvironmentTest, SkyAndHorizonMaterialsGetTheParametersOfTheLight)
+{
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Env/M_YelkHorizon.M_YelkHorizon"), NewObject<UMaterial>());
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Env/M_YelkSky.M_YelkSky"), NewObject<UMaterial>());
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Env/T_Horizon_0.T_Horizon_0"), UTexture2D::CreateTransient(4, 4));
+	AYelkEnvironment* Environment = Spawn(TEXT("YelkTime=night"));
+	ASSERT_NE(Environment->SkyMat, nullptr);
+	ASSERT_NE(Environment->HorizonMat, nullptr);
+	const double K = std::pow(2.0, -3.3);
+	FLinearColor Value;
+	ASSERT_TRUE(Environment->SkyMat->GetVectorParameterValue(TEXT("StarK"), Value));
+	EXPECT_NEAR(Value.R, 2.2 * K, 1e-6);
+	ASSERT_TRUE(Environment->SkyMat->GetVectorParameterValue(TEXT("CloudLay"), Value));
+	EXPECT_NEAR(Value.B, 0.3 + 0.55 * 0.35, 1e-6);
+	EXPECT_EQ(Value.R, 10580.0f);
+	ASSERT_TRUE(Environment->SkyMat->GetVectorParameterValue(TEXT("CloudK"), Value));
+	EXPECT_NEAR(Value.A, 1.5 * K, 1e-6);
+	EXPECT_NEAR(Value.R, 0.13 * 1.5 * K, 1e-6);
+	// The sun below the horizon: CloudSun points down.
+	ASSERT_TRUE(Environment->SkyMat->GetVectorParameterValue(TEXT("CloudSun"), Value));
+	EXPECT_LT(Value.G, 0.0f);
+	float Scalar = -1.0f;
+	ASSERT_TRUE(Environment->SkyMat->GetScalarParameterValue(TEXT("CloudOn"), Scalar));
+	EXPECT_EQ(Scalar, 0.0f) << "volumetric clouds at quality 3";
+	ASSERT_TRUE(Environment->HorizonMat->GetVectorParameterValue(TEXT("Tint"), Value));
+	EXPECT_NEAR(Value.R, 0.208 * 0.62 * K, 1e-6);
+	EXPECT_NEAR(Value.A, 1.6 * 0.62 * K, 1e-6);
 }
