@@ -22,6 +22,8 @@
 #include "Math/Matrix.h"
 #include "Misc/CommandLine.h"
 #include "Pawn/YelkCarPawn.h"
+#include "ProceduralMeshComponent.h"
+#include "YelkSimulation.h"
 #include "Pawn/YelkGameMode.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
@@ -378,4 +380,41 @@ TEST_F(EnvironmentShots, RainOnTheGlassOnlyInsideTheCarAndSwitchedOnlyOnAChange)
 	Loop.Tick(1.0f / 60.0f);
 	Loop.Tick(1.0f / 60.0f);
 	EXPECT_TRUE(Weather->Post->Settings.WeightedBlendables.Array.IsEmpty());
+}
+
+TEST_F(EnvironmentShots, CarLightsSitAtTheFrontAndBackOfTheBodyAndASmallBodyGetsNone)
+{
+	ASSERT_EQ(Shoot(TEXT("lights"), TEXT("YelkTime=night")).Width, Width);
+	AYelkEnvironment* Env = Environment();
+	AYelkCarPawn* Car = Cast<AYelkCarPawn>(Loop.GetWorld()->GetFirstPlayerController()->GetPawn());
+	ASSERT_NE(Car, nullptr);
+	ASSERT_EQ(Env->LitPawn, Car);
+	ASSERT_EQ(Env->HeadLights.Num(), 2);
+	ASSERT_EQ(Env->TailLights.Num(), 2);
+	// The front lies towards -Sign along the body's Y axis.
+	const double Sign = Car->Sim->ModelForwardSign;
+	for (int32 Side = 0; Side < 2; ++Side)
+	{
+		const FVector Head = Env->HeadLights[Side]->GetRelativeLocation();
+		const FVector Tail = Env->TailLights[Side]->GetRelativeLocation();
+		EXPECT_LT(Head.Y * Sign, 0.0);
+		EXPECT_GT(Tail.Y * Sign, 0.0);
+		EXPECT_GT(Head.Z, Tail.Z) << "head lights at three quarters of the height, tail lights under half";
+		EXPECT_LE(FMath::Abs(Head.X), 55.0);
+		EXPECT_EQ(Env->HeadLights[Side]->OuterConeAngle, 38.0f);
+		EXPECT_TRUE(Env->HeadLights[Side]->IsVisible());
+		EXPECT_EQ(Env->TailLights[Side]->Intensity, 0.45f);
+	}
+	EXPECT_LT(Env->HeadLights[0]->GetRelativeLocation().X, 0.0) << "left first";
+	EXPECT_GT(Env->HeadLights[1]->GetRelativeLocation().X, 0.0);
+	// A body shorter than 50 units each way gets no lights, and is retried.
+	Env->HeadLights.Empty();
+	Env->TailLights.Empty();
+	Env->LitPawn = nullptr;
+	Car->Body->ClearAllMeshSections();
+	TArray<FVector> Small = { FVector(0, 0, 0), FVector(20, 40, 0), FVector(0, 40, 30) };
+	Car->Body->CreateMeshSection_LinearColor(0, Small, { 0, 1, 2 }, {}, {}, {}, {}, false);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_EQ(Env->LitPawn, nullptr);
+	EXPECT_TRUE(Env->HeadLights.IsEmpty());
 }
