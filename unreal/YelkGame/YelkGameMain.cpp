@@ -22,6 +22,7 @@
 #include "Standin/StandinAudio.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
+#include "YelkStandinContent.h"
 #include "UnrealClient.h"
 #include "Pawn/YelkGameMode.h"
 
@@ -93,6 +94,7 @@ int main(int Argc, char** Argv)
 	FCommandLine::Set(*JoinArguments(Argc, Argv));
 	SetUpFolders();
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
+	YelkRegisterStandinWeatherMaterials();
 
 	FYelkStandinLoop Loop;
 	if (!Loop.Boot(RaceLevel))

@@ -1,5 +1,6 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialParameterCollection.h"
 
 namespace
 {
@@ -79,4 +80,26 @@ bool UMaterialInstanceDynamic::GetTextureParameterValue(FName ParameterName, UTe
 		return true;
 	}
 	return false;
+}
+
+bool UMaterialParameterCollectionInstance::GetScalarParameterValue(FName ParameterName, float& OutValue) const
+{
+	const float* Found = Scalars.Find(ParameterName);
+	if (Found == nullptr)
+	{
+		return false;
+	}
+	OutValue = *Found;
+	return true;
+}
+
+bool UMaterialParameterCollectionInstance::GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const
+{
+	const FLinearColor* Found = Vectors.Find(ParameterName);
+	if (Found == nullptr)
+	{
+		return false;
+	}
+	OutValue = *Found;
+	return true;
 }

@@ -4,6 +4,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/WorldSettings.h"
+#include "Materials/MaterialParameterCollection.h"
 
 FOnWorldInitializedActors FWorldDelegates::OnWorldInitializedActors;
 
@@ -92,6 +93,25 @@ APlayerController* UWorld::GetFirstPlayerController() const
 		}
 	}
 	return nullptr;
+}
+
+UMaterialParameterCollectionInstance* UWorld::GetParameterCollectionInstance(const UMaterialParameterCollection* Collection)
+{
+	if (Collection == nullptr)
+	{
+		return nullptr;
+	}
+	for (UMaterialParameterCollectionInstance* Instance : ParameterCollections)
+	{
+		if (Instance->GetCollection() == Collection)
+		{
+			return Instance;
+		}
+	}
+	UMaterialParameterCollectionInstance* Instance = NewObject<UMaterialParameterCollectionInstance>(this);
+	Instance->SetStandinCollection(const_cast<UMaterialParameterCollection*>(Collection));
+	ParameterCollections.Add(Instance);
+	return Instance;
 }
 
 AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FActorSpawnParameters& SpawnParameters)

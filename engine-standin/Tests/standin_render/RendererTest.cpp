@@ -77,7 +77,9 @@ TEST_F(StandinRenderTest, LightsBrightenTheFacesTheyMeetInTheirChannels)
 	Sun->SetActorRotation(FRotator(0.0, 180.0, 0.0));
 	EXPECT_EQ(Centre(Render(World, Ahead())), FColor(0, 0, 0, 255));
 	Sun->Destroy();
-	// A point light lights (per corner) what lies within its radius.
+	// A point light lights what lies within its radius; faces near it are
+	// cut finer, so a patch inside a large face is lit even when the
+	// face's corners lie beyond the radius.
 	Actor->Mesh->ClearAllMeshSections();
 	AddQuad(*Actor->Mesh, 0, FVector(500, 0, 0), 400, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
 	AActor* Lamp = World->SpawnActor<AMeshTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
@@ -90,7 +92,11 @@ TEST_F(StandinRenderTest, LightsBrightenTheFacesTheyMeetInTheirChannels)
 	const uint8 Near = Centre(Render(World, Ahead())).R;
 	EXPECT_GT(Near, 50);
 	Point->SetAttenuationRadius(250.0f);
-	EXPECT_EQ(Centre(Render(World, Ahead())).R, 0) << "the corners lie beyond its radius";
+	const FYelkStandinImage Patch = Render(World, Ahead());
+	EXPECT_GT(Centre(Patch).R, 0) << "the middle lies within the radius";
+	EXPECT_LT(Patch.At(20, 20).R * 10, Centre(Patch).R) << "near a corner, beyond it, nearly dark";
+	Point->SetAttenuationRadius(90.0f);
+	EXPECT_EQ(Centre(Render(World, Ahead())).R, 0) << "the whole face beyond it";
 	Point->SetAttenuationRadius(6000.0f);
 	EXPECT_GT(Centre(Render(World, Ahead())).R, Near) << "less faded with a larger radius";
 }

@@ -202,13 +202,22 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 				const double B1 = static_cast<double>(E1) * InvArea;
 				const double B2 = static_cast<double>(E2) * InvArea;
 				const double Depth = B0 * InvW[0] + B1 * InvW[1] + B2 * InvW[2];
-				if (Depth > InverseDepth[Pixel])
+				if (Depth > InverseDepth[Pixel] && Opacity >= 1.0)
 				{
 					InverseDepth[Pixel] = Depth;
 					const double ToColor = 1.0 / Depth;
 					Color[Pixel * 3 + 0] = static_cast<float>((B0 * R[0] + B1 * R[1] + B2 * R[2]) * ToColor);
 					Color[Pixel * 3 + 1] = static_cast<float>((B0 * G[0] + B1 * G[1] + B2 * G[2]) * ToColor);
 					Color[Pixel * 3 + 2] = static_cast<float>((B0 * Bl[0] + B1 * Bl[1] + B2 * Bl[2]) * ToColor);
+				}
+				else if (Depth > InverseDepth[Pixel] && Opacity > 0.0)
+				{
+					// Translucent: over whatever lies behind, leaving the depth.
+					const double ToColor = 1.0 / Depth;
+					const double Keep = 1.0 - Opacity;
+					Color[Pixel * 3 + 0] = static_cast<float>(Color[Pixel * 3 + 0] * Keep + (B0 * R[0] + B1 * R[1] + B2 * R[2]) * ToColor * Opacity);
+					Color[Pixel * 3 + 1] = static_cast<float>(Color[Pixel * 3 + 1] * Keep + (B0 * G[0] + B1 * G[1] + B2 * G[2]) * ToColor * Opacity);
+					Color[Pixel * 3 + 2] = static_cast<float>(Color[Pixel * 3 + 2] * Keep + (B0 * Bl[0] + B1 * Bl[1] + B2 * Bl[2]) * ToColor * Opacity);
 				}
 			}
 			E0 += StepX[0];

@@ -27,6 +27,10 @@ public:
 
 	// One triangle, drawn when its corners run counter-clockwise on screen.
 	void DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	// Translucent drawing: while Opacity is in (0, 1), triangles blend their
+	// colour over what is nearer than nothing behind them (depth tested, not
+	// written); 1 draws opaque again.
+	void SetOpacity(double InOpacity) { Opacity = InOpacity; }
 
 	int32 Width = 0;
 	int32 Height = 0;
@@ -39,6 +43,7 @@ public:
 	std::vector<float> Color;  // R, G, B per pixel
 
 private:
+	double Opacity = 1.0;
 	void DrawClipped(const FYelkClipVertex* Polygon, int32 Count);
 	void DrawScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
 };

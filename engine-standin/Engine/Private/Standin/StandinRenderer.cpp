@@ -128,6 +128,165 @@ namespace
 		return FVector(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
 	}
 
+	// A corner before projection: where it is, which way it faces, its colour.
+	struct FSurfacePoint
+	{
+		FVector World;
+		FVector Normal;
+		FVector Albedo;
+	};
+
+	FSurfacePoint Midpoint(const FSurfacePoint& A, const FSurfacePoint& B)
+	{
+		return FSurfacePoint{ (A.World + B.World) * 0.5, ((A.Normal + B.Normal) * 0.5).GetSafeNormal(), (A.Albedo + B.Albedo) * 0.5 };
+	}
+
+	// Lights at a point (a car's lamps) light a small patch of a large
+	// face; lit only at its corners the patch would vanish. Near such
+	// lights faces are cut until no edge is longer than a share of the
+	// distance to the nearest one.
+	constexpr double LocalLightDetail = 0.12;
+	constexpr double MinimumEdge = 60.0;
+	constexpr int32 MaxCuts = 6;
+
+	double NearestLocalLight(const FYelkRenderScene& Scene, const FLightingChannels& Channels, const FVector& Point)
+	{
+		double Nearest = -1.0;
+		for (const FYelkSceneLight& Light : Scene.Lights)
+		{
+			if (Light.Kind == FYelkSceneLight::EKind::Directional || !ChannelsMeet(Light.Channels, Channels))
+			{
+				continue;
+			}
+			const double Distance = (Light.Position - Point).Size();
+			if (Distance < Light.Radius && (Nearest < 0.0 || Distance < Nearest))
+			{
+				Nearest = Distance;
+			}
+		}
+		return Nearest;
+	}
+
+	FYelkClipVertex Project(const FSurfacePoint& Point, const FVector& Light, const FViewFrame& Frame)
+	{
+		const FVector Eye = Point.World - Frame.Location;
+		FYelkClipVertex Corner;
+		Corner.X = (Eye | Frame.Right) / Frame.TanHalfX;
+		Corner.Y = (Eye | Frame.Up) / Frame.TanHalfY;
+		Corner.W = Eye | Frame.Forward;
+		Corner.R = Point.Albedo.X * Light.X;
+		Corner.G = Point.Albedo.Y * Light.Y;
+		Corner.B = Point.Albedo.Z * Light.Z;
+		return Corner;
+	}
+
+	void DrawCut(const FSurfacePoint& A, const FSurfacePoint& B, const FSurfacePoint& C, int32 Cuts, const FYelkRenderScene& Scene,
+		const FLightingChannels& Channels, const FViewFrame& Frame, FYelkRasterTarget& Target)
+	{
+		const double Longest = FMath::Max((A.World - B.World).Size(), FMath::Max((B.World - C.World).Size(), (C.World - A.World).Size()));
+		const double Nearest = NearestLocalLight(Scene, Channels, (A.World + B.World + C.World) / 3.0);
+		if (Cuts > 0 && Nearest >= 0.0 && Longest > FMath::Max(MinimumEdge, Nearest * LocalLightDetail))
+		{
+			const FSurfacePoint AB = Midpoint(A, B);
+			const FSurfacePoint BC = Midpoint(B, C);
+			const FSurfacePoint CA = Midpoint(C, A);
+			DrawCut(A, AB, CA, Cuts - 1, Scene, Channels, Frame, Target);
+			DrawCut(AB, B, BC, Cuts - 1, Scene, Channels, Frame, Target);
+			DrawCut(CA, BC, C, Cuts - 1, Scene, Channels, Frame, Target);
+			DrawCut(AB, BC, CA, Cuts - 1, Scene, Channels, Frame, Target);
+			return;
+		}
+		Target.DrawTriangle(Project(A, LightAt(Scene, Channels, A.World, A.Normal), Frame),
+			Project(B, LightAt(Scene, Channels, B.World, B.Normal), Frame), Project(C, LightAt(Scene, Channels, C.World, C.Normal), Frame));
+	}
+
+	bool HasLocalLights(const FYelkRenderScene& Scene)
+	{
+		for (const FYelkSceneLight& Light : Scene.Lights)
+		{
+			if (Light.Kind != FYelkSceneLight::EKind::Directional)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Every particle of a sprite section: a quad facing the camera at the
+	// centre its four vertices share, blended over the picture.
+	void DrawSprites(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite,
+		const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkRasterTarget& Target)
+	{
+		const FTransform& ToWorld = Item.ToWorld;
+		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		const FVector Colour(Sprite.Color.R, Sprite.Color.G, Sprite.Color.B);
+		const double HalfWidth = FMath::Max(static_cast<double>(Sprite.Width), 0.0) * 0.5;
+		const double Length = FMath::Max(static_cast<double>(Sprite.Length), 0.0);
+		Target.SetOpacity(FMath::Clamp(static_cast<double>(Sprite.Opacity), 0.0, 1.0));
+		for (int32 First = 0; First + 3 < Section.NumVertices; First += 4)
+		{
+			const uint8* Vertex = Section.VertexBase + int64(First) * Section.VertexStride;
+			const FVector Centre = ToWorld.TransformPosition(*reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset));
+			const FVector Eye = Centre - Frame.Location;
+			if ((Eye | Frame.Forward) <= 10.0)
+			{
+				continue;
+			}
+			// Across the view; a streak hangs along the vertical, a flake
+			// spans the view's up.
+			FVector Across = (Frame.Right - Eye.GetSafeNormal() * (Frame.Right | Eye.GetSafeNormal())).GetSafeNormal();
+			const FVector Down = Sprite.bStreak ? FVector(0.0, 0.0, -1.0) : -Frame.Up;
+			const FVector Top = Sprite.bStreak ? Centre : Centre - Down * (Length * 0.5);
+			Across *= HalfWidth;
+			const FVector Light = LightAt(Scene, Channels, Centre, FVector(0.0, 0.0, 1.0));
+			const FVector Lit(Colour.X * Light.X, Colour.Y * Light.Y, Colour.Z * Light.Z);
+			const FVector Corners[4] = { Top - Across, Top + Across, Top + Across + Down * Length, Top - Across + Down * Length };
+			FYelkClipVertex Clip[4];
+			for (int32 Corner = 0; Corner < 4; ++Corner)
+			{
+				Clip[Corner] = Project(FSurfacePoint{ Corners[Corner], FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Lit, Frame);
+			}
+			// Either winding: the quad faces the camera whichever way it turned.
+			Target.DrawTriangle(Clip[0], Clip[1], Clip[2]);
+			Target.DrawTriangle(Clip[0], Clip[2], Clip[3]);
+			Target.DrawTriangle(Clip[0], Clip[2], Clip[1]);
+			Target.DrawTriangle(Clip[0], Clip[3], Clip[2]);
+		}
+		Target.SetOpacity(1.0);
+	}
+
+	// A section with lights at points in the scene: corners as surface
+	// points, faces cut near the lights.
+	void DrawSectionCut(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkRenderScene& Scene,
+		const FViewFrame& Frame, FYelkRasterTarget& Target)
+	{
+		const FTransform& ToWorld = Item.ToWorld;
+		const FVector InverseScale = SafeInverseScale(ToWorld.GetScale3D());
+		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		std::vector<FSurfacePoint> Points(size_t(Section.NumVertices));
+		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+		{
+			const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
+			const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
+			const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
+			const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
+			Points[size_t(Index)] = FSurfacePoint{ ToWorld.TransformPosition(Local),
+				ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal(),
+				FVector(Albedo.R / 255.0, Albedo.G / 255.0, Albedo.B / 255.0) };
+		}
+		const uint32 Count = static_cast<uint32>(Section.NumVertices);
+		for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+		{
+			const uint32 I0 = Section.Indices[Index];
+			const uint32 I1 = Section.Indices[Index + 1];
+			const uint32 I2 = Section.Indices[Index + 2];
+			if (I0 < Count && I1 < Count && I2 < Count)
+			{
+				DrawCut(Points[I0], Points[I1], Points[I2], MaxCuts, Scene, Channels, Frame, Target);
+			}
+		}
+	}
+
 	// Every section of one primitive into the target.
 	void DrawItem(const FYelkSceneDrawItem& Item, const FYelkRenderScene& Scene, const FViewFrame& Frame,
 		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners)
@@ -137,8 +296,19 @@ namespace
 		const FLightingChannels Channels = Item.Primitive->LightingChannels;
 		const double ScaleX = 1.0 / Frame.TanHalfX;
 		const double ScaleY = 1.0 / Frame.TanHalfY;
-		for (const FYelkStandinSection& Section : Item.Sections)
+		const bool bCutNearLights = HasLocalLights(Scene);
+		for (int32 SectionIndex = 0; SectionIndex < Item.Sections.Num(); ++SectionIndex)
 		{
+			const FYelkStandinSection& Section = Item.Sections[SectionIndex];
+			if (Item.Sprites.IsValidIndex(SectionIndex) && Item.Sprites[SectionIndex] != nullptr)
+			{
+				continue;
+			}
+			if (bCutNearLights)
+			{
+				DrawSectionCut(Item, Section, Scene, Frame, Target);
+				continue;
+			}
 			Corners.resize(size_t(Section.NumVertices));
 			for (int32 Index = 0; Index < Section.NumVertices; ++Index)
 			{
@@ -206,9 +376,22 @@ namespace
 		return SkyHorizon + (SkyZenith - SkyHorizon) * Smooth;
 	}
 
-	// Fog on what was drawn, the sky where nothing was, then sRGB bytes.
+	// The post-process look: exposure, then saturation about the
+	// luminance, then the tint.
+	FVector ApplyLook(const FYelkScenePost& Post, const FVector& Linear)
+	{
+		const FVector Exposed = Linear * Post.ExposureScale;
+		const double Luminance = Exposed.X * 0.3 + Exposed.Y * 0.59 + Exposed.Z * 0.11;
+		const FVector Grey(Luminance, Luminance, Luminance);
+		const FVector Saturated = Grey + (Exposed - Grey) * Post.Saturation;
+		return FVector(Saturated.X * Post.Tint.X, Saturated.Y * Post.Tint.Y, Saturated.Z * Post.Tint.Z);
+	}
+
+	// Fog on what was drawn, the sky where nothing was, the look, then sRGB bytes.
 	void Resolve(const FYelkRasterTarget& Target, const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkStandinImage& Out)
 	{
+		// A view without a look keeps its pictures bit for bit.
+		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
 		for (int32 Y = 0; Y < Target.Height; ++Y)
 		{
 			for (int32 X = 0; X < Target.Width; ++X)
@@ -238,9 +421,14 @@ namespace
 				}
 				else if (Scene.bSkyAtmosphere)
 				{
-					Color = SkyColor(Ray.Z / Ray.Size());
+					Color = SkyColor(Ray.Z / Ray.Size()) * Scene.SkyBrightness;
 				}
 				Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
+				if (bLook)
+				{
+					Color = ApplyLook(Scene.Post, Color);
+					Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
+				}
 			}
 		}
 	}
@@ -291,6 +479,17 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	for (const FYelkSceneDrawItem& Item : Scene.Items)
 	{
 		DrawItem(Item, Scene, Frame, Target, Corners);
+	}
+	// Translucent particles over everything opaque.
+	for (const FYelkSceneDrawItem& Item : Scene.Items)
+	{
+		for (int32 Index = 0; Index < Item.Sections.Num() && Index < Item.Sprites.Num(); ++Index)
+		{
+			if (Item.Sprites[Index] != nullptr)
+			{
+				DrawSprites(Item, Item.Sections[Index], *Item.Sprites[Index], Scene, Frame, Target);
+			}
+		}
 	}
 	Resolve(Target, Scene, Frame, OutImage);
 	return true;

@@ -5,7 +5,11 @@
 #include "Components/SkyAtmosphereComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
+#include "Engine/PostProcessVolume.h"
 #include "Engine/World.h"
+#include "Materials/Material.h"
+
+#include <cmath>
 
 namespace
 {
@@ -26,11 +30,19 @@ namespace
 		return Light.IsRegistered() && Light.IsVisible() && Light.bAffectsWorld && Light.Intensity > 0.0f;
 	}
 
+	FVector SunThroughAir(const UDirectionalLightComponent& Sun);
+
 	void AddLight(const ULightComponent& Light, FYelkRenderScene& Scene)
 	{
 		FYelkSceneLight Entry;
 		Entry.Channels = Light.LightingChannels;
 		Entry.Radiance = Radiance(Light);
+		const UDirectionalLightComponent* Directional = dynamic_cast<const UDirectionalLightComponent*>(&Light);
+		if (Directional != nullptr && Directional->bAtmosphereSunLight && Directional->AtmosphereSunLightIndex == 0)
+		{
+			const FVector Air = SunThroughAir(*Directional);
+			Entry.Radiance = FVector(Entry.Radiance.X * Air.X, Entry.Radiance.Y * Air.Y, Entry.Radiance.Z * Air.Z);
+		}
 		Entry.Direction = Light.GetForwardVector();
 		Entry.Position = Light.GetComponentLocation();
 		if (const UPointLightComponent* Point = dynamic_cast<const UPointLightComponent*>(&Light))
@@ -66,6 +78,68 @@ namespace
 		Out.Color = FVector(FMath::Max(C.R, 0.0f), FMath::Max(C.G, 0.0f), FMath::Max(C.B, 0.0f));
 	}
 
+	// The exposure value at which lights draw at the renderer's own scale:
+	// a fixed exposure of 0.1 changes nothing, each step lower doubles.
+	constexpr double ReferenceExposure = 0.1;
+	// The night sky's share of the day sky's light.
+	constexpr double NightSkyGlow = 0.006;
+
+	double Smooth01(double X)
+	{
+		const double T = X < 0.0 ? 0.0 : (X > 1.0 ? 1.0 : X);
+		return T * T * (3.0 - 2.0 * T);
+	}
+
+	double SunElevation(const UDirectionalLightComponent& Sun)
+	{
+		const double Down = FMath::Clamp(-Sun.GetForwardVector().Z, -1.0, 1.0);
+		return FMath::RadiansToDegrees(std::asin(Down));
+	}
+
+	// From 6 degrees below the horizon to 30 above, the sky brightens.
+	double SkyBrightnessFor(const UDirectionalLightComponent& Sun)
+	{
+		return NightSkyGlow + (1.0 - NightSkyGlow) * Smooth01((SunElevation(Sun) + 6.0) / 36.0);
+	}
+
+	// The atmosphere's sun reaches the ground through more air the lower it
+	// stands: below 20 degrees it dims, blue first, so a low sun is warm.
+	FVector SunThroughAir(const UDirectionalLightComponent& Sun)
+	{
+		const double Clear = Smooth01((SunElevation(Sun) + 2.0) / 22.0);
+		return FVector(std::sqrt(Clear), std::pow(Clear, 0.8), std::pow(Clear, 1.2));
+	}
+
+	void AddPost(const APostProcessVolume& Volume, FYelkScenePost& Post)
+	{
+		const FPostProcessSettings& S = Volume.Settings;
+		const double Weight = FMath::Clamp(static_cast<double>(Volume.BlendWeight), 0.0, 1.0);
+		if (S.bOverride_AutoExposureMinBrightness && S.bOverride_AutoExposureMaxBrightness)
+		{
+			const double Low = FMath::Min(S.AutoExposureMinBrightness, S.AutoExposureMaxBrightness);
+			const double High = FMath::Max(S.AutoExposureMinBrightness, S.AutoExposureMaxBrightness);
+			const double Exposure = FMath::Clamp(ReferenceExposure, Low, High);
+			const double Scale = std::exp2(FMath::Clamp(ReferenceExposure - Exposure, -20.0, 20.0));
+			Post.ExposureScale += (Scale - Post.ExposureScale) * Weight;
+		}
+		if (S.bOverride_ColorSaturation)
+		{
+			Post.Saturation += (FMath::Max(static_cast<double>(S.ColorSaturation.X), 0.0) - Post.Saturation) * Weight;
+		}
+		if (S.bOverride_SceneColorTint)
+		{
+			const FVector Tint(FMath::Max(S.SceneColorTint.R, 0.0f), FMath::Max(S.SceneColorTint.G, 0.0f), FMath::Max(S.SceneColorTint.B, 0.0f));
+			Post.Tint += (Tint - Post.Tint) * Weight;
+		}
+	}
+
+	const FYelkStandinSprite* SpriteOf(const UPrimitiveComponent& Primitive, int32 Slot)
+	{
+		UMaterialInterface* Material = Primitive.GetMaterial(Slot);
+		const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
+		return Base != nullptr && Base->StandinSprite.bEnabled ? &Base->StandinSprite : nullptr;
+	}
+
 	bool IsShown(const UPrimitiveComponent& Primitive, const AActor& Owner, const FYelkStandinView& View)
 	{
 		if (!Primitive.IsRegistered() || !Primitive.IsVisible())
@@ -95,16 +169,33 @@ namespace
 void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FYelkRenderScene& OutScene)
 {
 	OutScene = FYelkRenderScene();
+	TArray<const APostProcessVolume*> Volumes;
+	bool bSkySun = false;
 	for (AActor* Actor : World.GetActors())
 	{
 		if (Actor == nullptr || Actor->IsActorBeingDestroyed())
 		{
 			continue;
 		}
+		if (const APostProcessVolume* Volume = dynamic_cast<const APostProcessVolume*>(Actor))
+		{
+			if (Volume->bEnabled && Volume->bUnbound)
+			{
+				Volumes.Add(Volume);
+			}
+		}
 		for (UActorComponent* Component : Actor->GetComponents())
 		{
 			if (const ULightComponent* Light = dynamic_cast<const ULightComponent*>(Component))
 			{
+				// The sky follows its sun even when that light is switched off.
+				const UDirectionalLightComponent* Directional = dynamic_cast<const UDirectionalLightComponent*>(Light);
+				if (!bSkySun && Directional != nullptr && Directional->bAtmosphereSunLight && Directional->AtmosphereSunLightIndex == 0 &&
+					Directional->IsRegistered())
+				{
+					bSkySun = true;
+					OutScene.SkyBrightness = SkyBrightnessFor(*Directional);
+				}
 				if (IsDrawnLight(*Light))
 				{
 					AddLight(*Light, OutScene);
@@ -138,11 +229,23 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				Primitive->GetStandinSections(Item.Sections, false);
 				if (!Item.Sections.IsEmpty())
 				{
+					for (const FYelkStandinSection& Section : Item.Sections)
+					{
+						Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
+					}
 					Item.Primitive = Primitive;
 					Item.ToWorld = Primitive->GetComponentTransform();
 					OutScene.Items.Add(MoveTemp(Item));
 				}
 			}
 		}
+	}
+	// What the sky light captures is the sky.
+	OutScene.SkyAmbient *= OutScene.SkyBrightness;
+	// Lower priority first, equal ones in actor order.
+	Volumes.StableSort([](const APostProcessVolume* A, const APostProcessVolume* B) { return A->Priority < B->Priority; });
+	for (const APostProcessVolume* Volume : Volumes)
+	{
+		AddPost(*Volume, OutScene.Post);
 	}
 }

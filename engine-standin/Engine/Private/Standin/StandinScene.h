@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
+#include "Materials/Material.h"
 #include "Standin/StandinRenderer.h"
 
 struct FYelkSceneLight
@@ -42,7 +43,20 @@ struct FYelkSceneDrawItem
 	const UPrimitiveComponent* Primitive = nullptr;
 	FTransform ToWorld;
 	TArray<FYelkStandinSection> Sections;
+	// Per section: the particle look of its material (drawn translucent,
+	// after every opaque section), or none.
+	TArray<const FYelkStandinSprite*> Sprites;
 };
+
+// The post-process look of the view: the unbound, enabled volumes' overridden
+// values in the order of their priority, each blended in by its weight.
+struct FYelkScenePost
+{
+	// Linear colours are multiplied by this before the look.
+	double ExposureScale = 1.0;
+	double Saturation = 1.0;
+	FVector Tint = FVector(1.0, 1.0, 1.0);
+}; 
 
 struct FYelkRenderScene
 {
@@ -51,7 +65,12 @@ struct FYelkRenderScene
 	// Sky-light radiance (grey scale per channel), added as ambient.
 	FVector SkyAmbient = FVector::ZeroVector;
 	bool bSkyAtmosphere = false;
+	// How bright the sky (and what the sky light captures of it) is, from
+	// the atmosphere's sun: 1 by day, falling to a night glow below the
+	// horizon; 1 without an atmosphere sun light.
+	double SkyBrightness = 1.0;
 	FYelkSceneFog Fog;
+	FYelkScenePost Post;
 };
 
 void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FYelkRenderScene& OutScene);

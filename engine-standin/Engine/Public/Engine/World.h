@@ -27,6 +27,8 @@ class AGameModeBase;
 class APawn;
 class APlayerController;
 class AWorldSettings;
+class UMaterialParameterCollection;
+class UMaterialParameterCollectionInstance;
 class UGameInstance;
 struct FCollisionQueryParams;
 struct FHitResult;
@@ -85,6 +87,9 @@ public:
 	void SetGameMode(AGameModeBase* GameMode) { AuthorityGameMode = GameMode; }
 	APlayerController* GetFirstPlayerController() const;
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
+	// This world's instance of a parameter collection, made on first use;
+	// null for a null collection.
+	UMaterialParameterCollectionInstance* GetParameterCollectionInstance(const UMaterialParameterCollection* Collection);
 
 	// Spawning
 
@@ -181,6 +186,7 @@ private:
 	}
 
 	TArray<AActor*> Actors;
+	TArray<UMaterialParameterCollectionInstance*> ParameterCollections;
 	TArray<FTickFunction*> TickFunctions;
 	TArray<FTickFunction*> AddedThisFrame;
 	TArray<FString> TickLog;

@@ -3,8 +3,25 @@
 #pragma once
 
 #include "Materials/MaterialInterface.h"
+#include "Math/Color.h"
 
 #include "Material.generated.h"
+
+// Stand-in only: what a particle material draws in the software renderer,
+// since it runs no shader. With bEnabled, every four vertices of a section
+// wearing the material are one particle at their shared centre, drawn as a
+// translucent quad facing the camera: Width across, Length long; a streak
+// hangs down along the world's vertical, a flake is a square centred on the
+// particle. Colour is linear, lit like a face turned up; Opacity blends it.
+struct FYelkStandinSprite
+{
+	bool bEnabled = false;
+	bool bStreak = false;
+	float Width = 4.0f;
+	float Length = 4.0f;
+	FLinearColor Color = FLinearColor::White;
+	float Opacity = 0.5f;
+};
 
 UCLASS()
 class UMaterial : public UMaterialInterface
@@ -16,4 +33,6 @@ public:
 
 	// The engine's default material of a domain: never null.
 	static UMaterial* GetDefaultMaterial(EMaterialDomain Domain);
+
+	FYelkStandinSprite StandinSprite;
 };

@@ -12,20 +12,26 @@
 //            colour × intensity × 0.1 × (1 − (d/R)²)^E × max(0, n·l), E the
 //            falloff exponent (2 with inverse-squared falloff), spot lights
 //            faded from the inner to the outer cone;
-// only lights whose lighting channels meet the primitive's count. Where
-// nothing is drawn the sky shows: with a sky atmosphere a gradient from the
-// horizon's pale blue to the zenith's deep blue (a haze below the horizon),
-// otherwise black. Height fog (the first visible one) blends drawn pixels
+// only lights whose lighting channels meet the primitive's count; near
+// point and spot lights faces are cut until no edge is longer than an eighth
+// of the distance to the nearest one. Where nothing is drawn the sky shows:
+// with a sky atmosphere a gradient from the horizon's pale blue to the
+// zenith's deep blue (a haze below the horizon), otherwise black. The sky and
+// the sky light's ambient are scaled by the sky's brightness, which follows
+// the atmosphere sun's elevation; that sun is dimmed and warmed through the
+// air below 20 degrees. Height fog (the first visible one) blends drawn pixels
 // towards its in-scattering colour by the optical depth along the view ray:
 // extinction FogDensity / 10000 per unit at the fog's height, falling off by
 // FogHeightFalloff / 1000 per unit of height, from StartDistance on, capped
-// at FogMaxOpacity.
+// at FogMaxOpacity. Sprite materials' particles are blended over the opaque
+// picture. Unbound post-process volumes give exposure (2^(0.1 - X) for a
+// fixed exposure X), saturation and tint, in that order.
 //
-// What it leaves out: materials' shading models and textures (every
-// material draws its vertex colours), translucency, shadows, reflections,
-// post-processing beyond fog (no exposure, bloom or tone mapping; the linear
-// result is encoded to sRGB), anti-aliasing, and every primitive that is not
-// a mesh section (user interface, canvas, particles).
+// What it leaves out: materials' shading models and textures (a material
+// draws its vertex colours, or its sprite look), translucency of meshes,
+// shadows, reflections, bloom and tone mapping (the linear result is encoded
+// to sRGB), blendables, anti-aliasing, and every primitive that is not a mesh
+// section (user interface, canvas).
 //
 // Deterministic: coverage is decided in fixed-point integers, the rest is
 // plain IEEE arithmetic in a fixed order on one thread, so the same scene

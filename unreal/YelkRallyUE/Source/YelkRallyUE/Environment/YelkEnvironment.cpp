@@ -6,6 +6,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Components/VolumetricCloudComponent.h"
 #include "Engine/DirectionalLight.h"
+#include "Engine/Engine.h"
 #include "Engine/ExponentialHeightFog.h"
 #include "Engine/PostProcessVolume.h"
 #include "Engine/SkyLight.h"
@@ -14,9 +15,14 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
+#include "Environment/YelkWeather.h"
 #include "GameData/YelkJsonFile.h"
+#include "InputCoreTypes.h"
+#include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkEnvironment, Log, All);
 
 AYelkEnvironment::AYelkEnvironment()
 {
@@ -51,6 +57,7 @@ UProceduralMeshComponent* AYelkEnvironment::CreateEnvMeshComponent(FName Name)
 void AYelkEnvironment::BeginPlay()
 {
 	Super::BeginPlay();
+	ReadTimeSwitches();
 	// The horizon kind: the switch, else the track file, kept to 0..4.
 	FParse::Value(FCommandLine::Get(), TEXT("YelkHorizon="), HorizonType);
 	if (HorizonType < 0)
@@ -62,6 +69,31 @@ void AYelkEnvironment::BeginPlay()
 	BuildGround();
 	BuildHorizon();
 	BuildSkyDome();
+	ApplyTimeOfDay();
+	SpawnWeather(this);
+}
+
+void AYelkEnvironment::SetTimeOfDay(EYelkTimeOfDay Kind)
+{
+	TimeOfDay = Kind;
+	ApplyTimeOfDay();
+}
+
+FYelkSunPlace AYelkEnvironment::GetSunPlace() const
+{
+	FYelkSunPlace Place;
+	Place.Latitude = Latitude;
+	Place.Longitude = Longitude;
+	Place.Year = Year;
+	Place.Month = Month;
+	Place.Day = Day;
+	Place.TimeZoneHours = TimeZoneHours;
+	return Place;
+}
+
+float AYelkEnvironment::ClockMinutesFor(EYelkTimeOfDay Kind) const
+{
+	return YelkClockMinutesFor(GetSunPlace(), Kind, ClockMinutes);
 }
 
 void AYelkEnvironment::ReadHorizonType()
@@ -162,12 +194,56 @@ void AYelkEnvironment::Tick(float DeltaSeconds)
 	Super::Tick(DeltaSeconds);
 	UWorld* World = GetWorld();
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
-	if (Player == nullptr || Player->PlayerCameraManager == nullptr)
+	if (Player != nullptr)
+	{
+		// The far meshes stay centred on the camera.
+		if (Player->PlayerCameraManager != nullptr)
+		{
+			const FVector Camera = Player->PlayerCameraManager->GetCameraLocation();
+			Horizon->SetWorldLocation(FVector(Camera.X, Camera.Y, 0.0));
+			SkyDome->SetWorldLocation(Camera);
+		}
+		if (Player->WasInputKeyJustPressed(EKeys::T))
+		{
+			CycleTimeOfDay();
+		}
+		// A new pawn gets lights of its own; the old lights stay on the old pawn.
+		if (LitPawn != nullptr && LitPawn != Player->GetPawn())
+		{
+			HeadLights.Empty();
+			TailLights.Empty();
+			LitPawn = nullptr;
+		}
+		if (LitPawn == nullptr)
+		{
+			AttachCarLights();
+		}
+	}
+	// The sky light is recaptured once more after the lighting settled.
+	if (SkyRecaptureTimer > 0.0f)
+	{
+		SkyRecaptureTimer -= DeltaSeconds;
+		if (SkyRecaptureTimer <= 0.0f && SkyLight != nullptr && SkyLight->GetLightComponent() != nullptr)
+		{
+			SkyLight->GetLightComponent()->RecaptureSky();
+		}
+	}
+}
+
+void AYelkEnvironment::CycleTimeOfDay()
+{
+	// The debug key walks the five named kinds; from Clock it goes to Noon.
+	TimeOfDay = static_cast<EYelkTimeOfDay>((static_cast<int32>(TimeOfDay) + 1) % 5);
+	ApplyTimeOfDay();
+	UE_LOG(LogYelkEnvironment, Log, TEXT("T: time of day %d, sun elevation %.1f, night factor %.2f"), static_cast<int32>(TimeOfDay), SunElevation,
+		static_cast<double>(NightFactor));
+	if (GEngine == nullptr)
 	{
 		return;
 	}
-	// The far meshes stay centred on the camera.
-	const FVector Camera = Player->PlayerCameraManager->GetCameraLocation();
-	Horizon->SetWorldLocation(FVector(Camera.X, Camera.Y, 0.0));
-	SkyDome->SetWorldLocation(Camera);
+	static const TCHAR* const KindKeys[] = { TEXT("env.time_sunrise"), TEXT("env.time_noon"), TEXT("env.time_afternoon"),
+		TEXT("env.time_sunset"), TEXT("env.time_night"), TEXT("env.time_clock") };
+	const FString Kind = FYelkLoc::Text(KindKeys[static_cast<int32>(TimeOfDay)]);
+	const FString Message = FYelkLoc::Format(TEXT("env.time_of_day"), { Kind, FString::Printf(TEXT("%.0f"), SunElevation) });
+	GEngine->AddOnScreenDebugMessage(7301, 3.0f, FColor(255, 255, 0), Message, true, FVector2D(1.0, 1.0));
 }

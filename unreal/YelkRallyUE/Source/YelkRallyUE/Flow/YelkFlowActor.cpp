@@ -24,6 +24,16 @@ bool IsAutomationRun()
 		YelkSwitchValue(TEXT("YelkShots="), Ignored, true) || YelkSwitchValue(TEXT("YelkQuit="), Ignored);
 }
 
+bool IsExternalAutomationRun()
+{
+	return IsAutomationRun();
+}
+
+bool IsMenuMode()
+{
+	return false;
+}
+
 void SelectStartTrack(AYelkGameMode* GameMode)
 {
 	if (GameMode == nullptr || IsAutomationRun())

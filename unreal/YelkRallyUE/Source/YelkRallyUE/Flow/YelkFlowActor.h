@@ -23,6 +23,11 @@ class YELKRALLYUE_API AYelkFlowActor : public AActor
 // An automation run: a screen, replay, screenshot or quit switch stands on
 // the command line (YelkScreen=, YelkReplay, YelkShots=, YelkQuit=).
 YELKRALLYUE_API bool IsAutomationRun();
+// Least forms until the screen flow lands: an automation run that other
+// subsystems drive (here every automation run), and whether this level start
+// shows the menu (here never: every start runs the race).
+YELKRALLYUE_API bool IsExternalAutomationRun();
+YELKRALLYUE_API bool IsMenuMode();
 
 // Outside an automation run, the game mode's Track becomes the selected
 // track, or "TEST" when that track has no generated track_<id>.json.

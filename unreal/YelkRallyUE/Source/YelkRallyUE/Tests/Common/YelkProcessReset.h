@@ -3,11 +3,13 @@
 // stand-in's (YelkResetStandin), every console variable at its registered
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
-// made anew, the touch pad gone, the automation log off, and the quality
-// switch not yet applied. The game keeps these for the whole run, as it
+// made anew, the touch pad gone, the automation log off, and the quality,
+// clouds and weather switches not yet applied. The game keeps these for the whole run, as it
 // should; only tests start them over.
 #pragma once
 
+#include "Environment/YelkLighting.h"
+#include "Environment/YelkWeather.h"
 #include "HAL/IConsoleManager.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
@@ -24,5 +26,7 @@ inline void YelkResetProcessForTests()
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
 	ResetQualitySwitchForTests();
+	ResetCloudsSwitchForTests();
+	ResetWeatherSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
 }

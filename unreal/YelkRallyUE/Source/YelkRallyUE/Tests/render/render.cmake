@@ -4,3 +4,8 @@
 if(TARGET game_tests_render)
   add_dependencies(game_tests_render game_data)
 endif()
+# The race pictures of the time of day and the weather use the headless
+# game's stand-in particle materials.
+if(TARGET game_tests_render)
+  target_include_directories(game_tests_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../../../../YelkGame)
+endif()
