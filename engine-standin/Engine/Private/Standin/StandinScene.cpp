@@ -136,11 +136,24 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				}
 				FYelkSceneDrawItem Item;
 				Primitive->GetStandinSections(Item.Sections, false);
-				if (!Item.Sections.IsEmpty())
+				if (Item.Sections.IsEmpty())
 				{
-					Item.Primitive = Primitive;
-					Item.ToWorld = Primitive->GetComponentTransform();
+					continue;
+				}
+				Item.Primitive = Primitive;
+				Item.ToWorld = Primitive->GetComponentTransform();
+				// An instanced primitive is drawn once per instance it shows.
+				TArray<FTransform> Instances;
+				if (!Primitive->GetStandinInstances(View.Location, Instances))
+				{
 					OutScene.Items.Add(MoveTemp(Item));
+					continue;
+				}
+				for (const FTransform& Instance : Instances)
+				{
+					FYelkSceneDrawItem Copy = Item;
+					Copy.ToWorld = Instance * Item.ToWorld;
+					OutScene.Items.Add(MoveTemp(Copy));
 				}
 			}
 		}
