@@ -24,6 +24,7 @@
 #include "Standin/StandinLoop.h"
 #include "UnrealClient.h"
 #include "Pawn/YelkGameMode.h"
+#include "YelkGameVegetationContent.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,7 @@ int main(int Argc, char** Argv)
 {
 	FCommandLine::Set(*JoinArguments(Argc, Argv));
 	SetUpFolders();
+	YelkRegisterVegetationContent();
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 
 	FYelkStandinLoop Loop;

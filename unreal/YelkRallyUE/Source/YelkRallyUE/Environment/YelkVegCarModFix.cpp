@@ -13,15 +13,15 @@ DEFINE_LOG_CATEGORY_STATIC(LogYelkVeg, Log, All);
 
 namespace
 {
-	// A finite number of a JSON value; anything else is not a number here, so
-	// a damaged file cannot put infinities into positions.
+	// An offset of a place: a number within a million units. Anything else is
+	// a damaged file, and would put infinities into engine positions.
 	bool FiniteNumber(const TSharedPtr<FJsonValue>& Value, double& Out)
 	{
 		if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(Out))
 		{
 			return false;
 		}
-		return std::isfinite(Out);
+		return std::isfinite(Out) && std::fabs(Out) <= 1e6;
 	}
 
 	// The integer part of a mark, kept within int32.
