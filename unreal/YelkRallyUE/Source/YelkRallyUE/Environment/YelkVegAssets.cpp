@@ -158,7 +158,9 @@ void ApplyVegSwitches()
 		int32 Value = 0;
 		if (FParse::Value(FCommandLine::Get(), S.Switch, Value))
 		{
-			IConsoleManager::Get().FindConsoleVariable(S.Variable)->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByCode);
+			// By console, as the options store mirrors the options: a switch given
+			// on the command line wins over the saved options.
+			IConsoleManager::Get().FindConsoleVariable(S.Variable)->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByConsole);
 		}
 	}
 	// YelkQuality= goes through the quality level's own once-per-run switch,

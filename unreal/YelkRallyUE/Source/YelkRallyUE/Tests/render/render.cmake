@@ -4,3 +4,9 @@
 if(TARGET game_tests_render)
   add_dependencies(game_tests_render game_data)
 endif()
+
+# The vegetation pictures draw with the headless game's vegetation assets.
+if(TARGET game_tests_render)
+  target_sources(game_tests_render PRIVATE ${PROJECT_SOURCE_DIR}/unreal/YelkGame/YelkGameVegetationContent.cpp)
+  target_include_directories(game_tests_render PRIVATE ${PROJECT_SOURCE_DIR}/unreal/YelkGame)
+endif()
