@@ -4,11 +4,13 @@
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
 // made anew, the touch pad gone, the automation log off, and the quality
-// switch not yet applied. The game keeps these for the whole run, as it
-// should; only tests start them over.
+// and vegetation switches not yet applied (the vegetation's asset cache
+// empty). The game keeps these for the whole run, as it should; only tests
+// start them over.
 #pragma once
 
 #include "HAL/IConsoleManager.h"
+#include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
 #include "Pawn/YelkAutoTestLog.h"
@@ -24,5 +26,6 @@ inline void YelkResetProcessForTests()
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
 	ResetQualitySwitchForTests();
+	ResetVegSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
 }
