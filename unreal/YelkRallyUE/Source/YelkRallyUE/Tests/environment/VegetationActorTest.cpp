@@ -71,7 +71,8 @@ namespace
 	void SetCVar(const TCHAR* Name, int32 Value)
 	{
 		GetVegCVar(Name, 0);
-		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByCode);
+		// By console, the highest priority a case (or YelkVeg=) sets.
+		IConsoleManager::Get().FindConsoleVariable(Name)->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByConsole);
 	}
 
 	class VegetationActor : public TrackTest
@@ -93,6 +94,10 @@ namespace
 			{
 				Loop.Shutdown();
 			}
+			// The defaults at the priority the cases used, for the other suites.
+			SetCVar(TEXT("yelk.Vegetation"), 2);
+			SetCVar(TEXT("yelk.Flowers"), 1);
+			SetCVar(TEXT("yelk.Quality"), 3);
 			ResetVegSwitchesForTests();
 			TrackTest::TearDown();
 		}

@@ -104,7 +104,8 @@ namespace
 			for (const auto& [Name, Value] : Defaults)
 			{
 				GetVegCVar(Name, 0);
-				IConsoleManager::Get().FindConsoleVariable(Name)->Set(Value, ECVF_SetByCode);
+				// By console: a YelkVeg= of an earlier case set it so.
+				IConsoleManager::Get().FindConsoleVariable(Name)->Set(Value, ECVF_SetByConsole);
 			}
 		}
 		void TearDown() override
