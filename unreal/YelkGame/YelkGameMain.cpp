@@ -25,6 +25,7 @@
 #include "YelkStandinContent.h"
 #include "UnrealClient.h"
 #include "Pawn/YelkGameMode.h"
+#include "YelkGameVegetationContent.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +94,7 @@ int main(int Argc, char** Argv)
 {
 	FCommandLine::Set(*JoinArguments(Argc, Argv));
 	SetUpFolders();
+	YelkRegisterVegetationContent();
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
 

@@ -304,3 +304,10 @@ int32 YelkNumCollectableObjects()
 	}
 	return Count;
 }
+
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
+{
+	(void)Outer;
+	const FString Base = BaseName.IsNone() ? (Class != nullptr ? Class->GetName() : FString(TEXT("Object"))) : BaseName.ToString();
+	return YelkObjectDetail::MakeUniqueName(Base);
+}

@@ -38,11 +38,12 @@ FMinimalViewInfo APlayerCameraManager::GetCameraCacheView() const
 	{
 		return View;
 	}
-	TArray<UCameraComponent*> Cameras;
-	Target->GetComponents(Cameras);
-	for (UCameraComponent* Camera : Cameras)
+	// Straight over the owned components: reading the view allocates
+	// nothing, as the engine's cached view does not.
+	for (UActorComponent* Component : Target->GetComponents())
 	{
-		if (Camera->IsActive())
+		UCameraComponent* Camera = dynamic_cast<UCameraComponent*>(Component);
+		if (Camera != nullptr && Camera->IsActive())
 		{
 			Camera->GetCameraView(0.0f, View);
 			return View;

@@ -25,6 +25,10 @@ namespace YelkObjectDetail
 	void Adopt(UObject* Object, UObject* Outer, FName Name, const UClass* Class);
 }
 
+// A name for a new object inside Outer: BaseName with a number appended
+// ("Name_3"), so that many objects of one base name can coexist.
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName);
+
 // A new object of class Class (which must be T or derived from it) inside
 // Outer; null when the class is abstract or not a T.
 template <typename T>

@@ -227,15 +227,28 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				}
 				FYelkSceneDrawItem Item;
 				Primitive->GetStandinSections(Item.Sections, false);
-				if (!Item.Sections.IsEmpty())
+				if (Item.Sections.IsEmpty())
 				{
-					for (const FYelkStandinSection& Section : Item.Sections)
-					{
-						Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
-					}
-					Item.Primitive = Primitive;
-					Item.ToWorld = Primitive->GetComponentTransform();
+					continue;
+				}
+				for (const FYelkStandinSection& Section : Item.Sections)
+				{
+					Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
+				}
+				Item.Primitive = Primitive;
+				Item.ToWorld = Primitive->GetComponentTransform();
+				// An instanced primitive is drawn once per instance it shows.
+				TArray<FTransform> Instances;
+				if (!Primitive->GetStandinInstances(View.Location, Instances))
+				{
 					OutScene.Items.Add(MoveTemp(Item));
+					continue;
+				}
+				for (const FTransform& Instance : Instances)
+				{
+					FYelkSceneDrawItem Copy = Item;
+					Copy.ToWorld = Instance * Item.ToWorld;
+					OutScene.Items.Add(MoveTemp(Copy));
 				}
 			}
 		}

@@ -40,6 +40,10 @@ public:
 	// Stand-in: the visible sections to draw, or (bForCollision) the sections
 	// whose triangles answer line traces.
 	virtual void GetStandinSections(TArray<FYelkStandinSection>& OutSections, bool bForCollision) const {}
+	// Stand-in: an instanced primitive's instances to draw from a view at
+	// ViewLocation (transforms in the component's space, culled as the
+	// primitive culls them); false for a primitive drawn once.
+	virtual bool GetStandinInstances(const FVector& ViewLocation, TArray<FTransform>& OutTransforms) const { return false; }
 
 	void SetCollisionEnabled(ECollisionEnabled::Type NewType) { CollisionEnabled = NewType; }
 	ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }

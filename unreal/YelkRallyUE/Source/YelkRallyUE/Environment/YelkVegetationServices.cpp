@@ -1,22 +1,46 @@
 #include "Environment/YelkVegetationServices.h"
 
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Environment/YelkVegAssets.h"
+#include "Environment/YelkVegetation.h"
+#include "HAL/IConsoleManager.h"
 #include "UObject/Object.h"
-#include "Car/YelkCarPreview.h"
 
 bool IsVegetationMesh(const FString& MeshName)
 {
-	(void)MeshName;
-	return false;
+	if (!MeshName.Equals(TEXT("G2:palm"), ESearchCase::IgnoreCase) && !MeshName.Equals(TEXT("G2:cact"), ESearchCase::IgnoreCase) &&
+		!MeshName.Equals(TEXT("G2:tree"), ESearchCase::IgnoreCase))
+	{
+		return false;
+	}
+	ApplyVegSwitches();
+	return GetVegCVar(TEXT("yelk.Vegetation"), 2) > 0 && GetVegAssets().bTreesOk;
 }
 
-AActor* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName)
+AYelkVegetation* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName)
 {
-	(void)TrackName;
-	// The vegetation's start places the race level's display cars; without
-	// a vegetation actor its spawn does, once per track build.
-	if (WorldContext != nullptr)
+	UWorld* World = WorldContext != nullptr ? WorldContext->GetWorld() : nullptr;
+	if (World == nullptr)
 	{
-		SpawnStageCars(WorldContext->GetWorld());
+		return nullptr;
 	}
-	return nullptr;
+	// One vegetation actor per world.
+	TArray<AYelkVegetation*> Old;
+	for (TActorIterator<AYelkVegetation> It(World); It; ++It)
+	{
+		Old.Add(*It);
+	}
+	for (AYelkVegetation* Actor : Old)
+	{
+		Actor->Destroy();
+	}
+	AYelkVegetation* Vegetation = World->SpawnActorDeferred<AYelkVegetation>(AYelkVegetation::StaticClass(), FTransform::Identity);
+	if (Vegetation == nullptr)
+	{
+		return nullptr;
+	}
+	Vegetation->TrackName = TrackName;
+	Vegetation->FinishSpawning(FTransform::Identity);
+	return Vegetation;
 }

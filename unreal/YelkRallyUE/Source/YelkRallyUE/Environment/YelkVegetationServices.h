@@ -1,17 +1,18 @@
-// What the track build asks of the vegetation actor, as its least contract
-// until the vegetation lands: no vegetation assets exist in this build, so
-// the vegetation draws no instance in place of the track (every scenery
-// mesh stays in the track mesh) and no vegetation actor is spawned.
+// What the track build asks of the vegetation: whether an instance's mesh is
+// vegetation that the vegetation actor draws in its place, and the
+// replacement of the world's vegetation actor after a build.
 #pragma once
 
 #include "CoreMinimal.h"
 
 class AActor;
+class AYelkVegetation;
 class UObject;
 
-// True when the vegetation actor places instances of this mesh instead of
-// the track.
+// True for the scenery meshes "G2:palm", "G2:cact" and "G2:tree" (any case)
+// while vegetation is on and the tree assets are usable.
 YELKRALLYUE_API bool IsVegetationMesh(const FString& MeshName);
-// Replaces the world's vegetation actor by one for the track; none here.
-// It places the display cars of YelkStageCars= (SpawnStageCars).
-YELKRALLYUE_API AActor* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName);
+// Destroys every vegetation actor of the world and spawns one for the track
+// (its start builds it and places the display cars of YelkStageCars=); none
+// without a world or when the spawn fails.
+YELKRALLYUE_API AYelkVegetation* FindOrSpawnVegetation(UObject* WorldContext, const FString& TrackName);

@@ -4,13 +4,15 @@
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
 // made anew, the touch pad gone, the automation log off, and the quality,
-// clouds and weather switches not yet applied. The game keeps these for the whole run, as it
-// should; only tests start them over.
+// clouds, weather and vegetation switches not yet applied (the vegetation's
+// asset cache empty). The game keeps these for the whole run, as it should;
+// only tests start them over.
 #pragma once
 
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
 #include "HAL/IConsoleManager.h"
+#include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
 #include "Pawn/YelkAutoTestLog.h"
@@ -28,5 +30,6 @@ inline void YelkResetProcessForTests()
 	ResetQualitySwitchForTests();
 	ResetCloudsSwitchForTests();
 	ResetWeatherSwitchesForTests();
+	ResetVegSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
 }

@@ -5,7 +5,9 @@ if(TARGET game_tests_render)
   add_dependencies(game_tests_render game_data)
 endif()
 # The race pictures of the time of day and the weather use the headless
-# game's stand-in particle materials.
+# game's stand-in particle materials; the vegetation pictures draw with its
+# vegetation assets.
 if(TARGET game_tests_render)
-  target_include_directories(game_tests_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../../../../YelkGame)
+  target_sources(game_tests_render PRIVATE ${PROJECT_SOURCE_DIR}/unreal/YelkGame/YelkGameVegetationContent.cpp)
+  target_include_directories(game_tests_render PRIVATE ${PROJECT_SOURCE_DIR}/unreal/YelkGame)
 endif()
