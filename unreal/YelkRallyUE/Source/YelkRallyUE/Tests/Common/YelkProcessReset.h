@@ -3,11 +3,13 @@
 // stand-in's (YelkResetStandin), every console variable at its registered
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
-// made anew, the touch pad gone, the automation log off, and the quality
-// switch not yet applied. The game keeps these for the whole run, as it
+// made anew, the touch pad gone, the automation log off, the quality
+// switch not yet applied, and the screen flow's process-wide values back
+// at their start. The game keeps these for the whole run, as it
 // should; only tests start them over.
 #pragma once
 
+#include "Flow/YelkFlowState.h"
 #include "HAL/IConsoleManager.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
@@ -25,4 +27,5 @@ inline void YelkResetProcessForTests()
 	SetAutoTestLogEnabled(false);
 	ResetQualitySwitchForTests();
 	YelkConsoleLog::RestoreDefaults();
+	ResetFlowStateForTests();
 }
