@@ -33,9 +33,6 @@ namespace
 	constexpr int32 FpsBoxZOrder = 90;
 	constexpr int32 MenuZOrder = 100;
 	constexpr int32 CreditsZOrder = 200;
-	// The race-end page opens when Crash has stayed non-zero this long.
-	constexpr float RaceEndHoldSeconds = 2.5f;
-	constexpr float CrashPollSeconds = 0.25f;
 
 	UGameViewportClient* GetGameViewport()
 	{
@@ -384,29 +381,13 @@ void AYelkFlowActor::RunRaceControl(float Dt)
 	{
 		return;
 	}
-	CrashPoll += Dt;
-	if (CrashPoll < CrashPollSeconds)
+	if (!RaceEnd.IsPollDue(Dt) || !HasRunningRace())
 	{
 		return;
 	}
-	if (!HasRunningRace())
+	if (RaceEnd.Poll(Car->Sim->GetTelemetry().Crash != 0, Car->Sim->GetReplayLength() >= 1))
 	{
-		return;
-	}
-	if (Car->Sim->GetReplayLength() < 1 && Car->Sim->GetTelemetry().Crash != 0)
-	{
-		CrashTime += CrashPoll;
-		CrashPoll = 0.0f;
-		if (CrashTime >= RaceEndHoldSeconds)
-		{
-			CrashTime = 0.0f;
-			PauseAndShowPage(EYelkMenuPage::RaceEnd);
-		}
-	}
-	else
-	{
-		CrashTime = 0.0f;
-		CrashPoll = 0.0f;
+		PauseAndShowPage(EYelkMenuPage::RaceEnd);
 	}
 }
 
@@ -447,7 +428,7 @@ void AYelkFlowActor::RestartOrReload(bool bForceReload)
 	}
 	Car->Sim->SetOptions(FYelkSettings::Get().BuildCoreOptionsJson());
 	Car->Sim->ResetRace();
-	CrashTime = 0.0f;
+	RaceEnd.CrashTime = 0.0f;
 	HideMenu();
 	UGameplayStatics::SetGamePaused(this, false);
 	FYelkSettings::Get().ApplyGraphics(GetWorld(), false);
@@ -489,7 +470,7 @@ void AYelkFlowActor::ViewLastRaceReplay()
 {
 	if (Car != nullptr && LoadLastRaceReplay(Car))
 	{
-		CrashTime = 0.0f;
+		RaceEnd.CrashTime = 0.0f;
 		HideMenu();
 		UGameplayStatics::SetGamePaused(this, false);
 		FYelkSettings::Get().ApplyGraphics(GetWorld(), false);

@@ -17,6 +17,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Flow/YelkRaceEndWatch.h"
 #include "Menu/YelkMenuPage.h"
 #include "YelkFlowActor.generated.h"
 
@@ -56,8 +57,7 @@ public:
 	bool bExternalAutomation = false;
 	FString QualitySummary;
 	float FlowTime = 0.0f;  // seconds since BeginPlay
-	float CrashPoll = 0.0f; // frame time gathered towards the next end-of-race poll
-	float CrashTime = 0.0f; // how long Crash has stayed non-zero
+	FYelkRaceEndWatch RaceEnd; // the end-of-race polls
 	float OrbitAngle = 0.0f; // degrees
 	FString ScreenValue;     // YelkScreen= at the level start that consumed it
 	TArray<float> ShotTimes; // seconds, command-line order
