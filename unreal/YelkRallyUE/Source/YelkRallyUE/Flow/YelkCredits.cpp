@@ -169,7 +169,7 @@ void SYelkCredits::Construct(const FArguments& InArgs)
 			+ SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center)[Line(
 				TEXT("a game made as a tribute to the greatest racing games of our youth –"), TEXT("Regular"), 14.0f, 0xc9c4ba, 760.0f)]
 			+ SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 4.0f, 0.0f, 0.0f)[Line(
-				TEXT("the stunt tracks and the rally stages we raced after school"), TEXT("Bold"), 14.0f, 0xffcf9a)]]];
+				TEXT("and to everyone we raced them with"), TEXT("Bold"), 14.0f, 0xffcf9a)]]];
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 30.0f, 0.0f, 0.0f)[Line(TEXT("YELK RALLY"), TEXT("Bold"), 48.0f, 0xff8f3a)];
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 14.0f, 0.0f, 0.0f)[SNew(SBorder)
 			.BorderImage(&Look.Badge)

@@ -2,9 +2,14 @@
 // it opens, the pending action, pause, restart and the tours.
 #include "FlowFixture.h"
 
+#include "Camera/CameraActor.h"
+#include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Flow/YelkCredits.h"
+#include "Engine/Texture2D.h"
+#include "Framework/Application/SlateApplication.h"
+#include "HAL/IConsoleManager.h"
 #include "Input/YelkInputConfig.h"
 #include "Kismet/GameplayStatics.h"
 #include "Standin/StandinInput.h"
@@ -281,4 +286,51 @@ TEST_F(FlowTest, TheTourVisitsEveryPageOverThreeLevelStartsAndQuits)
 	EXPECT_GE(Log.size(), std::string("tok: konec – OK\r\n").size());
 	EXPECT_EQ(Log.substr(Log.size() - std::string("tok: konec – OK\r\n").size()), "tok: konec – OK\r\n") << Log;
 	EXPECT_EQ(GYelkFlowAutomationStage, -1);
+}
+
+TEST_F(FlowTest, TheCreditsScreenHoldsTheSplashWithBothLogos)
+{
+	Boot(TEXT("YelkScreen=credits"));
+	RunSeconds(12.0f);
+	ASSERT_TRUE(Flow()->Credits.IsValid()) << "held past the 8 s of an ordinary splash";
+	EXPECT_FALSE(Flow()->Menu.IsValid());
+	EXPECT_EQ(Flow()->Credits->GetBrushes().Num(), 2) << "both logo files of the data set decode";
+	int32 Logos = 0;
+	for (const FSlateDrawElement& Element : FSlateApplication::Get().GetStandinDrawElements().GetElements())
+	{
+		if (Element.Brush.DrawAs == ESlateBrushDrawType::Image && Cast<UTexture2D>(Element.Brush.GetResourceObject()) != nullptr)
+		{
+			++Logos;
+			EXPECT_GT(Element.Size.X, 0.0);
+		}
+	}
+	EXPECT_EQ(Logos, 2);
+	// A key ends it; the menu follows.
+	Flow()->Credits->Skip();
+	RunSeconds(0.7f);
+	EXPECT_FALSE(Flow()->Credits.IsValid());
+	EXPECT_EQ(ShownPage(), EYelkMenuPage::Main);
+}
+
+TEST_F(FlowTest, TheMenuCameraOrbitsTheCarWithTheFieldOfViewScaled)
+{
+	ChooseCarAndLanguage("ZUBR");
+	Boot(TEXT("YelkScreen=main"));
+	RunSeconds(0.1f);
+	APlayerController* Player = Loop.GetWorld()->GetFirstPlayerController();
+	ASSERT_NE(Flow()->MenuCam, nullptr);
+	EXPECT_EQ(Player->PlayerCameraManager->GetViewTarget(), static_cast<AActor*>(Flow()->MenuCam));
+	ASSERT_EQ(Player->PlayerCameraManager->GetModifiers().Num(), 1);
+	EXPECT_NEAR(Player->PlayerCameraManager->GetFOVAngle(), 55.0f, 1e-4);
+	IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.FovScale"))->Set(TEXT("1.2"), ECVF_SetByConsole);
+	EXPECT_NEAR(Player->PlayerCameraManager->GetFOVAngle(), 66.0f, 1e-3);
+
+	// The car's race stands: the camera circles it 1250 away, 7 degrees a second.
+	const FVector CarAt = Car()->GetRootComponent()->GetComponentLocation();
+	const float Angle = Flow()->OrbitAngle;
+	RunSeconds(1.0f);
+	EXPECT_NEAR(Flow()->OrbitAngle - Angle, 7.0f, 0.01f);
+	EXPECT_LE(FVector::Dist2D(Flow()->MenuCam->GetActorLocation(), CarAt), 1250.0 + 1e-3);
+	EXPECT_TRUE(Car()->Sim->IsRunning());
+	EXPECT_FALSE(Car()->IsHidden()) << "a car whose race started stays in view";
 }
