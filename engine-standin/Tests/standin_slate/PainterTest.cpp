@@ -150,7 +150,7 @@ TEST_F(SlateTest, ImageBrushesStretchTheirTextureNearestTexelTimesTheTint)
 	Brush.SetResourceObject(Texture);
 	FSlateWindowElementList Elements = List(30, 10);
 	FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry(FVector2D(5.0, 0.0), FVector2D(20.0, 10.0)), &Brush);
-	EXPECT_EQ(Paint(Elements, 30, 10).At(10, 5), FColor(0, 0, 0, 255)) << "a texture locked for writing is not sampled: the tint shows";
+	EXPECT_EQ(Paint(Elements, 30, 10).At(10, 5), FColor(255, 255, 255, 255)) << "a texture locked for writing is not sampled: the (white) tint shows";
 	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
 
 	const FYelkStandinImage Image = Paint(Elements, 30, 10);
