@@ -334,3 +334,18 @@ TEST_F(FlowTest, TheMenuCameraOrbitsTheCarWithTheFieldOfViewScaled)
 	EXPECT_TRUE(Car()->Sim->IsRunning());
 	EXPECT_FALSE(Car()->IsHidden()) << "a car whose race started stays in view";
 }
+
+TEST_F(FlowTest, ASelectedTrackWithoutItsFileFallsBackToTest)
+{
+	WriteFile("Saved/Config/YelkSettings.ini", "[Yelk]\r\ntrack=NOWHERE\r\ncar=ZUBR\r\n");
+	WriteFile("Saved/Config/YelkLang.ini", "Language=en\r\n");
+	FYelkSettings::DestroyInstanceForTests();
+	FYelkLoc::Get().Init();
+	Boot(TEXT("YelkScreen=main"));
+	RunSeconds(0.2f);
+	EXPECT_EQ(FYelkSettings::Get().TrackName, TEXT("TEST")) << "for the menu as well as the race";
+	EXPECT_EQ(Cast<AYelkGameMode>(Loop.GetWorld()->GetAuthGameMode())->Track, TEXT("TEST"));
+	EXPECT_EQ(ShownPage(), EYelkMenuPage::Main);
+	ASSERT_FALSE(Flow()->Menu->GetRows().IsEmpty());
+	EXPECT_TRUE(Flow()->Menu->GetRows()[0].bEnabled) << "TEST with its snapshot's car can be raced";
+}
