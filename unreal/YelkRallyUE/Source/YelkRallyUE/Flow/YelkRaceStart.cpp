@@ -188,40 +188,7 @@ bool ReadStartSnapshotCar(const FString& Name, FString& OutCarId, bool* OutFlag)
 	{
 		return false;
 	}
-	const FString Path = FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"), Name + TEXT(".mem"));
-	TUniquePtr<FArchive> Reader(IFileManager::Get().CreateFileReader(*Path));
-	if (!Reader)
-	{
-		return false;
-	}
-	const int64 Size = Reader->TotalSize();
-	if (Size < YelkSnapshotMinBytes)
-	{
-		UE_LOG(LogYelkRaceStart, Warning, TEXT("start snapshot %s: %lld bytes, a snapshot holds more than %lld"), *Path, Size,
-			YelkSnapshotMinBytes - 1);
-		Reader->Close();
-		return false;
-	}
-	uint8 Bytes[6] = {};
-	Reader->Seek(YelkSnapshotCarOffset);
-	Reader->Serialize(Bytes, 6);
-	const bool bReadFailed = Reader->IsError();
-	Reader->Close();
-	if (bReadFailed)
-	{
-		UE_LOG(LogYelkRaceStart, Warning, TEXT("start snapshot %s: the car bytes cannot be read"), *Path);
-		return false;
-	}
-	OutCarId.Empty();
-	for (int32 Index = 0; Index < 4 && Bytes[Index] != 0; ++Index)
-	{
-		OutCarId.AppendChar(static_cast<TCHAR>(Bytes[Index]));
-	}
-	if (OutFlag != nullptr)
-	{
-		*OutFlag = Bytes[5] != 0;
-	}
-	return true;
+	return YelkReadSnapshotCar(FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"), Name + TEXT(".mem")), OutCarId, OutFlag);
 }
 
 TArray<FString> ReadManifestTracks(const FString& Key)

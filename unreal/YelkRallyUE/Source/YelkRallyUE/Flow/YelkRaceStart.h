@@ -14,12 +14,6 @@
 class AYelkCarPawn;
 class AYelkGameMode;
 
-// The start snapshot's player car: 6 bytes at this offset, the id in the
-// first four (up to a zero byte), a flag in the sixth.
-constexpr int64 YelkSnapshotCarOffset = 223908;
-// A start snapshot must hold all 6 bytes: larger than 223913 bytes.
-constexpr int64 YelkSnapshotMinBytes = 223914;
-
 // Reads YelkTrack=, YelkCar=, YelkGear=, YelkOpp= and YelkOppCar= into the
 // settings store (in memory), once per process.
 YELKRALLYUE_API void ParseRaceOptions();
