@@ -349,3 +349,36 @@ TEST_F(FlowTest, ASelectedTrackWithoutItsFileFallsBackToTest)
 	ASSERT_FALSE(Flow()->Menu->GetRows().IsEmpty());
 	EXPECT_TRUE(Flow()->Menu->GetRows()[0].bEnabled) << "TEST with its snapshot's car can be raced";
 }
+
+TEST_F(FlowTest, ATourWhoseRestartReloadsStillEnds)
+{
+	// The quality changes during the race: the tour's restart re-opens the
+	// level, whose clock starts again at step 0. The restart runs once per
+	// tour, so the reloaded race goes through its pages once more and ends.
+	ChooseCarAndLanguage("ZUBR");
+	Boot(TEXT("YelkScreen=flow"));
+	int32 Frames = 0;
+	bool bChanged = false;
+	while (Frames < 60 * 60 && Loop.Tick(1.0f / 60.0f))
+	{
+		++Frames;
+		if (!bChanged && Loop.GetLevelLoads() == 2)
+		{
+			bChanged = true;
+			FYelkSettings::Get().SetValue(TEXT("clouds"), 0.0, nullptr);
+		}
+	}
+	EXPECT_LT(Frames, 60 * 60) << "the tour quits";
+	EXPECT_EQ(Loop.GetLevelLoads(), 4) << "menu, race, the reloaded race, menu";
+	const std::string Log = AutoLog();
+	EXPECT_NE(Log.find("tok: restart znovuotevřením úrovně\r\n"), std::string::npos) << Log;
+	EXPECT_EQ(Log.find("tok: restart na místě"), std::string::npos) << Log;
+	EXPECT_EQ(Log.substr(Log.size() - std::string("tok: konec – OK\r\n").size()), "tok: konec – OK\r\n") << Log;
+	std::vector<std::string> Shots;
+	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
+	{
+		Shots.push_back(FPaths::GetCleanFilename(Shot.Filename).ToUtf8());
+	}
+	EXPECT_EQ(Shots, (std::vector<std::string>{ "yelk_flow_1_menu.png", "yelk_flow_2_pause.png", "yelk_flow_2_pause.png", "yelk_flow_3_end.png",
+						 "yelk_flow_4_options.png" }));
+}
