@@ -5,6 +5,7 @@ namespace
 	// Plain arrays and numbers: readable from static construction to exit.
 	TCHAR ProjectName[128] = { 0 };
 	float VolumeMultiplier = 1.0f;
+	double DeltaTime = 1.0 / 30.0;
 }
 
 const TCHAR* FApp::GetProjectName()
@@ -35,4 +36,14 @@ float FApp::GetVolumeMultiplier()
 void FApp::SetVolumeMultiplier(float InVolumeMultiplier)
 {
 	VolumeMultiplier = InVolumeMultiplier;
+}
+
+double FApp::GetDeltaTime()
+{
+	return DeltaTime;
+}
+
+void FApp::SetDeltaTime(double Seconds)
+{
+	DeltaTime = Seconds;
 }

@@ -1,6 +1,8 @@
 #include "Camera/PlayerCameraManager.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/CameraModifier.h"
+#include "Misc/App.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 
@@ -30,27 +32,57 @@ void APlayerCameraManager::SetViewTarget(AActor* NewViewTarget, FViewTargetTrans
 	ViewTarget = NewViewTarget;
 }
 
-FMinimalViewInfo APlayerCameraManager::GetCameraCacheView() const
+UCameraModifier* APlayerCameraManager::AddNewCameraModifier(TSubclassOf<UCameraModifier> ModifierClass)
 {
-	FMinimalViewInfo View;
-	AActor* Target = GetViewTarget();
-	if (Target == nullptr)
+	if (!ModifierClass)
 	{
-		return View;
+		return nullptr;
 	}
-	// Straight over the owned components: reading the view allocates
-	// nothing, as the engine's cached view does not.
-	for (UActorComponent* Component : Target->GetComponents())
+	UCameraModifier* Modifier = NewObject<UCameraModifier>(this, ModifierClass.Get());
+	if (Modifier != nullptr)
 	{
-		UCameraComponent* Camera = dynamic_cast<UCameraComponent*>(Component);
-		if (Camera != nullptr && Camera->IsActive())
+		Modifier->CameraOwner = this;
+		ModifierList.Add(Modifier);
+	}
+	return Modifier;
+}
+
+namespace
+{
+	FMinimalViewInfo ViewOfTarget(AActor* Target)
+	{
+		FMinimalViewInfo View;
+		if (Target == nullptr)
 		{
-			Camera->GetCameraView(0.0f, View);
 			return View;
 		}
+		// Straight over the owned components: reading the view allocates
+		// nothing, as the engine's cached view does not.
+		for (UActorComponent* Component : Target->GetComponents())
+		{
+			UCameraComponent* Camera = dynamic_cast<UCameraComponent*>(Component);
+			if (Camera != nullptr && Camera->IsActive())
+			{
+				Camera->GetCameraView(0.0f, View);
+				return View;
+			}
+		}
+		View.Location = Target->GetActorLocation();
+		View.Rotation = Target->GetActorRotation();
+		return View;
 	}
-	View.Location = Target->GetActorLocation();
-	View.Rotation = Target->GetActorRotation();
+}
+
+FMinimalViewInfo APlayerCameraManager::GetCameraCacheView() const
+{
+	FMinimalViewInfo View = ViewOfTarget(GetViewTarget());
+	for (UCameraModifier* Modifier : ModifierList)
+	{
+		if (IsValid(Modifier) && Modifier->ModifyCamera(static_cast<float>(FApp::GetDeltaTime()), View))
+		{
+			break;
+		}
+	}
 	return View;
 }
 

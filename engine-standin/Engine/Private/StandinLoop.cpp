@@ -8,6 +8,7 @@
 #include "EngineLogs.h"
 #include "GameFramework/GameModeBase.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/App.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinSlateFrame.h"
@@ -114,6 +115,7 @@ bool FYelkStandinLoop::Tick(float DeltaSeconds)
 		return false;
 	}
 	++GFrameCounter;
+	FApp::SetDeltaTime(DeltaSeconds);
 
 	if (GEngine->bLevelPending)
 	{

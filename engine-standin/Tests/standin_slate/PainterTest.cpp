@@ -4,6 +4,7 @@
 #include "SlateTestWidgets.h"
 
 #include "Brushes/SlateRoundedBoxBrush.h"
+#include "Engine/Texture2D.h"
 #include "Standin/StandinSlatePainter.h"
 #include "Widgets/Text/STextBlock.h"
 
@@ -131,4 +132,37 @@ TEST_F(SlateTest, APaintedSceneGivesTheSamePixelsEveryTime)
 	RecordHash("standin_slate_scene", YelkHashStandinImage(First));
 	const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out";
 	EXPECT_TRUE(YelkWriteStandinPng(FString((Folder / "standin_slate_scene.png").string().c_str()), First));
+}
+
+TEST_F(SlateTest, ImageBrushesStretchTheirTextureNearestTexelTimesTheTint)
+{
+	// A 2 x 1 texture, red then blue, over a 20 x 10 box.
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 1, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	uint8* Texels = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	const uint8 Bytes[8] = { 0, 0, 255, 255, 255, 0, 0, 128 }; // BGRA: red opaque, blue half transparent
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Texels[Index] = Bytes[Index];
+	}
+	FSlateBrush Brush;
+	Brush.DrawAs = ESlateBrushDrawType::Image;
+	Brush.SetResourceObject(Texture);
+	FSlateWindowElementList Elements = List(30, 10);
+	FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry(FVector2D(5.0, 0.0), FVector2D(20.0, 10.0)), &Brush);
+	EXPECT_EQ(Paint(Elements, 30, 10).At(10, 5), FColor(255, 255, 255, 255)) << "a texture locked for writing is not sampled: the (white) tint shows";
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+
+	const FYelkStandinImage Image = Paint(Elements, 30, 10);
+	EXPECT_EQ(Image.At(2, 5), FColor(0, 0, 0, 255)) << "outside the box";
+	EXPECT_EQ(Image.At(6, 2), FColor(255, 0, 0, 255));
+	EXPECT_EQ(Image.At(14, 8), FColor(255, 0, 0, 255));
+	EXPECT_EQ(Image.At(15, 1), FColor(0, 0, 128, 255)) << "the right texel, its alpha blended over black";
+	EXPECT_EQ(Image.At(24, 9), FColor(0, 0, 128, 255));
+
+	// The tint multiplies the texels; a half-alpha tint halves the cover.
+	FSlateWindowElementList Tinted = List(30, 10);
+	FSlateDrawElement::MakeBox(Tinted, 0, FPaintGeometry(FVector2D(5.0, 0.0), FVector2D(20.0, 10.0)), &Brush, ESlateDrawEffect::None,
+		FLinearColor(1.0f, 1.0f, 1.0f, 0.5f));
+	EXPECT_EQ(Paint(Tinted, 30, 10).At(6, 2), FColor(128, 0, 0, 255));
 }

@@ -1,6 +1,6 @@
 // FApp: facts about the running application that the engine keeps
-// process-wide: the project name, the build version and the volume multiplier
-// applied to all audio.
+// process-wide: the project name, the build version, the last frame's
+// duration and the volume multiplier applied to all audio.
 #pragma once
 
 #include "CoreTypes.h"
@@ -14,6 +14,11 @@ struct FApp
 
 	// The build-version text of the running engine build.
 	static const TCHAR* GetBuildVersion();
+
+	// The duration of the last frame in seconds (the frame loop sets it at
+	// every frame's start).
+	static double GetDeltaTime();
+	static void SetDeltaTime(double Seconds);
 
 	// The multiplier of every sound's volume; 1 at start.
 	static float GetVolumeMultiplier();

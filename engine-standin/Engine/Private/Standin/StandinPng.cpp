@@ -91,6 +91,37 @@ bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FS
 	return true;
 }
 
+namespace
+{
+	// The decoding shared by files and memory: Reader has begun reading.
+	bool FinishRead(png_image& Reader, const FString& What, FYelkStandinImage& OutImage, FString* OutError)
+	{
+		Reader.format = PNG_FORMAT_RGBA;
+		if (Reader.width < 1 || Reader.height < 1 || Reader.width > 16384 || Reader.height > 16384)
+		{
+			png_image_free(&Reader);
+			SetError(OutError, FString::Printf(TEXT("%s: %u x %u is no picture size"), *What, Reader.width, Reader.height));
+			return false;
+		}
+		std::vector<uint8> Bytes(PNG_IMAGE_SIZE(Reader));
+		if (!png_image_finish_read(&Reader, nullptr, Bytes.data(), 0, nullptr))
+		{
+			SetError(OutError, FString::Printf(TEXT("cannot read %s: %s"), *What, *FString(Reader.message)));
+			png_image_free(&Reader);
+			return false;
+		}
+		OutImage.Width = static_cast<int32>(Reader.width);
+		OutImage.Height = static_cast<int32>(Reader.height);
+		OutImage.Pixels.SetNum(OutImage.Width * OutImage.Height);
+		for (int32 Index = 0; Index < OutImage.Pixels.Num(); ++Index)
+		{
+			const uint8* P = &Bytes[size_t(Index) * 4];
+			OutImage.Pixels[Index] = FColor(P[0], P[1], P[2], P[3]);
+		}
+		return true;
+	}
+}
+
 bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError)
 {
 	OutImage = FYelkStandinImage();
@@ -102,27 +133,19 @@ bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FStrin
 		SetError(OutError, FString::Printf(TEXT("cannot read %s: %s"), *Path, *FString(Reader.message)));
 		return false;
 	}
-	Reader.format = PNG_FORMAT_RGBA;
-	if (Reader.width < 1 || Reader.height < 1 || Reader.width > 16384 || Reader.height > 16384)
+	return FinishRead(Reader, Path, OutImage, OutError);
+}
+
+bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError)
+{
+	OutImage = FYelkStandinImage();
+	png_image Reader;
+	std::memset(&Reader, 0, sizeof(Reader));
+	Reader.version = PNG_IMAGE_VERSION;
+	if (Bytes.Num() == 0 || !png_image_begin_read_from_memory(&Reader, Bytes.GetData(), size_t(Bytes.Num())))
 	{
-		png_image_free(&Reader);
-		SetError(OutError, FString::Printf(TEXT("%s: %u x %u is no picture size"), *Path, Reader.width, Reader.height));
+		SetError(OutError, FString::Printf(TEXT("no PNG in %d bytes: %s"), Bytes.Num(), Bytes.Num() == 0 ? TEXT("empty") : *FString(Reader.message)));
 		return false;
 	}
-	std::vector<uint8> Bytes(PNG_IMAGE_SIZE(Reader));
-	if (!png_image_finish_read(&Reader, nullptr, Bytes.data(), 0, nullptr))
-	{
-		SetError(OutError, FString::Printf(TEXT("cannot read %s: %s"), *Path, *FString(Reader.message)));
-		png_image_free(&Reader);
-		return false;
-	}
-	OutImage.Width = static_cast<int32>(Reader.width);
-	OutImage.Height = static_cast<int32>(Reader.height);
-	OutImage.Pixels.SetNum(OutImage.Width * OutImage.Height);
-	for (int32 Index = 0; Index < OutImage.Pixels.Num(); ++Index)
-	{
-		const uint8* P = &Bytes[size_t(Index) * 4];
-		OutImage.Pixels[Index] = FColor(P[0], P[1], P[2], P[3]);
-	}
-	return true;
+	return FinishRead(Reader, TEXT("PNG in memory"), OutImage, OutError);
 }

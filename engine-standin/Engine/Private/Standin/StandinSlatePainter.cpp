@@ -1,5 +1,6 @@
 #include "Standin/StandinSlatePainter.h"
 
+#include "Engine/Texture2D.h"
 #include "Standin/StandinFonts.h"
 
 #include <cmath>
@@ -109,6 +110,64 @@ namespace
 			for (int32 X = Span.X0; X < Span.X1; ++X)
 			{
 				Blend(Image, X, Y, Colour, Overlap(X, Left, Right) * CoverY);
+			}
+		}
+	}
+
+	// An image brush's texture when it can be sampled: an 8-bit BGRA texture
+	// with its bytes (not locked for writing).
+	const UTexture2D* SampledTexture(const FSlateDrawElement& Element)
+	{
+		if (Element.Brush.DrawAs != ESlateBrushDrawType::Image)
+		{
+			return nullptr;
+		}
+		const UTexture2D* Texture = Cast<UTexture2D>(Element.Brush.GetResourceObject());
+		if (Texture == nullptr || !IsValid(Texture) || Texture->GetPixelFormat() != PF_B8G8R8A8 || Texture->GetPlatformData() == nullptr ||
+			Texture->GetPlatformData()->Mips.Num() == 0)
+		{
+			return nullptr;
+		}
+		const FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+		if (Bulk.IsLocked() || Bulk.GetBulkDataSize() < int64(Texture->GetSizeX()) * Texture->GetSizeY() * 4)
+		{
+			return nullptr;
+		}
+		return Texture;
+	}
+
+	// The texture stretched over the element's box, nearest texel at each
+	// pixel centre, times the element's fill colour; texels are sRGB bytes
+	// as the picture's are.
+	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image)
+	{
+		const double Left = Element.Position.X;
+		const double Top = Element.Position.Y;
+		const double Width = Element.Size.X;
+		const double Height = Element.Size.Y;
+		if (!(Width > 0.0 && Height > 0.0))
+		{
+			return;
+		}
+		const int32 SizeX = Texture.GetSizeX();
+		const int32 SizeY = Texture.GetSizeY();
+		const TArray<uint8>& Texels = Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes();
+		const FPaintColour Tint = ToPaint(Element.GetFillColor());
+		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image);
+		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
+		{
+			const double CoverY = Overlap(Y, Top, Top + Height);
+			const int32 V = FMath::Clamp(static_cast<int32>(std::floor((Y + 0.5 - Top) / Height * SizeY)), 0, SizeY - 1);
+			for (int32 X = Span.X0; X < Span.X1; ++X)
+			{
+				const int32 U = FMath::Clamp(static_cast<int32>(std::floor((X + 0.5 - Left) / Width * SizeX)), 0, SizeX - 1);
+				const uint8* Texel = &Texels[(size_t(V) * size_t(SizeX) + size_t(U)) * 4];
+				FPaintColour Colour;
+				Colour.B = Texel[0] * (Tint.B / 255.0);
+				Colour.G = Texel[1] * (Tint.G / 255.0);
+				Colour.R = Texel[2] * (Tint.R / 255.0);
+				Colour.A = (Texel[3] / 255.0) * Tint.A;
+				Blend(Image, X, Y, Colour, Overlap(X, Left, Left + Width) * CoverY);
 			}
 		}
 	}
@@ -259,6 +318,10 @@ void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandi
 			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
 			{
 				PaintRoundedBox(*Element, InOutImage);
+			}
+			else if (const UTexture2D* Texture = SampledTexture(*Element))
+			{
+				PaintTexturedBox(*Element, *Texture, InOutImage);
 			}
 			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
 			{

@@ -3,16 +3,18 @@
 // component of that actor, or the actor's own place with a 90-degree view.
 //
 // Stand-in: the view is worked out when asked, from the view target as it
-// stands then; view-target blends end at once and camera modifiers are not
-// run.
+// stands then, and the camera modifiers are run over it with the last
+// frame's time; view-target blends end at once.
 #pragma once
 
 #include "Camera/CameraTypes.h"
+#include "Templates/SubclassOf.h"
 #include "GameFramework/Actor.h"
 
 #include "PlayerCameraManager.generated.h"
 
 class APlayerController;
+class UCameraModifier;
 
 enum EViewTargetBlendFunction : uint8
 {
@@ -49,6 +51,12 @@ public:
 	AActor* GetViewTarget() const;
 	void SetViewTarget(AActor* NewViewTarget, FViewTargetTransitionParams TransitionParams = FViewTargetTransitionParams());
 
+	// Makes a modifier of the class, owned by this manager, run after those
+	// added before; null for no class.
+	UCameraModifier* AddNewCameraModifier(TSubclassOf<UCameraModifier> ModifierClass);
+	const TArray<UCameraModifier*>& GetModifiers() const { return ModifierList; }
+
 private:
 	TWeakObjectPtr<AActor> ViewTarget;
+	TArray<UCameraModifier*> ModifierList;
 };

@@ -95,6 +95,8 @@ bool YelkMakePlayerView(const UWorld* World, int32 Width, int32 Height, FYelkSta
 bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FString* OutError = nullptr);
 // A PNG file read back (any bit depth and colour type libpng expands to 8-bit RGBA).
 bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError = nullptr);
+// The same from the bytes of a PNG file in memory.
+bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError = nullptr);
 // 32-bit FNV-1a of the width, height and the R, G, B bytes of every pixel.
 uint32 YelkHashStandinImage(const FYelkStandinImage& Image);
 

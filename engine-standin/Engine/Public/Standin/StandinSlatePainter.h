@@ -7,8 +7,9 @@
 //                 the share of each pixel they cover; a rounded box fills its
 //                 rounded outline (coverage from the distance to the edge)
 //                 and then draws its outline inside the edge; a brush of no
-//                 draw type draws nothing; images draw as their tint (the
-//                 texture of a brush is not sampled)
+//                 draw type draws nothing; an image brush with an 8-bit
+//                 BGRA texture stretches it over the box (nearest texel,
+//                 times the tint), other images draw as their tint
 //   texts         glyphs of the stand-in's fonts (FreeType coverage) on
 //                 whole pixels from the element's top left
 //   lines         segments of the element's thickness, anti-aliased

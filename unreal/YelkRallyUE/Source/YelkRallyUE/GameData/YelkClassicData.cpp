@@ -1,16 +1,16 @@
 #include "GameData/YelkClassicData.h"
 
 #include "HAL/FileManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/Paths.h"
 #include "Templates/UniquePtr.h"
 #include "YelkCoreLibrary.h"
 #include "YelkSimulation.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogYelkClassicData, Log, All);
+
 namespace
 {
-	// Where the start snapshot keeps the car id of the race it was saved from.
-	constexpr int64 SnapshotCarIdOffset = 223908;
-	constexpr int64 SnapshotCarIdBytes = 4;
 	constexpr int64 TrackSceneryOffset = 900;
 
 	bool Exists(const FString& Path)
@@ -63,6 +63,40 @@ bool YelkCanStartTrack(const FString& Track, const FString& Car)
 	return bCan;
 }
 
+bool YelkReadSnapshotCar(const FString& Path, FString& OutCarId, bool* OutFlag)
+{
+	TUniquePtr<FArchive> Reader(IFileManager::Get().CreateFileReader(*Path));
+	if (!Reader)
+	{
+		return false;
+	}
+	const int64 Size = Reader->TotalSize();
+	if (Size < YelkSnapshotMinBytes)
+	{
+		UE_LOG(LogYelkClassicData, Warning, TEXT("start snapshot %s: %lld bytes, a snapshot holds more than %lld"), *Path, Size,
+			YelkSnapshotMinBytes - 1);
+		return false;
+	}
+	uint8 Bytes[6] = {};
+	Reader->Seek(YelkSnapshotCarOffset);
+	Reader->Serialize(Bytes, 6);
+	if (Reader->IsError())
+	{
+		UE_LOG(LogYelkClassicData, Warning, TEXT("start snapshot %s: the car bytes cannot be read"), *Path);
+		return false;
+	}
+	OutCarId.Empty();
+	for (int32 Index = 0; Index < 4 && Bytes[Index] != 0; ++Index)
+	{
+		OutCarId.AppendChar(static_cast<TCHAR>(Bytes[Index]));
+	}
+	if (OutFlag != nullptr)
+	{
+		*OutFlag = Bytes[5] != 0;
+	}
+	return true;
+}
+
 FString ReadStartSnapshotCarId(const FString& TrackId)
 {
 	if (!YelkIsSafeDataName(TrackId))
@@ -74,21 +108,13 @@ FString ReadStartSnapshotCarId(const FString& TrackId)
 	{
 		return FString();
 	}
-	uint8 Bytes[SnapshotCarIdBytes] = {};
 	FString CarId;
-	if (ReadBytesAt(Snapshot, SnapshotCarIdOffset, SnapshotCarIdBytes, Bytes))
-	{
-		for (const uint8 Byte : Bytes)
-		{
-			if (Byte == 0)
-			{
-				break;
-			}
-			CarId.AppendChar(static_cast<TCHAR>(Byte));
-		}
-	}
 	// A track with a snapshot always has a fixed car, known or not.
-	return CarId.IsEmpty() ? FString(TEXT("?")) : CarId;
+	if (!YelkReadSnapshotCar(Snapshot, CarId) || CarId.IsEmpty())
+	{
+		return TEXT("?");
+	}
+	return CarId;
 }
 
 FString ReadTrackScenery(const FString& TrackId)

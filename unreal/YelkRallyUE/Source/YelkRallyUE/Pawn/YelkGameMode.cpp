@@ -10,10 +10,11 @@
 #include "Ambient/YelkAmbient.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Environment/YelkEnvironment.h"
-#include "Flow/YelkFlowActor.h"
+#include "Flow/YelkRaceStart.h"
 #include "Hud/YelkHUD.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Pawn/YelkRaceSwitches.h"
+#include "Selectors/YelkSelectorAutomation.h"
 #include "Track/YelkTrackActor.h"
 
 AYelkGameMode::AYelkGameMode()
@@ -64,7 +65,7 @@ void AYelkGameMode::ChooseTrack()
 	{
 		Track = FromCommandLine;
 	}
-	// In an automation run this keeps the command line's track.
+	// In an external automation run this keeps the command line's track.
 	SelectStartTrack(this);
 }
 

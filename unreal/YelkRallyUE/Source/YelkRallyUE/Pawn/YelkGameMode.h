@@ -32,7 +32,7 @@ public:
 	virtual APawn* SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartSpot) override;
 
 private:
-	// YelkTrack= of an automation run, else the menu's selection.
+	// YelkTrack= of an external automation run, else the menu's selection.
 	void ChooseTrack();
 	void SpawnTrackActor();
 	// A sun, sky atmosphere, sky light and height fog when the level brings

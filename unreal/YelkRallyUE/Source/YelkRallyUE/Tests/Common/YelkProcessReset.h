@@ -3,14 +3,16 @@
 // stand-in's (YelkResetStandin), every console variable at its registered
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
-// made anew, the touch pad gone, the automation log off, and the quality,
+// made anew, the touch pad gone, the automation log off, the quality,
 // clouds, weather and vegetation switches not yet applied (the vegetation's
-// asset cache empty). The game keeps these for the whole run, as it should;
-// only tests start them over.
+// asset cache empty), and the screen flow's process-wide values back at
+// their start. The game keeps these for the whole run, as it should; only
+// tests start them over.
 #pragma once
 
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
+#include "Flow/YelkFlowState.h"
 #include "HAL/IConsoleManager.h"
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
@@ -32,4 +34,5 @@ inline void YelkResetProcessForTests()
 	ResetWeatherSwitchesForTests();
 	ResetVegSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
+	ResetFlowStateForTests();
 }

@@ -135,7 +135,7 @@ TEST_F(CatalogTest, CarNumbersAreRoundedByTheirKind)
 	EXPECT_TRUE(N.Colors.IsEmpty());
 }
 
-TEST_F(CatalogTest, StartSnapshotsGiveTheirCarIdFrom223912Bytes)
+TEST_F(CatalogTest, StartSnapshotsGiveTheirCarIdFrom223914Bytes)
 {
 	struct FCase
 	{
@@ -146,8 +146,9 @@ TEST_F(CatalogTest, StartSnapshotsGiveTheirCarIdFrom223912Bytes)
 		const TCHAR* Expected;
 	};
 	const FCase Cases[] = {
-		{ "FULL", 223912, "ZUBR", true, TEXT("ZUBR") },
-		{ "SHORT", 223911, "ZUB", true, TEXT("?") },
+		{ "FULL", 223914, "ZUBR", true, TEXT("ZUBR") },
+		{ "SHORT", 223913, "ZUBR", true, TEXT("?") }, // the race start reads all six car bytes
+		{ "SHORTER", 223911, "ZUB", true, TEXT("?") },
 		{ "ZERO", 300000, "", true, TEXT("?") },
 		{ "HALF", 300000, "AB", true, TEXT("AB") },
 		{ "NOLAYER", 300000, "ZUBR", false, TEXT("") },
@@ -192,7 +193,7 @@ TEST_F(CatalogTest, WhoCanDriveWhere)
 	WriteRepo("data/tracks/TEST.TRK", "trk");
 	WriteRepo(("orig/CAR" + FreeCar.ToUtf8() + ".RES").c_str(), "res");
 	WriteRepo("data/cars/CARSRNA.RES", "res");
-	WriteSnapshot("FIXED", 223912, "ZUBR");
+	WriteSnapshot("FIXED", 223914, "ZUBR");
 	WriteData("track_FREE.json", "{}");
 	WriteData("track_FIXED.json", "{}");
 	WriteData("track_NODATA.json", "{}");

@@ -1,6 +1,7 @@
 // A race world for the pawn tests: a fresh stand-in, a throw-away project
 // folder (Saved/ lives there), the repository with its generated data set as
-// the data root, the race level of the game mode, and a command line.
+// the data root, the race level of the game mode, and a command line; the
+// level starts as the race the menu started.
 #pragma once
 
 #include "Engine/World.h"
@@ -13,6 +14,7 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "../Common/YelkProcessReset.h"
+#include "Flow/YelkFlowState.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Pawn/YelkGameMode.h"
@@ -54,6 +56,9 @@ protected:
 	AYelkCarPawn* Boot(const TCHAR* CommandLine)
 	{
 		FCommandLine::Set(CommandLine);
+		// The level starts as a race the menu started: without it a level
+		// start with no automation switch shows the menu and stops the car.
+		GYelkRaceMode = true;
 		FYelkSettings::Get().SetValue(TEXT("tm"), 0.0, nullptr);
 		EXPECT_TRUE(Loop.Boot(TEXT("Race")));
 		APlayerController* Player = Loop.GetWorld() ? Loop.GetWorld()->GetFirstPlayerController() : nullptr;

@@ -1,0 +1,5 @@
+#include "Selectors/YelkSelectorAutomation.h"
+
+void StartSelectorAutomation(UWorld* World)
+{
+}
