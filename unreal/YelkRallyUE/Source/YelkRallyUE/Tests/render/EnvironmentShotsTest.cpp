@@ -6,6 +6,7 @@
 // over the scene, snow with white flakes and greyer ground.
 #include "RenderFixture.h"
 #include "../Common/YelkProcessReset.h"
+#include "Flow/YelkFlowState.h"
 
 #include "Components/SpotLightComponent.h"
 #include "Engine/Engine.h"
@@ -57,19 +58,19 @@ namespace
 		return Sum / (double(Image.Width) * (Y1 - Y0));
 	}
 
-	double DeviationOfLuminance(const FYelkStandinImage& Image, int32 Y0, int32 Y1)
+	// The mean colour of rows Y0 .. Y1 - 1, as red, green and blue.
+	FVector MeanColour(const FYelkStandinImage& Image, int32 Y0, int32 Y1)
 	{
-		const double Mean = MeanLuminance(Image, Y0, Y1);
-		double Sum = 0.0;
+		FVector Sum = FVector::ZeroVector;
 		for (int32 Y = Y0; Y < Y1; ++Y)
 		{
 			for (int32 X = 0; X < Image.Width; ++X)
 			{
-				const double D = Luminance(Image.At(X, Y)) - Mean;
-				Sum += D * D;
+				const FColor& C = Image.At(X, Y);
+				Sum += FVector(C.R, C.G, C.B);
 			}
 		}
-		return std::sqrt(Sum / (double(Image.Width) * (Y1 - Y0)));
+		return Sum / (double(Image.Width) * (Y1 - Y0));
 	}
 
 	double MeanAround(const FYelkStandinImage& Image, const FVector2D& At, int32 Half = 4)
@@ -171,6 +172,8 @@ namespace
 			// A new run: the once-per-run switches apply again.
 			YelkResetProcessForTests();
 			FCommandLine::Set(*(FString(TEXT("YelkTrack=VELKA YelkDrive ")) + Switches));
+			// The level starts as the race the menu started, as in the game.
+			GYelkRaceMode = true;
 			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 			YelkRegisterStandinWeatherMaterials();
 			FYelkStandinImage Image;
@@ -281,12 +284,16 @@ TEST_F(EnvironmentShots, RainVeilsTheDistanceAndDrawsStreaksSnowDrawsFlakesAndGr
 	const FYelkStandinImage Snow = Shoot(TEXT("snow"), TEXT("YelkTime=noon YelkSnow=100"));
 	ASSERT_EQ(Snow.Width, Width);
 
-	// The far ground about the horizon loses contrast in rain (denser fog,
-	// a greyer picture): its spread of luminance against its mean.
-	const auto RelativeContrast = [](const FYelkStandinImage& Image) {
-		return DeviationOfLuminance(Image, 164, 172) / MeanLuminance(Image, 164, 172);
+	// The far ground loses contrast against the sky in rain (denser fog, a
+	// greyer picture): the distance between the mean colours of a band of
+	// sky above the horizon and a band of far ground below it. Mean colours
+	// of whole bands, so the few streak pixels crossing them hardly count.
+	const auto HorizonContrast = [](const FYelkStandinImage& Image) {
+		const FVector Sky = MeanColour(Image, 140, 160);
+		const FVector Ground = MeanColour(Image, 176, 190);
+		return (Sky - Ground).Size();
 	};
-	EXPECT_LT(RelativeContrast(Rain), 0.95 * RelativeContrast(Noon));
+	EXPECT_LT(HorizonContrast(Rain), 0.9 * HorizonContrast(Noon)) << HorizonContrast(Rain) << " " << HorizonContrast(Noon);
 	// Streaks over the scene.
 	const int32 ClearLines = ThinBrightPixels(Noon);
 	const int32 RainLines = ThinBrightPixels(Rain);
@@ -336,6 +343,7 @@ TEST_F(EnvironmentShots, RainOnTheGlassOnlyInsideTheCarAndSwitchedOnlyOnAChange)
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkRainGlass.M_YelkRainGlass"), Glass);
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/MPC_YelkWeather.MPC_YelkWeather"), Collection);
 	FCommandLine::Set(TEXT("YelkTrack=VELKA YelkDrive YelkTime=noon YelkRain=60"));
+	GYelkRaceMode = true;
 	YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 	ASSERT_TRUE(Loop.Boot(TEXT("Race")));
 	AYelkWeather* Weather = nullptr;
