@@ -89,8 +89,13 @@ void AYelkCarPawn::BeginPlay()
 	FString Error;
 	if (!StartRace(Error))
 	{
+		// On standard error too: a headless run has no screen, and the
+		// automation log is only written when a switch asks for it.
+		UE_LOG(LogYelkPawn, Error, TEXT("the race did not start: %s"), *Error);
 		AutoTestLog(TEXT("CHYBA start: ") + Error);
 		ShowError(FYelkLoc::Format(TEXT("error.core"), { Error }));
+		bStartFailed = true;
+		ReadQuitSwitch();
 		return;
 	}
 	FinishStart();
@@ -209,6 +214,11 @@ void AYelkCarPawn::FinishStart()
 	{
 		ShotTimes.Append(YelkReadSecondsList(Shots));
 	}
+	ReadQuitSwitch();
+}
+
+void AYelkCarPawn::ReadQuitSwitch()
+{
 	float Quit = 0.0f;
 	if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
 	{

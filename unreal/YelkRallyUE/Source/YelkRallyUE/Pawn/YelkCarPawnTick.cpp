@@ -4,6 +4,7 @@
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformMisc.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
@@ -52,6 +53,11 @@ namespace
 void AYelkCarPawn::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
+	if (bStartFailed)
+	{
+		CheckQuitAfterFailedStart(DeltaSeconds);
+		return;
+	}
 	if (Sim == nullptr || !Sim->IsRunning())
 	{
 		return;
@@ -155,6 +161,20 @@ void AYelkCarPawn::CheckQuit(APlayerController* PlayerController)
 	QuitTime = 0.0f;
 	AutoTestLog(FString::Printf(TEXT("konec v čase %.1f s (replay %d / %d)"), RunTime, Sim->GetReplayFrame(), Sim->GetReplayLength()));
 	UKismetSystemLibrary::QuitGame(this, PlayerController, EQuitPreference::Quit, false);
+}
+
+void AYelkCarPawn::CheckQuitAfterFailedStart(float DeltaSeconds)
+{
+	RunTime += DeltaSeconds;
+	if (QuitTime <= 0.0f || QuitTime > RunTime)
+	{
+		return;
+	}
+	QuitTime = 0.0f;
+	AutoTestLog(FString::Printf(TEXT("konec v čase %.1f s po chybném startu (stav %d)"), RunTime, FailedStartExitCode));
+	// Not the player's quit command: that one ends with status 0, and a
+	// script must tell a race that never ran from one that did.
+	FPlatformMisc::RequestExitWithStatus(false, FailedStartExitCode);
 }
 
 void AYelkCarPawn::RunActionKeys(APlayerController* PlayerController, bool bReferenceRun)

@@ -1,4 +1,5 @@
 #include "Track/YelkMeshLibrary.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
@@ -172,9 +173,11 @@ TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
 	const FString Path = FPaths::Combine(Folder, TEXT("meshes.json"));
 	// Load it.
 	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
+	FString Problem;
+	if (!YelkReadGameDataFile(Path, Text, YelkMaxMeshLibraryBytes, &Problem))
 	{
-		Error = FString(TEXT("chybí ")) + Path + TEXT(" – spusť unreal\\Setup (tools/export_unreal)");
+		Error = Problem.IsEmpty() ? FString(TEXT("chybí ")) + Path + TEXT(" – spusť unreal\\Setup (tools/export_unreal)")
+								  : Path + TEXT(": ") + Problem;
 		return nullptr;
 	}
 	// Parse it and publish the library; a failure is not remembered.

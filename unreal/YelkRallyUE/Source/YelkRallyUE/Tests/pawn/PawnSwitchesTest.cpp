@@ -153,16 +153,41 @@ TEST_F(PawnTest, ARaceWithAnOpponentSpawnsItsCarAndLogsIt)
 		<< "the opponent drives";
 }
 
-TEST_F(PawnTest, AFailedStartLeavesAPawnThatDoesNothing)
+TEST_F(PawnTest, AFailedStartLeavesAPawnThatOnlyWaitsToQuit)
 {
+	TArray<FString> Errors;
+	const int32 Sink = FYelkLog::AddSink([&Errors](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
+		if (Verbosity <= ELogVerbosity::Error)
+		{
+			Errors.Add(Message);
+		}
+	});
 	AYelkCarPawn* Pawn = Boot(TEXT("YelkCar=ZU YelkTrack=OKRUH YelkQuit=1"));
+	FYelkLog::RemoveSink(Sink);
 	ASSERT_NE(Pawn, nullptr);
 	EXPECT_FALSE(Pawn->Sim->IsRunning());
 	EXPECT_NE(AutoLog().find("CHYBA start: chybné auto (4 znaky): ZU\r\n"), std::string::npos) << AutoLog();
+	// An error, so it reaches standard error as well as the automation log.
+	EXPECT_EQ(Errors, (TArray<FString>{ TEXT("the race did not start: chybné auto (4 znaky): ZU") }));
 	EXPECT_FALSE(Pawn->RewindSeconds(5.0f));
-	// Tick does nothing, so the quit time never comes.
-	EXPECT_EQ(Loop.Run(40, 0.05f), 40);
+	// The quit time counts engine seconds from the level start: 1 s is the
+	// 20th frame of 0.05 s (give or take the float sum's last bit).
+	const int32 Frames = Loop.Run(40, 0.05f);
+	EXPECT_GE(Frames, 20);
+	EXPECT_LE(Frames, 21);
+	EXPECT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), AYelkCarPawn::FailedStartExitCode);
+	EXPECT_NE(AutoLog().find("konec v čase 1.0 s po chybném startu (stav 2)\r\n"), std::string::npos) << AutoLog();
 	EXPECT_EQ(Pawn->Ghost, nullptr);
+}
+
+TEST_F(PawnTest, AFailedStartWithoutAQuitTimeKeepsRunning)
+{
+	AYelkCarPawn* Pawn = Boot(TEXT("YelkCar=ZUBR YelkTrack=NOPE"));
+	ASSERT_NE(Pawn, nullptr);
+	EXPECT_FALSE(Pawn->Sim->IsRunning());
+	EXPECT_EQ(Loop.Run(100, 0.05f), 100) << "the player reads the error and quits";
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
 }
 
 TEST_F(PawnTest, AReplayNameThatIsNoPlainNameLoadsNothing)
