@@ -161,17 +161,9 @@ TSharedPtr<FYelkMeshLibrary> FYelkMeshLibrary::FromText(const FString& Text, con
 	return Library;
 }
 
-TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
+TSharedPtr<FYelkMeshLibrary> FYelkMeshLibrary::FromFolder(const FString& InFolder, FString& Error)
 {
-	TSharedPtr<const FYelkMeshLibrary>& Published = PublishedLibrary();
-	if (Published.IsValid())
-	{
-		return Published;
-	}
-	// Find the file.
-	const FString Folder = UYelkCoreLibrary::GeneratedDataDir();
-	const FString Path = FPaths::Combine(Folder, TEXT("meshes.json"));
-	// Load it.
+	const FString Path = FPaths::Combine(InFolder, TEXT("meshes.json"));
 	FString Text;
 	FString Problem;
 	if (!YelkReadGameDataFile(Path, Text, YelkMaxMeshLibraryBytes, &Problem))
@@ -180,8 +172,18 @@ TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
 								  : Path + TEXT(": ") + Problem;
 		return nullptr;
 	}
-	// Parse it and publish the library; a failure is not remembered.
-	TSharedPtr<FYelkMeshLibrary> Library = FYelkMeshLibrary::FromText(Text, Folder, Error);
+	return FromText(Text, InFolder, Error);
+}
+
+TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
+{
+	TSharedPtr<const FYelkMeshLibrary>& Published = PublishedLibrary();
+	if (Published.IsValid())
+	{
+		return Published;
+	}
+	// Read it and publish the library; a failure is not remembered.
+	TSharedPtr<FYelkMeshLibrary> Library = FYelkMeshLibrary::FromFolder(UYelkCoreLibrary::GeneratedDataDir(), Error);
 	if (Library.IsValid())
 	{
 		Published = Library;

@@ -8,6 +8,7 @@
 #include "Car/YelkOpponentCar.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Pawn/YelkReplayNames.h"
+#include "Pawn/YelkSavedFiles.h"
 
 TEST(PawnRewindSteps, FiveSecondsAre100StepsAndTheLeastIsOne)
 {
@@ -109,6 +110,23 @@ TEST_F(PawnTest, AShotAt25SecondsIsYelk3AtTheFirstFrameThatReachesIt)
 	EXPECT_FALSE(FScreenshotRequest::GetStandinScreenshots()[0].bShowUI);
 	EXPECT_NE(AutoLog().find("snímek yelk_3.png v čase 2.5 s (replay 0 / 0)\r\n"), std::string::npos) << AutoLog();
 	EXPECT_EQ(Pawn->ShotTimes.Num(), 0);
+}
+
+TEST_F(PawnTest, OddShotTimesStillNameScreenshotsInsideTheirFolder)
+{
+	AYelkCarPawn* Pawn = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR YelkShots=-3,nan,-1e30,../x,0.25,/etc/y"));
+	ASSERT_NE(Pawn, nullptr);
+	ASSERT_TRUE(Pawn->Sim->IsRunning());
+	Loop.Run(4, 0.25f);
+	const TArray<FYelkScreenshot>& Shots = FScreenshotRequest::GetStandinScreenshots();
+	ASSERT_FALSE(Shots.IsEmpty());
+	for (const FYelkScreenshot& Shot : Shots)
+	{
+		const FString Name = FPaths::GetCleanFilename(Shot.Filename);
+		EXPECT_EQ(Shot.Filename, FPaths::ScreenShotDir() / Name);
+		EXPECT_TRUE(YelkIsSavedFileName(Name, TEXT(".png"))) << Name.ToUtf8();
+		EXPECT_TRUE(Name.StartsWith(TEXT("yelk_"))) << Name.ToUtf8();
+	}
 }
 
 TEST_F(PawnTest, OpponentSwitchesClampTheNumberAndKeepOnlyFourCharacterCars)
