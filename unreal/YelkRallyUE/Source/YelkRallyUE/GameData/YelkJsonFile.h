@@ -3,15 +3,16 @@
 //
 // The caps are well above the generated set's files (meshes.json about
 // 0.75 MB, a track file a few KiB, the wheel table 71 KB) and bound what a
-// damaged or hostile file costs: the JSON tree of a file takes some tens of
-// bytes a byte of text, so a file at its cap stays within a few hundred MB.
+// damaged or hostile file costs: a parse peaks at about 45 bytes a byte of
+// text (a file of one long array of zeros, the costliest shape measured), so
+// a meshes.json at its cap peaks near 400 MB and every other file far below.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
 
 // meshes.json, the mesh library.
-inline constexpr int64 YelkMaxMeshLibraryBytes = int64(16) << 20;
+inline constexpr int64 YelkMaxMeshLibraryBytes = int64(8) << 20;
 // track_<id>.json.
 inline constexpr int64 YelkMaxTrackFileBytes = int64(1) << 20;
 // Every other game-data file: cars, wheels, catalogue, references, samples.

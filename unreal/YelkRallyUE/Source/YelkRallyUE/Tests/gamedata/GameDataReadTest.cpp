@@ -92,11 +92,11 @@ TEST_F(GameDataRead, EachFileIsReadWithinItsCapOrRefusedWithItsReason)
 
 TEST_F(GameDataRead, TheMeshLibraryRefusesAFileBeyondItsCapAndAPipe)
 {
-	// Refused by its size before a byte is read: no 16 MiB text, no JSON tree.
+	// Refused by its size before a byte is read: no 8 MiB text, no JSON tree.
 	WriteSparse("meshes.json", YelkMaxMeshLibraryBytes + 1);
 	FString Error;
 	EXPECT_FALSE(FYelkMeshLibrary::FromFolder(FString(Folder.c_str()), Error).IsValid());
-	EXPECT_EQ(Error, Path("meshes.json") + TEXT(": larger than the 16 MiB a game-data file of its kind may hold"));
+	EXPECT_EQ(Error, Path("meshes.json") + TEXT(": larger than the 8 MiB a game-data file of its kind may hold"));
 
 	std::filesystem::remove(Folder + "/meshes.json");
 	MakePipe("meshes.json");
