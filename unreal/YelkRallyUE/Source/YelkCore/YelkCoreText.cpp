@@ -38,6 +38,15 @@ bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 Ma
 	}
 	std::string Why;
 	const std::string File = YelkToCore(Path);
+	// What is there but no regular file (a folder, a named pipe, a device)
+	// is refused before it is opened: the game waits on no pipe at all.
+	std::error_code Status;
+	const std::filesystem::file_status Kind = std::filesystem::status(File, Status);
+	if (!Status && std::filesystem::exists(Kind) && !std::filesystem::is_regular_file(Kind))
+	{
+		UE_LOG(LogYelkCore, Warning, TEXT("cannot read %s: not a regular file"), *Path);
+		return false;
+	}
 	if (!race::read_file(File, Out, Why, MaxBytes))
 	{
 		std::error_code Ignored;

@@ -19,10 +19,10 @@ FString YelkFromCore(const std::string& Text);
 // is one character of that code, zero bytes included.
 FString YelkBytesToText(const uint8* Bytes, int32 Count);
 
-// Reads a whole file of at most MaxBytes the way the race runner does (a
-// named pipe is never waited on for long, a folder is refused); false when it
-// cannot be read. A file that is there but cannot be read (too large, a
-// folder, a silent pipe) is also named in a warning with the reason.
+// Reads a whole regular file of at most MaxBytes (read as the race runner
+// reads it); false when it cannot be read. What is there but cannot be read
+// (too large, a folder, a named pipe or another kind of file, which is
+// refused unopened) is also named in a warning with the reason.
 bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 MaxBytes = 64ull << 20);
 // The same for a text file (a layer: MaxBytes the layer cap, 16 MiB).
 bool YelkReadFileText(const FString& Path, std::string& Out, uint64 MaxBytes = 64ull << 20);

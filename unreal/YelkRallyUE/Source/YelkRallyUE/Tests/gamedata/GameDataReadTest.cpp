@@ -108,7 +108,7 @@ TEST_F(GameDataRead, TheMeshLibraryRefusesAFileBeyondItsCapAndAPipe)
 	EXPECT_TRUE(FYelkMeshLibrary::FromFolder(FString(Folder.c_str()), Error).IsValid()) << Error.ToUtf8();
 }
 
-TEST_F(GameDataRead, JsonObjectsOfCarFilesAndTheCatalogueAreCappedToo)
+TEST_F(GameDataRead, JsonObjectsOfEveryOtherGameDataFileAreCappedAtFourMiB)
 {
 	WriteSparse("car_HUGE.json", YelkMaxGameDataBytes + 1);
 	EXPECT_FALSE(LoadJsonObjectFromFile(Path("car_HUGE.json")).IsValid());
