@@ -101,6 +101,18 @@ void AYelkCarPawn::BeginPlay()
 	FinishStart();
 }
 
+void AYelkCarPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// The player's quit command asks for no status of its own; a script must
+	// still tell a race that never ran from one that did.
+	if (EndPlayReason == EEndPlayReason::Quit && bStartFailed && (Sim == nullptr || !Sim->IsRunning()) &&
+		FPlatformMisc::GetRequestedExitCode() == 0)
+	{
+		FPlatformMisc::RequestExitWithStatus(false, FailedStartExitCode);
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
 void AYelkCarPawn::ReadCoreOptionSwitches()
 {
 	// The items are set into the parsed options, never spliced into the text,

@@ -152,6 +152,9 @@ public:
 
 protected:
 	virtual void BeginPlay() override;
+	// A game that quits after a failed start, by YelkQuit= or any other way,
+	// ends with FailedStartExitCode.
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 private:
 	// BeginPlay's steps after the components exist.

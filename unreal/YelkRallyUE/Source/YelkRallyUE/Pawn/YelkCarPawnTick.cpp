@@ -53,13 +53,12 @@ namespace
 void AYelkCarPawn::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (bStartFailed)
-	{
-		CheckQuitAfterFailedStart(DeltaSeconds);
-		return;
-	}
 	if (Sim == nullptr || !Sim->IsRunning())
 	{
+		if (bStartFailed)
+		{
+			CheckQuitAfterFailedStart(DeltaSeconds);
+		}
 		return;
 	}
 	APlayerController* PlayerController = Cast<APlayerController>(GetController());

@@ -199,13 +199,30 @@ TEST_F(PawnTest, AFailedStartLeavesAPawnThatOnlyWaitsToQuit)
 	EXPECT_EQ(Pawn->Ghost, nullptr);
 }
 
-TEST_F(PawnTest, AFailedStartWithoutAQuitTimeKeepsRunning)
+TEST_F(PawnTest, AFailedStartWithoutAQuitTimeRunsUntilTheQuitCommandAndStillEndsWithItsStatus)
 {
-	AYelkCarPawn* Pawn = Boot(TEXT("YelkCar=ZUBR YelkTrack=NOPE"));
-	ASSERT_NE(Pawn, nullptr);
-	EXPECT_FALSE(Pawn->Sim->IsRunning());
-	EXPECT_EQ(Loop.Run(100, 0.05f), 100) << "the player reads the error and quits";
-	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		uint8 Status;
+	};
+	const FCase Cases[] = {
+		{ TEXT("YelkCar=ZUBR YelkTrack=NOPE"), AYelkCarPawn::FailedStartExitCode },
+		{ TEXT("YelkCar=ZUBR YelkTrack=OKRUH"), 0 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		AYelkCarPawn* Pawn = Boot(Case.CommandLine);
+		ASSERT_NE(Pawn, nullptr);
+		EXPECT_EQ(Pawn->Sim->IsRunning(), Case.Status == 0);
+		EXPECT_EQ(Loop.Run(100, 0.05f), 100) << "the player reads the error and quits";
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+		Loop.GetWorld()->GetFirstPlayerController()->ConsoleCommand(TEXT("quit"));
+		EXPECT_FALSE(Loop.Tick(0.05f));
+		Loop.Shutdown();
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), Case.Status) << FString(Case.CommandLine).ToUtf8();
+		ResetEngineExitRequest();
+	}
 }
 
 TEST_F(PawnTest, AReplayNameThatIsNoPlainNameLoadsNothing)
