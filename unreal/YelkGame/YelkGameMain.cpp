@@ -17,7 +17,7 @@
 // script into it).
 //
 // Exit status: 0 when the game quit after a race (YelkQuit=, the quit
-// command); 1 when the race level did not boot; 2 when it quit after a start
+// command); 1 when the race level did not boot; 2 when it quit (either way) after a start
 // that failed (a missing or damaged track, car or layer: the message is on
 // standard error and in the automation log).
 #include "CoreMinimal.h"
