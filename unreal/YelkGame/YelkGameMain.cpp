@@ -15,6 +15,11 @@
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
 // script into it).
+//
+// Exit status: 0 when the game quit after a race (YelkQuit=, the quit
+// command); 1 when the race level did not boot; 2 when it quit (either way) after a start
+// that failed (a missing or damaged track, car or layer: the message is on
+// standard error and in the automation log).
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
@@ -114,5 +119,6 @@ int main(int Argc, char** Argv)
 		std::printf("screenshot: %s\n", Shot.Filename.ToUtf8().c_str());
 	}
 	Loop.Shutdown();
-	return 0;
+	// The game asks for a status of its own when it quits after a failed start.
+	return FPlatformMisc::GetRequestedExitCode();
 }

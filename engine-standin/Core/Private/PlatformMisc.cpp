@@ -21,6 +21,12 @@ namespace
 		return bRequested;
 	}
 
+	std::atomic<uint8>& RequestedExitCode()
+	{
+		static std::atomic<uint8> Code{ 0 };
+		return Code;
+	}
+
 	// "de_DE.UTF-8" becomes "de-DE"; "C" and "POSIX" say nothing.
 	FString LocaleFromEnvironment()
 	{
@@ -102,6 +108,17 @@ void FPlatformMisc::RequestExit(bool bForce, const TCHAR* CallSite)
 	ExitRequested() = true;
 }
 
+void FPlatformMisc::RequestExitWithStatus(bool bForce, uint8 ReturnCode, const TCHAR* CallSite)
+{
+	RequestedExitCode() = ReturnCode;
+	ExitRequested() = true;
+}
+
+uint8 FPlatformMisc::GetRequestedExitCode()
+{
+	return RequestedExitCode();
+}
+
 bool IsEngineExitRequested()
 {
 	return ExitRequested();
@@ -115,6 +132,7 @@ void RequestEngineExit(const TCHAR* ReasonString)
 void ResetEngineExitRequest()
 {
 	ExitRequested() = false;
+	RequestedExitCode() = 0;
 }
 
 namespace

@@ -112,6 +112,20 @@ TEST_F(EngineTest, QuitGameAsksThePlayerToQuit)
 	EXPECT_FALSE(Loop.Tick(0.05f));
 }
 
+TEST_F(EngineTest, AnExitWithStatusEndsTheLoopAndKeepsItsCodeUntilReset)
+{
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+	FPlatformMisc::RequestExitWithStatus(false, 2);
+	EXPECT_FALSE(Loop.Tick(0.05f));
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 2);
+	// A plain exit request afterwards leaves the status as it was.
+	FPlatformMisc::RequestExit(false);
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 2);
+	ResetEngineExitRequest();
+	EXPECT_FALSE(IsEngineExitRequested());
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+}
+
 TEST_F(EngineTest, PauseAndTheViewportFromGameCode)
 {
 	UWorld* World = Loop.GetWorld();

@@ -20,6 +20,11 @@ struct FPlatformMisc
 
 	// Asks the engine to leave its frame loop; see IsEngineExitRequested.
 	static void RequestExit(bool bForce, const TCHAR* CallSite = nullptr);
+	// The same, and the process's exit status once the frame loop has ended
+	// (GetRequestedExitCode; the launcher returns it from main).
+	static void RequestExitWithStatus(bool bForce, uint8 ReturnCode, const TCHAR* CallSite = nullptr);
+	// The status of the last RequestExitWithStatus, 0 when none asked for one.
+	static uint8 GetRequestedExitCode();
 };
 
 using FGenericPlatformMisc = FPlatformMisc;

@@ -1,10 +1,14 @@
 // Texts and whole files at the border to the core.
 #include "YelkCoreText.h"
 
-#include "Misc/FileHelper.h"
+#include "YelkCoreLibrary.h"
+
+#include <filesystem>
+#include <system_error>
 
 #include "race/data_files.hpp"
 #include "race/message_text.hpp"
+#include "race/race_files.hpp"
 
 std::string YelkToCore(const FString& Text)
 {
@@ -26,21 +30,39 @@ FString YelkBytesToText(const uint8* Bytes, int32 Count)
 	return Text;
 }
 
-bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out)
+bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 MaxBytes)
 {
-	TArray<uint8> Bytes;
-	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (Path.IsEmpty())
 	{
 		return false;
 	}
-	Out.assign(Bytes.GetData(), Bytes.GetData() + Bytes.Num());
+	std::string Why;
+	const std::string File = YelkToCore(Path);
+	// What is there but no regular file (a folder, a named pipe, a device)
+	// is refused before it is opened: the game waits on no pipe at all.
+	std::error_code Status;
+	const std::filesystem::file_status Kind = std::filesystem::status(File, Status);
+	if (!Status && std::filesystem::exists(Kind) && !std::filesystem::is_regular_file(Kind))
+	{
+		UE_LOG(LogYelkCore, Warning, TEXT("cannot read %s: not a regular file"), *Path);
+		return false;
+	}
+	if (!race::read_file(File, Out, Why, MaxBytes))
+	{
+		std::error_code Ignored;
+		if (std::filesystem::exists(File, Ignored))
+		{
+			UE_LOG(LogYelkCore, Warning, TEXT("%s"), *YelkFromCore(Why));
+		}
+		return false;
+	}
 	return true;
 }
 
-bool YelkReadFileText(const FString& Path, std::string& Out)
+bool YelkReadFileText(const FString& Path, std::string& Out, uint64 MaxBytes)
 {
 	std::vector<uint8_t> Bytes;
-	if (!YelkReadFileBytes(Path, Bytes))
+	if (!YelkReadFileBytes(Path, Bytes, MaxBytes))
 	{
 		return false;
 	}

@@ -19,9 +19,13 @@ FString YelkFromCore(const std::string& Text);
 // is one character of that code, zero bytes included.
 FString YelkBytesToText(const uint8* Bytes, int32 Count);
 
-// Reads a whole file through the engine's file layer; false when it cannot be read.
-bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out);
-bool YelkReadFileText(const FString& Path, std::string& Out);
+// Reads a whole regular file of at most MaxBytes (read as the race runner
+// reads it); false when it cannot be read. What is there but cannot be read
+// (too large, a folder, a named pipe or another kind of file, which is
+// refused unopened) is also named in a warning with the reason.
+bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 MaxBytes = 64ull << 20);
+// The same for a text file (a layer: MaxBytes the layer cap, 16 MiB).
+bool YelkReadFileText(const FString& Path, std::string& Out, uint64 MaxBytes = 64ull << 20);
 
 // A name that becomes part of a file name (a track, a car id, a replay
 // name): Min to Max characters, each an ASCII letter, a digit, '_' or '-',

@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 
 #include "race/race_drive.hpp"
+#include "race/race_files.hpp"
 #include "race/race_start.hpp"
 #include "race/reference_file.hpp"
 #include "race/reference_start.hpp"
@@ -130,7 +131,7 @@ bool UYelkCoreLibrary::RunReferenceReplays(FString& Report)
 	std::vector<uint8_t> BaseImage;
 	std::string BaseLayer;
 	if (!YelkReadFileBytes(FPaths::Combine(StartDir, TEXT("TEST.mem")), BaseImage) ||
-		!YelkReadFileText(FPaths::Combine(StartDir, TEXT("TEST.layer.json")), BaseLayer))
+		!YelkReadFileText(FPaths::Combine(StartDir, TEXT("TEST.layer.json")), BaseLayer, race::kMaxLayerBytes))
 	{
 		Report = TEXT("start: nelze číst ") + FPaths::Combine(StartDir, TEXT("TEST.mem / TEST.layer.json"));
 		return false;
@@ -151,7 +152,7 @@ bool UYelkCoreLibrary::RunReferenceReplays(FString& Report)
 	{
 		const FString Path = FPaths::Combine(ReplayDir, Name);
 		std::string Text;
-		if (!YelkReadFileText(Path + ReferenceSuffix, Text))
+		if (!YelkReadFileText(Path + ReferenceSuffix, Text, race::kMaxReferenceBytes))
 		{
 			Report += FString::Printf(TEXT("%s: chybí .ref.json\n"), *Name);
 			bAllMatched = false;

@@ -122,7 +122,7 @@ bool UYelkSimulation::StartRace(const FString& StartMemPath, const FString& Laye
 		return false;
 	}
 	std::string Layer;
-	if (!LayerPath.IsEmpty() && !YelkReadFileText(LayerPath, Layer))
+	if (!LayerPath.IsEmpty() && !YelkReadFileText(LayerPath, Layer, race::kMaxLayerBytes))
 	{
 		Error = TEXT("nelze číst ") + LayerPath;
 		return false;

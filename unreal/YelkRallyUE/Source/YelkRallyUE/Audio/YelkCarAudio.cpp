@@ -3,6 +3,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "HAL/IConsoleManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
@@ -11,9 +12,12 @@
 #include "Pawn/YelkCarPawn.h"
 #include "Audio/YelkCarSoundGenerator.h"
 #include "Audio/YelkCarSoundState.h"
+#include "Pawn/YelkSavedFiles.h"
 
 #include <algorithm>
 #include <cmath>
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkCarAudio, Log, All);
 
 namespace
 {
@@ -135,9 +139,17 @@ void UYelkCarAudio::LazyStart()
 		State->bReload = true;
 	}
 	FString Dump;
-	if (FParse::Value(CommandLine, TEXT("YelkAudioDump="), Dump) && !Dump.IsEmpty())
+	if (FParse::Value(CommandLine, TEXT("YelkAudioDump="), Dump) && !Dump.IsEmpty() &&
+		!YelkSavedFilePath(FPaths::ProjectSavedDir(), Dump, TEXT(".wav"), DumpFile))
 	{
-		DumpFile = FPaths::IsRelative(Dump) ? FPaths::ConvertRelativePathToFull(FPaths::Combine(FPaths::ProjectSavedDir(), Dump)) : Dump;
+		// The dump and its CSV are written where the name says, so a name
+		// that could lead out of Saved records nothing.
+		UE_LOG(LogYelkCarAudio, Warning,
+			TEXT("YelkAudioDump=%s: not a .wav name inside Saved (parts of letters, digits, _ - . split by /); nothing recorded"),
+			*Dump);
+	}
+	if (!DumpFile.IsEmpty())
+	{
 		{
 			FScopeLock Lock(&State->RecordingLock);
 			State->bRecording = true;

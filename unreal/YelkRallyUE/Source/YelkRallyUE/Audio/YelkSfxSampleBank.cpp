@@ -1,4 +1,5 @@
 #include "Audio/YelkSfxSampleBank.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Dom/JsonObject.h"
 #include "Logging/LogMacros.h"
@@ -177,7 +178,7 @@ TSharedPtr<const SfxSampleBank, ESPMode::ThreadSafe> LoadSfxSampleBank()
 	std::call_once(Once, [] {
 		TSharedPtr<SfxSampleBank, ESPMode::ThreadSafe> Made = MakeShared<SfxSampleBank, ESPMode::ThreadSafe>();
 		FString Text;
-		if (FFileHelper::LoadFileToString(Text, *FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("web/sfxdata.js"))))
+		if (YelkReadGameDataFile(FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("web/sfxdata.js")), Text, YelkMaxGameDataBytes))
 		{
 			ParseSfxSampleBank(Text, *Made);
 		}

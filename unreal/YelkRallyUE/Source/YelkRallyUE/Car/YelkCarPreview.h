@@ -110,5 +110,7 @@ private:
 
 // The display cars of YelkStageCars= ("car,paint,wheels,x,y,z,yaw,pitch,roll"
 // entries split by ";", game units and degrees; wheels "design.finish" or
-// "-"), placed into the world once by the race level.
+// "-"), placed into the world once by the race level. Entries after the
+// first MaxStageCarEntries are ignored, with a warning.
+inline constexpr int32 MaxStageCarEntries = 16;
 YELKRALLYUE_API void SpawnStageCars(UWorld* World);

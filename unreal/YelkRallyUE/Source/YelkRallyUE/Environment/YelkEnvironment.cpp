@@ -104,7 +104,7 @@ void AYelkEnvironment::ReadHorizonType()
 	{
 		return;
 	}
-	TSharedPtr<FJsonObject> File = LoadJsonObjectFromFile(YelkTrackFile::PathFor(Library->Folder, TrackName));
+	TSharedPtr<FJsonObject> File = LoadJsonObjectFromFile(YelkTrackFile::PathFor(Library->Folder, TrackName), YelkMaxTrackFileBytes);
 	double Number = 0.0;
 	if (File.IsValid() && File->TryGetNumberField(TEXT("horizon"), Number))
 	{

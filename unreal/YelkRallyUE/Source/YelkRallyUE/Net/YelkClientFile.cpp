@@ -3,6 +3,7 @@
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Settings/YelkIniText.h"
 
 #include <cstdlib>
 
@@ -31,9 +32,12 @@ FYelkClientSettings LoadClientSettings()
 	FYelkClientSettings Settings;
 	const FString Path = GetClientSettingsPath();
 	TArray<FString> Lines;
-	if (IFileManager::Get().FileSize(*Path) <= MaxClientFileSize)
+	// A file that is too large or no regular file (a named pipe would block
+	// the read) keeps the defaults, with a warning.
+	FString Text;
+	if (YelkReadTextFile(Path, Text, MaxClientFileSize))
 	{
-		FFileHelper::LoadFileToStringArray(Lines, *Path);
+		Text.ParseIntoArrayLines(Lines);
 	}
 	for (const FString& Line : Lines)
 	{

@@ -3,6 +3,14 @@
 #include "HAL/YelkPrivateFile.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Settings/YelkIniText.h"
+
+#include <string>
+
+namespace
+{
+	constexpr int64 MaxKnownServersBytes = int64(1) << 20;
+}
 
 FString UYelkNetSubsystem::GetKnownServersPath()
 {
@@ -13,8 +21,40 @@ bool UYelkNetSubsystem::CheckKnownServer(const uint8 ServerKey[YelkCrypto::KeySi
 {
 	// The pinned keys, one "host:port key" line each; a missing file has none.
 	const FString Path = GetKnownServersPath();
+	// A line is some 90 bytes, so the cap holds thousands of servers. A file
+	// that is there but cannot be read (larger than the cap, or no regular
+	// file: a named pipe would block the read) checks nothing and must not
+	// be replaced by a file of one pin: the connection is refused.
 	TArray<FString> Lines;
-	FFileHelper::LoadFileToStringArray(Lines, *Path);
+	std::string Bytes;
+	FString Problem;
+	switch (YelkReadWholeFile(Path, Bytes, MaxKnownServersBytes))
+	{
+	case EYelkFileRead::Read:
+	{
+		FString Text;
+		FFileHelper::BufferToString(Text, reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+		Text.ParseIntoArrayLines(Lines);
+		break;
+	}
+	case EYelkFileRead::Missing:
+		break;
+	case EYelkFileRead::NotRegular:
+		Problem = TEXT("not a regular file");
+		break;
+	case EYelkFileRead::TooLarge:
+		Problem = TEXT("larger than ") + YelkSizeText(MaxKnownServersBytes);
+		break;
+	case EYelkFileRead::Unreadable:
+		Problem = TEXT("cannot be read");
+		break;
+	}
+	if (!Problem.IsEmpty())
+	{
+		OutError = FPaths::ConvertRelativePathToFull(Path) + TEXT(": ") + Problem + TEXT("; the server key cannot be checked");
+		UE_LOG(LogYelkNet, Warning, TEXT("%s"), *OutError);
+		return false;
+	}
 	const FString KeyText = YelkCrypto::HexEncode(ServerKey, YelkCrypto::KeySize);
 
 	// The first line of this address decides.

@@ -89,11 +89,28 @@ void AYelkCarPawn::BeginPlay()
 	FString Error;
 	if (!StartRace(Error))
 	{
+		// On standard error too: a headless run has no screen, and the
+		// automation log is only written when a switch asks for it.
+		UE_LOG(LogYelkPawn, Error, TEXT("the race did not start: %s"), *Error);
 		AutoTestLog(TEXT("CHYBA start: ") + Error);
 		ShowError(FYelkLoc::Format(TEXT("error.core"), { Error }));
+		bStartFailed = true;
+		ReadQuitSwitch();
 		return;
 	}
 	FinishStart();
+}
+
+void AYelkCarPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// The player's quit command asks for no status of its own; a script must
+	// still tell a race that never ran from one that did.
+	if (EndPlayReason == EEndPlayReason::Quit && bStartFailed && (Sim == nullptr || !Sim->IsRunning()) &&
+		FPlatformMisc::GetRequestedExitCode() == 0)
+	{
+		FPlatformMisc::RequestExitWithStatus(false, FailedStartExitCode);
+	}
+	Super::EndPlay(EndPlayReason);
 }
 
 void AYelkCarPawn::ReadCoreOptionSwitches()
@@ -209,6 +226,11 @@ void AYelkCarPawn::FinishStart()
 	{
 		ShotTimes.Append(YelkReadSecondsList(Shots));
 	}
+	ReadQuitSwitch();
+}
+
+void AYelkCarPawn::ReadQuitSwitch()
+{
 	float Quit = 0.0f;
 	if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
 	{

@@ -48,6 +48,11 @@ class YELKRALLYUE_API AYelkCarPawn : public APawn
 public:
 	AYelkCarPawn();
 
+	// The headless game's exit status when it quits after a failed start (a
+	// track, car or layer that cannot be raced); 0 after a race, as for the
+	// engine's own quit.
+	static constexpr uint8 FailedStartExitCode = 2;
+
 	// --- Race properties, set by the game mode before BeginPlay ---------------
 
 	UPROPERTY(EditAnywhere, Category = "Yelk")
@@ -102,6 +107,9 @@ public:
 	bool bAutoRefRun = false;
 	TArray<float> ShotTimes;    // race times (s) of pending screenshots
 	float QuitTime = 0.0f;      // race time (s) to quit at, 0 none
+	// The race did not start: YelkQuit= then counts engine seconds from the
+	// level start, and quitting ends the game with FailedStartExitCode.
+	bool bStartFailed = false;
 	float RunTime = 0.0f;       // engine seconds since the race started running
 	int32 LastStepSeen = -1;    // simulation frame after the last step or rewind
 	TArray<float> RewindTimes;  // scheduled rewinds (s), descending: the next one last
@@ -144,6 +152,9 @@ public:
 
 protected:
 	virtual void BeginPlay() override;
+	// A game that quits after a failed start, by YelkQuit= or any other way,
+	// ends with FailedStartExitCode.
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 private:
 	// BeginPlay's steps after the components exist.
@@ -151,12 +162,14 @@ private:
 	void ReadRaceSwitches();
 	bool StartRace(FString& Error);
 	void FinishStart();
+	void ReadQuitSwitch();
 	void SetupOpponent();
 
 	// Tick's steps.
 	void TakeScheduledShots();
 	void LogShotDetails();
 	void CheckQuit(APlayerController* PlayerController);
+	void CheckQuitAfterFailedStart(float DeltaSeconds);
 	void RunActionKeys(APlayerController* PlayerController, bool bReferenceRun);
 	void LoadReferenceReplay();
 	void SaveReplayNow();

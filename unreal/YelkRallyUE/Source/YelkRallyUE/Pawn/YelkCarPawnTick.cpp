@@ -4,6 +4,7 @@
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformMisc.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
@@ -54,6 +55,10 @@ void AYelkCarPawn::Tick(float DeltaSeconds)
 	Super::Tick(DeltaSeconds);
 	if (Sim == nullptr || !Sim->IsRunning())
 	{
+		if (bStartFailed)
+		{
+			CheckQuitAfterFailedStart(DeltaSeconds);
+		}
 		return;
 	}
 	APlayerController* PlayerController = Cast<APlayerController>(GetController());
@@ -155,6 +160,20 @@ void AYelkCarPawn::CheckQuit(APlayerController* PlayerController)
 	QuitTime = 0.0f;
 	AutoTestLog(FString::Printf(TEXT("konec v čase %.1f s (replay %d / %d)"), RunTime, Sim->GetReplayFrame(), Sim->GetReplayLength()));
 	UKismetSystemLibrary::QuitGame(this, PlayerController, EQuitPreference::Quit, false);
+}
+
+void AYelkCarPawn::CheckQuitAfterFailedStart(float DeltaSeconds)
+{
+	RunTime += DeltaSeconds;
+	if (QuitTime <= 0.0f || QuitTime > RunTime)
+	{
+		return;
+	}
+	QuitTime = 0.0f;
+	AutoTestLog(FString::Printf(TEXT("konec v čase %.1f s po chybném startu (stav %d)"), RunTime, FailedStartExitCode));
+	// Not the player's quit command: that one ends with status 0, and a
+	// script must tell a race that never ran from one that did.
+	FPlatformMisc::RequestExitWithStatus(false, FailedStartExitCode);
 }
 
 void AYelkCarPawn::RunActionKeys(APlayerController* PlayerController, bool bReferenceRun)

@@ -3,18 +3,24 @@
 // id, the paint index, the wheel look as "design.finish" ("-" for the car's
 // own wheels), the place in game units and the turn in degrees. Entries are
 // split by ";"; one with fewer than nine fields is skipped, fields after the
-// ninth are ignored, and a number that does not read counts as 0.
+// ninth are ignored, and a number that does not read counts as 0. Only the
+// first MaxStageCarEntries entries are read: each car is a full preview with
+// its meshes, and a scene for a screenshot needs a handful; the rest are
+// named as ignored in one warning.
 #include "Car/YelkCarPreview.h"
 
 #include "Components/PointLightComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/SpotLightComponent.h"
 #include "Engine/World.h"
+#include "Logging/LogMacros.h"
 #include "YelkCoreLibrary.h"
 #include "Settings/YelkIniText.h"
 #include "Pawn/YelkRaceSwitches.h"
 
 #include <cmath>
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkStageCars, Log, All);
 
 namespace
 {
@@ -47,6 +53,12 @@ void SpawnStageCars(UWorld* World)
 	}
 	TArray<FString> Entries;
 	Value.ParseIntoArray(Entries, TEXT(";"), true);
+	if (Entries.Num() > MaxStageCarEntries)
+	{
+		UE_LOG(LogYelkStageCars, Warning, TEXT("YelkStageCars=: %d entries; the %d after the first %d are ignored"), Entries.Num(),
+			Entries.Num() - MaxStageCarEntries, MaxStageCarEntries);
+		Entries.SetNum(MaxStageCarEntries);
+	}
 	for (const FString& Entry : Entries)
 	{
 		TArray<FString> Fields;

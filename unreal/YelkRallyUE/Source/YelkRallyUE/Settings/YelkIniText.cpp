@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 DEFINE_LOG_CATEGORY(LogYelkSettings)
@@ -119,30 +122,93 @@ int32 YelkTruncToInt32(double Value)
 	return static_cast<int32>(Value);
 }
 
+EYelkFileRead YelkReadWholeFile(const FString& Path, std::string& OutBytes, int64 MaxBytes)
+{
+	OutBytes.clear();
+	const int File = ::open(Path.ToUtf8().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (File < 0)
+	{
+		return errno == ENOENT || errno == ENOTDIR ? EYelkFileRead::Missing : EYelkFileRead::Unreadable;
+	}
+	struct FCloser
+	{
+		int Descriptor;
+		~FCloser() { ::close(Descriptor); }
+	} Closer{ File };
+	struct stat Info{};
+	if (::fstat(File, &Info) != 0)
+	{
+		return EYelkFileRead::Unreadable;
+	}
+	if (!S_ISREG(Info.st_mode))
+	{
+		return EYelkFileRead::NotRegular;
+	}
+	if (Info.st_size > MaxBytes)
+	{
+		return EYelkFileRead::TooLarge;
+	}
+	const size_t Cap = static_cast<size_t>(MaxBytes);
+	std::string Bytes;
+	Bytes.reserve(static_cast<size_t>(Info.st_size));
+	constexpr size_t Chunk = size_t(64) << 10;
+	while (Bytes.size() <= Cap)
+	{
+		const size_t Have = Bytes.size();
+		const size_t Want = std::min(Chunk, Cap + 1 - Have);
+		Bytes.resize(Have + Want);
+		const ssize_t Got = ::read(File, Bytes.data() + Have, Want);
+		Bytes.resize(Have + static_cast<size_t>(Got > 0 ? Got : 0));
+		if (Got > 0)
+		{
+			continue;
+		}
+		if (Got == 0)
+		{
+			break;
+		}
+		if (errno != EINTR)
+		{
+			return EYelkFileRead::Unreadable;
+		}
+	}
+	if (Bytes.size() > Cap)
+	{
+		return EYelkFileRead::TooLarge;
+	}
+	OutBytes = std::move(Bytes);
+	return EYelkFileRead::Read;
+}
+
+FString YelkSizeText(int64 Bytes)
+{
+	if (Bytes >= (int64(1) << 20) && Bytes % (int64(1) << 20) == 0)
+	{
+		return FString::Printf(TEXT("%lld MiB"), static_cast<long long>(Bytes >> 20));
+	}
+	if (Bytes >= 1024 && Bytes % 1024 == 0)
+	{
+		return FString::Printf(TEXT("%lld KiB"), static_cast<long long>(Bytes >> 10));
+	}
+	return FString::Printf(TEXT("%lld B"), static_cast<long long>(Bytes));
+}
+
 bool YelkReadTextFile(const FString& Path, FString& OutText, int64 MaxBytes)
 {
-	std::error_code Error;
-	const fs::path File(Path.ToUtf8());
-	if (!fs::is_regular_file(File, Error))
+	std::string Bytes;
+	switch (YelkReadWholeFile(Path, Bytes, MaxBytes))
 	{
+	case EYelkFileRead::Read:
+		break;
+	case EYelkFileRead::Missing:
 		return false;
-	}
-	const std::uintmax_t Size = fs::file_size(File, Error);
-	if (Error)
-	{
-		UE_LOG(LogYelkSettings, Warning, TEXT("%s: cannot be read"), *Path);
+	case EYelkFileRead::NotRegular:
+		UE_LOG(LogYelkSettings, Warning, TEXT("%s: not a regular file; defaults kept"), *Path);
 		return false;
-	}
-	if (Size > static_cast<std::uintmax_t>(MaxBytes))
-	{
-		UE_LOG(LogYelkSettings, Warning, TEXT("%s: %lld bytes, more than the %lld read; defaults kept"), *Path,
-			static_cast<long long>(Size), static_cast<long long>(MaxBytes));
+	case EYelkFileRead::TooLarge:
+		UE_LOG(LogYelkSettings, Warning, TEXT("%s: more than the %s read; defaults kept"), *Path, *YelkSizeText(MaxBytes));
 		return false;
-	}
-	std::ifstream In(File, std::ios::binary);
-	std::string Bytes(static_cast<size_t>(Size), '\0');
-	if (!In || (Size > 0 && !In.read(Bytes.data(), static_cast<std::streamsize>(Size))))
-	{
+	case EYelkFileRead::Unreadable:
 		UE_LOG(LogYelkSettings, Warning, TEXT("%s: cannot be read"), *Path);
 		return false;
 	}

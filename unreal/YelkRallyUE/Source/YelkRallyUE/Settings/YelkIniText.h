@@ -24,9 +24,31 @@ bool YelkLeadingInteger(const FString& Text, int32& Out);
 // range give its ends.
 int32 YelkTruncToInt32(double Value);
 
+// What became of a whole-file read.
+enum class EYelkFileRead : uint8
+{
+	Read,
+	Missing,
+	// A folder, a named pipe, a device: opening a pipe would wait for a
+	// writer, and neither holds a file's bytes.
+	NotRegular,
+	TooLarge,
+	Unreadable,
+};
+
+// The bytes of a regular file of at most MaxBytes. It is opened without
+// waiting (a named pipe put in its place never blocks the game) and checked
+// on the open file; reading stops one byte past MaxBytes, whatever size the
+// file claimed. OutBytes is empty unless the result is Read. No message: the
+// callers name the file and what it was for.
+EYelkFileRead YelkReadWholeFile(const FString& Path, std::string& OutBytes, int64 MaxBytes);
+
+// "16 MiB", "64 KiB", "300 B": a cap as a message names it.
+FString YelkSizeText(int64 Bytes);
+
 // Reads a whole text file (UTF-8, or UTF-16 with its byte-order mark). False
-// when it is missing, cannot be read or is larger than MaxBytes (a warning
-// names the file in the last two cases).
+// when it is missing, is no regular file, cannot be read or is larger than
+// MaxBytes (a warning names the file in all but the first case).
 bool YelkReadTextFile(const FString& Path, FString& OutText, int64 MaxBytes);
 
 // Writes Bytes to Path through a temporary file in the same folder that then

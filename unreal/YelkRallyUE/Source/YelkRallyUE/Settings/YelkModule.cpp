@@ -70,6 +70,11 @@ namespace
 		{
 			return !Error;
 		}
+		// A named pipe in its place would block the read.
+		if (!std::filesystem::is_regular_file(Path, Error))
+		{
+			return false;
+		}
 		std::ifstream In(Path, std::ios::binary);
 		if (!In)
 		{

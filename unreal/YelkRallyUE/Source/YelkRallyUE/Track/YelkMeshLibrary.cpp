@@ -1,4 +1,5 @@
 #include "Track/YelkMeshLibrary.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
@@ -160,6 +161,20 @@ TSharedPtr<FYelkMeshLibrary> FYelkMeshLibrary::FromText(const FString& Text, con
 	return Library;
 }
 
+TSharedPtr<FYelkMeshLibrary> FYelkMeshLibrary::FromFolder(const FString& InFolder, FString& Error)
+{
+	const FString Path = FPaths::Combine(InFolder, TEXT("meshes.json"));
+	FString Text;
+	FString Problem;
+	if (!YelkReadGameDataFile(Path, Text, YelkMaxMeshLibraryBytes, &Problem))
+	{
+		Error = Problem.IsEmpty() ? FString(TEXT("chybí ")) + Path + TEXT(" – spusť unreal\\Setup (tools/export_unreal)")
+								  : Path + TEXT(": ") + Problem;
+		return nullptr;
+	}
+	return FromText(Text, InFolder, Error);
+}
+
 TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
 {
 	TSharedPtr<const FYelkMeshLibrary>& Published = PublishedLibrary();
@@ -167,18 +182,8 @@ TSharedPtr<const FYelkMeshLibrary> GetMeshLibrary(FString& Error)
 	{
 		return Published;
 	}
-	// Find the file.
-	const FString Folder = UYelkCoreLibrary::GeneratedDataDir();
-	const FString Path = FPaths::Combine(Folder, TEXT("meshes.json"));
-	// Load it.
-	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
-	{
-		Error = FString(TEXT("chybí ")) + Path + TEXT(" – spusť unreal\\Setup (tools/export_unreal)");
-		return nullptr;
-	}
-	// Parse it and publish the library; a failure is not remembered.
-	TSharedPtr<FYelkMeshLibrary> Library = FYelkMeshLibrary::FromText(Text, Folder, Error);
+	// Read it and publish the library; a failure is not remembered.
+	TSharedPtr<FYelkMeshLibrary> Library = FYelkMeshLibrary::FromFolder(UYelkCoreLibrary::GeneratedDataDir(), Error);
 	if (Library.IsValid())
 	{
 		Published = Library;

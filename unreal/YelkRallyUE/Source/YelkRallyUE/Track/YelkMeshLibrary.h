@@ -30,6 +30,10 @@ struct YELKRALLYUE_API FYelkMeshLibrary
 	// A library from the text of a meshes.json (tests, tools); null with
 	// Error when the text is not a JSON object.
 	static TSharedPtr<FYelkMeshLibrary> FromText(const FString& Text, const FString& InFolder, FString& Error);
+	// The library of InFolder/meshes.json, read within YelkMaxMeshLibraryBytes;
+	// null with Error when it is missing, no regular file, too large or no
+	// JSON object.
+	static TSharedPtr<FYelkMeshLibrary> FromFolder(const FString& InFolder, FString& Error);
 };
 
 // The process-wide library, built by the first successful call; null with

@@ -1,4 +1,5 @@
 #include "Track/YelkTrackActor.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Camera/CameraActor.h"
 #include "Engine/Engine.h"
@@ -72,9 +73,11 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 	// The track file.
 	const FString Path = YelkTrackFile::PathFor(Library->Folder, Track);
 	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
+	FString Problem;
+	if (!YelkReadGameDataFile(Path, Text, YelkMaxTrackFileBytes, &Problem))
 	{
-		Error = FString(TEXT("chybí ")) + Path + TEXT(" (tools/export_unreal --tracks ") + Track + TEXT(")");
+		Error = Problem.IsEmpty() ? FString(TEXT("chybí ")) + Path + TEXT(" (tools/export_unreal --tracks ") + Track + TEXT(")")
+								  : Path + TEXT(": ") + Problem;
 		return false;
 	}
 	TSharedPtr<FJsonObject> File;

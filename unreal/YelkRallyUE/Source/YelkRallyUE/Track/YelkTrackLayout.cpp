@@ -1,4 +1,5 @@
 #include "Track/YelkTrackLayout.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
@@ -120,7 +121,7 @@ namespace
 		}
 		FString Text;
 		TSharedPtr<FJsonObject> File;
-		if (!FFileHelper::LoadFileToString(Text, *YelkTrackFile::PathFor(Library->Folder, Track)) ||
+		if (!YelkReadGameDataFile(YelkTrackFile::PathFor(Library->Folder, Track), Text, YelkMaxTrackFileBytes) ||
 			!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), File) || !File.IsValid())
 		{
 			return nullptr;

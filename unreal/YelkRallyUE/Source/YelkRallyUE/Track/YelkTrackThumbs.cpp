@@ -1,4 +1,5 @@
 #include "Track/YelkTrackThumbs.h"
+#include "GameData/YelkJsonFile.h"
 
 #include "Async/Async.h"
 #include "Engine/Texture2D.h"
@@ -100,7 +101,7 @@ bool FYelkTrackThumbs::MakeJobs(const FString& Track, TArray<FYelkThumbJob>& Out
 	FString Text;
 	TSharedPtr<FJsonObject> File;
 	const FString Path = YelkTrackFile::PathFor(UYelkCoreLibrary::GeneratedDataDir(), Track);
-	if (!FFileHelper::LoadFileToString(Text, *Path) || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), File) ||
+	if (!YelkReadGameDataFile(Path, Text, YelkMaxTrackFileBytes) || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), File) ||
 		!File.IsValid() || !File->HasTypedField(TEXT("instances"), EJson::Array))
 	{
 		return false;

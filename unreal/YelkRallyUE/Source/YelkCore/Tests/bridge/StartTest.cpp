@@ -1,6 +1,10 @@
 // Starting a race: the start files, their messages, the plain-name rule for
 // names that become file names, the common tail, options and the restart.
 #include "BridgeTestRoot.h"
+#include "Logging/LogMacros.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace BridgeTest;
 
@@ -206,6 +210,27 @@ TEST(BridgeStart, SnapshotStarts)
 	EXPECT_TRUE(Sim->IsRunning());
 	EXPECT_FALSE(Sim->StartRace(Root.FPath("data/start/OKRUH.mem"), Root.FPath("data/start/NIC.layer.json"), TEXT(""), Error));
 	EXPECT_EQ(Error.ToUtf8(), "nelze číst " + Root.Path("data/start/NIC.layer.json"));
+
+	// A named pipe or a folder in the place of the files: refused at once,
+	// with the reason in a warning.
+	TArray<FString> Warnings;
+	const int32 Sink = FYelkLog::AddSink([&Warnings](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
+		if (Verbosity <= ELogVerbosity::Warning)
+		{
+			Warnings.Add(Message);
+		}
+	});
+	ASSERT_EQ(mkfifo(Root.Path("data/start/ROURA.layer.json").c_str(), 0600), 0);
+	std::filesystem::create_directories(Root.Path("data/start/SLOZKA.mem"));
+	EXPECT_FALSE(Sim->StartRace(Root.FPath("data/start/OKRUH.mem"), Root.FPath("data/start/ROURA.layer.json"), TEXT(""), Error));
+	EXPECT_EQ(Error.ToUtf8(), "nelze číst " + Root.Path("data/start/ROURA.layer.json"));
+	EXPECT_FALSE(Sim->StartRace(Root.FPath("data/start/SLOZKA.mem"), FString(), TEXT(""), Error));
+	EXPECT_EQ(Error.ToUtf8(), "nelze číst " + Root.Path("data/start/SLOZKA.mem"));
+	FYelkLog::RemoveSink(Sink);
+	EXPECT_EQ(Warnings, (TArray<FString>{ TEXT("cannot read ") + Root.FPath("data/start/ROURA.layer.json") + TEXT(": not a regular file"),
+							TEXT("cannot read ") + Root.FPath("data/start/SLOZKA.mem") + TEXT(": not a regular file") }));
+	std::filesystem::remove(Root.Path("data/start/ROURA.layer.json"));
+	std::filesystem::remove(Root.Path("data/start/SLOZKA.mem"));
 
 	// An empty layer path: no layer.
 	EXPECT_TRUE(Sim->StartRace(Root.FPath("data/start/OKRUH.mem"), FString(), DrivingOptions(), Error)) << Error.ToUtf8();

@@ -8,6 +8,8 @@
 #include "Audio/YelkImpactMaterials.h"
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -377,6 +379,46 @@ TEST_F(ScriptedRaceTest, EmptyDumpIsAValidHeaderAndTheTestNeedsTheDump)
 	ReadWavSamples(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("empty.wav")), Rate, DataBytes);
 	EXPECT_EQ(DataBytes, 0u);
 	EXPECT_EQ(Rate, 48000u);
+}
+
+TEST_F(ScriptedRaceTest, ADumpNameThatCouldLeaveSavedRecordsNothing)
+{
+	CaptureWarnings();
+	const FString Outside = Root / TEXT("outside");
+	const FString Names[] = {
+		TEXT("../escape.wav"),
+		TEXT("../../escape.wav"),
+		TEXT("audio/../../../escape.wav"),
+		Outside / TEXT("escape.wav"),
+		TEXT("//tmp/escape.wav"),
+		TEXT("..\\escape.wav"),
+		TEXT(".escape.wav"),
+		TEXT("escape.csv"),
+		TEXT("escape"),
+		TEXT("\"es cape.wav\""),
+	};
+	int32 Index = 0;
+	for (const FString& Name : Names)
+	{
+		FCommandLine::Set(*(TEXT("-YelkAudioDump=") + Name));
+		UYelkCarAudio* Audio = NewObject<UYelkCarAudio>(Car, *FString::Printf(TEXT("Hostile%d"), Index++));
+		Audio->SetSource(Source);
+		Audio->RegisterComponent();
+		Source->Pending.Add(Step(0));
+		World->Tick(LEVELTICK_All, 0.05f);
+		Audio->EndPlay(EEndPlayReason::Destroyed);
+		EXPECT_TRUE(Audio->DumpFile.IsEmpty()) << Name.ToUtf8() << " -> " << Audio->DumpFile.ToUtf8();
+		EXPECT_LT(Audio->TestStart, 0.0f);
+	}
+	// Nothing was recorded anywhere in the throw-away tree, in Saved or out of it.
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root.ToUtf8()))
+	{
+		const std::string Extension = Entry.path().extension().string();
+		EXPECT_TRUE(Extension != ".wav" && Extension != ".csv") << Entry.path();
+	}
+	EXPECT_FALSE(Exists(Outside));
+	ASSERT_EQ(Warnings.Num(), int32(std::size(Names)));
+	EXPECT_TRUE(Warnings[0].StartsWith(TEXT("YelkAudioDump=../escape.wav: not a .wav name inside Saved"))) << Warnings[0].ToUtf8();
 }
 
 // Run once under ThreadSanitizer: the render thread pulls blocks while the

@@ -13,6 +13,8 @@
 #include "Car/YelkCarPreview.h"
 #include "GameData/YelkCatalog.h"
 #include "Car/YelkWheelChoices.h"
+#include "Logging/LogMacros.h"
+#include "YelkCoreLibrary.h"
 
 using namespace CarPictures;
 
@@ -182,6 +184,38 @@ TEST_F(CarPreview, PicturesEachSampleCarOnTheTurntableInTheStudio)
 		}
 		RecordHash(Name.c_str(), YelkHashStandinImage(Image));
 	}
+}
+
+TEST_F(CarPreview, StageCarsBeyondTheCapAreIgnoredWithOneWarning)
+{
+	TArray<FString> Warnings;
+	const int32 Sink = FYelkLog::AddSink([&Warnings](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
+		if (Verbosity <= ELogVerbosity::Warning)
+		{
+			Warnings.Add(Message);
+		}
+	});
+	// 2,000 entries, each a valid car; the first one has eight fields and
+	// still counts as an entry.
+	FString Value = TEXT("ZUBR,0,-,0,0,0,0,0;");
+	for (int32 Index = 1; Index < 2000; ++Index)
+	{
+		Value += FString::Printf(TEXT("ZUBR,0,-,%d,0,0,0,0,0;"), Index * 100);
+	}
+	FCommandLine::Set(*(TEXT("YelkStageCars=") + Value));
+	SpawnStageCars(World);
+	FCommandLine::Set(TEXT(""));
+	FYelkLog::RemoveSink(Sink);
+	TArray<AYelkCarPreview*> Cars;
+	for (AYelkCarPreview* Car : TActorRange<AYelkCarPreview>(World))
+	{
+		Cars.Add(Car);
+	}
+	ASSERT_EQ(Cars.Num(), MaxStageCarEntries - 1);
+	// The last one placed is the 16th entry, at 15 x 100 game units.
+	EXPECT_TRUE(FVector::Distance(Cars.Last()->GetActorLocation(), UYelkCoreLibrary::GameToUE(FVector(1500, 0, 0))) < 1e-9)
+		<< Cars.Last()->GetActorLocation().ToString().ToUtf8();
+	EXPECT_EQ(Warnings, (TArray<FString>{ TEXT("YelkStageCars=: 2000 entries; the 1984 after the first 16 are ignored") }));
 }
 
 TEST_F(CarPreview, StageCarsStandWhereTheSwitchPutsThem)

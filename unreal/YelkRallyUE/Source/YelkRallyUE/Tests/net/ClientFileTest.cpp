@@ -2,6 +2,8 @@
 #include "../Common/YelkTestProject.h"
 #include "Net/YelkClientFile.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 	class FClientFileTest : public FYelkTestProject
@@ -62,6 +64,25 @@ TEST_F(FClientFileTest, AMissingFileGivesTheDefaultsAndIsNotWritten)
 	EXPECT_EQ(Settings.Address.ToUtf8(), "127.0.0.1:26262");
 	EXPECT_TRUE(IsDefaultName(Settings.Name));
 	EXPECT_FALSE(Exists(GetClientSettingsPath()));
+}
+
+TEST_F(FClientFileTest, AnOversizedFileOrANamedPipeGivesTheDefaultsWithAWarning)
+{
+	CaptureWarnings();
+	Write("address=10.1.1.1:5\r\nname=Ana\r\n" + std::string(65536, '#'));
+	FYelkClientSettings Settings = LoadClientSettings();
+	EXPECT_EQ(Settings.Address.ToUtf8(), "127.0.0.1:26262");
+	EXPECT_TRUE(IsDefaultName(Settings.Name));
+
+	std::filesystem::remove(GetClientSettingsPath().ToUtf8());
+	ASSERT_EQ(mkfifo(GetClientSettingsPath().ToUtf8().c_str(), 0600), 0);
+	Settings = LoadClientSettings();
+	EXPECT_EQ(Settings.Address.ToUtf8(), "127.0.0.1:26262");
+	std::filesystem::remove(GetClientSettingsPath().ToUtf8());
+
+	ASSERT_EQ(Warnings.Num(), 2);
+	EXPECT_EQ(Warnings[0], GetClientSettingsPath() + TEXT(": more than the 64 KiB read; defaults kept"));
+	EXPECT_EQ(Warnings[1], GetClientSettingsPath() + TEXT(": not a regular file; defaults kept"));
 }
 
 TEST_F(FClientFileTest, WritesTwoLinesInAsciiOrUtf16WithAByteOrderMark)

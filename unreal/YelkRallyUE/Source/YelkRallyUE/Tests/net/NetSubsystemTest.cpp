@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace YelkNetTest;
@@ -232,6 +233,28 @@ TEST_F(FNetSubsystemTest, PinsAServerKeyOnFirstUseAndRefusesAChangedOne)
 	Net->ServerAddress = TEXT("race.example:1234");
 	ASSERT_TRUE(Net->CheckKnownServer(KeyB, Error));
 	EXPECT_EQ(ReadFile(KnownServersPath()), Pinned + "race.example:1234 " + Hex64(0xBB) + "\r\n");
+}
+
+TEST_F(FNetSubsystemTest, APinFileThatCannotBeReadRefusesTheServerAndStaysAsItIs)
+{
+	// Too large: replacing it with one new pin would lose every other.
+	const std::string Large = "other:1 " + Hex64(0x11) + "\r\n" + std::string(1 << 20, '#');
+	WriteFile(KnownServersPath(), Large);
+	UYelkNetSubsystem* Net = MakeClient();
+	uint8 Key[32];
+	std::memset(Key, 0xAA, 32);
+	Net->ServerAddress = TEXT("race.example:26262");
+	FString Error;
+	EXPECT_FALSE(Net->CheckKnownServer(Key, Error));
+	EXPECT_EQ(Error, FPaths::ConvertRelativePathToFull(KnownServersPath()) + TEXT(": larger than 1 MiB; the server key cannot be checked"));
+	EXPECT_EQ(ReadFile(KnownServersPath()), Large);
+
+	// A named pipe in its place: refused at once, not waited on.
+	std::filesystem::remove(KnownServersPath().ToUtf8());
+	ASSERT_EQ(mkfifo(KnownServersPath().ToUtf8().c_str(), 0600), 0);
+	EXPECT_FALSE(Net->CheckKnownServer(Key, Error));
+	EXPECT_EQ(Error, FPaths::ConvertRelativePathToFull(KnownServersPath()) + TEXT(": not a regular file; the server key cannot be checked"));
+	std::filesystem::remove(KnownServersPath().ToUtf8());
 }
 
 TEST_F(FNetSubsystemTest, ReadsPinLinesWithAnyLineEndAndSpacesBeforeTheKey)

@@ -8,6 +8,7 @@
 #include "Car/YelkOpponentCar.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Pawn/YelkReplayNames.h"
+#include "Pawn/YelkSavedFiles.h"
 
 TEST(PawnRewindSteps, FiveSecondsAre100StepsAndTheLeastIsOne)
 {
@@ -111,6 +112,23 @@ TEST_F(PawnTest, AShotAt25SecondsIsYelk3AtTheFirstFrameThatReachesIt)
 	EXPECT_EQ(Pawn->ShotTimes.Num(), 0);
 }
 
+TEST_F(PawnTest, OddShotTimesStillNameScreenshotsInsideTheirFolder)
+{
+	AYelkCarPawn* Pawn = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR YelkShots=-3,nan,-1e30,../x,0.25,/etc/y"));
+	ASSERT_NE(Pawn, nullptr);
+	ASSERT_TRUE(Pawn->Sim->IsRunning());
+	Loop.Run(4, 0.25f);
+	const TArray<FYelkScreenshot>& Shots = FScreenshotRequest::GetStandinScreenshots();
+	ASSERT_FALSE(Shots.IsEmpty());
+	for (const FYelkScreenshot& Shot : Shots)
+	{
+		const FString Name = FPaths::GetCleanFilename(Shot.Filename);
+		EXPECT_EQ(Shot.Filename, FPaths::ScreenShotDir() / Name);
+		EXPECT_TRUE(YelkIsSavedFileName(Name, TEXT(".png"))) << Name.ToUtf8();
+		EXPECT_TRUE(Name.StartsWith(TEXT("yelk_"))) << Name.ToUtf8();
+	}
+}
+
 TEST_F(PawnTest, OpponentSwitchesClampTheNumberAndKeepOnlyFourCharacterCars)
 {
 	struct FCase
@@ -153,16 +171,58 @@ TEST_F(PawnTest, ARaceWithAnOpponentSpawnsItsCarAndLogsIt)
 		<< "the opponent drives";
 }
 
-TEST_F(PawnTest, AFailedStartLeavesAPawnThatDoesNothing)
+TEST_F(PawnTest, AFailedStartLeavesAPawnThatOnlyWaitsToQuit)
 {
+	TArray<FString> Errors;
+	const int32 Sink = FYelkLog::AddSink([&Errors](const TCHAR*, ELogVerbosity::Type Verbosity, const FString& Message) {
+		if (Verbosity <= ELogVerbosity::Error)
+		{
+			Errors.Add(Message);
+		}
+	});
 	AYelkCarPawn* Pawn = Boot(TEXT("YelkCar=ZU YelkTrack=OKRUH YelkQuit=1"));
+	FYelkLog::RemoveSink(Sink);
 	ASSERT_NE(Pawn, nullptr);
 	EXPECT_FALSE(Pawn->Sim->IsRunning());
 	EXPECT_NE(AutoLog().find("CHYBA start: chybné auto (4 znaky): ZU\r\n"), std::string::npos) << AutoLog();
+	// An error, so it reaches standard error as well as the automation log.
+	EXPECT_EQ(Errors, (TArray<FString>{ TEXT("the race did not start: chybné auto (4 znaky): ZU") }));
 	EXPECT_FALSE(Pawn->RewindSeconds(5.0f));
-	// Tick does nothing, so the quit time never comes.
-	EXPECT_EQ(Loop.Run(40, 0.05f), 40);
+	// The quit time counts engine seconds from the level start: 1 s is the
+	// 20th frame of 0.05 s (give or take the float sum's last bit).
+	const int32 Frames = Loop.Run(40, 0.05f);
+	EXPECT_GE(Frames, 20);
+	EXPECT_LE(Frames, 21);
+	EXPECT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), AYelkCarPawn::FailedStartExitCode);
+	EXPECT_NE(AutoLog().find("konec v čase 1.0 s po chybném startu (stav 2)\r\n"), std::string::npos) << AutoLog();
 	EXPECT_EQ(Pawn->Ghost, nullptr);
+}
+
+TEST_F(PawnTest, AFailedStartWithoutAQuitTimeRunsUntilTheQuitCommandAndStillEndsWithItsStatus)
+{
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		uint8 Status;
+	};
+	const FCase Cases[] = {
+		{ TEXT("YelkCar=ZUBR YelkTrack=NOPE"), AYelkCarPawn::FailedStartExitCode },
+		{ TEXT("YelkCar=ZUBR YelkTrack=OKRUH"), 0 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		AYelkCarPawn* Pawn = Boot(Case.CommandLine);
+		ASSERT_NE(Pawn, nullptr);
+		EXPECT_EQ(Pawn->Sim->IsRunning(), Case.Status == 0);
+		EXPECT_EQ(Loop.Run(100, 0.05f), 100) << "the player reads the error and quits";
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), 0);
+		Loop.GetWorld()->GetFirstPlayerController()->ConsoleCommand(TEXT("quit"));
+		EXPECT_FALSE(Loop.Tick(0.05f));
+		Loop.Shutdown();
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), Case.Status) << FString(Case.CommandLine).ToUtf8();
+		ResetEngineExitRequest();
+	}
 }
 
 TEST_F(PawnTest, AReplayNameThatIsNoPlainNameLoadsNothing)

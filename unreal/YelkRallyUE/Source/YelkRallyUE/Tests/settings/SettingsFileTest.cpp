@@ -2,6 +2,9 @@
 
 #include <random>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 using namespace std::string_literals;
 
 namespace
@@ -227,6 +230,18 @@ TEST_F(SettingsTest, OversizedFileIsRefusedWithAWarning)
 	EXPECT_EQ(S.GetValue(TEXT("fov")), 100.0);
 	ASSERT_EQ(Warnings.Num(), 1);
 	EXPECT_TRUE(Warnings[0].Contains(TEXT("YelkSettings.ini")));
+}
+
+TEST_F(SettingsTest, ANamedPipeInThePlaceOfTheFileIsRefusedAtOnce)
+{
+	// Opening a pipe without a writer the ordinary way waits for ever.
+	const std::string Path = SettingsFile().ToUtf8();
+	std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+	ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+	FYelkSettings& S = Make();
+	EXPECT_EQ(S.GetValue(TEXT("fov")), 100.0);
+	ASSERT_EQ(Warnings.Num(), 1);
+	EXPECT_TRUE(Warnings[0].EndsWith(TEXT("YelkSettings.ini: not a regular file; defaults kept"))) << Warnings[0].ToUtf8();
 }
 
 TEST_F(SettingsTest, FailedWriteIsLoggedAndLeavesTheStoreWorking)

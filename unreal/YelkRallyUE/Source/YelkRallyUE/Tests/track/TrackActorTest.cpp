@@ -15,6 +15,11 @@
 #include "Track/YelkElementMesh.h"
 #include "Track/YelkGameMaterials.h"
 #include "Track/YelkTrackActor.h"
+#include "GameData/YelkJsonFile.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 
 using namespace TrackFixture;
 
@@ -135,6 +140,22 @@ TEST_F(TrackActor, AFailedBuildKeepsTheSectionsAndTellsWhy)
 	EXPECT_FALSE(Actor->BuildTrack(TEXT("BROKEN"), Error));
 	EXPECT_EQ(Error, DataDir() / TEXT("track_BROKEN.json") + TEXT(": chybný JSON"));
 	EXPECT_EQ(Vertices(*Actor, 2), 6);
+}
+
+TEST_F(TrackActor, ATrackFileBeyondItsCapOrAPipeIsRefusedWithTheReason)
+{
+	// Just over the cap, in real bytes: a valid object padded with blanks.
+	WriteTrack(TEXT("HUGE"), "{\"tiles\":[1,1],\"instances\":[]}" + std::string(YelkMaxTrackFileBytes, ' '));
+	const std::string Pipe = (DataDir() / TEXT("track_PIPE.json")).ToUtf8();
+	std::filesystem::remove(Pipe);
+	ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+	AYelkTrackActor* Actor = Spawn(TEXT("NOPE"));
+	FString Error;
+	EXPECT_FALSE(Actor->BuildTrack(TEXT("HUGE"), Error));
+	EXPECT_EQ(Error, DataDir() / TEXT("track_HUGE.json") + TEXT(": larger than the 1 MiB a game-data file of its kind may hold"));
+	EXPECT_FALSE(Actor->BuildTrack(TEXT("PIPE"), Error));
+	EXPECT_EQ(Error, DataDir() / TEXT("track_PIPE.json") + TEXT(": not a regular file"));
+	std::filesystem::remove(Pipe);
 }
 
 TEST_F(TrackActor, BeginPlayReportsAFailureOnScreenAndTheRoadCameraSwitchPlacesACamera)

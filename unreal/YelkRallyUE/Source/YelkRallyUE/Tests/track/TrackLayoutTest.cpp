@@ -2,6 +2,11 @@
 // world's size, the finish and the viewpoints.
 #include "TrackFixture.h"
 #include "Track/YelkTrackLayout.h"
+#include "GameData/YelkJsonFile.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 
 using namespace TrackFixture;
 
@@ -95,6 +100,20 @@ TEST(TrackLayout, AMissingTrackIsNotCached)
 	EXPECT_FALSE(GetTrackLayout(Id).IsValid());
 	WriteTrack(Id, "{\"instances\":[]}");
 	EXPECT_TRUE(GetTrackLayout(Id).IsValid());
+}
+
+TEST(TrackLayout, ATrackFileBeyondItsCapOrAPipeGivesNoLayout)
+{
+	static int32 Run = 0;
+	++Run;
+	const FString Huge = FString::Printf(TEXT("HUGE%d"), Run);
+	WriteTrack(Huge, "{\"instances\":[]}" + std::string(YelkMaxTrackFileBytes, ' '));
+	EXPECT_FALSE(GetTrackLayout(Huge).IsValid());
+	const FString Pipe = FString::Printf(TEXT("PIPE%d"), Run);
+	const std::string PipePath = (DataDir() / (TEXT("track_") + Pipe + TEXT(".json"))).ToUtf8();
+	ASSERT_EQ(mkfifo(PipePath.c_str(), 0600), 0);
+	EXPECT_FALSE(GetTrackLayout(Pipe).IsValid()) << "refused at once, not waited on";
+	std::filesystem::remove(PipePath);
 }
 
 TEST(TrackLayout, RasterizeTriangleCoversCentresOnEdgesOnceAndClips)
