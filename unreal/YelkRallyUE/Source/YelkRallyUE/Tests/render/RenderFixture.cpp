@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "../Common/YelkProcessReset.h"
+
 #include "Components/DirectionalLightComponent.h"
 #include "Components/SkyAtmosphereComponent.h"
 #include "Components/SkyLightComponent.h"
@@ -92,7 +94,10 @@ namespace RenderTest
 
 void RenderTestBase::SetUp()
 {
-	YelkResetStandin();
+	// A fresh process's state: a console variable or once-per-run switch an
+	// earlier case set (the weather's snow, say) would otherwise tint this
+	// case's pictures.
+	YelkResetProcessForTests();
 	std::string Pattern = "/tmp/yelk_render_XXXXXX";
 	ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
 	ProjectRoot = FString(Pattern.c_str());
@@ -103,7 +108,7 @@ void RenderTestBase::SetUp()
 
 void RenderTestBase::TearDown()
 {
-	YelkResetStandin();
+	YelkResetProcessForTests();
 	FPaths::SetProjectDir(FString());
 	std::filesystem::remove_all(ProjectRoot.ToUtf8());
 }

@@ -4,6 +4,7 @@
 // a race's screenshot through the debug view with trees standing above the
 // horizon, gone when the vegetation is switched off.
 #include "RenderFixture.h"
+#include "../Common/YelkProcessReset.h"
 
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Engine/World.h"
@@ -302,8 +303,7 @@ TEST_F(VegetationScene, RaceScreenshotThroughTheDebugViewShowsTreesAboveTheHoriz
 	const FString View = FString::Printf(TEXT("YelkVegView=%.1f,60,%.1f,%.1f,60,%.1f"), Palm->X, Palm->Z - 400, Palm->X, Palm->Z);
 
 	auto Shoot = [&](int32 Level, FYelkStandinImage& Image) {
-		YelkResetStandin();
-		ResetVegSwitchesForTests();
+		YelkResetProcessForTests();
 		YelkRegisterVegetationContent();
 		FCommandLine::Set(*(FString::Printf(TEXT("YelkVeg=%d "), Level) + View));
 		// The race level as the game mode builds it: lighting, track (which
