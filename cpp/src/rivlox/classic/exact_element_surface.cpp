@@ -192,6 +192,53 @@ struct BitsMemo {
     }
 };
 
+// The same, for keys that recur further apart: the two cars' wheels and
+// corners meet a few dozen distinct points between repeats, more than a
+// short list can hold or search cheaply. Each key has a set of two places,
+// chosen by a mix of its bits; a new key takes the set's older place.
+template <int Keys, typename Value, int Sets>
+struct HashedBitsMemo {
+    struct Entry {
+        double key[Keys] = {};
+        Value value{};
+        bool used = false;
+    };
+    Entry entries[Sets][2];
+    bool older[Sets] = {};  // the place a new key of the set takes
+
+    static std::size_t set_of(const double (&key)[Keys]) {
+        std::uint64_t h = 0;
+        for (const double k : key) {
+            std::uint64_t b;
+            std::memcpy(&b, &k, sizeof b);
+            h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+            // Integral coordinates differ only in their top bits: fold them down.
+            h ^= h >> 31;
+        }
+        return std::size_t(h ^ (h >> 17)) % Sets;
+    }
+    const Value* find(const double (&key)[Keys]) {
+        const std::size_t s = set_of(key);
+        for (int w = 0; w < 2; ++w) {
+            const Entry& e = entries[s][w];
+            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) {
+                older[s] = w == 0;
+                return &e.value;
+            }
+        }
+        return nullptr;
+    }
+    void put(const double (&key)[Keys], const Value& value) {
+        const std::size_t s = set_of(key);
+        const int w = older[s] ? 1 : 0;
+        Entry& e = entries[s][w];
+        std::memcpy(e.key, key, sizeof key);
+        e.value = value;
+        e.used = true;
+        older[s] = w == 0;
+    }
+};
+
 struct LatticePoint {
     std::int32_t point[3];
     std::int32_t N8[3];  // as the search leaves it
@@ -202,7 +249,7 @@ struct LatticePoint {
 // lattice search may change it) and the axes tilted onto n.
 void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
     thread_local BitsMemo<3, NormalWords, 4> normals;
-    thread_local BitsMemo<6, LatticePoint, 8> points;
+    thread_local HashedBitsMemo<6, LatticePoint, 64> points;
     const double normalKey[3] = {n.x, n.y, n.z};
     NormalWords nw;
     if (const NormalWords* known = normals.find(normalKey)) {
