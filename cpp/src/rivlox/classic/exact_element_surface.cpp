@@ -117,7 +117,7 @@ void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, 
     const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
     const double X = point.x + x0, Z = point.z + z0;
     // The wall's angle word, and the direction along the wall.
-    const std::int64_t a = js_to_uint32(js_round(quick_atan2(n.x, -n.z) * 512 / kPi));
+    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
     const std::int64_t w = (-256 - a) & 0x3FF;
     const double theta = (double(-256 - w) * kPi) * 0.001953125;
     const double c = quick_cos(theta), s = quick_sin(theta);
@@ -149,17 +149,17 @@ void normal_words(const Vec3& n, NormalWords& out) {
     // The tilt axis and angle of the normal from straight up.
     const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
     const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    out.angles[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
-    out.angles[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
-    out.N8[0] = js_to_int32(js_round(n.x * 8192));
-    out.N8[1] = js_to_int32(js_round(n.y * 8192));
-    out.N8[2] = js_to_int32(js_round(n.z * 8192));
+    out.angles[0] = std::uint16_t(js_round_to_uint32(quick_atan2(n.x, n.y) * kRadToAngle) & 0x3FF);
+    out.angles[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-n.z, n.y) * kRadToAngle) & 0x3FF);
+    out.N8[0] = js_round_to_int32(n.x * 8192);
+    out.N8[1] = js_round_to_int32(n.y * 8192);
+    out.N8[2] = js_round_to_int32(n.z * 8192);
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int v = 0; v < 3; ++v) {
         const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        out.axes[3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
-        out.axes[3 * v + 1] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
-        out.axes[3 * v + 2] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+        out.axes[3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
+        out.axes[3 * v + 1] = std::uint16_t(js_round_to_uint32(t.y * 16384));
+        out.axes[3 * v + 2] = std::uint16_t(js_round_to_uint32(t.z * 16384));
     }
 }
 

@@ -56,10 +56,10 @@ struct RecordWriter {
         for (std::uint32_t i = 0; i < kDsSize<T>; ++i) b(int(field.offset + i), u >> (8 * i));
     }
     // A float value as a classic word: ECMAScript rounding, then ToUint32.
-    void rounded(int o, double v) const { w(o, js_to_uint32(js_round(v))); }
+    void rounded(int o, double v) const { w(o, js_round_to_uint32(v)); }
     template <class T>
     void rounded(DsField<CarRecord, T> field, double v) const {
-        put(field, js_to_uint32(js_round(v)));
+        put(field, js_round_to_uint32(v));
     }
 
     // What the record holds now, read as the mirror loads it.
@@ -125,7 +125,7 @@ void store_car_state(World& world, int record, CarState& car) {
             const std::uint8_t byte = r.byte_at(row.offset);
             return row.offset == kCurrentGear.offset ? double(std::int8_t(byte)) : double(byte);
         });
-        r.b(row.offset, js_to_uint32(js_round(field)));
+        r.b(row.offset, js_round_to_uint32(field));
     }
     for (int i = 0; i < 3; ++i) {
         double& angle = car.carAngles[std::size_t(i)];
