@@ -1,6 +1,7 @@
 // The exact surface of the element under a point: the entry, the saved
 // element blocks and the mesh path (the element's shape mesh as a plane in
 // the scratch record and its wall triangles as a classic wall).
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -73,94 +74,6 @@ int element_code_at(const Image& mem, int i, int j) {
 double distance(const Vec3& a, const Vec3& b, bool yFirst) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
-}
-
-// The ground contact of the element's mesh or its second element's mesh,
-// whichever is nearer (the element's own on a tie). The meshes are the
-// geometries the element meshes resolved their names to.
-struct MeshContact {
-    int r = 0;
-    ShapePointHit hit;
-    int surface = 0;
-    int turns = 0;
-};
-MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
-    MeshContact c;
-    const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
-    c.r = shape_contact_3d(e.mesh, Q1, c.hit, c.surface);
-    c.turns = e.turns;
-    if (!S) return c;
-    MeshContact s;
-    const Vec3 Q2 = rotate_quarter_turns(Q, S->turns);
-    s.r = shape_contact_3d(S->mesh, Q2, s.hit, s.surface);
-    if (s.r != 2) return c;
-    const double d1 = c.r == 2 ? distance(Q1, c.hit.point, true) : 0;
-    const double d2 = distance(Q2, s.hit.point, false);
-    if (c.r != 2 || d1 > d2) {
-        s.turns = S->turns;
-        return s;
-    }
-    return c;
-}
-
-// The nearest wall of the two meshes as a classic wall line through a
-// lattice point near it, with an unlimited height range.
-void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
-    ShapeWallHit we, ws;
-    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
-    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
-    if (!he && !hs) return;
-    const bool second = hs && (!he || we.distance > ws.distance);
-    const ShapeWallHit& hit = second ? ws : we;
-    const int turns = second ? S->turns : e.turns;
-    const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
-    const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
-    const double X = point.x + x0, Z = point.z + z0;
-    // The wall's angle word, and the direction along the wall.
-    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
-    const std::int64_t w = (-256 - a) & 0x3FF;
-    const double theta = (double(-256 - w) * kPi) * 0.001953125;
-    const double c = quick_cos(theta), s = quick_sin(theta);
-    // The lattice point nearest the wall line within 8 units along it.
-    double best = INFINITY, qx = 0, qz = 0;
-    for (int k = -8; k <= 8; ++k) {
-        const double x = js_round(X + c * k), z = js_round(Z + s * k);
-        const double d = std::fabs(c * (z - Z) - s * (x - X));
-        if (d < best) best = d, qx = x, qz = z;
-    }
-    ds_set(mem, ds::kEdgeIndex, 0x5FFF);
-    ds_set(mem, ds::kEdgePointX, std::int16_t(js_to_uint32(qx)));
-    ds_set(mem, ds::kEdgePointZ, std::int16_t(js_to_uint32(qz)));
-    ds_set(mem, ds::kEdgeAngle, std::int16_t(w));
-    ds_set(mem, ds::kSecondLimit, -32767);
-    ds_set(mem, ds::kFirstLimit, 32767);
-}
-
-// The words of the scratch record that follow from the contact's normal n
-// alone: the angle words (0, 1), the normal N8 (x 8192, before the lattice
-// search) and the axes tilted onto n (8 .. 16).
-struct NormalWords {
-    std::uint16_t angles[2];
-    std::int32_t N8[3];
-    std::uint16_t axes[9];
-};
-
-void normal_words(const Vec3& n, NormalWords& out) {
-    // The tilt axis and angle of the normal from straight up.
-    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
-    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    out.angles[0] = std::uint16_t(js_round_to_uint32(quick_atan2(n.x, n.y) * kRadToAngle) & 0x3FF);
-    out.angles[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-n.z, n.y) * kRadToAngle) & 0x3FF);
-    out.N8[0] = js_round_to_int32(n.x * 8192);
-    out.N8[1] = js_round_to_int32(n.y * 8192);
-    out.N8[2] = js_round_to_int32(n.z * 8192);
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int v = 0; v < 3; ++v) {
-        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        out.axes[3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
-        out.axes[3 * v + 1] = std::uint16_t(js_round_to_uint32(t.y * 16384));
-        out.axes[3 * v + 2] = std::uint16_t(js_round_to_uint32(t.z * 16384));
-    }
 }
 
 // The last few results of a pure function of some doubles' bits, kept for
@@ -238,6 +151,112 @@ struct HashedBitsMemo {
         older[s] = w == 0;
     }
 };
+
+// The ground contact of the element's mesh or its second element's mesh,
+// whichever is nearer (the element's own on a tie). The meshes are the
+// geometries the element meshes resolved their names to.
+struct MeshContact {
+    int r = 0;
+    ShapePointHit hit;
+    int surface = 0;
+    int turns = 0;
+};
+MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    MeshContact c;
+    const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
+    c.r = shape_contact_3d(e.mesh, Q1, c.hit, c.surface);
+    c.turns = e.turns;
+    if (!S) return c;
+    MeshContact s;
+    const Vec3 Q2 = rotate_quarter_turns(Q, S->turns);
+    s.r = shape_contact_3d(S->mesh, Q2, s.hit, s.surface);
+    if (s.r != 2) return c;
+    const double d1 = c.r == 2 ? distance(Q1, c.hit.point, true) : 0;
+    const double d2 = distance(Q2, s.hit.point, false);
+    if (c.r != 2 || d1 > d2) {
+        s.turns = S->turns;
+        return s;
+    }
+    return c;
+}
+
+// The contact is a function of the two meshes and the point's bits: the
+// wheels of a sub-step and the checks after it query the same points again,
+// so the thread keeps the last results while its element meshes stay.
+MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local HashedBitsMemo<5, MeshContact, 64> contacts;
+    thread_local std::uint64_t generation = 0;
+    if (generation != element_mesh_cache_generation()) {
+        contacts = {};
+        generation = element_mesh_cache_generation();
+    }
+    const double key[5] = {Q.x, Q.y, Q.z, std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(&e)),
+                           std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(S))};
+    if (const MeshContact* known = contacts.find(key)) return *known;
+    const MeshContact c = mesh_contact_of(e, S, Q);
+    contacts.put(key, c);
+    return c;
+}
+
+// The nearest wall of the two meshes as a classic wall line through a
+// lattice point near it, with an unlimited height range.
+void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
+    ShapeWallHit we, ws;
+    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
+    if (!he && !hs) return;
+    const bool second = hs && (!he || we.distance > ws.distance);
+    const ShapeWallHit& hit = second ? ws : we;
+    const int turns = second ? S->turns : e.turns;
+    const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
+    const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
+    const double X = point.x + x0, Z = point.z + z0;
+    // The wall's angle word, and the direction along the wall.
+    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
+    const std::int64_t w = (-256 - a) & 0x3FF;
+    const double theta = (double(-256 - w) * kPi) * 0.001953125;
+    const double c = quick_cos(theta), s = quick_sin(theta);
+    // The lattice point nearest the wall line within 8 units along it.
+    double best = INFINITY, qx = 0, qz = 0;
+    for (int k = -8; k <= 8; ++k) {
+        const double x = js_round(X + c * k), z = js_round(Z + s * k);
+        const double d = std::fabs(c * (z - Z) - s * (x - X));
+        if (d < best) best = d, qx = x, qz = z;
+    }
+    ds_set(mem, ds::kEdgeIndex, 0x5FFF);
+    ds_set(mem, ds::kEdgePointX, std::int16_t(js_to_uint32(qx)));
+    ds_set(mem, ds::kEdgePointZ, std::int16_t(js_to_uint32(qz)));
+    ds_set(mem, ds::kEdgeAngle, std::int16_t(w));
+    ds_set(mem, ds::kSecondLimit, -32767);
+    ds_set(mem, ds::kFirstLimit, 32767);
+}
+
+// The words of the scratch record that follow from the contact's normal n
+// alone: the angle words (0, 1), the normal N8 (x 8192, before the lattice
+// search) and the axes tilted onto n (8 .. 16).
+struct NormalWords {
+    std::uint16_t angles[2];
+    std::int32_t N8[3];
+    std::uint16_t axes[9];
+};
+
+void normal_words(const Vec3& n, NormalWords& out) {
+    // The tilt axis and angle of the normal from straight up.
+    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
+    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
+    out.angles[0] = std::uint16_t(js_round_to_uint32(quick_atan2(n.x, n.y) * kRadToAngle) & 0x3FF);
+    out.angles[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-n.z, n.y) * kRadToAngle) & 0x3FF);
+    out.N8[0] = js_round_to_int32(n.x * 8192);
+    out.N8[1] = js_round_to_int32(n.y * 8192);
+    out.N8[2] = js_round_to_int32(n.z * 8192);
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int v = 0; v < 3; ++v) {
+        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
+        out.axes[3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
+        out.axes[3 * v + 1] = std::uint16_t(js_round_to_uint32(t.y * 16384));
+        out.axes[3 * v + 2] = std::uint16_t(js_round_to_uint32(t.z * 16384));
+    }
+}
 
 struct LatticePoint {
     std::int32_t point[3];
