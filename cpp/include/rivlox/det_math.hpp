@@ -67,6 +67,8 @@ std::int32_t trunc_to_int32(double v);
 
 double quick_sin(double x);
 double quick_cos(double x);
+// quick_sin(x) and quick_cos(x) together, from one reduction: the same two values.
+void quick_sin_cos(double x, double& s, double& c);
 // The cosine polynomial both quick functions share, for a reduced r.
 double quick_cos_poly(double r);
 // atan2 with a 1e17 cut-off to pi/2; a NaN or (inf, inf) gives a NaN.
