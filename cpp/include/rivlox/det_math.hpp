@@ -67,6 +67,8 @@ std::int32_t trunc_to_int32(double v);
 
 double quick_sin(double x);
 double quick_cos(double x);
+// quick_sin(x) and quick_cos(x) together, from one reduction: the same two values.
+void quick_sin_cos(double x, double& s, double& c);
 // The cosine polynomial both quick functions share, for a reduced r.
 double quick_cos_poly(double r);
 // atan2 with a 1e17 cut-off to pi/2; a NaN or (inf, inf) gives a NaN.
@@ -162,5 +164,25 @@ inline std::int32_t js_to_int32(double v) {
     // Two's-complement reading of the ToUint32 bits (well defined in C++20).
     return static_cast<std::int32_t>(js_to_uint32(v));
 }
+
+// ToUint32 and ToInt32 of Math.round(x), the classic word conversion, in one
+// step: below 2^31 - 1 in magnitude the floor, the half-up step and the
+// conversion are taken on the integer, which gives the same bits as
+// js_to_uint32(js_round(x)) (x - floor(x) is exact there, and a rounded zero's
+// sign does not reach the integer).
+inline std::uint32_t js_round_to_uint32(double x) {
+    if (std::fabs(x) < 2147483647.0) {
+        std::int64_t i = static_cast<std::int64_t>(x);  // toward zero
+        double f = static_cast<double>(i);
+        if (f > x) {
+            i -= 1;
+            f -= 1.0;
+        }
+        if (x - f >= 0.5) i += 1;
+        return static_cast<std::uint32_t>(i);
+    }
+    return js_to_uint32(js_round(x));
+}
+inline std::int32_t js_round_to_int32(double x) { return static_cast<std::int32_t>(js_round_to_uint32(x)); }
 
 }  // namespace rivlox

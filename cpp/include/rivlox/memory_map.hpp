@@ -163,14 +163,40 @@ namespace ds_detail {
 // A byte at DS:offset; the offset wraps in the segment.
 inline std::uint8_t byte_at(const Image& mem, std::uint32_t offset) { return lin_byte(mem, ds_address(offset)); }
 inline void set_byte_at(Image& mem, std::uint32_t offset, std::uint8_t v) { set_lin_byte(mem, ds_address(offset), v); }
+// Whether the `width` bytes from DS:offset lie in the image without
+// wrapping in the segment: then they are read and written in place, with the
+// same values as byte by byte.
+inline bool in_place(const Image& mem, std::uint32_t offset, std::uint32_t width) {
+    const std::uint32_t o = std::uint16_t(offset);
+    return o + width <= 0x10000u && std::size_t(kDataSegment + o) + width <= mem.size();
+}
 // A little-endian word at DS:offset; its second byte is at DS:(offset + 1),
 // the offset wrapping.
 inline std::uint16_t word_at(const Image& mem, std::uint32_t offset) {
+    if (in_place(mem, offset, 2)) [[likely]] {
+        const std::uint8_t* at = mem.data() + ds_address(offset);
+        return std::uint16_t(at[0] | (at[1] << 8));
+    }
     return std::uint16_t(byte_at(mem, offset) | (byte_at(mem, offset + 1) << 8));
 }
 inline void set_word_at(Image& mem, std::uint32_t offset, std::uint16_t v) {
+    if (in_place(mem, offset, 2)) [[likely]] {
+        std::uint8_t* at = mem.data() + ds_address(offset);
+        at[0] = std::uint8_t(v);
+        at[1] = std::uint8_t(v >> 8);
+        return;
+    }
     set_byte_at(mem, offset, std::uint8_t(v));
     set_byte_at(mem, offset + 1, std::uint8_t(v >> 8));
+}
+// Two words, low first, each read as above.
+inline std::uint32_t dword_at(const Image& mem, std::uint32_t offset) {
+    if (in_place(mem, offset, 4)) [[likely]] {
+        const std::uint8_t* at = mem.data() + ds_address(offset);
+        return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16) |
+               (std::uint32_t(at[3]) << 24);
+    }
+    return std::uint32_t(word_at(mem, offset)) | (std::uint32_t(word_at(mem, offset + 2)) << 16);
 }
 
 }  // namespace ds_detail
@@ -189,10 +215,11 @@ T ds_get(const Image& mem, DsVar<T> var) {
         return std::int16_t(word_at(mem, o));
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
         // Low word first; the second word's offset wraps in the segment.
-        return std::int32_t(std::uint32_t(word_at(mem, o)) | (std::uint32_t(word_at(mem, o + 2)) << 16));
+        return std::int32_t(dword_at(mem, o));
     } else {
         static_assert(std::is_same_v<T, FarPtr>, "a data-segment variable is a byte, word, dword or far pointer");
-        return FarPtr{word_at(mem, o), word_at(mem, o + 2)};
+        const std::uint32_t d = dword_at(mem, o);
+        return FarPtr{std::uint16_t(d), std::uint16_t(d >> 16)};
     }
 }
 

@@ -270,6 +270,41 @@ TEST(ExactElementSurface, RepeatedContactsWriteTheSameScratchPlaneOnEveryThread)
     EXPECT_EQ(there, 0);
 }
 
+// A contact met again after the element's shape was registered anew is the
+// new shape's: what the thread keeps of earlier contacts goes with the
+// element meshes it was found on.
+TEST(ExactElementSurface, ARegisteredShapeReplacesTheContactsKeptForTheOldOne) {
+    // A flat square over the whole tile at height 40, in place of the ramp.
+    const char* flat = R"({"v":[-600,40,-600, -600,40,600, 600,40,600, 600,40,-600],"t":[0,1,2, 0,2,3],"q":3,"o":1})";
+    const Vec3 p = local(0, 2 + 80 + 20, 0);
+    const auto scratch_words = [](World& w, const Vec3& at) {
+        EXPECT_TRUE(exact_element_surface(w, 4, at));
+        std::array<std::uint8_t, 34> bytes{};
+        lin_read(w.memory, 1502, bytes.data(), bytes.size());
+        return bytes;
+    };
+    auto world = exact_world(212, 2);
+    ramp_tile(*world);
+    use_mesh_registry(world->meshRegistry);
+    const auto onRamp = scratch_words(*world, p);
+    EXPECT_EQ(scratch_words(*world, p), onRamp);
+    register_custom_mesh("ramp", parse_json(flat));
+    const auto afterRegistering = scratch_words(*world, p);
+    EXPECT_NE(afterRegistering, onRamp);
+
+    // The same registration on a fresh thread, which has kept nothing.
+    std::array<std::uint8_t, 34> fresh{};
+    std::thread other([&] {
+        auto w = exact_world(212, 2);
+        ramp_tile(*w);
+        use_mesh_registry(w->meshRegistry);
+        register_custom_mesh("ramp", parse_json(flat));
+        fresh = scratch_words(*w, p);
+    });
+    other.join();
+    EXPECT_EQ(afterRegistering, fresh);
+}
+
 TEST(QueryContact, ExactRampSurfaceAgreesWithTheClassicRampPlane) {
     // The classic ramp plane of the sample pieces (origin 80, normal (0, 1024,
     // -160)) as element 24 under the point, and the exact surface from the

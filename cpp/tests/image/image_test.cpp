@@ -24,6 +24,39 @@ TEST(Image, DataSegmentOffsetsWrapAtSixteenBits) {
     EXPECT_EQ(ds_get(mem, DsVar<std::int32_t>{0xFFFE}), 0x11223344);
 }
 
+// Words and double words read and written in place give the same bytes as
+// byte by byte at every way a place can end: inside the segment, wrapping at
+// its top at each byte, and cut by the end of a short image (the missing
+// bytes read as zero, writes to them dropped).
+TEST(Image, DataSegmentWordsAtTheSegmentTopAndTheImageEnd) {
+    for (const std::uint32_t offset : {0x1234u, 0xFFFCu, 0xFFFDu, 0xFFFEu, 0xFFFFu}) {
+        Image mem(kMinImageSize, 0);
+        ds_set(mem, DsVar<std::int32_t>{std::uint16_t(offset)}, std::int32_t(0x11223344));
+        for (std::uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(mem[kDataSegment + std::uint16_t(offset + i)], std::uint8_t(0x44332211u >> (24 - 8 * i)))
+                << std::hex << offset << " byte " << i;
+        EXPECT_EQ(ds_get(mem, DsVar<std::int32_t>{std::uint16_t(offset)}), 0x11223344) << std::hex << offset;
+        const FarPtr p = ds_get(mem, DsVar<FarPtr>{std::uint16_t(offset)});
+        EXPECT_EQ(p.offset, 0x3344);
+        EXPECT_EQ(p.segment, 0x1122);
+        EXPECT_EQ(ds_get(mem, DsVar<std::uint16_t>{std::uint16_t(offset + 1)}), 0x2233) << std::hex << offset;
+    }
+    for (const std::uint32_t kept : {0u, 1u, 2u, 3u}) {
+        Image mem(kDataSegment + 0x100 + kept, 0x5A);
+        const DsVar<std::int32_t> cut{0x100};
+        EXPECT_EQ(std::uint32_t(ds_get(mem, cut)), kept == 0 ? 0u : 0x5A5A5A5Au >> (32 - 8 * kept)) << kept;
+        ds_set(mem, cut, std::int32_t(0x11223344));
+        EXPECT_EQ(mem.size(), kDataSegment + 0x100 + kept);
+        for (std::uint32_t i = 0; i < kept; ++i)
+            EXPECT_EQ(mem[kDataSegment + 0x100 + i], std::uint8_t(0x11223344u >> (8 * i)));
+        ds_set(mem, DsVar<std::uint16_t>{0xFF}, 0xBBAA);
+        EXPECT_EQ(mem[kDataSegment + 0xFF], 0xAA);
+        if (kept > 0) {
+            EXPECT_EQ(mem[kDataSegment + 0x100], 0xBB);
+        }
+    }
+}
+
 // Each place has one type: the record fields, table elements and variables
 // give the offsets and widths of the classic layout.
 TEST(MemoryMap, PlacesHaveTheClassicOffsetsAndWidths) {

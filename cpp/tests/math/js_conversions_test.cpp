@@ -112,5 +112,53 @@ TEST(TruncToInt32, GivesInt32MinForNaNAndOutOfRange) {
     }
 }
 
+// The one-step conversion of a rounded value gives ToUint32 and ToInt32 of
+// Math.round bit for bit: around every rounding edge, at the ends of its
+// integer path, past them and for the values that are not numbers.
+TEST(JsRoundToUint32, MatchesToUint32OfTheRoundedValue) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            1.5,
+                            -1.5,
+                            2.5,
+                            -2.5,
+                            -1e-300,
+                            1e-300,
+                            0.9999999999999999,
+                            -0.9999999999999999,
+                            65535.5,
+                            -32768.5,
+                            2147483646.5,
+                            -2147483646.5,
+                            2147483646.9999998,
+                            -2147483647.4999998,
+                            2147483647.0,
+                            -2147483647.0,
+                            2147483647.5,
+                            -2147483648.5,
+                            4294967295.5,
+                            4294967296.5,
+                            -4294967296.5,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            1e20,
+                            -1e20,
+                            kInf,
+                            -kInf,
+                            kNaN};
+    for (const double x : cases) {
+        EXPECT_EQ(js_round_to_uint32(x), js_to_uint32(js_round(x))) << x;
+        EXPECT_EQ(js_round_to_int32(x), js_to_int32(js_round(x))) << x;
+    }
+    // A sweep across the signs in steps of a quarter and a little more.
+    for (double x = -70000.0; x < 70000.0; x += 0.2500000001) {
+        ASSERT_EQ(js_round_to_uint32(x), js_to_uint32(js_round(x))) << x;
+    }
+}
+
 }  // namespace
 }  // namespace rivlox

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -93,6 +95,20 @@ TEST(QuickSinCos, CloseToTheTrueValuesOverAFewTurns) {
         const double x = (rng.unit() - 0.5) * 40.0;
         EXPECT_NEAR(quick_sin(x), std::sin(static_cast<long double>(x)), 4e-16) << x;
         EXPECT_NEAR(quick_cos(x), std::cos(static_cast<long double>(x)), 4e-16) << x;
+    }
+}
+
+// The pair from one reduction is the two functions' own values, bit for bit,
+// in every quadrant, at the half-quadrant ties and for non-finite arguments.
+TEST(QuickSinCos, ThePairIsTheTwoFunctionsValues) {
+    std::vector<double> xs = {0.0, -0.0, kInf, -kInf, kNaN, 1e300, -1e300, 0x1p62, 0x1p53 + 2};
+    for (int q = -12; q <= 12; ++q) xs.push_back(q * 0.7853981633974483);
+    for (double x = -40.0; x < 40.0; x += 0.0123) xs.push_back(x);
+    for (const double x : xs) {
+        double s = 0, c = 0;
+        quick_sin_cos(x, s, c);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(s), std::bit_cast<std::uint64_t>(quick_sin(x))) << x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(c), std::bit_cast<std::uint64_t>(quick_cos(x))) << x;
     }
 }
 

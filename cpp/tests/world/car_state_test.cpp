@@ -1,5 +1,6 @@
 // The car state record, its load from a classic record, the resync and the
 // write-back.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -185,6 +186,52 @@ TEST(CarStateStore, LoadThenStoreGivesTheSameRecord) {
     // Bytes the mirror does not carry are left as they are by the write-back.
     store_car_state(*w, P, c);
     EXPECT_EQ(record_bytes(*w, P), before);
+}
+
+// A record that wraps at the top of the data segment, or runs past the end of
+// a short image, is written byte by byte with the same values as one in place:
+// the wrapped bytes land at the segment's start, bytes past the image are dropped.
+TEST(CarStateStore, RecordsThatWrapOrLeaveTheImageGetTheSameBytes) {
+    auto w = make_world();
+    std::uint32_t seed = 777;
+    for (int i = 0; i < kCarRecordSize; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        set_record_byte(*w, P, i, std::uint8_t(seed >> 16));
+    }
+    CarState c;
+    load_car_state(*w, P, c);
+    const std::vector<std::uint8_t> expected = record_bytes(*w, P);
+    const auto bytes_at = [&](int record) {
+        std::vector<std::uint8_t> out;
+        for (int i = 0; i < kCarRecordSize; ++i)
+            out.push_back(ds_get(w->memory, ds_bytes_of(ds_record_at<CarRecord>(record))[i]));
+        return out;
+    };
+    // Bytes the mirror does not carry stay as they are, so each place starts
+    // with the record's bytes.
+    const auto copy_to = [&](int record) {
+        for (int i = 0; i < kCarRecordSize; ++i)
+            ds_set(w->memory, ds_bytes_of(ds_record_at<CarRecord>(record))[i], expected[std::size_t(i)]);
+    };
+
+    const int wrapping = 0x10000 - 100;
+    copy_to(wrapping);
+    std::fill_n(w->memory.begin() + ds_address(0), 8, std::uint8_t(0));
+    store_car_state(*w, wrapping, c);
+    EXPECT_EQ(bytes_at(wrapping), expected);
+    EXPECT_EQ(w->memory[ds_address(0)], expected[100]) << "byte 100 wraps to DS:0";
+
+    // The image ends 50 bytes into the record: the bytes before stay right,
+    // the rest read as zero, nothing is written past the end.
+    const int tail = 0x9000;
+    copy_to(tail);
+    w->memory.resize(ds_address(std::uint32_t(tail)) + 50);
+    std::fill_n(w->memory.begin() + ds_address(std::uint32_t(tail)), 12, std::uint8_t(0));
+    store_car_state(*w, tail, c);
+    const std::vector<std::uint8_t> cut = bytes_at(tail);
+    EXPECT_TRUE(std::equal(cut.begin(), cut.begin() + 50, expected.begin()));
+    EXPECT_TRUE(std::all_of(cut.begin() + 50, cut.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(w->memory.size(), ds_address(std::uint32_t(tail)) + 50);
 }
 
 TEST(CarStateStore, ClampsRoundsAndWraps) {

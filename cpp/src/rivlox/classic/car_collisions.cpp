@@ -273,7 +273,7 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
                     car.car_speed = speed1;
                     car.car_speed2 = speed1;
                     car.carAngles[0] = std::fmod(std::fmod(turn1 + car.carAngles[0], 1024) + 1024, 1024);
-                    const std::uint16_t otherSpeed = std::uint16_t(js_to_uint32(js_round(speed2)));
+                    const std::uint16_t otherSpeed = std::uint16_t(js_round_to_uint32(speed2));
                     ds_set(mem, otherRec[car_record::kSpeed2], otherSpeed);
                     ds_set(mem, otherRec[car_record::kSpeed], otherSpeed);
                     ds_set(mem, otherRec[car_record::kHeading],
@@ -346,7 +346,7 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
         const ClassicPlacement box{lin_sword(mem, at), lin_sword(mem, at + 2), lin_sword(mem, at + 4)};
         if (cars_overlap(world, carShape, b1, ds::kSceneryShape, box)) {
             ds_set(mem, ds::kKnockedOver[object], 1);
-            spawn_crash_debris(world, object + 2, wrap16(-std::int64_t(js_to_uint32(js_round(car.carAngles[0])))),
+            spawn_crash_debris(world, object + 2, wrap16(-std::int64_t(js_round_to_uint32(car.carAngles[0]))),
                                int(js_to_uint32(std::floor(car.car_speed2 * 1408 / 15360))));
         }
     }

@@ -58,9 +58,9 @@ void crash_and_reload_car(World& world, int record, CarState& car, int kind) {
 
 void car_to_classic_ints(const CarState& car, std::int32_t out[6]) {
     for (int c = 0; c < 3; ++c) out[c] = coarse(car.carPosition[c]);
-    out[3] = to_int32_bits(js_to_uint32(js_round(car.carAngles[2])));
-    out[4] = to_int32_bits(js_to_uint32(js_round(car.carAngles[1])));
-    out[5] = to_int32_bits(js_to_uint32(js_round(car.carAngles[0])));
+    out[3] = to_int32_bits(js_round_to_uint32(car.carAngles[2]));
+    out[4] = to_int32_bits(js_round_to_uint32(car.carAngles[1]));
+    out[5] = to_int32_bits(js_round_to_uint32(car.carAngles[0]));
 }
 
 ClassicPlacement car_to_classic_ints(const CarState& car) {
@@ -219,7 +219,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
         const double z2 = car.carPosition[2] - aN * t;
         const ClassicPlacement candidate{coarse(x2),          coarse(car.carPosition[1]),
                                          coarse(z2),          ctx.placement.roll,
-                                         ctx.placement.pitch, to_int32_bits(js_to_uint32(js_round(eta)))};
+                                         ctx.placement.pitch, to_int32_bits(js_round_to_uint32(eta))};
         if (!cars_overlap(world, carShape, candidate, obstacleShape, obstaclePlacement)) {
             shift_car_points(car, js_round((x2 - car.carPosition[0]) * 0.015625),
                              js_round((z2 - car.carPosition[2]) * 0.015625));

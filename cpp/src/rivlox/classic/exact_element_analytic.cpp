@@ -61,17 +61,17 @@ bool loop_surface(ExactContext& ctx, int id, const Vec3& Ll, int f) {
     const double sigma = f >= 2 ? 1 : -1;
     for (int k = 0; k < 2; ++k) {
         const int a = word_at(ctx.mem, rec + 2 * std::uint64_t(k)) & 0x3FF;
-        words[k] = a == 0 ? 0 : std::uint16_t(js_to_uint32(js_round(((sigma * psi) * 512) / kPi + a)) & 0x3FF);
+        words[k] = a == 0 ? 0 : std::uint16_t(js_round_to_uint32(((sigma * psi) * 512) / kPi + a) & 0x3FF);
     }
-    const std::int32_t N8[3] = {js_to_int32(js_round(N.x * 8192)), js_to_int32(js_round(c * 8192)),
-                                js_to_int32(js_round(N.z * 8192))};
+    const std::int32_t N8[3] = {js_round_to_int32(N.x * 8192), js_round_to_int32(c * 8192),
+                                js_round_to_int32(N.z * 8192)};
     put_plane_point_and_normal(ctx, P, N8, words);
     const double cp = quick_cos(psi), sp = quick_sin(psi);
     for (int v = 0; v < 3; ++v) {
         const Vec3 t = rodrigues(e, cp, sp, Vec3{rows[3 * v], rows[3 * v + 1], rows[3 * v + 2]});
-        words[8 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
-        words[9 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
-        words[10 + 3 * v] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+        words[8 + 3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
+        words[9 + 3 * v] = std::uint16_t(js_round_to_uint32(t.y * 16384));
+        words[10 + 3 * v] = std::uint16_t(js_round_to_uint32(t.z * 16384));
     }
     for (int i = 0; i < 17; ++i) set_lin_word(ctx.mem, rec + 2 * std::uint64_t(i), words[i]);
     return true;

@@ -478,9 +478,9 @@ void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const st
         const double p[3] = {P.x, P.y, P.z};
         nearest_lattice_point_on_plane(p, N8, point);
     } else {
-        point[0] = js_to_int32(js_round(P.x));
-        point[1] = js_to_int32(js_round(P.y));
-        point[2] = js_to_int32(js_round(P.z));
+        point[0] = js_round_to_int32(P.x);
+        point[1] = js_round_to_int32(P.y);
+        point[2] = js_round_to_int32(P.z);
     }
     for (int i = 0; i < 3; ++i) {
         words[2 + i] = std::uint16_t(point[i]);
@@ -501,11 +501,11 @@ void write_element_plane(ExactContext& ctx, int id, const Vec3& P, const Vec3& N
 
     std::uint16_t words[17];
     // Angle words.
-    words[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(N.x, N.y) * kRadToAngle)) & 0x3FF);
-    words[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-N.z, N.y) * kRadToAngle)) & 0x3FF);
+    words[0] = std::uint16_t(js_round_to_uint32(quick_atan2(N.x, N.y) * kRadToAngle) & 0x3FF);
+    words[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-N.z, N.y) * kRadToAngle) & 0x3FF);
     // Normal and point words.
-    const std::int32_t N8[3] = {js_to_int32(js_round(N.x * 8192)), js_to_int32(js_round(N.y * 8192)),
-                                js_to_int32(js_round(N.z * 8192))};
+    const std::int32_t N8[3] = {js_round_to_int32(N.x * 8192), js_round_to_int32(N.y * 8192),
+                                js_round_to_int32(N.z * 8192)};
     put_plane_point_and_normal(ctx, P, N8, words);
     // Orientation words: the saved rows turned with the normal.
     for (int v = 0; v < 3; ++v) {

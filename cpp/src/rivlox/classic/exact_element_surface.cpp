@@ -1,6 +1,7 @@
 // The exact surface of the element under a point: the entry, the saved
 // element blocks and the mesh path (the element's shape mesh as a plane in
 // the scratch record and its wall triangles as a classic wall).
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,82 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
     return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
 }
 
+// The last few results of a pure function of some doubles' bits, kept for
+// the thread: the wheels and body corners of a sub-step often meet the same
+// triangle (and often at the same point) as a query before them, so the
+// thread keeps what they gave; being a function of the bits alone, the memo
+// serves every World stepped on the thread alike.
+template <int Keys, typename Value, int Entries>
+struct BitsMemo {
+    struct Entry {
+        double key[Keys] = {};
+        Value value{};
+        bool used = false;
+    };
+    Entry entries[Entries];
+    int next = 0;
+
+    const Value* find(const double (&key)[Keys]) const {
+        for (const Entry& e : entries)
+            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
+        return nullptr;
+    }
+    void put(const double (&key)[Keys], const Value& value) {
+        Entry& e = entries[next];
+        next = (next + 1) % Entries;
+        std::memcpy(e.key, key, sizeof key);
+        e.value = value;
+        e.used = true;
+    }
+};
+
+// The same, for keys that recur further apart: the two cars' wheels and
+// corners meet a few dozen distinct points between repeats, more than a
+// short list can hold or search cheaply. Each key has a set of two places,
+// chosen by a mix of its bits; a new key takes the set's older place.
+template <int Keys, typename Value, int Sets>
+struct HashedBitsMemo {
+    struct Entry {
+        double key[Keys] = {};
+        Value value{};
+        bool used = false;
+    };
+    Entry entries[Sets][2];
+    bool older[Sets] = {};  // the place a new key of the set takes
+
+    static std::size_t set_of(const double (&key)[Keys]) {
+        std::uint64_t h = 0;
+        for (const double k : key) {
+            std::uint64_t b;
+            std::memcpy(&b, &k, sizeof b);
+            h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+            // Integral coordinates differ only in their top bits: fold them down.
+            h ^= h >> 31;
+        }
+        return std::size_t(h ^ (h >> 17)) % Sets;
+    }
+    const Value* find(const double (&key)[Keys]) {
+        const std::size_t s = set_of(key);
+        for (int w = 0; w < 2; ++w) {
+            const Entry& e = entries[s][w];
+            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) {
+                older[s] = w == 0;
+                return &e.value;
+            }
+        }
+        return nullptr;
+    }
+    void put(const double (&key)[Keys], const Value& value) {
+        const std::size_t s = set_of(key);
+        const int w = older[s] ? 1 : 0;
+        Entry& e = entries[s][w];
+        std::memcpy(e.key, key, sizeof key);
+        e.value = value;
+        e.used = true;
+        older[s] = w == 0;
+    }
+};
+
 // The ground contact of the element's mesh or its second element's mesh,
 // whichever is nearer (the element's own on a tie). The meshes are the
 // geometries the element meshes resolved their names to.
@@ -84,7 +161,7 @@ struct MeshContact {
     int surface = 0;
     int turns = 0;
 };
-MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     MeshContact c;
     const Vec3 Q1 = rotate_quarter_turns(Q, e.turns);
     c.r = shape_contact_3d(e.mesh, Q1, c.hit, c.surface);
@@ -103,6 +180,24 @@ MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     return c;
 }
 
+// The contact is a function of the two meshes and the point's bits: the
+// wheels of a sub-step and the checks after it query the same points again,
+// so the thread keeps the last results while its element meshes stay.
+MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local HashedBitsMemo<5, MeshContact, 64> contacts;
+    thread_local std::uint64_t generation = 0;
+    if (generation != element_mesh_cache_generation()) {
+        contacts = {};
+        generation = element_mesh_cache_generation();
+    }
+    const double key[5] = {Q.x, Q.y, Q.z, std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(&e)),
+                           std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(S))};
+    if (const MeshContact* known = contacts.find(key)) return *known;
+    const MeshContact c = mesh_contact_of(e, S, Q);
+    contacts.put(key, c);
+    return c;
+}
+
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
@@ -117,7 +212,7 @@ void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, 
     const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
     const double X = point.x + x0, Z = point.z + z0;
     // The wall's angle word, and the direction along the wall.
-    const std::int64_t a = js_to_uint32(js_round(quick_atan2(n.x, -n.z) * 512 / kPi));
+    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
     const std::int64_t w = (-256 - a) & 0x3FF;
     const double theta = (double(-256 - w) * kPi) * 0.001953125;
     const double c = quick_cos(theta), s = quick_sin(theta);
@@ -149,48 +244,19 @@ void normal_words(const Vec3& n, NormalWords& out) {
     // The tilt axis and angle of the normal from straight up.
     const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
     const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    out.angles[0] = std::uint16_t(js_to_uint32(js_round(quick_atan2(n.x, n.y) * kRadToAngle)) & 0x3FF);
-    out.angles[1] = std::uint16_t(js_to_uint32(js_round(quick_atan2(-n.z, n.y) * kRadToAngle)) & 0x3FF);
-    out.N8[0] = js_to_int32(js_round(n.x * 8192));
-    out.N8[1] = js_to_int32(js_round(n.y * 8192));
-    out.N8[2] = js_to_int32(js_round(n.z * 8192));
+    out.angles[0] = std::uint16_t(js_round_to_uint32(quick_atan2(n.x, n.y) * kRadToAngle) & 0x3FF);
+    out.angles[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-n.z, n.y) * kRadToAngle) & 0x3FF);
+    out.N8[0] = js_round_to_int32(n.x * 8192);
+    out.N8[1] = js_round_to_int32(n.y * 8192);
+    out.N8[2] = js_round_to_int32(n.z * 8192);
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int v = 0; v < 3; ++v) {
         const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        out.axes[3 * v] = std::uint16_t(js_to_uint32(js_round(t.x * 16384)));
-        out.axes[3 * v + 1] = std::uint16_t(js_to_uint32(js_round(t.y * 16384)));
-        out.axes[3 * v + 2] = std::uint16_t(js_to_uint32(js_round(t.z * 16384)));
+        out.axes[3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
+        out.axes[3 * v + 1] = std::uint16_t(js_round_to_uint32(t.y * 16384));
+        out.axes[3 * v + 2] = std::uint16_t(js_round_to_uint32(t.z * 16384));
     }
 }
-
-// The last few results of a pure function of some doubles' bits, kept for
-// the thread: the wheels and body corners of a sub-step often meet the same
-// triangle (and often at the same point) as a query before them, so the
-// thread keeps what they gave; being a function of the bits alone, the memo
-// serves every World stepped on the thread alike.
-template <int Keys, typename Value, int Entries>
-struct BitsMemo {
-    struct Entry {
-        double key[Keys] = {};
-        Value value{};
-        bool used = false;
-    };
-    Entry entries[Entries];
-    int next = 0;
-
-    const Value* find(const double (&key)[Keys]) const {
-        for (const Entry& e : entries)
-            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
-        return nullptr;
-    }
-    void put(const double (&key)[Keys], const Value& value) {
-        Entry& e = entries[next];
-        next = (next + 1) % Entries;
-        std::memcpy(e.key, key, sizeof key);
-        e.value = value;
-        e.used = true;
-    }
-};
 
 struct LatticePoint {
     std::int32_t point[3];
@@ -202,7 +268,7 @@ struct LatticePoint {
 // lattice search may change it) and the axes tilted onto n.
 void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
     thread_local BitsMemo<3, NormalWords, 4> normals;
-    thread_local BitsMemo<6, LatticePoint, 8> points;
+    thread_local HashedBitsMemo<6, LatticePoint, 64> points;
     const double normalKey[3] = {n.x, n.y, n.z};
     NormalWords nw;
     if (const NormalWords* known = normals.find(normalKey)) {

@@ -50,9 +50,14 @@ std::string shape_name(const Image& mem, std::uint16_t w) {
 
 }  // namespace
 
+thread_local std::uint64_t cacheGeneration = 0;
+
 void clear_element_mesh_cache() {
     for (ElemMesh& e : cache()) e = ElemMesh{};
+    ++cacheGeneration;
 }
+
+std::uint64_t element_mesh_cache_generation() { return cacheGeneration; }
 
 const ElemMesh* element_mesh(const World& world, int code) {
     ElemMesh& e = cache()[std::size_t(code & 0xFF)];

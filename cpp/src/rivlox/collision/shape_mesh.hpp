@@ -148,6 +148,9 @@ void register_custom_mesh(World& world, const std::string& name, const Json& val
 void clear_custom_meshes();
 // Empties the element-mesh cache; its entries are rebuilt on demand.
 void clear_element_mesh_cache();
+// How many times this thread's element-mesh cache has been emptied: a memo
+// of results over the cached meshes holds while the count stays the same.
+std::uint64_t element_mesh_cache_generation();
 
 // Finishes a geometry with every search structure the shape queries read:
 // the floor grid, the wall flags, the 3D index of the non-wall triangles and

@@ -66,6 +66,22 @@ double quick_cos(double x) {
     }
 }
 
+void quick_sin_cos(double x, double& s, double& c) {
+    if (!std::isfinite(x)) {
+        s = c = kStandardNaN;
+        return;
+    }
+    double r;
+    const int q = quick_reduce(x, r);
+    const double sp = sin_poly(r), cp = quick_cos_poly(r);
+    switch (q) {
+        case 0: s = sp, c = cp; break;
+        case 1: s = cp, c = -sp; break;
+        case 2: s = -sp, c = -cp; break;
+        default: s = -cp, c = sp; break;
+    }
+}
+
 double quick_atan2(double y, double x) {
     if (std::isnan(y) || std::isnan(x)) return kStandardNaN;
     if (x == 0.0) {

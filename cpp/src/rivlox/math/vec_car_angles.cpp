@@ -18,15 +18,17 @@ constexpr double k = kClassicAngleToRad;
 
 void rot_y_matrix(double out[9], double a) {
     const double t = a * k;
-    const double c = quick_cos(t), s = quick_sin(t);
+    double s, c;
+    quick_sin_cos(t, s, c);
     const double m[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
     for (int i = 0; i < 9; ++i) out[i] = m[i];
 }
 
 void rotation_from_car_angles(double out[9], double a, double b, double c, int order) {
-    const double ca = quick_cos(a * k), sa = quick_sin(a * k);
-    const double cb = quick_cos(b * k), sb = quick_sin(b * k);
-    const double cc = quick_cos(c * k), sc = quick_sin(c * k);
+    double sa, ca, sb, cb, sc, cc;
+    quick_sin_cos(a * k, sa, ca);
+    quick_sin_cos(b * k, sb, cb);
+    quick_sin_cos(c * k, sc, cc);
     const double ra[9] = {ca, sa, 0.0, -sa, ca, 0.0, 0.0, 0.0, 1.0};  // about the forward axis
     const double rb[9] = {1.0, 0.0, 0.0, 0.0, cb, sb, 0.0, -sb, cb};  // about the lateral axis
     const double rc[9] = {cc, 0.0, -sc, 0.0, 1.0, 0.0, sc, 0.0, cc};  // about the vertical axis
@@ -85,7 +87,8 @@ ClassicAngles classic_angles_from_orientation(const Quat& q) {
     out.heading = std::fmod(std::fmod(quick_atan2(-f.x, f.z) / k, 1024.0) + 1024.0, 1024.0);
 
     const double h = out.heading * k;
-    const double sh = quick_sin(h), ch = quick_cos(h);
+    double sh, ch;
+    quick_sin_cos(h, sh, ch);
     out.pitch = quick_atan2((f.y * 0.0 - sh * f.x) + ch * f.z, -((f.x * 0.0 + f.y) + f.z * 0.0)) / k - 256.0;
 
     const double p = out.pitch * k;

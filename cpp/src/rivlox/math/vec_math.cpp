@@ -1,4 +1,4 @@
-// ECMAScript minimum and maximum, the tyre curve, 3x3 products, vector
+// The tyre curve, 3x3 products, vector
 // normalisation and rigid-body point velocities.
 
 #include <cmath>
@@ -8,24 +8,6 @@
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
-
-double js_max(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return det::kStandardNaN;
-    if (a > b) return a;
-    if (b > a) return b;
-    // Equal: of two zeros +0 wins unless both are -0.
-    if (a == 0.0) return (std::signbit(a) && std::signbit(b)) ? -0.0 : 0.0;
-    return a;
-}
-
-double js_min(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return det::kStandardNaN;
-    if (b > a) return a;
-    if (a > b) return b;
-    // Equal: of two zeros -0 wins when either is -0.
-    if (a == 0.0) return (std::signbit(a) || std::signbit(b)) ? -0.0 : 0.0;
-    return a;
-}
 
 double magic_formula(double slip, double stiffness) {
     const double b = slip * stiffness;

@@ -9,7 +9,9 @@
 // z forward; classic angles are 1024 units per turn.
 
 #include <array>
+#include <cmath>
 
+#include "math/det_bits.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -21,9 +23,23 @@ inline constexpr double kClassicAngleToRad = 0.006135923151542565;
 
 // ECMAScript Math.max / Math.min of two numbers: NaN when either is NaN; of
 // two equal zeros js_max prefers +0 and js_min -0; otherwise of two equal
-// values the first.
-double js_max(double a, double b);
-double js_min(double a, double b);
+// values the first. Inline: the car models call them in every sub-step.
+inline double js_max(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return det::kStandardNaN;
+    if (a > b) return a;
+    if (b > a) return b;
+    // Equal: of two zeros +0 wins unless both are -0.
+    if (a == 0.0) return (std::signbit(a) && std::signbit(b)) ? -0.0 : 0.0;
+    return a;
+}
+inline double js_min(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return det::kStandardNaN;
+    if (b > a) return a;
+    if (a > b) return b;
+    // Equal: of two zeros -0 wins when either is -0.
+    if (a == 0.0) return (std::signbit(a) || std::signbit(b)) ? -0.0 : 0.0;
+    return a;
+}
 
 // Length of (x, y): Kahan-compensated sum of (v / m)^2 with m the larger
 // magnitude; +inf when either is infinite, NaN when either is NaN, +0 for (0, 0).

@@ -174,7 +174,7 @@ void update_car_classic(const SubStepContext& ctx) {
     } else {
         // A heading within 7 units of a multiple of 256 drifts onto it by one unit per frame.
         if (car.car_steeringAngle == 0) {
-            const int b = std::int8_t(std::uint8_t(js_to_uint32(js_round(car.carAngles[0])) & 0xFF));
+            const int b = std::int8_t(std::uint8_t(js_round_to_uint32(car.carAngles[0]) & 0xFF));
             if (b != 0 && (b < 0 ? -b : b) < 8) car.carAngles[0] -= js_min(f, b < 0 ? -b : b) * (b < 0 ? -1.0 : 1.0);
         }
 

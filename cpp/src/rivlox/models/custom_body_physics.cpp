@@ -249,7 +249,7 @@ void forces_and_integration(World& world, CarState& car, const BodyConstants& b,
 int soft_drag_entry(const CarState& car, int N) {
     if (N <= 0) return 0;
     const int nSoft = soft_ground_wheels(car);
-    return int(js_to_uint32(js_round(nSoft * 4.0 / N)));
+    return int(js_round_to_uint32(nSoft * 4.0 / N));
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ void update_engine_and_gears(const SubStepContext& ctx) {
 
     // Top-speed word.
     if (car.car_speed2 > ds_get(world.memory, kTopSpeedWord))
-        ds_set(world.memory, kTopSpeedWord, std::uint16_t(js_to_uint32(js_round(car.car_speed2)) & 0xFFFF));
+        ds_set(world.memory, kTopSpeedWord, std::uint16_t(js_round_to_uint32(car.car_speed2) & 0xFFFF));
 }
 
 }  // namespace rivlox

@@ -100,7 +100,7 @@ void trailer_against_opponent(World& world, CarState& car) {
     car.trailerAngVel = t.angularVelocity;
     const double speed = js_max(0, dot(add(o.velocity, dv), o.direction)) / kMetresPerSecondPerSpeed;
     if (o.speed2 > speed) {
-        const std::uint16_t word = std::uint16_t(js_to_uint32(js_round(speed)));
+        const std::uint16_t word = std::uint16_t(js_round_to_uint32(speed));
         ds_set(world.memory, ds::kOpponentRecord[car_record::kSpeed], word);
         ds_set(world.memory, ds::kOpponentRecord[car_record::kSpeed2], word);
     }

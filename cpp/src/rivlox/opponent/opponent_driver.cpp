@@ -198,9 +198,9 @@ void unstuck(World& world, bool crashed, bool last, int& mode) {
         const double h = ds_get(mem, at(car_record::kHeading)) * kAngleToRadians;
         const double horizontal = quick_cos(a) * 256;
         // Backwards along the heading, in 32-bit fine units.
-        const std::uint32_t dx = js_to_uint32(js_round(quick_sin(h) * horizontal));
-        const std::uint32_t dy = js_to_uint32(js_round(-quick_sin(a) * 256));
-        const std::uint32_t dz = js_to_uint32(js_round(-quick_cos(h) * horizontal));
+        const std::uint32_t dx = js_round_to_uint32(quick_sin(h) * horizontal);
+        const std::uint32_t dy = js_round_to_uint32(-quick_sin(a) * 256);
+        const std::uint32_t dz = js_round_to_uint32(-quick_cos(h) * horizontal);
         for (const auto copy : {car_record::kPosition, car_record::kPositionCopy}) {
             add_to_dword(mem, at(copy[0]), dx);
             add_to_dword(mem, at(copy[1]), dy);
@@ -381,7 +381,7 @@ void opponent_substep(World& world, int i, int n, int count) {
     if (world.phys.wreck && stateBefore == 0 && ds_get(mem, at(car_record::kCrashBmpFlag)) == 1) {
         // A wrecked car drives on at a third of its speed.
         for (const auto field : {car_record::kSpeed, car_record::kSpeed2})
-            ds_set(mem, at(field), std::uint16_t(js_to_uint32(js_round(ds_get(mem, at(field)) * 0.3)) & 0xFFFF));
+            ds_set(mem, at(field), std::uint16_t(js_round_to_uint32(ds_get(mem, at(field)) * 0.3) & 0xFFFF));
     }
 
     if (ds_get(mem, at(car_record::kCrashBmpFlag)) == 0) {

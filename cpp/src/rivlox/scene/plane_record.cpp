@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // A record word: Math.round, then the low 16 bits of ToUint32 (NaN gives 0).
-std::uint16_t record_word(double value) { return std::uint16_t(js_to_uint32(js_round(value)) & 0xFFFFu); }
+std::uint16_t record_word(double value) { return std::uint16_t(js_round_to_uint32(value) & 0xFFFFu); }
 
 }  // namespace
 

@@ -7,7 +7,20 @@
 namespace rivlox {
 
 std::uint32_t fnv1a(const std::uint8_t* data, std::size_t length, std::uint32_t hash) {
-    for (std::size_t i = 0; i < length; ++i) {
+    // Eight bytes a round, each taken in turn as below: the frame hash runs
+    // over tens of KiB a frame, and the loop test costs as much as the step.
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        hash = (hash ^ data[i]) * kFnvPrime;
+        hash = (hash ^ data[i + 1]) * kFnvPrime;
+        hash = (hash ^ data[i + 2]) * kFnvPrime;
+        hash = (hash ^ data[i + 3]) * kFnvPrime;
+        hash = (hash ^ data[i + 4]) * kFnvPrime;
+        hash = (hash ^ data[i + 5]) * kFnvPrime;
+        hash = (hash ^ data[i + 6]) * kFnvPrime;
+        hash = (hash ^ data[i + 7]) * kFnvPrime;
+    }
+    for (; i < length; ++i) {
         hash ^= data[i];
         hash *= kFnvPrime;
     }
