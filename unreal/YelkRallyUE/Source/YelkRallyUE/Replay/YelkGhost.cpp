@@ -123,6 +123,19 @@ void UYelkGhost::BeginPlay()
 	}
 }
 
+void UYelkGhost::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	bGhostVisible = false;
+	if (GYelkGhostGeneration != GYelkGhostGenerationSeen)
+	{
+		GYelkGhostGenerationSeen = GYelkGhostGeneration;
+		bGhostLoaded = false;
+		Best.Reset();
+	}
+	bShowGhost = DemoDelay > 0 || FYelkSettings::Get().GetValue(TEXT("ghostSolo")) != 0.0;
+}
+
 void UYelkGhost::ResetRecording()
 {
 	uint32 Hash = 0;
@@ -226,8 +239,12 @@ bool UYelkGhost::SaveGhost()
 
 void UYelkGhost::ShowDelta(double Seconds, bool bFinish, bool bNewBest)
 {
-	const FString Number = FString::Printf(TEXT("%s%.2f"), Seconds >= 0.0 ? TEXT("+") : TEXT("\u2212"),
-		FMath::Abs(Seconds));
+	// Sign and colour follow the shown hundredths: a ghost whose split was
+	// taken from positions on the file's 4-unit grid can be a hair ahead or
+	// behind an identical run, which must read as an even "+0.00", not "−0.00".
+	// (+ 0.0 turns a rounded -0 into 0.)
+	const double Shown = FMath::RoundHalfFromZero(Seconds * 100.0) / 100.0 + 0.0;
+	const FString Number = FString::Printf(TEXT("%s%.2f"), Shown >= 0.0 ? TEXT("+") : TEXT("\u2212"), FMath::Abs(Shown));
 	if (!bFinish)
 	{
 		Message = Number;
@@ -241,11 +258,11 @@ void UYelkGhost::ShowDelta(double Seconds, bool bFinish, bool bNewBest)
 			Message += FYelkLoc::Text(TEXT("ghost.new_best"));
 		}
 	}
-	if (Seconds > 0.0)
+	if (Shown > 0.0)
 	{
 		MessageColor = FLinearColor(1.0f, 0.33f, 0.33f, 1.0f);
 	}
-	else if (Seconds < 0.0)
+	else if (Shown < 0.0)
 	{
 		MessageColor = FLinearColor(0.33f, 1.0f, 0.33f, 1.0f);
 	}

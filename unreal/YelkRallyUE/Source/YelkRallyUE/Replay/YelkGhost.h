@@ -53,6 +53,10 @@ public:
 	int32 FirstTile = -1;
 
 	virtual void BeginPlay() override;
+	// Drops a ghost whose files were deleted meanwhile and follows the
+	// ghost option.
+	virtual void TickComponent(float DeltaTime, ELevelTick TickType,
+		FActorComponentTickFunction* ThisTickFunction) override;
 
 	// After every simulation step.
 	void RecordStep();

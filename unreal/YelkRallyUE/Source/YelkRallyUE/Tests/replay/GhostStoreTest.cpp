@@ -146,6 +146,9 @@ TEST_F(GhostStoreTest, DeltaMessagesCarryTheirSignColourAndLength)
 		{ 1.234, false, false, TEXT("+1.23"), Slower },
 		{ 0.0, false, false, TEXT("+0.00"), Even },
 		{ -0.05, false, false, TEXT("\u22120.05"), Faster },
+		{ -0.004, false, false, TEXT("+0.00"), Even }, // a hair ahead shows as even
+		{ 0.0049, false, false, TEXT("+0.00"), Even },
+		{ 0.005, false, false, TEXT("+0.01"), Slower },
 		{ -2.5, true, true, TEXT("Finish \u22122.50  \u00B7  New best!"), Faster },
 		{ 3.0, true, false, TEXT("Finish +3.00"), Slower },
 	};
