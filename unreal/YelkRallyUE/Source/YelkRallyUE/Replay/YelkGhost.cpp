@@ -10,6 +10,9 @@
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Pawn/YelkRaceSwitches.h"
+#include "Replay/YelkGhostPose.h"
+#include "Camera/PlayerCameraManager.h"
+#include "GameFramework/PlayerController.h"
 #include "Settings/YelkSettings.h"
 #include "YelkRaceState.h"
 #include "YelkSimulation.h"
@@ -134,6 +137,61 @@ void UYelkGhost::TickComponent(float DeltaTime, ELevelTick TickType, FActorCompo
 		Best.Reset();
 	}
 	bShowGhost = DemoDelay > 0 || FYelkSettings::Get().GetValue(TEXT("ghostSolo")) != 0.0;
+	bGhostPlaced = false;
+	GhostFadeValue = 0.0;
+	if (AYelkCarPawn* Pawn = GetPawn(); Pawn != nullptr && Pawn->Sim != nullptr && Pawn->Sim->IsRunning())
+	{
+		PlaceGhost(Pawn);
+	}
+}
+
+void UYelkGhost::PlaceGhost(AYelkCarPawn* Pawn)
+{
+	UYelkSimulation* Sim = Pawn->Sim;
+	const FYelkCarPose Pose = Sim->GetPose();
+	if (Pose.bValid)
+	{
+		const FVector G5(5.0 * Pose.GamePos.X, -5.0 * Pose.GamePos.Z, 5.0 * Pose.GamePos.Y);
+		const double L = FVector::DotProduct(G5 - Pose.Location, Pose.Up);
+		ModelUpOffset = ModelUpOffset < 0.0 ? L : ModelUpOffset + 0.05 * (L - ModelUpOffset);
+	}
+	const FYelkGhostRun* Run = nullptr;
+	if (DemoDelay > 0)
+	{
+		Run = bRecording ? &Rec : nullptr;
+	}
+	else
+	{
+		Run = bGhostLoaded ? &Best : nullptr;
+	}
+	if (Run == nullptr || !bShowGhost || Run->Samples.Num() <= 1 || IsMenuMode()
+		|| (Sim->GetReplayLength() > 0 && DemoDelay < 1) || ModelUpOffset < 0.0)
+	{
+		return;
+	}
+	const double T = (Pawn->GetRaceStep() - 1) + FMath::Clamp(static_cast<double>(Sim->Accumulator) * 20.0, 0.0, 1.0)
+		- DemoDelay;
+	if (!GhostPoseAt(*Run, T, ModelUpOffset, Sim->ModelForwardSign, GhostLocation, GhostRotation))
+	{
+		return;
+	}
+	bGhostPlaced = true;
+	FVector Camera = Pawn->GetActorLocation();
+	if (const APlayerController* Player = Cast<APlayerController>(Pawn->GetController());
+		Player != nullptr && Player->PlayerCameraManager != nullptr)
+	{
+		Camera = Player->PlayerCameraManager->GetCameraLocation();
+	}
+	GhostFadeValue = GhostFade(FVector::Distance(Camera, GhostLocation));
+	bGhostVisible = GhostFadeValue > 0.005;
+	if (bGhostVisible && !bVisibleLogged)
+	{
+		bVisibleLogged = true;
+		GhostAutoTestLog(FString::Printf(
+			TEXT("duch: viditelný v kroku %d (póza %d / %d), %.1f m od auta hráče, průhlednost %.2f"),
+			Pawn->GetRaceStep(), FMath::FloorToInt(T), Run->Samples.Num(),
+			FVector::Distance(Pawn->GetActorLocation(), GhostLocation) * 0.01, GhostFadeValue));
+	}
 }
 
 void UYelkGhost::ResetRecording()

@@ -20,6 +20,8 @@
 #include "Components/ActorComponent.h"
 #include "Math/Color.h"
 #include "Replay/YelkGhostFile.h"
+#include "Math/Quat.h"
+#include "Math/Vector.h"
 #include "YelkGhost.generated.h"
 
 class AYelkCarPawn;
@@ -51,6 +53,15 @@ public:
 	bool bNoSave = false;
 	int32 StartTile = -1;
 	int32 FirstTile = -1;
+	// The player's model sits this far below its simulated position along
+	// its up direction (negative until measured); the ghost is lowered alike.
+	double ModelUpOffset = -1.0;
+	bool bVisibleLogged = false;
+	// This frame's ghost: placed at all, where, and its fade (0..0.5).
+	bool bGhostPlaced = false;
+	FVector GhostLocation = FVector(0, 0, 0);
+	FQuat GhostRotation = FQuat::Identity;
+	double GhostFadeValue = 0.0;
 
 	virtual void BeginPlay() override;
 	// Drops a ghost whose files were deleted meanwhile and follows the
@@ -72,6 +83,9 @@ public:
 
 private:
 	AYelkCarPawn* GetPawn() const;
+	// Places this frame's ghost: the loaded run (or the live one delayed in
+	// demo mode) at the moment the player's car is shown at.
+	void PlaceGhost(AYelkCarPawn* Pawn);
 };
 
 // Creates and registers the ghost component "YelkGhost" on the pawn.

@@ -9,6 +9,8 @@
 #include "HAL/FileManager.h"
 #include "Replay/YelkGhost.h"
 #include "Replay/YelkGhostFile.h"
+#include "Replay/YelkGhostPose.h"
+#include "Camera/PlayerCameraManager.h"
 #include "YelkRaceState.h"
 
 #include <vector>
@@ -21,6 +23,13 @@ namespace
 		std::vector<bool> bSeen;               // the state of that step was taken
 		int32 FinishStep = -1;
 		TArray<FString> Messages;
+		// The ghost against the player's shown car, frames where it was placed.
+		int32 PlacedFrames = 0;
+		int32 VisibleFrames = 0;
+		double MaxOffset = 0.0;
+		double MaxAngle = 0.0;
+		int32 FadeMismatches = 0;
+		double OffsetSum = 0.0;
 	};
 }
 
@@ -51,6 +60,13 @@ protected:
 			YelkLapScript::HoldKeys(Frame < ScriptFrames ? YelkLapScript::At(Script, Frame) : race::kThrottle);
 		};
 		double LastMessage = -100.0;
+		const APlayerController* Player = Cast<APlayerController>(Pawn->GetController());
+		EXPECT_TRUE(Player != nullptr && Player->PlayerCameraManager != nullptr);
+		if (Player == nullptr || Player->PlayerCameraManager == nullptr)
+		{
+			return Lap;
+		}
+		FVector PreviousCamera = Player->PlayerCameraManager->GetCameraLocation();
 		int32 EngineFrames = 0;
 		while (Sim->GetFrame() < ScriptFrames + 400 && Lap.FinishStep < 0 && EngineFrames < 20000)
 		{
@@ -71,6 +87,21 @@ protected:
 					Lap.FinishStep = static_cast<int32>(Ghost->Rec.FinishStep);
 				}
 			}
+			if (Ghost->bGhostPlaced)
+			{
+				++Lap.PlacedFrames;
+				Lap.MaxOffset = FMath::Max(Lap.MaxOffset, FVector::Distance(Ghost->GhostLocation, Pawn->GetActorLocation()));
+				Lap.MaxAngle = FMath::Max(Lap.MaxAngle, Ghost->GhostRotation.AngularDistance(Pawn->GetActorQuat()));
+				// The ghost sees the camera where the last frame left it.
+				const double Fade = GhostFade(FVector::Distance(PreviousCamera, Ghost->GhostLocation));
+				Lap.FadeMismatches += (FMath::Abs(Fade - Ghost->GhostFadeValue) > 1e-9
+										  || Ghost->bGhostVisible != (Ghost->GhostFadeValue > 0.005))
+					? 1
+					: 0;
+				Lap.OffsetSum += FVector::Distance(Ghost->GhostLocation, Pawn->GetActorLocation());
+				Lap.VisibleFrames += Ghost->bGhostVisible ? 1 : 0;
+			}
+			PreviousCamera = Player->PlayerCameraManager->GetCameraLocation();
 			if (Ghost->MessageTime != LastMessage)
 			{
 				LastMessage = Ghost->MessageTime;
@@ -117,6 +148,7 @@ TEST_F(GhostRaceTest, ALapIsRecordedSavedAndRacedAgainstInTheNextRace)
 	ASSERT_TRUE(IFileManager::Get().FileExists(*File)) << "the finish wrote the ghost";
 	EXPECT_NE(Recorded.TrackHash, 0u);
 	EXPECT_TRUE(First.Messages.IsEmpty()) << "no ghost, no time differences";
+	EXPECT_EQ(First.PlacedFrames, 0) << "no ghost to show";
 	const FDateTime Written = IFileManager::Get().GetTimeStamp(*File);
 
 	Loop.Shutdown();
@@ -134,6 +166,17 @@ TEST_F(GhostRaceTest, ALapIsRecordedSavedAndRacedAgainstInTheNextRace)
 		ASSERT_LE(FMath::Abs(B.Z - R.Z), 2) << i;
 		ASSERT_EQ(B.Yaw, ((R.Yaw % 1024) + 1024) % 1024) << i;
 	}
+	// The same inputs drive the same run: the ghost rides on the player's
+	// shown car all along, off only by the file's 4-unit grid, the angles'
+	// 1024 to the turn and the interpolation between samples (a few units
+	// and degrees at most, while the car turns fast), and it fades as the
+	// camera's distance says.
+	EXPECT_GT(Second.PlacedFrames, 3000);
+	EXPECT_LT(Second.OffsetSum / Second.PlacedFrames, 0.5) << "on average";
+	EXPECT_LT(Second.MaxOffset, 4.0);
+	EXPECT_LT(Second.MaxAngle, 0.1);
+	EXPECT_EQ(Second.FadeMismatches, 0);
+	EXPECT_EQ(Second.VisibleFrames, Second.PlacedFrames) << "the chase camera keeps it beyond 300 units";
 	// The same inputs give the same run: every split and the finish are even.
 	EXPECT_EQ(Second.FinishStep, First.FinishStep);
 	ASSERT_GE(Second.Messages.Num(), 2) << "splits and the finish";
