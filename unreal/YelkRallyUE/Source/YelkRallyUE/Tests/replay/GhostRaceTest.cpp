@@ -13,6 +13,8 @@
 #include "Camera/PlayerCameraManager.h"
 #include "YelkRaceState.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -188,4 +190,48 @@ TEST_F(GhostRaceTest, ALapIsRecordedSavedAndRacedAgainstInTheNextRace)
 	EXPECT_FALSE(Second.Messages.Last().Contains(TEXT("\u00B7"))) << "an even run is no new best";
 	EXPECT_TRUE(Ghost->bMessageLong);
 	EXPECT_EQ(IFileManager::Get().GetTimeStamp(*File), Written) << "an even run keeps the stored file";
+}
+
+TEST_F(GhostRaceTest, DemoModeShowsTheLiveRunThirtyStepsBehindAndSavesNothing)
+{
+	const std::vector<uint8_t> Script = YelkLapScript::Read("YKREF_OKRUH_ZUBR.script");
+	ASSERT_GT(Script.size(), 400u);
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	AYelkCarPawn* Pawn = Boot(TEXT("-YelkGhostDemo"));
+	ASSERT_NE(Pawn, nullptr);
+	Ghost = Pawn->Ghost;
+	ASSERT_NE(Ghost, nullptr);
+	EXPECT_EQ(Ghost->DemoDelay, 30);
+	UYelkSimulation* Sim = Pawn->Sim;
+	Loop.OnFrameStart = [&](FYelkStandinLoop&) { YelkLapScript::HoldKeys(YelkLapScript::At(Script, Sim->GetFrame())); };
+	// The player's shown car by race step and step fraction.
+	std::map<int32, std::vector<std::pair<double, FVector>>> Shown;
+	int32 Placed = 0, Checked = 0;
+	for (int32 Frame = 0; Frame < 1200; ++Frame)
+	{
+		Loop.Tick(1.0f / 60.0f);
+		const int32 Step = Pawn->GetRaceStep();
+		const double Alpha = FMath::Clamp(static_cast<double>(Sim->Accumulator) * 20.0, 0.0, 1.0);
+		if (Ghost->bGhostPlaced)
+		{
+			++Placed;
+			EXPECT_GE(Step, 31) << "the ghost waits until the run is 30 steps long";
+			// The ghost stands where the car was shown 30 steps before at the same fraction.
+			for (const auto& [Was, Location] : Shown[Step - 30])
+			{
+				if (FMath::Abs(Was - Alpha) < 1e-3)
+				{
+					EXPECT_LT(FVector::Distance(Ghost->GhostLocation, Location), 4.0) << Step;
+					++Checked;
+				}
+			}
+		}
+		Shown[Step].push_back({ Alpha, Pawn->GetActorLocation() });
+	}
+	EXPECT_GT(Placed, 1000);
+	EXPECT_GT(Checked, 50);
+	TArray<FString> Files;
+	IFileManager::Get().FindFiles(Files, *(GhostFolder() / TEXT("*.GHO")), true, false);
+	EXPECT_EQ(Files.Num(), 0) << "demo runs write no ghost";
 }
