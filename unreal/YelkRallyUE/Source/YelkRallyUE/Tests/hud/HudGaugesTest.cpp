@@ -248,3 +248,42 @@ TEST(HudState, EasedSpeedJumpsAndTheFirstGearIsNoShift)
 	EXPECT_FLOAT_EQ(Hud->SmoothSpeedMph, 90.0f) << "dt is clamped to 0.2 s, and k to 1";
 	EXPECT_FLOAT_EQ(Hud->GearAge, 0.2f);
 }
+
+TEST(HudState, SwitchesOfTheCommandLine)
+{
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		bool bShowHud, bShowMap;
+		int32 Dash;
+		bool bDebug;
+	};
+	const FCase Cases[] = {
+		{ TEXT(""), true, false, -1, false },
+		{ TEXT("-YelkShots=1,2"), false, false, -1, false }, // screenshots without the UI
+		{ TEXT("-YelkShots=1 -YelkShotUI"), true, false, -1, false },
+		{ TEXT("-YelkShots=1 -YelkHud=1"), true, false, -1, false }, // YelkHud= decides last
+		{ TEXT("-YelkHud=0 -YelkMap"), false, true, -1, false },
+		{ TEXT("-YelkDash=0 -YelkDebugHud"), true, false, 0, true },
+		{ TEXT("-YelkDash=7"), true, false, 1, false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		GYelkDebugText = false;
+		FCommandLine::Set(Case.CommandLine);
+		AYelkHUD* Hud = NewObject<AYelkHUD>();
+		Hud->PrimaryActorTick.bCanEverTick = false;
+		Hud->BeginPlay();
+		const std::string What = FString(Case.CommandLine).ToUtf8();
+		EXPECT_EQ(Hud->bShowHud, Case.bShowHud) << What;
+		EXPECT_EQ(Hud->bShowMap, Case.bShowMap) << What;
+		EXPECT_EQ(Hud->DashOverride, Case.Dash) << What;
+		EXPECT_EQ(GYelkDebugText, Case.bDebug) << What;
+		if (Case.Dash >= 0)
+		{
+			EXPECT_EQ(Hud->IsDashOn(), Case.Dash == 1) << "a forced dashboard ignores the option";
+		}
+	}
+	GYelkDebugText = false;
+	FCommandLine::Set(TEXT(""));
+}
