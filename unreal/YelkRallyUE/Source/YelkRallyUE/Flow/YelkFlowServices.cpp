@@ -27,11 +27,6 @@ bool LoadLastRaceReplay(AYelkCarPawn* Pawn)
 	return false;
 }
 
-FString OpponentResultText(const UYelkSimulation* Sim, int32 Crash)
-{
-	return FString();
-}
-
 bool WantsOnlinePage()
 {
 	UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();

@@ -18,7 +18,8 @@ YELKRALLYUE_API bool PreparePendingReplay(FString& OutTrack);
 YELKRALLYUE_API bool ApplyReplaySelection(AYelkCarPawn* Pawn);
 // Saves the race just driven and loads it for viewing; false when that fails.
 YELKRALLYUE_API bool LoadLastRaceReplay(AYelkCarPawn* Pawn);
-// The race-end line about the opponent; empty without one.
+// The race-end line about the opponent; empty without one. Defined with the
+// opponent roster (Car/YelkOpponentRoster.cpp).
 YELKRALLYUE_API FString OpponentResultText(const UYelkSimulation* Sim, int32 Crash);
 
 // Net (online area): the client is logged in or a return to the lobby is

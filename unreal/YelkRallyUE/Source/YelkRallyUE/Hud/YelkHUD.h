@@ -1,19 +1,57 @@
-// Owned by the HUD area (Hud/); the least form it keeps until that area is built.
-// AYelkHUD: the race overlay drawn on the canvas. Least form until the race
-// overlays land: the HUD class the game mode names, drawing nothing, and the
-// process-wide debug-text flag the pawn's status line follows.
+// AYelkHUD: the race overlay a player reads, drawn on the canvas every frame
+// in which the race runs: race time, notices, the opponent line, the radar,
+// the dashboard gauges and on demand the large track map.
+//
+// This form holds the HUD's state and its rules: the switches
+// (YelkShots= without YelkShotUI hides it, YelkHud=n decides, YelkDebugHud,
+// YelkMap, YelkDash=n), the dashboard toggle, the car's gauge values, the
+// eased speed and engine speed and the gear pop, and builds the gauges'
+// triangle lists (Hud/YelkHudTriangles.h). The canvas drawing joins it once
+// the engine stand-in draws canvas items.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GameFramework/HUD.h"
+#include "Hud/YelkHudGauges.h"
+#include "Hud/YelkHudTriangles.h"
+#include "YelkSimTypes.h"
 #include "YelkHUD.generated.h"
 
 UCLASS()
 class YELKRALLYUE_API AYelkHUD : public AHUD
 {
 	GENERATED_BODY()
+
+public:
+	FString CarId;
+	FYelkHudCarValues Car;
+	bool bShowHud = true;
+	bool bShowMap = false;
+	int32 DashOverride = -1; // -1 none, 0 off, 1 on
+	float DashNoticeAge = 100.0f;
+	float SmoothSpeedMph = 0.0f;
+	float SmoothRpm = 0.0f;
+	int32 LastGear = -100; // -100: no gear seen yet
+	float GearAge = 100.0f;
+
+	virtual void BeginPlay() override;
+
+	bool IsDashOn() const;
+	void ToggleDash();
+	void UpdateCarSpecs(const FString& Id);
+	// One frame's easing of the shown values toward the telemetry: a jump of
+	// more than 40 mph (4000 rpm) is shown at once, smaller changes move by
+	// min(20 dt, 1) of the way; dt is clamped to 0..0.2 s.
+	void Smooth(float DeltaSeconds, const FYelkTelemetry& T);
+
+	// The two gauges of the dashboard, as they are drawn this frame: body
+	// then needle for each (units: bMph picks mph over km/h).
+	void BuildSpeedometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre, double Radius,
+		bool bMph) const;
+	void BuildTachometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre,
+		double Radius) const;
 };
 
-// Set by the switch YelkDebugHud at the first HUD's construction; while set,
-// the pawn shows its status line. False at start.
+// Set by the switch YelkDebugHud; while set, the pawn shows its status line.
+// False at start, and it survives level reloads.
 extern YELKRALLYUE_API bool GYelkDebugText;
