@@ -3,7 +3,10 @@
 // frame time, and the animation's hash at fixed times.
 #include "AmbientFixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -234,8 +237,8 @@ TEST_F(AmbientTest, LongFramesAdvanceByATenthOfASecond)
 
 TEST_F(AmbientTest, AnimationHashAtFixedTimes)
 {
-	// The same start and the same times give the same meshes: in one process
-	// twice, and (the constants) under both compilers and every optimisation.
+	// The same start and the same times give the same meshes: twice in one
+	// process here, and under both compilers through the hash file.
 	TArray<uint64> Runs[2];
 	for (TArray<uint64>& Hashes : Runs)
 	{
@@ -256,8 +259,14 @@ TEST_F(AmbientTest, AnimationHashAtFixedTimes)
 	{
 		EXPECT_NE(Runs[0][I], Runs[0][I - 1]) << "nothing moved between the times";
 	}
+	// For the compiler comparison of scripts/test.sh: one hash file, all times.
+	const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "hashes";
+	std::filesystem::create_directories(Folder);
+	std::ofstream Out(Folder / "ambient_animation.txt");
 	for (const uint64 H : Runs[0])
 	{
-		std::printf("ambient hash %016llx\n", (unsigned long long)H);
+		char Text[24];
+		std::snprintf(Text, sizeof Text, "%016llx", static_cast<unsigned long long>(H));
+		Out << Text << '\n';
 	}
 }
