@@ -106,6 +106,13 @@ private:
 	TArray<FVector> BannerFrameVerts;
 	TArray<FVector> BannerFrameNormals;
 	TArray<FVector2D> BannerFrameUVs;
+	// Per banner vertex: its share w along the banner and the sines and
+	// cosines of 9w and 17w, so that a frame's flutter needs four sines in all.
+	struct FBannerWave
+	{
+		double W, Sin9, Cos9, Sin17, Cos17;
+	};
+	TArray<FBannerWave> BannerWaves;
 	TArray<bool> BirdUsed;
 };
 

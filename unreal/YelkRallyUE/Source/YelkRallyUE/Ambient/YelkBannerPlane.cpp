@@ -157,6 +157,12 @@ void AYelkAmbient::BuildPlane()
 	BannerFrameVerts = BannerBaseVerts;
 	BannerFrameNormals = Banner.Normals;
 	BannerFrameUVs.Init(FVector2D::ZeroVector, BannerBaseVerts.Num());
+	BannerWaves.Reset();
+	for (const FVector& P : BannerBaseVerts)
+	{
+		const double W = FMath::Clamp((BannerFront - P.X) / BannerLength, 0.0, 1.0);
+		BannerWaves.Add(FBannerWave{ W, std::sin(9.0 * W), std::cos(9.0 * W), std::sin(17.0 * W), std::cos(17.0 * W) });
+	}
 	PropMesh->SetRelativeLocation(FVector(256.0, 0.0, 0.0));
 	PlaneRoot->SetVisibility(false, true);
 }
@@ -201,14 +207,20 @@ void AYelkAmbient::UpdatePlane(float Dt, float Night, const FVector& View)
 		PropMesh->SetRelativeRotation(FRotator(0.0, 0.0, PropAngle));
 		if (BannerBaseVerts.Num() > 0 && BannerMesh->WasRecentlyRendered(0.3f))
 		{
-			// The front end stays still; the flutter grows toward the tail,
-			// which sags by up to 50.
+			// The front end stays still; the flutter, 60 sin(9w - 7T) +
+			// 20 sin(17w - 11T) times w, grows toward the tail, which sags by
+			// up to 50. The sines are expanded by the difference rule around
+			// the per-vertex terms kept at build time.
+			const double S7 = std::sin(7.0 * T), C7 = std::cos(7.0 * T);
+			const double S11 = std::sin(11.0 * T), C11 = std::cos(11.0 * T);
 			for (int32 I = 0; I < BannerBaseVerts.Num(); ++I)
 			{
+				const FBannerWave& Wave = BannerWaves[I];
 				FVector P = BannerBaseVerts[I];
-				const double W = FMath::Clamp((BannerFront - P.X) / BannerLength, 0.0, 1.0);
-				P.Y += (60.0 * std::sin(9.0 * W - 7.0 * T) + 20.0 * std::sin(17.0 * W - 11.0 * T)) * W;
-				P.Z -= 50.0 * W * W;
+				const double First = Wave.Sin9 * C7 - Wave.Cos9 * S7;
+				const double Second = Wave.Sin17 * C11 - Wave.Cos17 * S11;
+				P.Y += (60.0 * First + 20.0 * Second) * Wave.W;
+				P.Z -= 50.0 * Wave.W * Wave.W;
 				BannerFrameVerts[I] = P;
 			}
 			for (int32 I = 0; I + 2 < BannerFrameVerts.Num(); I += 3)
@@ -219,7 +231,8 @@ void AYelkAmbient::UpdatePlane(float Dt, float Night, const FVector& View)
 				const FVector N = FVector::CrossProduct(C - A, Bv - A).GetSafeNormal();
 				BannerFrameNormals[I] = BannerFrameNormals[I + 1] = BannerFrameNormals[I + 2] = N;
 			}
-			BannerMesh->UpdateMeshSection_LinearColor(0, BannerFrameVerts, BannerFrameNormals, BannerFrameUVs, BannerColors,
+			// The colours never change: an empty colour array keeps the section's own.
+			BannerMesh->UpdateMeshSection_LinearColor(0, BannerFrameVerts, BannerFrameNormals, BannerFrameUVs, TArray<FLinearColor>(),
 				TArray<FProcMeshTangent>());
 		}
 	}

@@ -179,9 +179,13 @@ void AYelkAmbient::BuildCirclingBirds()
 	const int32 Count = bLowQuality ? 1 : 2;
 	for (int32 I = 0; I < Count; ++I)
 	{
+		// One draw per statement: the order of a call's arguments is the
+		// compiler's, and a start should draw the same numbers with every one.
+		const double U1 = YelkAmbientRand();
+		const double U2 = YelkAmbientRand();
+		const double U3 = YelkAmbientRand();
 		FYelkCirclingBird Bird;
-		Bird.Centre = FVector(76800.0 + (YelkAmbientRand() - 0.5) * 100000.0, -76800.0 - (YelkAmbientRand() - 0.5) * 100000.0,
-			(110.0 + 90.0 * YelkAmbientRand()) * 100.0);
+		Bird.Centre = FVector(76800.0 + (U1 - 0.5) * 100000.0, -76800.0 - (U2 - 0.5) * 100000.0, (110.0 + 90.0 * U3) * 100.0);
 		Bird.Radius = 40.0f + 40.0f * YelkAmbientRand();
 		Bird.Angle = 2.0f * PI * YelkAmbientRand();
 		Bird.AngularSpeed = (0.18f + 0.1f * YelkAmbientRand()) * (I == 0 ? -1.0f : 1.0f);
@@ -254,7 +258,8 @@ void AYelkAmbient::UpdateBirds(float Dt, float Night, const FVector& View)
 			if (FlockCountdown <= 0.0f)
 			{
 				const double Theta = 2.0 * PI * YelkAmbientRand();
-				const double Side = (120.0 + 250.0 * YelkAmbientRand()) * (YelkAmbientRand() >= 0.5f ? 1.0 : -1.0);
+				const double Offset = 120.0 + 250.0 * YelkAmbientRand();
+				const double Side = Offset * (YelkAmbientRand() >= 0.5f ? 1.0 : -1.0);
 				FlockDir = FVector(std::cos(Theta), std::sin(Theta), 0.0);
 				FlockPos = View - FlockDir * 50000.0 + FVector(-std::sin(Theta), std::cos(Theta), 0.0) * (100.0 * Side);
 				FlockPos.Z = (35.0 + 70.0 * YelkAmbientRand()) * 100.0;
