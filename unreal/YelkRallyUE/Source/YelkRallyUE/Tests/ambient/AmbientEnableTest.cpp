@@ -3,9 +3,11 @@
 // the spawn without a world.
 #include "Ambient/YelkAmbient.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Paths.h"
 #include "Settings/YelkSettings.h"
 #include "../Common/YelkProcessReset.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 TEST(AmbientEnable, SwitchWinsForTheRunElseTheOption)
@@ -23,6 +25,9 @@ TEST(AmbientEnable, SwitchWinsForTheRunElseTheOption)
 		// A negative value asks for nothing: the option decides.
 		{ TEXT("YelkAmbient=-3"), true, false },
 	};
+	// The option store writes its file under the project's Saved folder.
+	const std::filesystem::path Project = std::filesystem::temp_directory_path() / "yelk_ambient_enable";
+	FPaths::SetProjectDir(FString(Project.string().c_str()));
 	for (const FCase& Case : Cases)
 	{
 		YelkResetProcessForTests();
@@ -36,6 +41,8 @@ TEST(AmbientEnable, SwitchWinsForTheRunElseTheOption)
 		EXPECT_EQ(IsAmbientEnabled(), Case.bWithOptionOff) << FString(Case.CommandLine).ToUtf8();
 	}
 	YelkResetProcessForTests();
+	FPaths::SetProjectDir(FString());
+	std::filesystem::remove_all(Project);
 }
 
 TEST(AmbientEnable, NoWorldSpawnsNothing)
