@@ -179,11 +179,28 @@ TEST_F(AmbientTest, DayDuskAndNight)
 			}
 		}
 		EXPECT_EQ(VisibleBalloons(), Case.Balloons) << Case.Night;
-		Loop.Shutdown();
-		YelkResetProcessForTests();
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
-		FPaths::SetProjectDir(FString(Root));
-		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Ambient"), nullptr, [](UWorld&) {} });
+		EndRun();
+	}
+}
+
+TEST_F(AmbientTest, TheEnvironmentsTimeOfDayDecides)
+{
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		bool bDay;
+	};
+	const FCase Cases[] = { { TEXT("YelkTime=NOON -YelkAmbientDemo"), true }, { TEXT("YelkTime=NIGHT -YelkAmbientDemo"), false } };
+	for (const FCase& Case : Cases)
+	{
+		AYelkAmbient* A = Boot(Case.CommandLine, -1.0f);
+		RunSeconds(1.2);
+		EXPECT_EQ(Environment->NightFactor, Case.bDay ? 0.0f : 1.0f) << FString(Case.CommandLine).ToUtf8();
+		EXPECT_EQ(A->PlaneRoot->IsVisible(), Case.bDay);
+		EXPECT_EQ(VisibleBalloons(), Case.bDay ? 7 : 0);
+		EXPECT_EQ(VisibleBirds(), Case.bDay ? 3 : 0);
+		EXPECT_EQ(A->Bats.Num(), 0);
+		EndRun();
 	}
 }
 
@@ -248,11 +265,7 @@ TEST_F(AmbientTest, AnimationHashAtFixedTimes)
 			RunSeconds(1.5);
 			Hashes.Add(HashAmbient(*A));
 		}
-		Loop.Shutdown();
-		YelkResetProcessForTests();
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
-		FPaths::SetProjectDir(FString(Root));
-		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Ambient"), nullptr, [](UWorld&) {} });
+		EndRun();
 	}
 	EXPECT_EQ(Runs[0], Runs[1]);
 	for (int32 I = 1; I < 4; ++I)

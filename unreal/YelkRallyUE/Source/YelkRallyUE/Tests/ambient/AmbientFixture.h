@@ -53,8 +53,8 @@ protected:
 	static FVector StartPiece() { return FVector(5.0 * 13824, -5.0 * 14848, 0.0); }
 
 	// Boots the level, puts the camera 2500 behind the start piece at 600
-	// looking along +x, then spawns the environment (night factor Night)
-	// and the ambient actor of OKRUH.
+	// looking along +x, then spawns the environment (night factor Night, or
+	// its own lighting's for a negative Night) and the ambient actor of OKRUH.
 	AYelkAmbient* Boot(const TCHAR* CommandLine, float Night = 0.0f)
 	{
 		FCommandLine::Set(CommandLine);
@@ -66,9 +66,22 @@ protected:
 		Environment = World->SpawnActorDeferred<AYelkEnvironment>(AYelkEnvironment::StaticClass(), FTransform::Identity);
 		Environment->TrackName = TEXT("OKRUH");
 		Environment->FinishSpawning(FTransform::Identity);
-		Environment->NightFactor = Night;
+		if (Night >= 0.0f)
+		{
+			Environment->NightFactor = Night;
+		}
 		Ambient = SpawnAmbientActor(World, TEXT("OKRUH"));
 		return Ambient;
+	}
+
+	// Ends this boot's world and process state so that the case can boot again.
+	void EndRun()
+	{
+		Loop.Shutdown();
+		YelkResetProcessForTests();
+		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		FPaths::SetProjectDir(FString(Root));
+		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Ambient"), nullptr, [](UWorld&) {} });
 	}
 
 	void RunSeconds(double Seconds, float Dt = 1.0f / 30.0f)
