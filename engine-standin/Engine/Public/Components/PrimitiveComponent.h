@@ -72,6 +72,11 @@ public:
 	void SetReceivesDecals(bool bNewReceivesDecals) { bReceivesDecals = bNewReceivesDecals; }
 	void SetTranslucentSortPriority(int32 NewTranslucentSortPriority) { TranslucencySortPriority = NewTranslucentSortPriority; }
 
+	// Whether a frame drew the primitive within Tolerance seconds. The
+	// stand-in draws every visible primitive of every frame (it culls
+	// nothing), so this is whether it is visible.
+	bool WasRecentlyRendered(float Tolerance = 0.2f) const { return IsVisible(); }
+
 	// The drawn state is stale; the renderer rebuilds it before the next frame.
 	void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
 	// Stand-in: how often MarkRenderStateDirty was called.

@@ -10,6 +10,7 @@
 // tests start them over.
 #pragma once
 
+#include "Ambient/YelkAmbient.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
@@ -35,4 +36,5 @@ inline void YelkResetProcessForTests()
 	ResetVegSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
+	ResetAmbientSwitchForTests();
 }

@@ -1,6 +1,7 @@
 // The headless game's race screenshots from every camera mode, asked for on
 // its command line as a player would: the SRNA on the autopilot at VELKA,
-// a picture at 3 s. In modes 2 to 7 the car's paint sits near the middle of
+// a picture at 3 s, ambient life off (its balloons and pennants can be as
+// yellow as the paint). In modes 2 to 7 the car's paint sits near the middle of
 // the picture; in mode 1 the view is from inside the car, which hides its
 // own body, with the road ahead.
 #include "CarPictures.h"
@@ -28,7 +29,7 @@ namespace
 		std::filesystem::remove_all(Project);
 		std::filesystem::create_directories(Project);
 		const std::string Command = "cd '" + Project.string() + "' && YELK_REPO='" YELK_SOURCE_DIR "' YELK_PROJECT_DIR='" +
-			Project.string() + "' '" YELK_GAME_PATH "' YelkTrack=VELKA YelkCar=SRNA YelkDrive YelkShots=3 YelkQuit=3.1 YelkCam=" +
+			Project.string() + "' '" YELK_GAME_PATH "' YelkTrack=VELKA YelkCar=SRNA YelkDrive YelkAmbient=0 YelkShots=3 YelkQuit=3.1 YelkCam=" +
 			std::to_string(Mode) + " > game.txt 2>&1";
 		const int Status = std::system(Command.c_str());
 		OutLog = "exit " + std::to_string(Status);
