@@ -1,0 +1,10 @@
+# The effects tests race on the repository's sample set with the committed
+# input scripts (read with the race runner's reader).
+if(TARGET game_tests_effects)
+  target_link_libraries(game_tests_effects PRIVATE yelk_race_parts)
+  foreach(data sample_data game_data)
+    if(TARGET ${data})
+      add_dependencies(game_tests_effects ${data})
+    endif()
+  endforeach()
+endif()
