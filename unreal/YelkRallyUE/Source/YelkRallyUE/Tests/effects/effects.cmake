@@ -8,3 +8,10 @@ if(TARGET game_tests_effects)
     endif()
   endforeach()
 endif()
+
+# The effects benchmark: a frame with every ring and pool at its cap.
+if(YELK_BUILD_BENCH AND TARGET YelkRallyUE)
+  add_executable(bench_effects ${CMAKE_CURRENT_LIST_DIR}/bench/YelkEffectsBench.cpp)
+  target_link_libraries(bench_effects PRIVATE YelkRallyUE benchmark::benchmark benchmark::benchmark_main)
+  yelk_warnings(bench_effects)
+endif()
