@@ -240,3 +240,146 @@ TEST_F(EffectsRaceTest, TheSameRaceDrawsTheSameMarksPuffsAndSparks)
 	}
 	EXPECT_EQ(Hashes[0], Hashes[1]);
 }
+
+TEST_F(EffectsRaceTest, RearWheelsThrowDustAndSandBySurfaceAndSpeed)
+{
+	AYelkCarPawn* Pawn = BootOkruh();
+	ASSERT_NE(Pawn, nullptr);
+	const FYelkCarPose Pose = Pawn->Sim->GetPose();
+	const struct
+	{
+		int32 Surface;
+		float Mph;
+		bool bRear;
+		int32 Crash;
+		bool bLow;
+		int32 Puffs; // dust or sand in one second, without debris chunks
+	} Cases[] = {
+		{ 2, 60.0f, true, 0, false, 16 },  // dust 16 per second at 60 mph
+		{ 4, 60.0f, true, 0, false, 11 },  // sand 11
+		{ 2, 120.0f, true, 0, false, 25 }, // speed share capped at 1.6
+		{ 2, 30.0f, true, 0, false, 8 },
+		{ 2, 30.0f, true, 0, true, 4 },    // low quality halves it
+		{ 2, 11.9f, true, 0, false, 0 },   // below 12 mph none
+		{ 2, 60.0f, false, 0, false, 0 },  // front wheels throw nothing
+		{ 2, 60.0f, true, 1, false, 0 },   // nor a crashing car
+		{ 1, 60.0f, true, 0, false, 0 },   // tarmac without rain: no spray
+		{ 3, 60.0f, true, 0, false, 0 },
+		{ 5, 60.0f, true, 0, false, 0 },
+	};
+	for (const auto& Case : Cases)
+	{
+		Effects->Particles.Reset();
+		FYelkFxSwitches Switches;
+		Switches.bLow = Case.bLow;
+		Effects->ApplySwitches(Switches);
+		Effects->LastSpeedMph = Case.Mph;
+		Effects->LastCrash = Case.Crash;
+		Effects->CrashSmoke = 0.0f;
+		Effects->Wheels.SetNum(1);
+		FYelkFxWheelState& W = Effects->Wheels[0];
+		W = FYelkFxWheelState();
+		W.bValid = true;
+		W.bRear = Case.bRear;
+		W.Surface = Case.Surface;
+		W.Point = Pose.Location;
+		W.ParticleCarry = 0.5f; // kept or emptied by the case
+		for (int32 I = 0; I < 10; ++I)
+		{
+			Effects->SpawnPerTick(0.1f, Pose);
+		}
+		int32 Puffs = 0;
+		for (const FYelkFxParticle& P : Effects->Particles)
+		{
+			Puffs += P.Size > 30.0f ? 1 : 0; // debris chunks are size 4
+			EXPECT_TRUE(P.Size == 4.0f || (P.Size >= 35.0f && P.Size <= 60.0f)) << P.Size;
+		}
+		EXPECT_NEAR(Puffs, Case.Puffs, 1) << "surface " << Case.Surface << " at " << Case.Mph;
+		if (Case.Puffs == 0)
+		{
+			EXPECT_EQ(W.ParticleCarry, 0.0f) << "the carry empties";
+		}
+	}
+}
+
+TEST_F(EffectsRaceTest, TyreSmokeFollowsSlidingBrakingAndWheelspin)
+{
+	AYelkCarPawn* Pawn = BootOkruh();
+	ASSERT_NE(Pawn, nullptr);
+	const FYelkCarPose Pose = Pawn->Sim->GetPose();
+	const struct
+	{
+		bool bSliding;
+		bool bBraking;
+		bool bAccelerating;
+		float Mph;
+		float Rpm;
+		int32 Surface;
+		float Rate;
+	} Cases[] = {
+		{ true, false, false, 50.0f, 3000.0f, 1, 15.0f }, // s × 0.2 + 5
+		{ false, true, false, 50.0f, 3000.0f, 1, 4.0f },  // hard braking: s × 0.04 + 2
+		{ false, true, false, 30.0f, 3000.0f, 1, 0.0f },  // braking below 35 mph leaves no mark
+		{ true, false, false, 4.0f, 3000.0f, 1, 0.0f },   // too slow to slide
+		{ true, false, false, 50.0f, 3000.0f, 4, 0.0f },  // sand takes no marks
+		{ false, false, true, 10.0f, 5000.0f, 1, 14.0f }, // wheelspin
+		{ false, false, true, 10.0f, 4000.0f, 1, 0.0f },
+	};
+	for (const auto& Case : Cases)
+	{
+		Effects->Wheels.Reset();
+		Effects->ApplySwitches(FYelkFxSwitches());
+		FYelkWheelContacts Contacts;
+		Contacts.bValid = true;
+		Contacts.SpeedMph = Case.Mph;
+		Contacts.Rpm = Case.Rpm;
+		Contacts.bSliding = Case.bSliding;
+		Contacts.bBraking = Case.bBraking;
+		Contacts.bAccelerating = Case.bAccelerating;
+		Contacts.SurfaceSum = Case.Surface;
+		FYelkContactWheel Wheel;
+		Wheel.bContact = true;
+		Wheel.Surface = Case.Surface;
+		Wheel.Point = Pose.Location - 120.0 * Pose.Forward - 60.0 * Pose.Up;
+		Wheel.Normal = Pose.Up;
+		Contacts.Wheels.Add(Wheel);
+		Effects->ProcessFrames(Contacts, 1, Pose, Pose);
+		ASSERT_EQ(Effects->Wheels.Num(), 1);
+		EXPECT_TRUE(Effects->Wheels[0].bRear);
+		EXPECT_NEAR(Effects->Wheels[0].SmokeRate, Case.Rate, 1e-4) << Case.Mph << " " << Case.Surface;
+	}
+}
+
+TEST_F(EffectsRaceTest, ACrashBurstsSparksOnceAndSmokesForAboutHalfASecond)
+{
+	AYelkCarPawn* Pawn = BootOkruh();
+	ASSERT_NE(Pawn, nullptr);
+	const FYelkCarPose Pose = Pawn->Sim->GetPose();
+	FYelkWheelContacts Contacts;
+	Contacts.bValid = true;
+	Contacts.SurfaceSum = 4;
+	Contacts.CrashFlag = 1;
+	Effects->Sparks.Reset();
+	Effects->PrevCrash = 0;
+	Effects->ApplySwitches(FYelkFxSwitches());
+	Effects->ProcessFrames(Contacts, 1, Pose, Pose);
+	EXPECT_EQ(Effects->Sparks.Num(), 44);
+	EXPECT_EQ(Effects->CrashSmoke, 1.0f);
+	Effects->ProcessFrames(Contacts, 1, Pose, Pose);
+	EXPECT_EQ(Effects->Sparks.Num(), 44) << "once per crash";
+	Effects->Particles.Reset();
+	Effects->Wheels.Reset();
+	int32 Ticks = 0;
+	while (Effects->CrashSmoke > 0.0f && Ticks < 100)
+	{
+		Effects->SpawnPerTick(1.0f / 60.0f, Pose);
+		++Ticks;
+	}
+	EXPECT_EQ(Ticks, 36) << "1 / 1.6666666 s at 60 frames per second";
+	EXPECT_GT(Effects->Particles.Num(), 36);
+	for (const FYelkFxParticle& P : Effects->Particles)
+	{
+		EXPECT_NEAR(P.Color.R, 0.14f, 1e-6);
+		EXPECT_FLOAT_EQ(P.Alpha, 0.55f);
+	}
+}
