@@ -6,6 +6,9 @@
 #include "../pawn/PawnFixture.h"
 #include "Effects/YelkCarEffects.h"
 #include "ProceduralMeshComponent.h"
+#include "Standin/StandinRenderer.h"
+#include "YelkStandinContent.h"
+#include "../car/CarPictures.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -47,6 +50,8 @@ protected:
 	{
 		FYelkSettings::Get().TrackName = TEXT("OKRUH");
 		FYelkSettings::Get().CarId = TEXT("ZUBR");
+		// The effects' materials as the headless game has them.
+		YelkRegisterStandinEffectMaterials();
 		AYelkCarPawn* Pawn = Boot(TEXT("YelkGear=auto"));
 		if (Pawn != nullptr)
 		{
@@ -236,9 +241,55 @@ TEST_F(EffectsRaceTest, TheSameRaceDrawsTheSameMarksPuffsAndSparks)
 		Hash = HashMesh(Effects->PuffMesh, Hash);
 		Hash = HashMesh(Effects->SparkMesh, Hash);
 		Hashes[Run] = Hash;
-		RecordProperty("effects_hash", int(Hash));
 	}
 	EXPECT_EQ(Hashes[0], Hashes[1]);
+	// Compared between the compilers by scripts/test.sh.
+	CarPictures::RecordHash("effects_meshes", Hashes[0]);
+}
+
+TEST_F(EffectsRaceTest, TheMarksAndSparksShowInThePlayersView)
+{
+	AYelkCarPawn* Pawn = BootOkruh();
+	ASSERT_NE(Pawn, nullptr);
+	DriveIntoATurn(Pawn, 140, 40);
+	ASSERT_GT(Effects->MarkRing.TotalQuads, 10);
+	FYelkContactEvent Hit;
+	Hit.Value = 1.5f;
+	Hit.Flag = 1;
+	Hit.Direction = Pawn->Sim->GetPose().Right;
+	Effects->WallImpact(Hit, Pawn->Sim->GetPose());
+	// A few frames for the sparks to fly out of the body's side.
+	for (int32 I = 0; I < 8; ++I)
+	{
+		Loop.Tick(1.0f / 60.0f);
+	}
+	// The tyre smoke hangs over the marks: left out of both pictures.
+	Effects->PuffMesh->SetVisibility(false);
+	FYelkStandinView View;
+	ASSERT_TRUE(YelkMakePlayerView(Loop.GetWorld(), 960, 540, View));
+	FYelkStandinImage With;
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, With));
+	Effects->MarkMesh->SetVisibility(false);
+	Effects->SparkMesh->SetVisibility(false);
+	FYelkStandinImage Without;
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, Without));
+	int32 Darker = 0;
+	int32 Orange = 0;
+	for (int32 Y = 0; Y < With.Height; ++Y)
+	{
+		for (int32 X = 0; X < With.Width; ++X)
+		{
+			const FColor A = With.At(X, Y);
+			const FColor B = Without.At(X, Y);
+			// Marks darken what lies under them; sparks add light.
+			Darker += int32(A.R) + 15 <= int32(B.R) && int32(A.G) + 15 <= int32(B.G) && A.G < 90 ? 1 : 0;
+			Orange += int32(A.R) >= int32(B.R) + 40 && int32(A.G) >= int32(B.G) + 20 ? 1 : 0;
+		}
+	}
+	YelkWriteStandinPng(FString((CarPictures::OutputFolder() / "effects_turn.png").string().c_str()), With);
+	EXPECT_GT(Darker, 20) << "dark marks on the road";
+	EXPECT_GT(Orange, 3) << "bright sparks beside the car";
+	CarPictures::RecordHash("effects_turn", YelkHashStandinImage(With));
 }
 
 TEST_F(EffectsRaceTest, RearWheelsThrowDustAndSandBySurfaceAndSpeed)

@@ -2,6 +2,7 @@
 # input scripts (read with the race runner's reader).
 if(TARGET game_tests_effects)
   target_link_libraries(game_tests_effects PRIVATE yelk_race_parts)
+  target_include_directories(game_tests_effects PRIVATE ${PROJECT_SOURCE_DIR}/unreal/YelkGame)
   foreach(data sample_data game_data)
     if(TARGET ${data})
       add_dependencies(game_tests_effects ${data})
