@@ -16,3 +16,10 @@ if(YELK_BUILD_BENCH AND TARGET YelkRallyUE)
   target_link_libraries(bench_effects PRIVATE YelkRallyUE benchmark::benchmark benchmark::benchmark_main)
   yelk_warnings(bench_effects)
 endif()
+
+# The screenshot test runs the headless game (yelk_game is defined after the
+# module's test areas, hence no guard of its own).
+if(TARGET game_tests_effects)
+  add_dependencies(game_tests_effects yelk_game)
+  target_compile_definitions(game_tests_effects PRIVATE YELK_GAME_PATH="$<TARGET_FILE:yelk_game>")
+endif()
