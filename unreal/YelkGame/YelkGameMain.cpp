@@ -102,6 +102,7 @@ int main(int Argc, char** Argv)
 	YelkRegisterVegetationContent();
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
+	YelkRegisterStandinEffectMaterials();
 
 	FYelkStandinLoop Loop;
 	if (!Loop.Boot(RaceLevel))

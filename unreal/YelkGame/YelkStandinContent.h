@@ -1,7 +1,8 @@
 // The headless game's stand-ins for packaged assets that the software
 // renderer can show: the rain and snow particle materials, as sprite looks
-// (the engine's particle shaders do not run here). Registered under the
-// paths the weather loads them from.
+// (the engine's particle shaders do not run here), and the car effects'
+// materials as blend modes: marks and puffs translucent, sparks additive.
+// Registered under the paths the weather and the effects load them from.
 #pragma once
 
 #include "Materials/Material.h"
@@ -31,4 +32,23 @@ inline void YelkRegisterStandinWeatherMaterials()
 	Snow->StandinSprite.Color = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
 	Snow->StandinSprite.Opacity = 0.9f;
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkSnow.M_YelkSnow"), Snow);
+}
+
+inline void YelkRegisterStandinEffectMaterials()
+{
+	const struct
+	{
+		const TCHAR* Path;
+		EBlendMode Blend;
+	} Looks[] = {
+		{ TEXT("/Game/Yelk/Fx/M_YelkFxMark.M_YelkFxMark"), BLEND_Translucent },
+		{ TEXT("/Game/Yelk/Fx/M_YelkFxPuff.M_YelkFxPuff"), BLEND_Translucent },
+		{ TEXT("/Game/Yelk/Fx/M_YelkFxSpark.M_YelkFxSpark"), BLEND_Additive },
+	};
+	for (const auto& Look : Looks)
+	{
+		UMaterial* Material = NewObject<UMaterial>();
+		Material->BlendMode = Look.Blend;
+		YelkRegisterStandinAsset(Look.Path, Material);
+	}
 }

@@ -129,3 +129,42 @@ TEST_F(StandinRenderTest, SpriteMaterialsDrawTranslucentParticles)
 	// Translucent: the wall still shows through, the streak is not white.
 	EXPECT_LT(With.At(64, 60).R, 250);
 }
+
+TEST_F(StandinRenderTest, TranslucentAndAdditiveSectionsBlendByVertexAlphaFromBothSides)
+{
+	GreyWall(World);
+	const FColor Wall = Centre(Render(World));
+	// A quad 200 units ahead.
+	AMeshTestActor* Mark = World->SpawnActor<AMeshTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	const TArray<FVector> Vertices = { FVector(200, -50, -50), FVector(200, -50, 50), FVector(200, 50, 50), FVector(200, 50, -50) };
+	auto Paint = [&](const FColor& Colour, bool bAway = false) {
+		const TArray<FColor> Colours = { Colour, Colour, Colour, Colour };
+		const TArray<int32> Towards = { 0, 2, 1, 0, 3, 2 };
+		const TArray<int32> Away = { 0, 1, 2, 0, 2, 3 };
+		Mark->Mesh->CreateMeshSection(0, Vertices, bAway ? Away : Towards, {}, {}, Colours, {}, false);
+	};
+	Paint(FColor(0, 0, 0, 128));
+	UMaterial* Blend = NewObject<UMaterial>();
+	Mark->Mesh->SetMaterial(0, Blend);
+	const FColor Opaque = Centre(Render(World));
+	Blend->BlendMode = BLEND_Translucent;
+	const FColor Half = Centre(Render(World));
+	Paint(FColor(0, 0, 0, 128), true);
+	EXPECT_EQ(Centre(Render(World)), Half) << "seen from either side";
+	Paint(FColor(0, 0, 0, 255));
+	const FColor Full = Centre(Render(World));
+	Paint(FColor(0, 0, 0, 0));
+	const FColor None = Centre(Render(World));
+	EXPECT_LT(Half.R, Wall.R) << "a half-transparent dark quad darkens the wall";
+	EXPECT_GT(Half.R, Full.R) << "but less than an opaque one";
+	EXPECT_EQ(None, Wall) << "alpha 0 leaves nothing";
+	// Additive: light added to the wall behind.
+	Blend->BlendMode = BLEND_Additive;
+	Paint(FColor(255, 128, 0, 128));
+	const FColor Added = Centre(Render(World));
+	EXPECT_GT(Added.R, Wall.R);
+	EXPECT_GE(Added.G, Wall.G);
+	EXPECT_EQ(Added.B, Wall.B) << "nothing added in blue";
+	// An opaque material ignores the vertex alpha.
+	EXPECT_EQ(Opaque.R, 0);
+}

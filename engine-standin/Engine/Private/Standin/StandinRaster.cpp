@@ -214,7 +214,7 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 				{
 					// Translucent: over whatever lies behind, leaving the depth.
 					const double ToColor = 1.0 / Depth;
-					const double Keep = 1.0 - Opacity;
+					const double Keep = bAdditive ? 1.0 : 1.0 - Opacity;
 					Color[Pixel * 3 + 0] = static_cast<float>(Color[Pixel * 3 + 0] * Keep + (B0 * R[0] + B1 * R[1] + B2 * R[2]) * ToColor * Opacity);
 					Color[Pixel * 3 + 1] = static_cast<float>(Color[Pixel * 3 + 1] * Keep + (B0 * G[0] + B1 * G[1] + B2 * G[2]) * ToColor * Opacity);
 					Color[Pixel * 3 + 2] = static_cast<float>(Color[Pixel * 3 + 2] * Keep + (B0 * Bl[0] + B1 * Bl[1] + B2 * Bl[2]) * ToColor * Opacity);

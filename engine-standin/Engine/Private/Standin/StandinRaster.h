@@ -31,6 +31,8 @@ public:
 	// colour over what is nearer than nothing behind them (depth tested, not
 	// written); 1 draws opaque again.
 	void SetOpacity(double InOpacity) { Opacity = InOpacity; }
+	// While set, translucent drawing adds its colour times the opacity instead of blending over.
+	void SetAdditive(bool bInAdditive) { bAdditive = bInAdditive; }
 
 	int32 Width = 0;
 	int32 Height = 0;
@@ -44,6 +46,7 @@ public:
 
 private:
 	double Opacity = 1.0;
+	bool bAdditive = false;
 	void DrawClipped(const FYelkClipVertex* Polygon, int32 Count);
 	void DrawScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
 };

@@ -212,6 +212,54 @@ namespace
 		return false;
 	}
 
+	bool IsBlended(const FYelkSceneDrawItem& Item, int32 SectionIndex)
+	{
+		return Item.Blends.IsValidIndex(SectionIndex) &&
+			(Item.Blends[SectionIndex] == BLEND_Translucent || Item.Blends[SectionIndex] == BLEND_Additive);
+	}
+
+	// A translucent or additive section: unlit vertex colours, both sides,
+	// each triangle blended by the mean alpha of its corners.
+	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, bool bAdditive, const FViewFrame& Frame,
+		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
+	{
+		const FTransform& ToWorld = Item.ToWorld;
+		Corners.resize(size_t(Section.NumVertices));
+		Alphas.resize(size_t(Section.NumVertices));
+		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+		{
+			const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
+			const FVector World = ToWorld.TransformPosition(*reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset));
+			const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
+			Corners[size_t(Index)] = Project(FSurfacePoint{ World, FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) },
+				FVector(Albedo.R / 255.0, Albedo.G / 255.0, Albedo.B / 255.0), Frame);
+			Alphas[size_t(Index)] = Albedo.A / 255.0;
+		}
+		Target.SetAdditive(bAdditive);
+		const uint32 Count = static_cast<uint32>(Section.NumVertices);
+		for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+		{
+			const uint32 I0 = Section.Indices[Index];
+			const uint32 I1 = Section.Indices[Index + 1];
+			const uint32 I2 = Section.Indices[Index + 2];
+			if (I0 >= Count || I1 >= Count || I2 >= Count)
+			{
+				continue;
+			}
+			// Fully opaque stays blended, so nothing behind loses its depth.
+			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0, 0.999);
+			if (Opacity <= 0.0)
+			{
+				continue;
+			}
+			Target.SetOpacity(Opacity);
+			Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
+			Target.DrawTriangle(Corners[I0], Corners[I2], Corners[I1]);
+		}
+		Target.SetOpacity(1.0);
+		Target.SetAdditive(false);
+	}
+
 	// Every particle of a sprite section: a quad facing the camera at the
 	// centre its four vertices share, blended over the picture.
 	void DrawSprites(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite,
@@ -300,7 +348,7 @@ namespace
 		for (int32 SectionIndex = 0; SectionIndex < Item.Sections.Num(); ++SectionIndex)
 		{
 			const FYelkStandinSection& Section = Item.Sections[SectionIndex];
-			if (Item.Sprites.IsValidIndex(SectionIndex) && Item.Sprites[SectionIndex] != nullptr)
+			if ((Item.Sprites.IsValidIndex(SectionIndex) && Item.Sprites[SectionIndex] != nullptr) || IsBlended(Item, SectionIndex))
 			{
 				continue;
 			}
@@ -480,7 +528,18 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	{
 		DrawItem(Item, Scene, Frame, Target, Corners);
 	}
-	// Translucent particles over everything opaque.
+	// Translucent and additive sections, then particles, over everything opaque.
+	std::vector<double> Alphas;
+	for (const FYelkSceneDrawItem& Item : Scene.Items)
+	{
+		for (int32 Index = 0; Index < Item.Sections.Num(); ++Index)
+		{
+			if (IsBlended(Item, Index))
+			{
+				DrawBlendedSection(Item, Item.Sections[Index], Item.Blends[Index] == BLEND_Additive, Frame, Target, Corners, Alphas);
+			}
+		}
+	}
 	for (const FYelkSceneDrawItem& Item : Scene.Items)
 	{
 		for (int32 Index = 0; Index < Item.Sections.Num() && Index < Item.Sprites.Num(); ++Index)

@@ -140,6 +140,13 @@ namespace
 		return Base != nullptr && Base->StandinSprite.bEnabled ? &Base->StandinSprite : nullptr;
 	}
 
+	EBlendMode BlendOf(const UPrimitiveComponent& Primitive, int32 Slot)
+	{
+		UMaterialInterface* Material = Primitive.GetMaterial(Slot);
+		const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
+		return Base != nullptr ? Base->BlendMode : BLEND_Opaque;
+	}
+
 	bool IsShown(const UPrimitiveComponent& Primitive, const AActor& Owner, const FYelkStandinView& View)
 	{
 		if (!Primitive.IsRegistered() || !Primitive.IsVisible())
@@ -234,6 +241,7 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				for (const FYelkStandinSection& Section : Item.Sections)
 				{
 					Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
+					Item.Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
 				}
 				Item.Primitive = Primitive;
 				Item.ToWorld = Primitive->GetComponentTransform();

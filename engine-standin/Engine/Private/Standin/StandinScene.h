@@ -46,6 +46,8 @@ struct FYelkSceneDrawItem
 	// Per section: the particle look of its material (drawn translucent,
 	// after every opaque section), or none.
 	TArray<const FYelkStandinSprite*> Sprites;
+	// Per section: its material's blend mode.
+	TArray<EBlendMode> Blends;
 };
 
 // The post-process look of the view: the unbound, enabled volumes' overridden

@@ -23,6 +23,15 @@ struct FYelkStandinSprite
 	float Opacity = 0.5f;
 };
 
+// How a material's surface combines with what lies behind it.
+enum EBlendMode : uint8
+{
+	BLEND_Opaque,
+	BLEND_Masked,
+	BLEND_Translucent,
+	BLEND_Additive,
+};
+
 UCLASS()
 class UMaterial : public UMaterialInterface
 {
@@ -35,4 +44,8 @@ public:
 	static UMaterial* GetDefaultMaterial(EMaterialDomain Domain);
 
 	FYelkStandinSprite StandinSprite;
+	// Translucent and additive sections are drawn after everything opaque,
+	// unlit in their vertex colours, from both sides, each triangle with the
+	// mean alpha of its corners.
+	EBlendMode BlendMode = BLEND_Opaque;
 };

@@ -200,8 +200,15 @@ void UYelkCarDamage::TickComponent(float DeltaTime, ELevelTick TickType, FActorC
 	{
 		SyncWithModel();
 	}
+	if (bLinesDirty && bBodyInitialized)
+	{
+		RebuildMarkMeshes();
+	}
 	ImpactVector *= FMath::Max(1.0 - 3.0 * double(W), 0.0);
-	PosePanels();
+	AnimatePanels(W);
+	AnimateWheels();
+	MoveFlyingParts(W);
+	TickShards(W);
 	TickEnvironmentFade();
 }
 
@@ -296,6 +303,15 @@ void UYelkCarDamage::OnDamageHit(const DamageHit& Hit, int32 Frame)
 		return;
 	}
 	const bool bApplied = Model.ApplyHit(0, Hit);
+	// A hit that grazed the body (not the wheels, no part named) scratches the paint.
+	if (Hit.Kind != DamageHitKind::AllWheels && Hit.Part == -1)
+	{
+		const double X = (Hit.Strength >= 0.0 ? Hit.Strength : Hit.Impulse / 1300.0) * GetDamageModeMultiplier(Model.Mode);
+		if (X > 1.0)
+		{
+			AddScratches(Hit, X, Frame);
+		}
+	}
 	if (bApplied && (bLog || DemoStep >= 0))
 	{
 		LogReport();
@@ -327,6 +343,8 @@ void UYelkCarDamage::ApplyPointHit(const FVector& Direction, double Strength, co
 
 void UYelkCarDamage::ClearMarks()
 {
+	Marks.Reset();
+	Shards.Reset();
 	bLinesDirty = true;
 	ShownRevision = Model.Revision - 1;
 	bShownRevisionKnown = true;
@@ -377,6 +395,7 @@ void UYelkCarDamage::RestoreHistory(int32 Frame)
 	Model.Revision += 1;
 	HistoryCount = Found + 1;
 	CrashMemory = 0;
+	RemoveMarksAfter(Frame);
 	bDentHashKnown = false;
 }
 

@@ -32,6 +32,64 @@ class UMaterialInterface;
 class UProceduralMeshComponent;
 class UYelkCarVisualComponent;
 
+// A point on a body triangle by its barycentric weights, evaluated on the
+// current (dented) positions, so a mark follows the dents and its panel.
+struct FYelkSurfacePoint
+{
+	int32 Section = -1;
+	int32 Triangle = -1;
+	float Weights[3] = { 0.0f, 0.0f, 0.0f };
+};
+
+// A scratch or a glass crack: a line between two anchored points.
+struct FYelkDamageMark
+{
+	static constexpr uint8 NoWindow = 255;
+
+	FYelkSurfacePoint Start;
+	FYelkSurfacePoint End;
+	float Width = 0.5f; // mesh units
+	FColor Color = FColor(0, 0, 0, 0);
+	// The simulation frame that made it.
+	int32 Tag = 0;
+	// 0..3 for cracks, NoWindow for scratches.
+	uint8 Window = NoWindow;
+};
+
+// A panel or wheel in flight after it came off.
+struct FYelkFlyingPart
+{
+	TWeakObjectPtr<UProceduralMeshComponent> Component;
+	FVector Velocity = FVector::ZeroVector;
+	FVector AngularVelocity = FVector::ZeroVector; // rad/s about world axes
+	bool bResting = false;
+	// A wheel copy made for the flight (destroyed with the record).
+	bool bOwnedCopy = false;
+	int32 Panel = -1;
+	int32 Wheel = -1;
+};
+
+// One of the pawn's wheel meshes as the damage shows it.
+struct FYelkDamageWheelSlot
+{
+	FVector RestLocation = FVector::ZeroVector;
+	int32 Index = -1; // 0 FL, 1 FR, 2 RL, 3 RR
+	double Radius = 30.0;
+	bool bDetached = false;
+};
+
+// A glass shard thrown out of a shattered window: a triangle in world space.
+struct FYelkGlassShard
+{
+	FVector Position = FVector::ZeroVector;
+	FVector Velocity = FVector::ZeroVector;
+	FVector Edge1 = FVector::ZeroVector;
+	FVector Edge2 = FVector::ZeroVector;
+	float Age = 0.0f;
+	float Life = 1.5f;
+	bool bResting = false;
+};
+
 // The model as it was at a simulation frame.
 struct FYelkDamageSnapshot
 {
@@ -118,6 +176,22 @@ public:
 	// Body rebuilds so far (tests and the benchmark read it).
 	int32 BodyRebuilds = 0;
 
+	// --- Marks (YelkDamageMarks.cpp) ---------------------------------------
+	// Scratches and cracks, oldest first.
+	TArray<FYelkDamageMark> Marks;
+	static constexpr int32 MaxScratches = 1600;
+	static constexpr int32 MaxScratchesLow = 300;
+
+	// --- Loose parts (YelkDamageLoose.cpp) ---------------------------------
+	UPROPERTY(Transient)
+	UProceduralMeshComponent* ShardMesh = nullptr;
+	TArray<FYelkFlyingPart> FlyingParts;
+	TArray<FYelkDamageWheelSlot> WheelSlots;
+	TArray<FYelkGlassShard> Shards;
+	bool bShardsShown = false;
+	// The car's velocity of the last step, cm/s.
+	FVector CarVelocity() const { return bHaveVelocity ? PrevVelocity : FVector::ZeroVector; }
+
 	// --- Operations ---------------------------------------------------------
 
 	virtual void BeginPlay() override;
@@ -155,11 +229,44 @@ public:
 	// The panel's shown angle set on its component.
 	void PosePanels();
 
+	// Marks (YelkDamageMarks.cpp). The nearest body triangle hit along the
+	// segment; WindowFilter < 0 tests the non-window sections, >= 0 only that
+	// window's glass. Sections of kind 10 are never tested.
+	bool RaycastBody(const FVector& Origin, const FVector& Direction, double MaxDistance, FYelkSurfacePoint& OutHit,
+		int32 WindowFilter) const;
+	// The point's mesh position; Normal, when asked, is the triangle's face
+	// normal turned to agree with its vertex normals.
+	FVector SurfacePointPosition(const FYelkSurfacePoint& Point, FVector* OutNormal = nullptr) const;
+	void AddScratches(const DamageHit& Hit, double Strength, int32 Tag);
+	void AddCracks(int32 Window, int32 Tag);
+	void RemoveWindowMarks(int32 Window);
+	// Removes the marks made after Frame; true when any went.
+	bool RemoveMarksAfter(int32 Frame);
+	void RebuildMarkMeshes();
+	int32 NumScratches() const;
+	// xorshift32 draw in [0, 1) of the component's random source.
+	float RandomUnit();
+
+	// Loose parts (YelkDamageLoose.cpp), every tick in this order.
+	void AnimatePanels(float W);
+	void AnimateWheels();
+	void MoveFlyingParts(float W);
+	void TickShards(float W);
+	void LaunchFlyingPart(UProceduralMeshComponent* Component, int32 Panel, int32 Wheel, bool bOwnedCopy);
+	void DetachPanel(int32 Index);
+	void ReattachPanel(int32 Index);
+	void ShatterWindow(int32 Window);
+	// The ground's height at (X, Y): the plane under the wheels, else the car's last height.
+	double GroundHeight(double X, double Y) const;
+	// Destroys the wheel copies and forgets flying parts and shards.
+	void ClearLooseParts();
+
+	UProceduralMeshComponent* CreateDamageMeshComponent(const FString& Name, bool bWorldSpace);
+
 private:
 	void TickPitRepair(float Dt);
 	void TickView();
 	void TickEnvironmentFade();
-	UProceduralMeshComponent* CreateDamageMeshComponent(const FString& Name, bool bWorldSpace);
 	UYelkCarVisualComponent* FindVisual() const;
 };
 

@@ -204,13 +204,32 @@ void UYelkCarDamage::SyncWithModel()
 	for (int32 I = 0; I < Windows; ++I)
 	{
 		const uint8 Wanted = State != nullptr ? State->GlassStates[size_t(I)] : 0;
-		if (Wanted == ShownWindows[I])
+		uint8 Shown = ShownWindows[I];
+		if (Wanted == Shown)
 		{
 			continue;
 		}
-		if ((Wanted >= GlassShattered) != (ShownWindows[I] >= GlassShattered))
+		if (Wanted < Shown)
 		{
+			// Repaired: the cracks go and the glass comes back.
+			RemoveWindowMarks(I);
 			bBodyDirty = true;
+			Shown = 0;
+		}
+		if (Wanted > 0 && Shown == 0)
+		{
+			if (Wanted == 1)
+			{
+				AddCracks(I, LastFrame);
+			}
+			else
+			{
+				ShatterWindow(I);
+			}
+		}
+		else if (Shown == 1 && Wanted >= GlassShattered)
+		{
+			ShatterWindow(I);
 		}
 		bLinesDirty = true;
 		ShownWindows[I] = Wanted;
@@ -225,8 +244,15 @@ void UYelkCarDamage::SyncWithModel()
 		Panel.State = Wanted;
 		if (Panel.Component != nullptr && Wanted != ShownPanels[I])
 		{
-			Panel.bDetached = Wanted >= JointDetached;
-			Panel.Component->SetVisibility(!Panel.bDetached);
+			// A panel that comes off flies; one repaired comes back on its hinge.
+			if (Wanted >= JointDetached && !Panel.bDetached)
+			{
+				DetachPanel(I);
+			}
+			else if (Wanted < JointDetached && Panel.bDetached)
+			{
+				ReattachPanel(I);
+			}
 		}
 		ShownPanels[I] = Wanted;
 	}
@@ -235,7 +261,10 @@ void UYelkCarDamage::SyncWithModel()
 	{
 		RebuildBodySections();
 	}
-	bLinesDirty = false;
+	if (bLinesDirty)
+	{
+		RebuildMarkMeshes();
+	}
 }
 
 void UYelkCarDamage::RebuildBodySections()
@@ -313,6 +342,8 @@ void UYelkCarDamage::PosePanels()
 
 void UYelkCarDamage::ResetBodyState()
 {
+	ClearLooseParts();
+	Marks.Reset();
 	for (FYelkDamagePanel& Panel : Mesh.Panels)
 	{
 		if (Panel.Component != nullptr)

@@ -305,6 +305,12 @@ const char* GetDamageModeName(int32_t Mode)
 	return Modes[std::clamp(Mode, 0, DamageModeCount - 1)].Name;
 }
 
+DamageVec3 GetDamageHitPoint(const DamageHit& Hit)
+{
+	const DamageVec3 D = Hit.bHasDirection && IsFinite(Hit.Direction) ? Hit.Direction : DamageVec3{ 0.0, 0.0, 1.0 };
+	return HitPoint(GetDamageProfile(), Hit, D);
+}
+
 double GetDamageModeMultiplier(int32_t Mode)
 {
 	return Modes[std::clamp(Mode, 0, DamageModeCount - 1)].Multiplier;

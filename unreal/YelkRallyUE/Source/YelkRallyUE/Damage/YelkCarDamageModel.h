@@ -112,6 +112,10 @@ constexpr int32_t DamageModeCount = 4;
 constexpr int32_t DamageRepairCount = 3;
 const char* GetDamageModeName(int32_t Mode);
 double GetDamageModeMultiplier(int32_t Mode);
+// Where a hit strikes the body, model coordinates: its position when given,
+// else where its direction (a front hit without one) leaves the footprint.
+struct DamageHit;
+DamageVec3 GetDamageHitPoint(const DamageHit& Hit);
 const char* GetDamageRepairName(int32_t Repair);
 const char* GetJointStateName(int32_t State);
 const char* GetGlassStateName(int32_t State);

@@ -48,6 +48,9 @@ struct FYelkDamagePanel
 	float LargeAngle = 0.0f;  // hanging
 	float SecondAngle = 0.0f; // doors, hanging
 	float Angle = 0.0f;       // the angle shown
+	// A hanging panel's swing about its angle, and its rate, rad and rad/s.
+	float Swing = 0.0f;
+	float SwingVelocity = 0.0f;
 	uint8 State = 0;          // joint state last applied
 	bool bDetached = false;
 	// The panel has triangles of its own.

@@ -16,7 +16,7 @@
 #include "Camera/YelkCameraRig.h"
 #include "Audio/YelkCarAudio.h"
 #include "Damage/YelkCarDamage.h"
-#include "Damage/YelkCarEffects.h"
+#include "Effects/YelkCarEffects.h"
 #include "YelkCarIds.h"
 #include "Car/YelkCarMeshes.h"
 #include "GameData/YelkClassicData.h"

@@ -173,7 +173,9 @@ TEST_F(DamageRaceTest, AWallHitDentsTheSideTheJumpWearsTheWheelsARewindAndAResta
 	{
 		EXPECT_EQ(S.Positions, S.RestPositions);
 	}
-	EXPECT_TRUE(Door.Component->GetRelativeRotation().IsNearlyZero());
+	// The door's joint is whole again: it swings shut from its hanging angle.
+	EXPECT_EQ(Door.State, 0);
+	EXPECT_LT(FMath::Abs(Door.Angle), 0.9f * FMath::Abs(Door.LargeAngle));
 	EXPECT_EQ(Damage->ShownWindows[SideL], 0);
 	CheckDrawnBody(*Pawn, *Damage);
 	const uint32 WholeHash = HashDrawnBody(*Pawn, *Damage);
@@ -376,8 +378,10 @@ TEST_F(DamageRaceTest, TheDemoDamagesTheSameBodyOnEveryRun)
 		EXPECT_TRUE(Contains(Text, "bumperR detached")) << Text;
 		EXPECT_TRUE(Contains(Text, "tyres ok/detached/")) << Text;
 		EXPECT_TRUE(Contains(Text, "rearWindow shattered")) << Text;
-		// Detached panels leave the car; hanging ones stand open.
-		EXPECT_FALSE(Damage->Mesh.Panels[2].Component->IsVisible());
+		// Detached panels leave the car and fly; hanging ones stand open.
+		EXPECT_TRUE(Damage->Mesh.Panels[2].bDetached);
+		EXPECT_EQ(Damage->Mesh.Panels[2].Component->GetAttachParent(), nullptr);
+		EXPECT_TRUE(Damage->FlyingParts.ContainsByPredicate([](const FYelkFlyingPart& Part) { return Part.Panel == 2; }));
 		EXPECT_FALSE(Damage->Mesh.Panels[1].Component->GetRelativeRotation().IsNearlyZero());
 		CheckDrawnBody(*Pawn, *Damage);
 		Hashes[Run] = HashDrawnBody(*Pawn, *Damage);

@@ -2,6 +2,7 @@
 // at VELKA's start under the inspection camera, a picture before the demo's
 // hits and one after. The car is still there in the same place, but its
 // outline changed: dents, a hanging bonnet and bumper, a lost rear bumper.
+// Smoke and sparks are switched off: the damage smoke would hide the outline.
 #include "../car/CarPictures.h"
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ TEST(DamageScreenshot, TheDemoCrashChangesTheCarsOutline)
 	std::filesystem::create_directories(Project);
 	const std::string Command = "cd '" + Project.string() + "' && YELK_REPO='" YELK_SOURCE_DIR "' YELK_PROJECT_DIR='" +
 		Project.string() + "' '" YELK_GAME_PATH "' YelkTrack=VELKA YelkCar=SRNA YelkDmgDemo=1.5 YelkDmgView=35,600,150 "
-						   "YelkShots=1,4 YelkQuit=4.2 > game.txt 2>&1";
+						   "YelkShots=1,4 YelkQuit=4.2 YelkSet=particles:0 > game.txt 2>&1";
 	const int Status = std::system(Command.c_str());
 	ASSERT_EQ(Status, 0);
 	FYelkStandinImage Before;
