@@ -483,6 +483,7 @@ void FSlateApplication::ResetStandin()
 	Painted.Reset();
 	DrawElements = FSlateWindowElementList(FVector2D(1920.0, 1080.0));
 	ViewportSize = FVector2D(1920.0, 1080.0);
+	bActive = true;
 	CurrentTime = 0.0;
 	LastDeltaTime = 0.0f;
 	CursorPosition = FVector2D::ZeroVector;
