@@ -140,7 +140,12 @@ namespace
 				.HAlign(HAlign_Center)
 				.VAlign(VAlign_Center)[Preview]]];
 		Box->AddSlot().AutoHeight()[MakeMenuText(Value, 13.0f, FLinearColor::White, TEXT("Bold"))];
-		Box->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 0.0f))[MakeMenuText(SubLine, 10.0f, Style.MutedColor, TEXT("Regular"))];
+		// A long sub-line (the missing start snapshot) wraps inside the card.
+		Box->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 0.0f))[SNew(STextBlock)
+				.Text(FText::FromString(SubLine))
+				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+				.ColorAndOpacity(FSlateColor(Style.MutedColor))
+				.AutoWrapText(true)];
 		return MakeRowButton(Menu, Row, &Style.CardBrush, &Style.CardFocusBrush, FMargin(10.0f), Box);
 	}
 

@@ -25,6 +25,9 @@ namespace
 	constexpr int32 ControlsTab = 4;
 	// A disabled option is drawn faint: its texts at 40 % opacity.
 	constexpr float DisabledOpacity = 0.4f;
+	// What the panel needs besides its list: the page margins, the panel's
+	// padding, the header, the tab strip and the footer.
+	constexpr float PanelChromeHeight = 200.0f;
 
 	FLinearColor Faded(FLinearColor Colour, bool bEnabled)
 	{
@@ -204,7 +207,15 @@ TSharedRef<SWidget> SYelkMenu::BuildOptionsPage()
 		}
 		List = Scroll;
 	}
-	Panel->AddSlot().AutoHeight()[SNew(SBox).HeightOverride(bControls ? 600.0f : 500.0f)[List.ToSharedRef()]];
+	// The list keeps its height where the screen has room; on a low screen
+	// it gives up what the rest of the panel and the margins need, so nothing
+	// is cut off (the Controls tab's 600 would not fit 720 lines).
+	const float ListHeight = bControls ? 600.0f : 500.0f;
+	Panel->AddSlot().AutoHeight()[SNew(SBox).HeightOverride_Lambda([WeakMenu, ListHeight]() {
+		const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin();
+		const float Screen = Pinned.IsValid() ? static_cast<float>(Pinned->GetCachedGeometry().GetLocalSize().Y) : 0.0f;
+		return FOptionalSize(Screen > 0.0f ? FMath::Clamp(Screen - PanelChromeHeight, 200.0f, ListHeight) : ListHeight);
+	})[List.ToSharedRef()]];
 
 	const int32 DoneRow = AddRow([this]() { CloseOptions(); });
 	TSharedRef<SVerticalBox> Notes = SNew(SVerticalBox);
