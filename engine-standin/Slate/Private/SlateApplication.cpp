@@ -442,6 +442,12 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 	return RoutePointer(MouseEvent, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseMove(Geometry, MouseEvent); });
 }
 
+bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent)
+{
+	return RouteAlongPath(LocateWidgetsUnder(InWheelEvent.GetScreenSpacePosition()),
+		[&InWheelEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseWheel(Geometry, InWheelEvent); }, InWheelEvent.GetPointerIndex());
+}
+
 bool FSlateApplication::ProcessTouchStartedEvent(const FPointerEvent& InTouchEvent)
 {
 	if (RoutePointer(InTouchEvent, [&InTouchEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnTouchStarted(Geometry, InTouchEvent); }))

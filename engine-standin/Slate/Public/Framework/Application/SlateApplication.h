@@ -80,6 +80,8 @@ public:
 	bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent);
+	// The wheel: to the widgets under the cursor, deepest first.
+	bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent = nullptr);
 	bool ProcessTouchStartedEvent(const FPointerEvent& InTouchEvent);
 	bool ProcessTouchMovedEvent(const FPointerEvent& InTouchEvent);
 	bool ProcessTouchEndedEvent(const FPointerEvent& InTouchEvent);

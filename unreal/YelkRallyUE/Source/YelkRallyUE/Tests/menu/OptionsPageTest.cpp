@@ -4,6 +4,7 @@
 #include "MenuFixture.h"
 
 #include "Pages/YelkControls.h"
+#include "Widgets/Layout/SScrollBox.h"
 
 namespace
 {
@@ -216,4 +217,19 @@ TEST_F(MenuTest, TheControlsTabIsWiderAndTaller)
 	const FSlateRect Wide = Harness->GetRect(Menu->GetRows().Last().Widget);
 	// "Done" sits at the panel's right edge less its padding: 1180 against 900.
 	EXPECT_NEAR(Wide.Right - Narrow.Right, (1180.0f - 900.0f) / 2.0f, 0.5f);
+}
+
+TEST_F(MenuTest, TheWheelScrollsTheOptionsListButNotTheFocus)
+{
+	SYelkMenu& Shown = Open(EYelkMenuPage::Options, 1920, 1080, 1);
+	// The graphics tab is longer than its list.
+	const FSlateRect First = Harness->GetRect(Shown.GetRows()[2].Widget);
+	ASSERT_FALSE(First.IsEmpty());
+	const int32 Focused = Shown.GetFocusedRow();
+	EXPECT_TRUE(Harness->MouseWheel(First.GetTopLeft() + First.GetSize() * 0.5, -2.0f));
+	Harness->Frames(2);
+	const FSlateRect Moved = Harness->GetRect(Shown.GetRows()[2].Widget);
+	EXPECT_NEAR(First.Top - Moved.Top, 2.0f * SScrollBox::WheelScrollAmount, 0.5f) << "the rows moved up by two notches";
+	EXPECT_EQ(Shown.GetFocusedRow(), Focused);
+	EXPECT_EQ(Shown.GetOptionsTab(), 1);
 }
