@@ -4,7 +4,9 @@
 #include "MenuFixture.h"
 
 #include "Pages/YelkControls.h"
+#include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SScrollBox.h"
+#include "Widgets/Text/STextBlock.h"
 
 namespace
 {
@@ -232,4 +234,47 @@ TEST_F(MenuTest, TheWheelScrollsTheOptionsListButNotTheFocus)
 	EXPECT_NEAR(First.Top - Moved.Top, 2.0f * SScrollBox::WheelScrollAmount, 0.5f) << "the rows moved up by two notches";
 	EXPECT_EQ(Shown.GetFocusedRow(), Focused);
 	EXPECT_EQ(Shown.GetOptionsTab(), 1);
+}
+
+TEST_F(MenuTest, DraggingASliderFocusesItsRowAndSetsTheValue)
+{
+	SYelkMenu& Shown = Open(EYelkMenuPage::Options, 1920, 1080, 2);
+	const TArray<const FYelkOptionDef*> Options = OptionsOf(2);
+	int32 Row = -1;
+	for (int32 Index = 0; Index < Options.Num() && Row < 0; ++Index)
+	{
+		if (Options[Index]->bEnabled && Options[Index]->Kind == EYelkOptionKind::Number)
+		{
+			Row = Index + 1;
+		}
+	}
+	ASSERT_GT(Row, 0);
+	ASSERT_NE(Shown.GetFocusedRow(), Row) << "the tab strip has the focus first";
+	const FYelkOptionDef& Option = *Options[Row - 1];
+	// The slider is the 190 wide box left of the 84 wide value text, at the
+	// row's right edge inside its padding.
+	const FSlateRect Rect = Harness->GetRect(Shown.GetRows()[Row].Widget);
+	const float SliderRight = Rect.Right - 10.0f - 84.0f;
+	const FVector2D Start(SliderRight - 190.0f + 20.0f, (Rect.Top + Rect.Bottom) * 0.5f);
+	Harness->MouseDown(Start);
+	Harness->MouseMove(Start + FVector2D(75.0, 0.0));
+	Harness->MouseUp(Start + FVector2D(75.0, 0.0));
+	Harness->Frames(2);
+	EXPECT_EQ(Shown.GetFocusedRow(), Row);
+	const double Value = FYelkSettings::Get().GetValue(Option.Key);
+	EXPECT_GT(Value, Option.Min + (Option.Max - Option.Min) * 0.3) << "about half way along";
+	EXPECT_LT(Value, Option.Min + (Option.Max - Option.Min) * 0.7);
+}
+
+TEST_F(MenuTest, ARowButtonOutsideTheRowsIsAPlainButton)
+{
+	SYelkMenu& Shown = Open(EYelkMenuPage::Pause);
+	const FYelkMenuStyle& Style = GetMenuStyle();
+	const TSharedRef<SButton> Button =
+		MakeRowButton(Shown, 99, &Style.ButtonBrush, &Style.ButtonFocusBrush, FMargin(4.0f), MakeMenuText(TEXT("x"), 12.0f, Style.TextColor, TEXT("Bold")));
+	FYelkSlateHarness Alone(Button, 200, 100);
+	Alone.Frame();
+	EXPECT_TRUE(Alone.ClickWidget(Button));
+	EXPECT_EQ(Shown.GetFocusedRow(), 0);
+	EXPECT_FALSE(Shown.HasPendingAction());
 }
