@@ -66,7 +66,8 @@ set(shots ${WORK_DIR}/flow/Saved/Screenshots)
 check_picture(${shots}/yelk_flow_1_menu.png 560 700 1360 1080 0)
 check_picture(${shots}/yelk_flow_2_pause.png 660 300 1260 780 100000)
 check_picture(${shots}/yelk_flow_3_end.png 660 300 1260 780 100000)
-check_picture(${shots}/yelk_flow_4_options.png 660 300 1260 780 0)
+# The options panel is 900 wide.
+check_picture(${shots}/yelk_flow_4_options.png 510 210 1410 870 0)
 
 # One page with shots by time and a quit.
 run_tour(options YelkScreen=options:2 YelkShots=1.4,3 YelkQuit=5)

@@ -51,7 +51,7 @@ struct EKeys
 	static const FKey SpaceBar, Enter, Escape, Tab, BackSpace, Insert, Delete, Home, End, PageUp, PageDown;
 	static const FKey Left, Up, Right, Down;
 	static const FKey LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt;
-	static const FKey A, C, D, F, M, P, R, S, T, V, W, Z, Seven, Semicolon;
+	static const FKey A, C, D, F, M, N, O, P, R, S, T, V, W, Z, Seven, Semicolon;
 	static const FKey F1, F2, F3, F4, F5, F6, F7, F8, F9, F10;
 	static const FKey LeftMouseButton, RightMouseButton, MouseScrollUp, MouseScrollDown, MouseX, MouseY;
 	static const FKey Gamepad_LeftX, Gamepad_LeftY, Gamepad_RightX, Gamepad_RightY;
@@ -60,6 +60,7 @@ struct EKeys
 	static const FKey Gamepad_Special_Left, Gamepad_Special_Right;
 	static const FKey Gamepad_FaceButton_Bottom, Gamepad_FaceButton_Right, Gamepad_FaceButton_Left, Gamepad_FaceButton_Top;
 	static const FKey Gamepad_DPad_Up, Gamepad_DPad_Down, Gamepad_DPad_Left, Gamepad_DPad_Right;
+	static const FKey Gamepad_LeftStick_Up, Gamepad_LeftStick_Down, Gamepad_LeftStick_Left, Gamepad_LeftStick_Right;
 	static const FKey Touch1, Touch2;
 
 	// Every key the engine knows, in its registration order.

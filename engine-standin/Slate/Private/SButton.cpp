@@ -14,6 +14,7 @@ void SButton::Construct(const FArguments& InArgs)
 {
 	Style = InArgs._ButtonStyle != nullptr ? InArgs._ButtonStyle : &FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(TEXT("Button"));
 	OnClicked = InArgs._OnClicked;
+	OnHovered = InArgs._OnHovered;
 	bIsFocusable = InArgs._IsFocusable;
 	ChildSlot.HAlign(InArgs._HAlign).VAlign(InArgs._VAlign);
 	// The padding follows the pressed state, so it is read every frame.
@@ -84,4 +85,9 @@ int32 SButton::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry
 {
 	FSlateDrawElement::MakeBox(OutDrawElements, static_cast<uint32>(LayerId), AllottedGeometry.ToPaintGeometry(), GetBorderBrush());
 	return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle, bParentEnabled);
+}
+
+void SButton::OnMouseEnter(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	OnHovered.ExecuteIfBound();
 }

@@ -164,3 +164,11 @@ int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 		&BarBrush);
 	return MaxLayer + 1;
 }
+
+FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	const float Before = ScrollOffset;
+	// Wheel up (positive) shows what lies above.
+	SetScrollOffset(ScrollOffset - MouseEvent.GetWheelDelta() * WheelScrollAmount);
+	return ScrollOffset != Before ? FReply::Handled() : FReply::Unhandled();
+}

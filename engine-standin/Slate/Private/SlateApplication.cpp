@@ -442,6 +442,12 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 	return RoutePointer(MouseEvent, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseMove(Geometry, MouseEvent); });
 }
 
+bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent)
+{
+	return RouteAlongPath(LocateWidgetsUnder(InWheelEvent.GetScreenSpacePosition()),
+		[&InWheelEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseWheel(Geometry, InWheelEvent); }, InWheelEvent.GetPointerIndex());
+}
+
 bool FSlateApplication::ProcessTouchStartedEvent(const FPointerEvent& InTouchEvent)
 {
 	if (RoutePointer(InTouchEvent, [&InTouchEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnTouchStarted(Geometry, InTouchEvent); }))
@@ -483,6 +489,7 @@ void FSlateApplication::ResetStandin()
 	Painted.Reset();
 	DrawElements = FSlateWindowElementList(FVector2D(1920.0, 1080.0));
 	ViewportSize = FVector2D(1920.0, 1080.0);
+	bActive = true;
 	CurrentTime = 0.0;
 	LastDeltaTime = 0.0f;
 	CursorPosition = FVector2D::ZeroVector;

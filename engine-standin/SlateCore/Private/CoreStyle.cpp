@@ -19,6 +19,13 @@ namespace
 				.SetDisabled(FSlateRoundedBoxBrush(FLinearColor(0.1f, 0.1f, 0.1f, 0.5f), 4.0f))
 				.SetNormalPadding(FMargin(2.0f, 2.0f, 2.0f, 2.0f))
 				.SetPressedPadding(FMargin(2.0f, 3.0f, 2.0f, 1.0f));
+			// "NoBorder": a button that draws nothing of its own, for content
+			// that brings its look (menu rows and tabs).
+			NoBorder.Normal.DrawAs = ESlateBrushDrawType::NoDrawType;
+			NoBorder.Hovered.DrawAs = ESlateBrushDrawType::NoDrawType;
+			NoBorder.Pressed.DrawAs = ESlateBrushDrawType::NoDrawType;
+			NoBorder.Disabled.DrawAs = ESlateBrushDrawType::NoDrawType;
+			NoBorder.SetNormalPadding(FMargin(0.0f)).SetPressedPadding(FMargin(0.0f));
 			CheckBox.BackgroundImage = FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1.0f), 2.0f, FLinearColor(0.4f, 0.4f, 0.4f, 1.0f), 1.0f);
 			CheckBox.CheckedImage = FSlateRoundedBoxBrush(FLinearColor(0.85f, 0.85f, 0.85f, 1.0f), 1.0f);
 			CheckBox.UncheckedImage.DrawAs = ESlateBrushDrawType::NoDrawType;
@@ -32,11 +39,12 @@ namespace
 
 		const FSlateBrush* GetBrush(FName PropertyName) const override
 		{
-			return PropertyName == FName(TEXT("WhiteBrush")) ? &WhiteBrush : &DefaultBrush;
+			// "GenericWhiteBox" is a plain white box here, as "WhiteBrush".
+			return PropertyName == FName(TEXT("WhiteBrush")) || PropertyName == FName(TEXT("GenericWhiteBox")) ? &WhiteBrush : &DefaultBrush;
 		}
 
 	protected:
-		const FButtonStyle& GetButtonStyle(FName) const override { return Button; }
+		const FButtonStyle& GetButtonStyle(FName Name) const override { return Name == FName(TEXT("NoBorder")) ? NoBorder : Button; }
 		const FCheckBoxStyle& GetCheckBoxStyle(FName) const override { return CheckBox; }
 		const FSliderStyle& GetSliderStyle(FName) const override { return Slider; }
 		const FTextBlockStyle& GetTextBlockStyle(FName) const override { return NormalText; }
@@ -45,6 +53,7 @@ namespace
 		FSlateColorBrush WhiteBrush;
 		FSlateColorBrush DefaultBrush;
 		FButtonStyle Button;
+		FButtonStyle NoBorder;
 		FCheckBoxStyle CheckBox;
 		FSliderStyle Slider;
 		FTextBlockStyle NormalText;

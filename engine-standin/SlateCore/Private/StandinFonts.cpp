@@ -157,7 +157,9 @@ bool FSlateFontInfo::IsBold() const
 
 FString YelkStandinFonts::GetFontPath(const FSlateFontInfo& Font)
 {
-	if (Font.TypefaceFontName == FName(TEXT("Bold")))
+	// "Black", the heaviest weight, draws with the bold face: the family has
+	// none heavier.
+	if (Font.TypefaceFontName == FName(TEXT("Bold")) || Font.TypefaceFontName == FName(TEXT("Black")))
 	{
 		return FString(FontFolder) + TEXT("DejaVuSans-Bold.ttf");
 	}

@@ -217,6 +217,41 @@ TEST_F(SlateTest, NavigatingToAWidgetBelowAScrollBoxsWindowScrollsItIntoView)
 	EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 20.0f);
 }
 
+TEST_F(SlateTest, TheWheelScrollsTheBoxUnderTheCursorWithinItsEnds)
+{
+	TSharedPtr<SScrollBox> Scroll;
+	TSharedRef<SBox> Root = SNew(SBox).HeightOverride(100.0f).VAlign(VAlign_Top)[SAssignNew(Scroll, SScrollBox)];
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		Scroll->AddSlot()[SNew(STestBlock).Size(FVector2D(50.0, 40.0))];
+	}
+	FYelkSlateHarness Harness(Root, 100, 300);
+	Harness.Frame();
+	// 200 of content in a window of 100: the end is at 100.
+	struct FCase
+	{
+		float Notches;
+		float Offset;
+		bool bHandled;
+	};
+	const FCase Cases[] = {
+		{ 1.0f, 0.0f, false },                            // already at the top: left to the parents
+		{ -1.0f, SScrollBox::WheelScrollAmount, true },   // one notch down
+		{ -5.0f, 100.0f, true },                          // clamped at the end
+		{ -1.0f, 100.0f, false },
+		{ 2.0f, 100.0f - 2.0f * SScrollBox::WheelScrollAmount, true },
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Harness.MouseWheel(FVector2D(25.0, 50.0), Case.Notches), Case.bHandled) << Case.Notches;
+		EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), Case.Offset) << Case.Notches;
+		Harness.Frame();
+	}
+	// Below the box nothing scrolls.
+	EXPECT_FALSE(Harness.MouseWheel(FVector2D(25.0, 200.0), -1.0f));
+	EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 100.0f - 2.0f * SScrollBox::WheelScrollAmount);
+}
+
 TEST_F(SlateTest, BoundAttributesAreReadEveryFrame)
 {
 	FString Shown = TEXT("first");

@@ -116,6 +116,11 @@ bool FYelkSlateHarness::MouseMove(const FVector2D& Position)
 	return FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(Position, Last, EKeys::Invalid));
 }
 
+bool FYelkSlateHarness::MouseWheel(const FVector2D& Position, float Notches)
+{
+	return FSlateApplication::Get().ProcessMouseWheelOrGestureEvent(FPointerEvent(Position, MousePosition, EKeys::Invalid, Notches));
+}
+
 bool FYelkSlateHarness::Click(const FVector2D& Position)
 {
 	const bool bDown = MouseDown(Position);

@@ -48,6 +48,8 @@ public:
 	bool MouseDown(const FVector2D& Position);
 	bool MouseUp(const FVector2D& Position);
 	bool MouseMove(const FVector2D& Position);
+	// Wheel notches at a place (up positive).
+	bool MouseWheel(const FVector2D& Position, float Notches);
 	// Press and release at one place.
 	bool Click(const FVector2D& Position);
 	// A click on the centre of a widget painted in the last frame.

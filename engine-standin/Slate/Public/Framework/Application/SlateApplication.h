@@ -48,6 +48,11 @@ public:
 	TSharedPtr<SWidget> GetStandinRootWidget() const { return Root; }
 	void SetStandinViewportSize(const FVector2D& InSize) { ViewportSize = InSize; }
 	const FVector2D& GetStandinViewportSize() const { return ViewportSize; }
+	// Whether the application is the one the person uses (true unless a
+	// test says otherwise); game-pad input meant for another program is
+	// ignored by pages that read it.
+	bool IsActive() const { return bActive; }
+	void SetStandinActive(bool bInActive) { bActive = bInActive; }
 
 	// One frame: layout, ticks and paint.
 	void Tick(float DeltaTime);
@@ -75,6 +80,8 @@ public:
 	bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent);
+	// The wheel: to the widgets under the cursor, deepest first.
+	bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent = nullptr);
 	bool ProcessTouchStartedEvent(const FPointerEvent& InTouchEvent);
 	bool ProcessTouchMovedEvent(const FPointerEvent& InTouchEvent);
 	bool ProcessTouchEndedEvent(const FPointerEvent& InTouchEvent);
@@ -104,6 +111,7 @@ private:
 
 	TSharedPtr<SWidget> Root;
 	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
+	bool bActive = true;
 	FSlateWindowElementList DrawElements;
 	double CurrentTime = 0.0;
 	float LastDeltaTime = 0.0f;

@@ -2,7 +2,8 @@
 // hovers over it, presses it or the button holds keyboard focus (shown as
 // hovered). A left click (press and release on the button) or Enter, the
 // space bar or game-pad A while it has focus calls OnClicked. It takes
-// keyboard focus when pressed unless IsFocusable is false.
+// keyboard focus when pressed unless IsFocusable is false. OnHovered runs
+// when the pointer enters it.
 #pragma once
 
 #include "Styling/CoreStyle.h"
@@ -26,6 +27,7 @@ public:
 	SLATE_ARGUMENT(EVerticalAlignment, VAlign)
 	SLATE_ARGUMENT(bool, IsFocusable)
 	SLATE_EVENT(FOnClicked, OnClicked)
+	SLATE_EVENT(FSimpleDelegate, OnHovered)
 	SLATE_END_ARGS()
 
 	void Construct(const FArguments& InArgs);
@@ -37,6 +39,7 @@ public:
 	FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+	void OnMouseEnter(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 
 protected:
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
@@ -49,6 +52,7 @@ private:
 
 	const FButtonStyle* Style = nullptr;
 	FOnClicked OnClicked;
+	FSimpleDelegate OnHovered;
 	bool bIsFocusable = true;
 	bool bIsPressed = false;
 };

@@ -48,6 +48,9 @@ public:
 
 	bool ClipsChildren() const override { return true; }
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
+	// A wheel notch scrolls WheelScrollAmount units; handled while the box can move that way.
+	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	static constexpr float WheelScrollAmount = 48.0f;
 
 protected:
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;

@@ -44,20 +44,3 @@ bool IsInOnlineRace()
 	const UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();
 	return Net != nullptr && Net->bInOnlineRace;
 }
-
-TSharedRef<SWidget> MakeFpsCounter()
-{
-	// The frame rate of the last frame, read at every paint, in a small box
-	// in the top left corner of the viewport layer it fills.
-	return SNew(SOverlay)
-		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top).Padding(FMargin(8.0f))[SNew(SBorder)
-				.BorderImage(FCoreStyle::Get().GetBrush(TEXT("WhiteBrush")))
-				.BorderBackgroundColor(FLinearColor(0.0f, 0.0f, 0.0f, 0.5f))
-				.Padding(FMargin(6.0f, 2.0f))[SNew(STextBlock)
-					.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10))
-					.ColorAndOpacity(FSlateColor(FLinearColor(0.9f, 0.9f, 0.9f, 1.0f)))
-					.Text_Lambda([]() {
-						const float Delta = FSlateApplication::Get().GetDeltaTime();
-						return FText::FromString(FString::Printf(TEXT("%.0f fps"), Delta > 0.0f ? 1.0f / Delta : 0.0f));
-					})]];
-}

@@ -1,67 +1,59 @@
 #include "Menu/YelkMenu.h"
 
-#include "Brushes/SlateColorBrush.h"
-#include "Brushes/SlateRoundedBoxBrush.h"
 #include "Flow/YelkFlowActor.h"
-#include "Flow/YelkRaceStart.h"
 #include "Framework/Application/SlateApplication.h"
-#include "GameData/YelkLapTime.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
+#include "Menu/YelkMenuStyle.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Settings/YelkSettings.h"
-#include "Styling/CoreStyle.h"
+#include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
+#include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
 namespace
 {
-	// The backdrop keeps the level visible behind the page: lighter on Main.
-	const FSlateColorBrush& BackdropBrush(EYelkMenuPage Page)
+	int32 TabCount()
 	{
-		static const FSlateColorBrush Light(FLinearColor(0.0f, 0.0f, 0.0f, 0.18f));
-		static const FSlateColorBrush Dark(FLinearColor(0.0f, 0.0f, 0.0f, 0.38f));
-		return Page == EYelkMenuPage::Main ? Light : Dark;
+		return FMath::Max(1, GetOptionTabs().Num());
 	}
 
-	const FSlateBrush& PanelBrush()
+	bool IsAnyOf(const FKey& Key, std::initializer_list<const FKey*> Keys)
 	{
-		static const FSlateRoundedBoxBrush Brush(FLinearColor(0.02f, 0.02f, 0.025f, 0.86f), 10.0f);
-		return Brush;
-	}
-
-	FSlateFontInfo Font(const TCHAR* Typeface, float Size)
-	{
-		return FCoreStyle::GetDefaultFontStyle(Typeface, Size);
-	}
-
-	FString PageTitle(EYelkMenuPage Page, int32 Crash)
-	{
-		switch (Page)
+		for (const FKey* Candidate : Keys)
 		{
-		case EYelkMenuPage::Main:
-			return TEXT("YELK RALLY");
-		case EYelkMenuPage::TrackSelect:
-			return FYelkLoc::Text(TEXT("menu.track"), TEXT("Track"));
-		case EYelkMenuPage::CarSelect:
-			return FYelkLoc::Text(TEXT("menu.car"), TEXT("Car"));
-		case EYelkMenuPage::Options:
-			return FYelkLoc::Text(TEXT("options.title"), TEXT("Options"));
-		case EYelkMenuPage::Pause:
-			return FYelkLoc::Text(TEXT("pause.title"), TEXT("Paused"));
-		case EYelkMenuPage::RaceEnd:
-			if (Crash == 3)
+			if (Key == *Candidate)
 			{
-				return FYelkLoc::Text(TEXT("pause.end.finish"), TEXT("Finish"));
+				return true;
 			}
-			return Crash != 0 ? FYelkLoc::Text(TEXT("pause.end.crash"), TEXT("Crashed")) : FYelkLoc::Text(TEXT("pause.end.over"), TEXT("Race over"));
-		case EYelkMenuPage::Online:
-			return FYelkLoc::Text(TEXT("menu.net"), TEXT("Online"));
-		default:
-			return FString();
 		}
+		return false;
+	}
+
+	bool IsUp(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Up, &EKeys::Gamepad_DPad_Up, &EKeys::Gamepad_LeftStick_Up }); }
+	bool IsDown(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Down, &EKeys::Gamepad_DPad_Down, &EKeys::Gamepad_LeftStick_Down }); }
+	bool IsLeft(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Left, &EKeys::Gamepad_DPad_Left, &EKeys::Gamepad_LeftStick_Left }); }
+	bool IsRight(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Right, &EKeys::Gamepad_DPad_Right, &EKeys::Gamepad_LeftStick_Right }); }
+	// Accept and Back act once per press: a held key's repeats do nothing.
+	// The platform's virtual accept and back keys are the pad's bottom and
+	// right face buttons here.
+	bool IsAccept(const FKeyEvent& Event)
+	{
+		return !Event.IsRepeat() && IsAnyOf(Event.GetKey(), { &EKeys::Enter, &EKeys::SpaceBar, &EKeys::Gamepad_FaceButton_Bottom });
+	}
+	bool IsBack(const FKeyEvent& Event)
+	{
+		return !Event.IsRepeat() && IsAnyOf(Event.GetKey(), { &EKeys::Escape, &EKeys::Gamepad_FaceButton_Right });
+	}
+
+	// F1..F12: two or more characters, "F", then a digit.
+	bool IsFunctionKey(const FKey& Key)
+	{
+		const FString Name = Key.GetFName().ToString();
+		return Name.Len() >= 2 && Name[0] == TEXT('F') && Name[1] >= TEXT('0') && Name[1] <= TEXT('9');
 	}
 }
 
@@ -70,7 +62,7 @@ void SYelkMenu::Construct(const FArguments& InArgs, AYelkFlowActor* InFlow, EYel
 	Flow = InFlow;
 	Page = InPage;
 	ReturnPage = EYelkMenuPage::Main;
-	OptionsTab = FMath::Clamp(InOptionsTab, 0, GetOptionTabs().Num() - 1);
+	OptionsTab = FMath::Clamp(InOptionsTab, 0, TabCount() - 1);
 	RebuildPage();
 }
 
@@ -80,8 +72,26 @@ void SYelkMenu::SetPage(EYelkMenuPage NewPage)
 	{
 		ReturnPage = Page;
 	}
+	ShowPage(NewPage);
+}
+
+void SYelkMenu::ShowPage(EYelkMenuPage NewPage)
+{
 	Page = NewPage;
 	FocusedRow = -1;
+	bDirty = true;
+}
+
+void SYelkMenu::CloseOptions()
+{
+	ShowPage(ReturnPage == EYelkMenuPage::Pause ? EYelkMenuPage::Pause : EYelkMenuPage::Main);
+}
+
+void SYelkMenu::SelectOptionsTab(int32 Tab)
+{
+	const int32 Count = TabCount();
+	FocusedRow = 0;
+	OptionsTab = (Count + Tab % Count) % Count;
 	bDirty = true;
 }
 
@@ -103,25 +113,36 @@ TFunction<void()> SYelkMenu::TakePendingAction()
 	return Action;
 }
 
-int32 SYelkMenu::AddRow(const FString& Label, TFunction<void()> Activate, bool bEnabled)
+int32 SYelkMenu::AddRow(TFunction<void()> Activate, bool bEnabled, TFunction<void(int32)> Adjust)
 {
 	FYelkMenuRow& Row = Rows.AddDefaulted_GetRef();
-	Row.Label = Label;
 	Row.Activate = MoveTemp(Activate);
+	Row.Adjust = MoveTemp(Adjust);
 	Row.bEnabled = bEnabled;
 	return Rows.Num() - 1;
 }
 
-void SYelkMenu::AddFlowRow(const FString& Label, void (AYelkFlowActor::*Operation)())
+void SYelkMenu::FocusRowIfEnabled(int32 Index)
 {
-	AddRow(Label, [this, Operation]() { QueueAction([Operation](AYelkFlowActor& Actor) { (Actor.*Operation)(); }); });
+	if (Rows.IsValidIndex(Index) && Rows[Index].bEnabled)
+	{
+		FocusedRow = Index;
+	}
+}
+
+void SYelkMenu::SetRowWidget(int32 Index, const TSharedPtr<SWidget>& Widget)
+{
+	if (Rows.IsValidIndex(Index))
+	{
+		Rows[Index].Widget = Widget;
+	}
 }
 
 void SYelkMenu::ActivateRow(int32 Index)
 {
 	if (Rows.IsValidIndex(Index) && Rows[Index].bEnabled && Rows[Index].Activate)
 	{
-		// The row may rebuild the page; run a copy.
+		// The row may rebuild the page and so drop itself; run a copy.
 		const TFunction<void()> Activate = Rows[Index].Activate;
 		Activate();
 	}
@@ -142,8 +163,34 @@ void SYelkMenu::MoveFocus(int32 Step)
 		if (Rows[Index].bEnabled)
 		{
 			FocusedRow = Index;
-			return;
+			break;
 		}
+	}
+	ScrollFocusedIntoView();
+}
+
+void SYelkMenu::ScrollFocusedIntoView()
+{
+	if (!OptionsList.IsValid() || !Rows.IsValidIndex(FocusedRow) || !Rows[FocusedRow].Widget.IsValid())
+	{
+		return;
+	}
+	// The first option row sits under the tab strip: show the list's top.
+	if (FocusedRow <= 1)
+	{
+		OptionsList->ScrollToStart();
+	}
+	else
+	{
+		OptionsList->ScrollDescendantIntoView(Rows[FocusedRow].Widget, true, EDescendantScrollDestination::IntoView, 0.0f);
+	}
+}
+
+void SYelkMenu::FocusSelf()
+{
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().SetKeyboardFocus(AsShared(), EFocusCause::SetDirectly);
 	}
 }
 
@@ -155,128 +202,245 @@ UWorld* SYelkMenu::GetMenuWorld() const
 
 void SYelkMenu::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
 {
-	if (bDirty || SeenSettingsCounter != FYelkSettings::Get().ChangeCounter)
+	// The counter moves when the interface language changes.
+	if (SeenSettingsCounter != FYelkSettings::Get().ChangeCounter)
+	{
+		bDirty = true;
+	}
+	if (bDirty)
 	{
 		bDirty = false;
 		RebuildPage();
 	}
-	if (bFocusPending && FocusTarget.IsValid())
+	if (FocusTarget.IsValid() && bFocusPending)
 	{
 		bFocusPending = false;
 		FSlateApplication::Get().SetKeyboardFocus(FocusTarget, EFocusCause::SetDirectly);
+		return;
+	}
+	// The menu keeps the keyboard while it is shown, also after a click elsewhere.
+	if (!HasKeyboardFocus() && !HasFocusedDescendants())
+	{
+		FocusSelf();
 	}
 }
 
 FReply SYelkMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
 	const FKey Key = InKeyEvent.GetKey();
-	if (Key == EKeys::Up || Key == EKeys::Down)
+	// The function keys reach the game's own handling (debug keys).
+	if (IsFunctionKey(Key))
 	{
-		MoveFocus(Key == EKeys::Up ? -1 : 1);
-		bDirty = true;
+		return FReply::Unhandled();
+	}
+	// A pad press meant for another program.
+	if (Key.IsGamepadKey() && FSlateApplication::IsInitialized() && !FSlateApplication::Get().IsActive())
+	{
 		return FReply::Handled();
 	}
-	if (Key == EKeys::Enter || Key == EKeys::SpaceBar)
-	{
-		ActivateRow(FocusedRow);
-		return FReply::Handled();
-	}
-	return FReply::Unhandled();
+	HandlePageKey(InKeyEvent);
+	// Every other key stops here, used or not.
+	return FReply::Handled();
 }
 
-TSharedRef<SWidget> SYelkMenu::BuildPanel(const FString& Title, const FString& Detail)
+bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 {
+	const FKey Key = InKeyEvent.GetKey();
+	switch (Page)
+	{
+	case EYelkMenuPage::Main:
+		if (IsRight(Key) || IsDown(Key))
+		{
+			MoveFocus(1);
+		}
+		else if (IsLeft(Key) || IsUp(Key))
+		{
+			MoveFocus(-1);
+		}
+		else if (IsAccept(InKeyEvent))
+		{
+			ActivateRow(FocusedRow);
+		}
+		// Letter shortcuts follow the main page's row order.
+		else if (Key == EKeys::D)
+		{
+			ActivateRow(0);
+		}
+		else if (Key == EKeys::C)
+		{
+			ActivateRow(1);
+		}
+		else if (Key == EKeys::T)
+		{
+			ActivateRow(3);
+		}
+		else if (Key == EKeys::O)
+		{
+			ActivateRow(4);
+		}
+		else if (Key == EKeys::N)
+		{
+			ShowPage(EYelkMenuPage::Online);
+		}
+		else
+		{
+			return false;
+		}
+		return true;
+	case EYelkMenuPage::TrackSelect:
+	case EYelkMenuPage::CarSelect:
+		if (IsBack(InKeyEvent))
+		{
+			ShowPage(EYelkMenuPage::Main);
+			return true;
+		}
+		// The least form of the selectors: a list of rows.
+		if (IsDown(Key) || IsUp(Key))
+		{
+			MoveFocus(IsDown(Key) ? 1 : -1);
+			return true;
+		}
+		if (IsAccept(InKeyEvent))
+		{
+			ActivateRow(FocusedRow);
+			return true;
+		}
+		return false;
+	case EYelkMenuPage::Options:
+		if (IsBack(InKeyEvent))
+		{
+			CloseOptions();
+		}
+		else if (Key == EKeys::Tab)
+		{
+			SelectOptionsTab(OptionsTab + (InKeyEvent.IsShiftDown() ? -1 : 1));
+		}
+		else if (Key == EKeys::Gamepad_LeftShoulder || Key == EKeys::Gamepad_RightShoulder)
+		{
+			SelectOptionsTab(OptionsTab + (Key == EKeys::Gamepad_LeftShoulder ? -1 : 1));
+		}
+		else if ((IsDown(Key) || IsAccept(InKeyEvent)) && FocusedRow == 0 && FocusTarget.IsValid())
+		{
+			FSlateApplication::Get().SetKeyboardFocus(FocusTarget, EFocusCause::Navigation);
+		}
+		else if (IsDown(Key))
+		{
+			MoveFocus(1);
+		}
+		else if (IsUp(Key))
+		{
+			MoveFocus(-1);
+		}
+		else if (IsLeft(Key) || IsRight(Key))
+		{
+			const int32 Step = IsLeft(Key) ? -1 : 1;
+			if (Rows.IsValidIndex(FocusedRow) && Rows[FocusedRow].Adjust)
+			{
+				const TFunction<void(int32)> Adjust = Rows[FocusedRow].Adjust;
+				Adjust(Step);
+			}
+			else
+			{
+				SelectOptionsTab(OptionsTab + Step);
+			}
+		}
+		else if (IsAccept(InKeyEvent))
+		{
+			if (FocusedRow == 0)
+			{
+				MoveFocus(1);
+			}
+			else
+			{
+				ActivateRow(FocusedRow);
+			}
+		}
+		else
+		{
+			return false;
+		}
+		return true;
+	case EYelkMenuPage::Pause:
+	case EYelkMenuPage::RaceEnd:
+		if (IsDown(Key) || IsRight(Key) || Key == EKeys::Tab)
+		{
+			MoveFocus(1);
+		}
+		else if (IsUp(Key) || IsLeft(Key))
+		{
+			MoveFocus(-1);
+		}
+		else if (IsAccept(InKeyEvent))
+		{
+			ActivateRow(FocusedRow);
+		}
+		// Back on the race-end page does nothing: the race is over.
+		else if (Page == EYelkMenuPage::Pause && (IsBack(InKeyEvent) || (Key == EKeys::Gamepad_Special_Right && !InKeyEvent.IsRepeat())))
+		{
+			QueueAction([](AYelkFlowActor& Actor) { Actor.Resume(); });
+		}
+		else
+		{
+			return false;
+		}
+		return true;
+	default:
+		// Hosted pages handle their own keys; what they leave stops here.
+		return false;
+	}
+}
+
+TSharedRef<SWidget> SYelkMenu::BuildPlaceholderPage(const FString& Title)
+{
+	// The page's own widget comes with its area; until then a titled panel
+	// with the way back.
+	const FYelkMenuStyle& Style = GetMenuStyle();
 	TSharedRef<SVerticalBox> Box = SNew(SVerticalBox);
-	Box->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 0.0f, 0.0f, 14.0f)[SNew(STextBlock)
-			.Text(FText::FromString(Title))
-			.Font(Font(TEXT("Bold"), 28.0f))
-			.ColorAndOpacity(FSlateColor(FLinearColor(1.0f, 0.55f, 0.12f, 1.0f)))];
-	if (!Detail.IsEmpty())
-	{
-		Box->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 0.0f, 0.0f, 10.0f)[SNew(STextBlock)
-				.Text(FText::FromString(Detail))
-				.Font(Font(TEXT("Regular"), 13.0f))
-				.AutoWrapText(true)
-				.WrapTextAt(560.0f)
-				.ColorAndOpacity(FSlateColor(FLinearColor(0.8f, 0.8f, 0.8f, 1.0f)))];
-	}
-	for (int32 Index = 0; Index < Rows.Num(); ++Index)
-	{
-		const FYelkMenuRow& Row = Rows[Index];
-		const bool bFocused = Index == FocusedRow;
-		const FLinearColor Colour = !Row.bEnabled ? FLinearColor(0.4f, 0.4f, 0.4f, 1.0f)
-									: bFocused    ? FLinearColor(1.0f, 1.0f, 1.0f, 1.0f)
-												  : FLinearColor(0.75f, 0.75f, 0.75f, 1.0f);
-		Box->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 3.0f, 0.0f, 3.0f)[SNew(STextBlock)
-				.Text(FText::FromString(bFocused ? TEXT("› ") + Row.Label + TEXT(" ‹") : Row.Label))
-				.Font(Font(bFocused ? TEXT("Bold") : TEXT("Regular"), 18.0f))
-				.ColorAndOpacity(FSlateColor(Colour))];
-	}
-	return SNew(SBorder).BorderImage(&PanelBrush()).Padding(FMargin(40.0f, 26.0f))[Box];
+	Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 2.0f, 6.0f, 10.0f))[MakeMenuText(Title, 20.0f, Style.TitleColor, TEXT("Black"))];
+	const int32 Back = AddRow([this]() { ShowPage(EYelkMenuPage::Main); });
+	Box->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 3.0f))[MakeRowButton(*this, Back, &Style.ButtonBrush, &Style.ButtonFocusBrush,
+		FMargin(16.0f, 11.0f, 16.0f, 11.0f), MakeMenuText(FYelkLoc::Text(TEXT("common.cancel"), TEXT("Back")), 13.0f, Style.TextColor, TEXT("Bold")))];
+	return SNew(SBorder).BorderImage(&Style.PanelBrush).Padding(FMargin(14.0f, 14.0f, 14.0f, 12.0f))[Box];
+}
+
+TSharedRef<SWidget> SYelkMenu::BuildSelectorPage()
+{
+	return BuildPlaceholderPage(Page == EYelkMenuPage::TrackSelect ? FYelkLoc::Text(TEXT("menu.track"), TEXT("TRACK")) : FYelkLoc::Text(TEXT("menu.car"), TEXT("CAR")));
 }
 
 void SYelkMenu::RebuildPage()
 {
 	Rows.Reset();
 	SeenSettingsCounter = FYelkSettings::Get().ChangeCounter;
+	OptionsList.Reset();
 	FocusTarget.Reset();
 	bFocusPending = false;
 
-	const AYelkFlowActor* Actor = Flow.Get();
 	TSharedPtr<SWidget> Content;
-	FString Detail;
 	switch (Page)
 	{
 	case EYelkMenuPage::Main:
-	{
-		const FYelkSettings& Settings = FYelkSettings::Get();
-		const bool bCanStart = CanStartRace(Settings.TrackName, Settings.CarId);
-		Detail = FYelkLoc::Text(TEXT("menu.track"), TEXT("Track")) + TEXT(": ") + Settings.TrackName + FYelkLoc::Text(TEXT("common.sep"), TEXT("  ·  ")) +
-				 FYelkLoc::Text(TEXT("menu.car"), TEXT("Car")) + TEXT(": ") + GetCarDisplayName(Settings.CarId);
-		if (!bCanStart)
-		{
-			Detail += TEXT("\n") + FYelkLoc::Format(TEXT("menu.nosnapshot"), { Settings.TrackName, Settings.CarId, Settings.TrackName + TEXT("_") + Settings.CarId + TEXT(".mem") },
-									 TEXT("Track {0} cannot be driven with {1} yet: the physics core needs a start snapshot ({2}). Pick another car or track."));
-		}
-		AddRow(FYelkLoc::Text(TEXT("menu.start"), TEXT("Start race")),
-			[this]() { QueueAction([](AYelkFlowActor& Flow) { Flow.StartRace(); }); }, bCanStart);
-		AddRow(FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")), [this]() { SetPage(EYelkMenuPage::Options); });
-		AddFlowRow(FYelkLoc::Text(TEXT("menu.quit"), TEXT("Quit")), &AYelkFlowActor::QuitGame);
-		break;
-	}
-	case EYelkMenuPage::Options:
-		Detail = GetOptionTabName(OptionsTab);
-		AddRow(FYelkLoc::Text(TEXT("options.done"), TEXT("Done")), [this]() { SetPage(ReturnPage); });
-		break;
-	case EYelkMenuPage::Pause:
-		Detail = FYelkLoc::Text(TEXT("pause.time"), TEXT("Time")) + TEXT(" ") + FormatLapTime(Actor ? FMath::RoundToInt(Actor->RaceTime * 20.0f) : 0);
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.continue"), TEXT("Continue driving")), &AYelkFlowActor::Resume);
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.restart"), TEXT("Restart")), &AYelkFlowActor::RestartRace);
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), &AYelkFlowActor::ReturnToMainMenu);
-		break;
-	case EYelkMenuPage::RaceEnd:
-		Detail = FYelkLoc::Text(TEXT("pause.time"), TEXT("Time")) + TEXT(" ") + FormatLapTime(Actor ? FMath::RoundToInt(Actor->RaceTime * 20.0f) : 0);
-		if (Actor != nullptr && !Actor->OpponentResult.IsEmpty())
-		{
-			Detail += TEXT("\n") + Actor->OpponentResult;
-		}
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.again"), TEXT("Drive again")), &AYelkFlowActor::RestartRace);
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.replay"), TEXT("View replay")), &AYelkFlowActor::ViewLastRaceReplay);
-		AddFlowRow(FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), &AYelkFlowActor::ReturnToMainMenu);
+		Content = BuildMainPage();
 		break;
 	case EYelkMenuPage::TrackSelect:
 	case EYelkMenuPage::CarSelect:
-	case EYelkMenuPage::Online:
-		AddRow(FYelkLoc::Text(TEXT("common.cancel"), TEXT("Back")), [this]() { SetPage(EYelkMenuPage::Main); });
+		Content = BuildSelectorPage();
+		break;
+	case EYelkMenuPage::Options:
+		Content = BuildOptionsPage();
+		break;
+	case EYelkMenuPage::Pause:
+	case EYelkMenuPage::RaceEnd:
+		Content = BuildPausePage();
 		break;
 	case EYelkMenuPage::Language:
 	{
-		TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(AsShared());
+		const TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(AsShared());
 		TSharedRef<SYelkLanguagePage> Language = MakeLanguagePage(GetMenuWorld(), FSimpleDelegate::CreateLambda([WeakMenu]() {
-			if (TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
+			if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
 			{
 				++FYelkSettings::Get().ChangeCounter;
-				Pinned->SetPage(EYelkMenuPage::Main);
+				Pinned->ShowPage(EYelkMenuPage::Main);
 			}
 		}));
 		Content = Language;
@@ -284,11 +448,17 @@ void SYelkMenu::RebuildPage()
 		bFocusPending = true;
 		break;
 	}
+	case EYelkMenuPage::Online:
+		Content = BuildPlaceholderPage(FYelkLoc::Text(TEXT("menu.net"), TEXT("Connect to server")));
+		break;
 	default:
+		Content = SNullWidget::NullWidget;
 		break;
 	}
 
-	if (FocusedRow < 0 || !Rows.IsValidIndex(FocusedRow) || !Rows[FocusedRow].bEnabled)
+	// Focus fix-up: a focus that still names an enabled row survives (a
+	// stepped option or cycled picker keeps it); else the first enabled row.
+	if (!Rows.IsValidIndex(FocusedRow) || !Rows[FocusedRow].bEnabled)
 	{
 		FocusedRow = -1;
 		for (int32 Index = 0; Index < Rows.Num(); ++Index)
@@ -300,16 +470,13 @@ void SYelkMenu::RebuildPage()
 			}
 		}
 	}
-	if (!Content.IsValid())
-	{
-		const FString Title = PageTitle(Page, Actor ? Actor->RaceCrash : 0);
-		Content = Title.IsEmpty() && Rows.Num() == 0 ? SNullWidget::NullWidget : BuildPanel(Title, Detail);
-	}
+	ScrollFocusedIntoView();
 
+	const FYelkMenuStyle& Style = GetMenuStyle();
 	const bool bMain = Page == EYelkMenuPage::Main;
 	const bool bFullScreen = Page == EYelkMenuPage::Language;
 	ChildSlot[SNew(SOverlay)
-		+ SOverlay::Slot()[SNew(SBorder).BorderImage(&BackdropBrush(Page)).Padding(FMargin(0.0f))[SNullWidget::NullWidget]]
+		+ SOverlay::Slot()[SNew(SBorder).BorderImage(bMain ? &Style.MenuBackdropLight : &Style.MenuBackdrop).Padding(FMargin(0.0f))[SNullWidget::NullWidget]]
 		+ SOverlay::Slot()
 			  .HAlign(bFullScreen ? HAlign_Fill : HAlign_Center)
 			  .VAlign(bFullScreen ? VAlign_Fill : (bMain ? VAlign_Bottom : VAlign_Center))

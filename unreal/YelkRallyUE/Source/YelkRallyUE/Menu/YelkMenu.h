@@ -1,14 +1,13 @@
-// Owned by the menu area (Menu/); the least form it keeps until the menu pages land.
-//
-// SYelkMenu: the one widget that shows every front-end page. The flow
+// SYelkMenu: the one widget that shows every front-end page (main, track and
+// car selection, options, pause and race end, language, online). The flow
 // creates it, adds it to the game viewport and removes it. The menu itself
 // never starts, restarts or leaves a race: a button that does stores the
 // flow operation as the single pending action, and the flow's next Tick runs
 // it outside Slate's event handling.
 //
-// Least form: each page is a titled panel with its rows (Up and Down move,
-// Enter runs the focused row); the language page is the real one; the other
-// pages' content comes with the menu area.
+// The page is rebuilt whole when something it shows changes (a page or tab
+// change, a picker, the settings store's change counter); the focus
+// highlight and the option values are bound, so they follow without one.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -19,14 +18,16 @@
 #include "Widgets/SCompoundWidget.h"
 
 class AYelkFlowActor;
+class SScrollBox;
 class UWorld;
 
 // One navigable row of the page shown.
 struct FYelkMenuRow
 {
-	FString Label;
-	TFunction<void()> Activate;
-	bool bEnabled = true;
+	TFunction<void()> Activate;        // Enter, Space, pad accept, a click, a letter shortcut
+	TFunction<void(int32)> Adjust;     // Left and Right on the options page, step +1 or -1
+	bool bEnabled = true;              // skipped by focus, not activated
+	TSharedPtr<SWidget> Widget;        // the row's button, scrolled into view
 };
 
 class YELKRALLYUE_API SYelkMenu : public SCompoundWidget
@@ -41,7 +42,10 @@ public:
 	// Shows the page; opening Options remembers the page to return to.
 	void SetPage(EYelkMenuPage NewPage);
 	EYelkMenuPage GetPage() const { return Page; }
+	EYelkMenuPage GetReturnPage() const { return ReturnPage; }
 	int32 GetOptionsTab() const { return OptionsTab; }
+	// Any integer wraps into the tabs; the tab strip (row 0) takes the focus.
+	void SelectOptionsTab(int32 Tab);
 
 	// Stores the flow operation as the pending action, replacing one that
 	// has not run; it runs only while the flow actor still lives.
@@ -50,11 +54,21 @@ public:
 	// The pending action moved out; the slot is left empty.
 	TFunction<void()> TakePendingAction();
 
+	// Appends a row before its widget is built; returns its index.
+	int32 AddRow(TFunction<void()> Activate, bool bEnabled = true, TFunction<void(int32)> Adjust = nullptr);
 	const TArray<FYelkMenuRow>& GetRows() const { return Rows; }
 	int32 GetFocusedRow() const { return FocusedRow; }
-	// Runs an existing, enabled row.
+	// The row becomes the focused one when it exists and is enabled.
+	void FocusRowIfEnabled(int32 Index);
+	void SetRowWidget(int32 Index, const TSharedPtr<SWidget>& Widget);
+	// Runs an existing, enabled row's bound Activate.
 	void ActivateRow(int32 Index);
 	void MoveFocus(int32 Step);
+	void MarkDirty() { bDirty = true; }
+	// Keyboard focus to the menu itself (nothing without a Slate application).
+	void FocusSelf();
+	TSharedPtr<SWidget> GetFocusTarget() const { return FocusTarget; }
+	UWorld* GetMenuWorld() const;
 
 	// Engine overrides.
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
@@ -65,10 +79,18 @@ public:
 
 private:
 	void RebuildPage();
-	TSharedRef<SWidget> BuildPanel(const FString& Title, const FString& Detail);
-	int32 AddRow(const FString& Label, TFunction<void()> Activate, bool bEnabled = true);
-	void AddFlowRow(const FString& Label, void (AYelkFlowActor::*Operation)());
-	UWorld* GetMenuWorld() const;
+	void ScrollFocusedIntoView();
+	void ShowPage(EYelkMenuPage NewPage);
+	void CloseOptions();
+	bool HandlePageKey(const FKeyEvent& InKeyEvent);
+
+	// The page builders (YelkMainPage.cpp, YelkOptionsPage.cpp, YelkPausePage.cpp).
+	TSharedRef<SWidget> BuildMainPage();
+	TSharedRef<SWidget> BuildSelectorPage();
+	TSharedRef<SWidget> BuildOptionsPage();
+	TSharedRef<SWidget> BuildPausePage();
+	TSharedRef<SWidget> BuildPlaceholderPage(const FString& Title);
+	void AddPauseButton(class SVerticalBox& Box, const FString& Label, TFunction<void()> Activation);
 
 	TFunction<void()> PendingAction;
 	TWeakObjectPtr<AYelkFlowActor> Flow;
@@ -77,8 +99,18 @@ private:
 	TArray<FYelkMenuRow> Rows;
 	int32 FocusedRow = -1;
 	int32 OptionsTab = 0;
+	TSharedPtr<SScrollBox> OptionsList;
 	TSharedPtr<SWidget> FocusTarget;
 	bool bFocusPending = false;
 	bool bDirty = false;
 	int32 SeenSettingsCounter = 0;
+
+	friend void ApplySelectorChoice(SYelkMenu& Menu, bool bTrack, const FString& Id);
 };
+
+// The selector pages' pick: the same id goes back to the main page, another
+// one is stored and the level re-opened on the main page.
+YELKRALLYUE_API void ApplySelectorChoice(SYelkMenu& Menu, bool bTrack, const FString& Id);
+
+// The race time line's clock: "%d:%05.2f" of whole minutes and the rest.
+YELKRALLYUE_API FString FormatMenuRaceTime(float Seconds);

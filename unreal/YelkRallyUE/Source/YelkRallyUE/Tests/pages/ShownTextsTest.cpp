@@ -13,6 +13,7 @@
 #include "Camera/YelkCameraRig.h"
 #include "Input/YelkTouchPad.h"
 #include "Pages/YelkControls.h"
+#include "Menu/YelkMenu.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinInput.h"
@@ -343,6 +344,54 @@ namespace
 		Look(Harness);
 	}
 
+	// The menu's pages: the main page without and with an opponent and with
+	// a custom weather mix, every options tab, the pause and race-end pages.
+	void RunMenuPages(const TFunction<void(FYelkSlateHarness&)>& Look)
+	{
+		struct FPageState
+		{
+			EYelkMenuPage Page;
+			int32 Tab;
+		};
+		const FPageState States[] = {
+			{ EYelkMenuPage::Main, 0 },
+			{ EYelkMenuPage::Options, 0 },
+			{ EYelkMenuPage::Options, 1 },
+			{ EYelkMenuPage::Options, 2 },
+			{ EYelkMenuPage::Options, 3 },
+			{ EYelkMenuPage::Pause, 0 },
+			{ EYelkMenuPage::RaceEnd, 0 },
+			{ EYelkMenuPage::TrackSelect, 0 },
+		};
+		for (const FPageState& State : States)
+		{
+			TSharedRef<SYelkMenu> Menu = SNew(SYelkMenu, nullptr, State.Page, State.Tab);
+			FYelkSlateHarness Harness(Menu, SceneWidth, SceneHeight);
+			Harness.Frames(2);
+			Look(Harness);
+			if (State.Page == EYelkMenuPage::Main)
+			{
+				FYelkSettings::Get().Opponent = 3;
+				FYelkSettings::Get().SetValue(TEXT("rain"), 40.0, nullptr);
+				Menu->MarkDirty();
+				// The rebuild, its layout, and the wrapped lines measured at
+				// their arranged width.
+				Harness.Frames(3);
+				Look(Harness);
+				FYelkSettings::Get().Opponent = 0;
+			}
+			else if (State.Page == EYelkMenuPage::Options && State.Tab == 0)
+			{
+				// Opened from the pause page.
+				Menu->SetPage(EYelkMenuPage::Pause);
+				Harness.Frames(2);
+				Menu->SetPage(EYelkMenuPage::Options);
+				Harness.Frames(2);
+				Look(Harness);
+			}
+		}
+	}
+
 	const TArray<FScene>& Scenes()
 	{
 		static const TArray<FScene> List = {
@@ -350,6 +399,7 @@ namespace
 			{ "binding capture", &RunBindingCapture },
 			{ "language page", &RunLanguagePage },
 			{ "touch pad", &RunTouchPad },
+			{ "menu pages", &RunMenuPages },
 		};
 		return List;
 	}
