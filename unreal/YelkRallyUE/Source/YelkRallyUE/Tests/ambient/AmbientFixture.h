@@ -16,7 +16,7 @@
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
-#include "../Common/YelkProcessReset.h"
+#include "../Common/YelkLevelTest.h"
 #include "Ambient/YelkDecorFlags.h"
 #include "YelkCoreLibrary.h"
 
@@ -25,28 +25,18 @@
 #include <gtest/gtest.h>
 #include <string>
 
-class AmbientTest : public ::testing::Test
+class AmbientTest : public FYelkLevelTest
 {
 protected:
 	void SetUp() override
 	{
-		YelkResetProcessForTests();
-		char Pattern[] = "/tmp/yelk_ambient_XXXXXX";
-		const char* Made = mkdtemp(Pattern);
-		ASSERT_NE(Made, nullptr);
-		Root = Made;
-		FPaths::SetProjectDir(FString(Root));
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		SetUpLevel("ambient");
 		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Ambient"), nullptr, [](UWorld&) {} });
 	}
 
 	void TearDown() override
 	{
-		Loop.Shutdown();
-		YelkResetProcessForTests();
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
-		FPaths::SetProjectDir(FString());
-		std::filesystem::remove_all(Root);
+		TearDownLevel();
 	}
 
 	// The start piece of OKRUH in engine units (game (13824, 0, 14848) x 5, z negated).
@@ -110,8 +100,6 @@ protected:
 		return N;
 	}
 
-	std::string Root;
-	FYelkStandinLoop Loop;
 	ACameraActor* Camera = nullptr;
 	AYelkEnvironment* Environment = nullptr;
 	AYelkAmbient* Ambient = nullptr;

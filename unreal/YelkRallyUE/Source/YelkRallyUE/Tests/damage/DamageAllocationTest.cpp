@@ -2,45 +2,10 @@
 // ring once full, the panels' poses and an unchanged model's synchronisation.
 // The executable's operator new counts while a test asks it to.
 #include "DamageRaceFixture.h"
+#include "../Common/YelkCountingNew.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// GCC sees the replaced operator new inlined into callers and takes its
-// malloc/free pairing for a mismatch; the pairing is the replacement's own.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace
-{
-	std::atomic<bool> bCounting{ false };
-	std::atomic<int64> Allocations{ 0 };
-}
-
-void* operator new(std::size_t Size)
-{
-	if (bCounting.load(std::memory_order_relaxed))
-	{
-		Allocations.fetch_add(1, std::memory_order_relaxed);
-	}
-	if (void* P = std::malloc(Size == 0 ? 1 : Size))
-	{
-		return P;
-	}
-	throw std::bad_alloc();
-}
-
-void operator delete(void* P) noexcept
-{
-	std::free(P);
-}
-
-void operator delete(void* P, std::size_t) noexcept
-{
-	std::free(P);
-}
+using YelkCountingNew::Allocations;
+using YelkCountingNew::bCounting;
 
 TEST_F(DamageRaceTest, AStepWithoutHitsAllocatesNothing)
 {

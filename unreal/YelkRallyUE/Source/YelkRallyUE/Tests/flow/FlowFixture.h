@@ -3,7 +3,7 @@
 // data set as the data root, and the race level of the game mode.
 #pragma once
 
-#include "../Common/YelkProcessReset.h"
+#include "../Common/YelkLevelTest.h"
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
 #include "Flow/YelkFlowState.h"
@@ -26,18 +26,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
-class FlowTest : public ::testing::Test
+class FlowTest : public FYelkLevelTest
 {
 protected:
 	void SetUp() override
 	{
-		YelkResetProcessForTests();
-		char Pattern[] = "/tmp/yelk_flow_XXXXXX";
-		const char* Made = mkdtemp(Pattern);
-		ASSERT_NE(Made, nullptr);
-		Root = Made;
-		FPaths::SetProjectDir(FString(Root));
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		SetUpLevel("flow");
 		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 		// A fresh player: no language chosen yet.
 		FYelkLoc::Get().Init();
@@ -45,12 +39,8 @@ protected:
 
 	void TearDown() override
 	{
-		Loop.Shutdown();
-		YelkResetProcessForTests();
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
-		FPaths::SetProjectDir(FString());
+		TearDownLevel();
 		FYelkLoc::Get().Init();
-		std::filesystem::remove_all(Root);
 	}
 
 	// The settings file a player who chose a car and a language leaves.
@@ -111,6 +101,4 @@ protected:
 	// Frames of 1/60 s for Seconds of flow time.
 	int32 RunSeconds(float Seconds) { return Loop.Run(static_cast<int32>(Seconds * 60.0f + 0.5f), 1.0f / 60.0f); }
 
-	std::string Root;
-	FYelkStandinLoop Loop;
 };

@@ -13,7 +13,7 @@
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
-#include "../Common/YelkProcessReset.h"
+#include "../Common/YelkLevelTest.h"
 #include "Flow/YelkFlowState.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
@@ -27,28 +27,18 @@
 #include <gtest/gtest.h>
 #include <string>
 
-class PawnTest : public ::testing::Test
+class PawnTest : public FYelkLevelTest
 {
 protected:
 	void SetUp() override
 	{
-		YelkResetProcessForTests();
-		char Pattern[] = "/tmp/yelk_pawn_XXXXXX";
-		const char* Made = mkdtemp(Pattern);
-		ASSERT_NE(Made, nullptr);
-		Root = Made;
-		FPaths::SetProjectDir(FString(Root));
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		SetUpLevel("pawn");
 		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 	}
 
 	void TearDown() override
 	{
-		Loop.Shutdown();
-		YelkResetProcessForTests();
-		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
-		FPaths::SetProjectDir(FString());
-		std::filesystem::remove_all(Root);
+		TearDownLevel();
 	}
 
 	// Boots the race level with the command line; the car drives on the
@@ -71,7 +61,4 @@ protected:
 		FFileHelper::LoadFileToString(Text, *GetAutoTestLogPath());
 		return Text.ToUtf8();
 	}
-
-	std::string Root;
-	FYelkStandinLoop Loop;
 };
