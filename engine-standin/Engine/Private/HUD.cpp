@@ -12,3 +12,14 @@ APawn* AHUD::GetOwningPawn() const
 	const APlayerController* Controller = GetOwningPlayerController();
 	return Controller ? Controller->GetPawn() : nullptr;
 }
+
+void AHUD::PostRender(UCanvas* InCanvas)
+{
+	if (InCanvas == nullptr || !bShowHUD)
+	{
+		return;
+	}
+	Canvas = InCanvas;
+	DrawHUD();
+	Canvas = nullptr;
+}

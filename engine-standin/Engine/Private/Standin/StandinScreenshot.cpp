@@ -3,6 +3,7 @@
 #include "EngineLogs.h"
 #include "Misc/Paths.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Standin/StandinCanvasPainter.h"
 #include "Standin/StandinRenderer.h"
 #include "Standin/StandinSlatePainter.h"
 #include "UnrealClient.h"
@@ -35,9 +36,11 @@ bool YelkWriteStandinScreenshot(const UWorld* World, FYelkScreenshot& Shot)
 	}
 	FYelkStandinImage Image;
 	const bool bRendered = YelkRenderStandinView(World, View, Image);
-	// The user interface of this frame lies over the scene when asked for.
+	// The user interface of this frame lies over the scene when asked for:
+	// the HUD's canvas first, the Slate widgets over it.
 	if (bRendered && Shot.bShowUI)
 	{
+		YelkPaintPlayerHud(World, Image);
 		YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Image);
 	}
 	if (!bRendered || !YelkWriteStandinPng(Shot.WrittenPath, Image, &Shot.Error))

@@ -1,0 +1,172 @@
+#include "Standin/StandinCanvasPainter.h"
+
+#include "Brushes/SlateColorBrush.h"
+#include "Engine/Canvas.h"
+#include "Engine/Texture2D.h"
+#include "Engine/World.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/PlayerController.h"
+#include "Rendering/DrawElements.h"
+#include "Standin/StandinSlatePainter.h"
+
+#include <cmath>
+
+namespace
+{
+	double EncodeSrgb(double Linear)
+	{
+		const double C = FMath::Clamp(Linear, 0.0, 1.0);
+		if (C >= 1.0)
+		{
+			return 255.0;
+		}
+		const double Encoded = C <= 0.0031308 ? C * 12.92 : 1.055 * std::pow(C, 1.0 / 2.4) - 0.055;
+		return Encoded * 255.0;
+	}
+
+	uint8 Mix(uint8 Destination, double Source, double Alpha)
+	{
+		const double Value = Source * Alpha + static_cast<double>(Destination) * (1.0 - Alpha);
+		return static_cast<uint8>(FMath::Clamp(std::floor(Value + 0.5), 0.0, 255.0));
+	}
+
+	// Edge function: positive when P lies left of A -> B in picture
+	// coordinates (y down), twice the signed area of A, B, P.
+	double Edge(const FVector2D& A, const FVector2D& B, double PX, double PY)
+	{
+		return (B.X - A.X) * (PY - A.Y) - (B.Y - A.Y) * (PX - A.X);
+	}
+
+	// A pixel centre exactly on an edge is taken by the triangle that runs
+	// the edge one way and left to the one that runs it the other way.
+	bool TakesTies(const FVector2D& A, const FVector2D& B)
+	{
+		const double DX = B.X - A.X;
+		const double DY = B.Y - A.Y;
+		return DY > 0.0 || (DY == 0.0 && DX < 0.0);
+	}
+
+	bool Inside(double E, bool bTies) { return E > 0.0 || (E == 0.0 && bTies); }
+
+	void PaintTriangle(const FCanvasUVTri& Triangle, FYelkStandinImage& Image)
+	{
+		FVector2D P[3] = { Triangle.V0_Pos, Triangle.V1_Pos, Triangle.V2_Pos };
+		FLinearColor C[3] = { Triangle.V0_Color, Triangle.V1_Color, Triangle.V2_Color };
+		for (const FVector2D& Corner : P)
+		{
+			if (!std::isfinite(Corner.X) || !std::isfinite(Corner.Y))
+			{
+				return;
+			}
+		}
+		double Area = Edge(P[0], P[1], P[2].X, P[2].Y);
+		if (Area == 0.0)
+		{
+			return;
+		}
+		if (Area < 0.0)
+		{
+			std::swap(P[1], P[2]);
+			std::swap(C[1], C[2]);
+			Area = -Area;
+		}
+		const double MinX = FMath::Min(P[0].X, FMath::Min(P[1].X, P[2].X));
+		const double MaxX = FMath::Max(P[0].X, FMath::Max(P[1].X, P[2].X));
+		const double MinY = FMath::Min(P[0].Y, FMath::Min(P[1].Y, P[2].Y));
+		const double MaxY = FMath::Max(P[0].Y, FMath::Max(P[1].Y, P[2].Y));
+		// Pixel x's centre is x + 0.5.
+		const int32 X0 = static_cast<int32>(FMath::Clamp(std::floor(MinX - 0.5), -1.0, static_cast<double>(Image.Width)));
+		const int32 X1 = static_cast<int32>(FMath::Clamp(std::floor(MaxX - 0.5) + 1.0, 0.0, static_cast<double>(Image.Width)));
+		const int32 Y0 = static_cast<int32>(FMath::Clamp(std::floor(MinY - 0.5), -1.0, static_cast<double>(Image.Height)));
+		const int32 Y1 = static_cast<int32>(FMath::Clamp(std::floor(MaxY - 0.5) + 1.0, 0.0, static_cast<double>(Image.Height)));
+		const bool bTies0 = TakesTies(P[1], P[2]);
+		const bool bTies1 = TakesTies(P[2], P[0]);
+		const bool bTies2 = TakesTies(P[0], P[1]);
+		for (int32 Y = FMath::Max(Y0, 0); Y < Y1; ++Y)
+		{
+			const double PY = Y + 0.5;
+			for (int32 X = FMath::Max(X0, 0); X < X1; ++X)
+			{
+				const double PX = X + 0.5;
+				const double E0 = Edge(P[1], P[2], PX, PY);
+				const double E1 = Edge(P[2], P[0], PX, PY);
+				const double E2 = Edge(P[0], P[1], PX, PY);
+				if (!Inside(E0, bTies0) || !Inside(E1, bTies1) || !Inside(E2, bTies2))
+				{
+					continue;
+				}
+				const double W0 = E0 / Area;
+				const double W1 = E1 / Area;
+				const double W2 = E2 / Area;
+				const double R = C[0].R * W0 + C[1].R * W1 + C[2].R * W2;
+				const double G = C[0].G * W0 + C[1].G * W1 + C[2].G * W2;
+				const double B = C[0].B * W0 + C[1].B * W1 + C[2].B * W2;
+				const double A = FMath::Clamp(C[0].A * W0 + C[1].A * W1 + C[2].A * W2, 0.0, 1.0);
+				if (A <= 0.0)
+				{
+					continue;
+				}
+				FColor& Pixel = Image.Pixels[Y * Image.Width + X];
+				Pixel.R = Mix(Pixel.R, EncodeSrgb(R), A);
+				Pixel.G = Mix(Pixel.G, EncodeSrgb(G), A);
+				Pixel.B = Mix(Pixel.B, EncodeSrgb(B), A);
+				Pixel.A = 255;
+			}
+		}
+	}
+}
+
+void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
+{
+	if (InOutImage.Width <= 0 || InOutImage.Height <= 0 || InOutImage.Pixels.Num() != InOutImage.Width * InOutImage.Height)
+	{
+		return;
+	}
+	const FVector2D Viewport(InOutImage.Width, InOutImage.Height);
+	const FSlateColorBrush White(FLinearColor::White);
+	for (const FYelkCanvasItem& Item : Canvas.GetStandinItems())
+	{
+		if (Item.Kind == EYelkCanvasItemKind::Triangles)
+		{
+			for (const FCanvasUVTri& Triangle : Item.Triangles)
+			{
+				PaintTriangle(Triangle, InOutImage);
+			}
+			continue;
+		}
+		// Texts, tiles and textures draw as the Slate painter's elements, one
+		// at a time so the canvas's order holds.
+		FSlateWindowElementList One(Viewport);
+		const FPaintGeometry Geometry(Item.Position, Item.Size);
+		if (Item.Kind == EYelkCanvasItemKind::Text)
+		{
+			FSlateDrawElement::MakeText(One, 0, Geometry, Item.Text, Item.Font, ESlateDrawEffect::None, Item.Colour);
+		}
+		else if (Item.Kind == EYelkCanvasItemKind::Texture)
+		{
+			FSlateBrush Brush;
+			Brush.DrawAs = ESlateBrushDrawType::Image;
+			Brush.SetResourceObject(const_cast<UTexture2D*>(Item.Texture));
+			FSlateDrawElement::MakeBox(One, 0, Geometry, &Brush, ESlateDrawEffect::None, Item.Colour);
+		}
+		else
+		{
+			FSlateDrawElement::MakeBox(One, 0, Geometry, &White, ESlateDrawEffect::None, Item.Colour);
+		}
+		YelkPaintSlateElements(One, InOutImage);
+	}
+}
+
+void YelkPaintPlayerHud(const UWorld* World, FYelkStandinImage& InOutImage)
+{
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	AHUD* Hud = Player ? Player->GetHUD() : nullptr;
+	if (Hud == nullptr || !IsValid(Hud) || !Hud->bShowHUD)
+	{
+		return;
+	}
+	UCanvas Canvas;
+	Canvas.Init(InOutImage.Width, InOutImage.Height);
+	Hud->PostRender(&Canvas);
+	YelkPaintCanvas(Canvas, InOutImage);
+}
