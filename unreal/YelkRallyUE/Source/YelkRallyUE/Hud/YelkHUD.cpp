@@ -1,6 +1,9 @@
 #include "Hud/YelkHUD.h"
 
+#include "Engine/Canvas.h"
 #include "GameData/YelkCatalog.h"
+#include "Loc/YelkLoc.h"
+#include "Styling/CoreStyle.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 
@@ -104,4 +107,73 @@ void AYelkHUD::BuildTachometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needl
 	const FYelkGaugeSpec Spec = TachometerSpec(Car, SmoothRpm);
 	Body.AddGauge(Centre, Radius, Spec);
 	Needle.AddNeedle(Centre, Radius, Spec.Value / Spec.Max);
+}
+
+void AYelkHUD::DrawHudText(const FString& Text, float X, float Y, float Size, const FLinearColor& Colour, bool bCentreX,
+	const TCHAR* Typeface) const
+{
+	if (Canvas == nullptr || Text.IsEmpty())
+	{
+		return;
+	}
+	// Sizes are pixels; the fonts take points at 96 dots per inch.
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(Typeface, FMath::Max(Size, 6.0f) * 0.75f);
+	float Width = 0.0f;
+	float Height = 0.0f;
+	Canvas->TextSize(Font, Text, Width, Height);
+	const float Left = bCentreX ? X - Width * 0.5f : X;
+	const float Top = Y - Height * 0.5f;
+	Canvas->DrawText(Font, Text, Left + 1.0f, Top + 1.0f, FLinearColor(0.0f, 0.0f, 0.0f, 0.8f));
+	Canvas->DrawText(Font, Text, Left, Top, Colour);
+}
+
+void AYelkHUD::DrawTriangleList(const FYelkHudTriangles& List) const
+{
+	if (Canvas == nullptr || List.Triangles.Num() == 0)
+	{
+		return;
+	}
+	TArray<FCanvasUVTri> Triangles;
+	Triangles.Reserve(List.Triangles.Num());
+	for (const FYelkHudTriangle& T : List.Triangles)
+	{
+		FCanvasUVTri& C = Triangles.AddDefaulted_GetRef();
+		C.V0_Pos = T.V[0].Position;
+		C.V1_Pos = T.V[1].Position;
+		C.V2_Pos = T.V[2].Position;
+		C.V0_UV = C.V1_UV = C.V2_UV = FVector2D(0.5, 0.5);
+		C.V0_Color = T.V[0].Color;
+		C.V1_Color = T.V[1].Color;
+		C.V2_Color = T.V[2].Color;
+	}
+	Canvas->DrawTriangles(Triangles);
+}
+
+void AYelkHUD::DrawSpeedometer(const FVector2D& Centre, double Radius) const
+{
+	if (Canvas == nullptr)
+	{
+		return;
+	}
+	const bool bMph = FYelkSettings::Get().GetValue(TEXT("units")) >= 1.0;
+	const double Factor = bMph ? 1.0 : YelkMphToKmh;
+	const FYelkGaugeSpec Spec = SpeedometerSpec(Car.TopSpeedMph, bMph, SmoothSpeedMph);
+	FYelkHudTriangles Body;
+	Body.AddGauge(Centre, Radius, Spec);
+	DrawTriangleList(Body);
+	const float LabelSize = static_cast<float>((Spec.Max >= 300.0 ? 0.10 : 0.115) * Radius);
+	for (double V = 0.0; V <= Spec.Max + 0.5; V += Spec.LabelStep)
+	{
+		const FVector2D At = HudPolar(Centre, GaugeAngle(V, Spec.Max), 0.6 * Radius);
+		DrawHudText(FString::FromInt(FMath::RoundToInt(V)), static_cast<float>(At.X), static_cast<float>(At.Y), LabelSize,
+			YelkHudColors::Text, true, TEXT("Regular"));
+	}
+	FYelkHudTriangles Needle;
+	Needle.AddNeedle(Centre, Radius, Spec.Value / Spec.Max);
+	DrawTriangleList(Needle);
+	const int32 Shown = FMath::RoundToInt(FMath::Max(static_cast<double>(SmoothSpeedMph) * Factor, 0.0));
+	DrawHudText(FString::FromInt(Shown), static_cast<float>(Centre.X), static_cast<float>(Centre.Y), static_cast<float>(0.3 * Radius),
+		YelkHudColors::Text, true, TEXT("Bold"));
+	DrawHudText(FYelkLoc::Text(bMph ? TEXT("unit.mph") : TEXT("unit.kmh")), static_cast<float>(Centre.X),
+		static_cast<float>(Centre.Y + 0.66 * Radius), static_cast<float>(0.105 * Radius), YelkHudColors::TextDim, true, TEXT("Regular"));
 }

@@ -6,8 +6,9 @@
 // (YelkShots= without YelkShotUI hides it, YelkHud=n decides, YelkDebugHud,
 // YelkMap, YelkDash=n), the dashboard toggle, the car's gauge values, the
 // eased speed and engine speed and the gear pop, and builds the gauges'
-// triangle lists (Hud/YelkHudTriangles.h). The canvas drawing joins it once
-// the engine stand-in draws canvas items.
+// triangle lists (Hud/YelkHudTriangles.h). It draws on the frame's canvas:
+// texts with their shadow, triangle lists and the speedometer; the rest of
+// the frame (time panel, notices, radar, map) is still to come.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -50,6 +51,16 @@ public:
 		bool bMph) const;
 	void BuildTachometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre,
 		double Radius) const;
+
+	// Drawing on Canvas (nothing without one). A text at (X, Y), always
+	// centred vertically, horizontally when bCentreX, Size in pixels (at
+	// least 6), over its shadow (0, 0, 0, 0.8) one pixel down and right.
+	void DrawHudText(const FString& Text, float X, float Y, float Size, const FLinearColor& Colour, bool bCentreX,
+		const TCHAR* Typeface) const;
+	void DrawTriangleList(const FYelkHudTriangles& List) const;
+	// The speedometer: body, labels, needle, the speed at the centre and the
+	// unit below it (mph when the option "units" is at least 1, else km/h).
+	void DrawSpeedometer(const FVector2D& Centre, double Radius) const;
 };
 
 // Set by the switch YelkDebugHud; while set, the pawn shows its status line.
