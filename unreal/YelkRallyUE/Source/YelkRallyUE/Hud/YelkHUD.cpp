@@ -177,3 +177,69 @@ void AYelkHUD::DrawSpeedometer(const FVector2D& Centre, double Radius) const
 	DrawHudText(FYelkLoc::Text(bMph ? TEXT("unit.mph") : TEXT("unit.kmh")), static_cast<float>(Centre.X),
 		static_cast<float>(Centre.Y + 0.66 * Radius), static_cast<float>(0.105 * Radius), YelkHudColors::TextDim, true, TEXT("Regular"));
 }
+
+void AYelkHUD::DrawTachometer(const FVector2D& Centre, double Radius, int32 Gear) const
+{
+	if (Canvas == nullptr)
+	{
+		return;
+	}
+	const FYelkGaugeSpec Spec = TachometerSpec(Car, SmoothRpm);
+	FYelkHudTriangles Body;
+	Body.AddGauge(Centre, Radius, Spec);
+	DrawTriangleList(Body);
+	for (double R = 0.0; R <= Car.RpmMax + 1.0; R += 1000.0)
+	{
+		const FVector2D At = HudPolar(Centre, GaugeAngle(R, Spec.Max), 0.6 * Radius);
+		DrawHudText(FString::FromInt(FMath::RoundToInt(R / 1000.0)), static_cast<float>(At.X), static_cast<float>(At.Y),
+			static_cast<float>(0.115 * Radius), R >= Car.RpmRed ? YelkHudColors::Red : YelkHudColors::Text, true, TEXT("Regular"));
+	}
+	FYelkHudTriangles Needle;
+	Needle.AddNeedle(Centre, Radius, Spec.Value / Spec.Max);
+	DrawTriangleList(Needle);
+	// A shift makes the gear pop: 1.15 of its size, back to 1 over 0.25 s.
+	const double Pop = GearAge < 0.25f ? 1.15 - 0.6 * GearAge : 1.0;
+	const FString GearText = Gear > 0 ? FString::FromInt(Gear) : FYelkLoc::Text(TEXT("hud.neutral"));
+	DrawHudText(GearText, static_cast<float>(Centre.X), static_cast<float>(Centre.Y), static_cast<float>(0.36 * Radius * Pop),
+		GearColor(Car, SmoothRpm), true, TEXT("Bold"));
+	DrawHudText(FYelkLoc::Text(TEXT("hud.rpm_scale")), static_cast<float>(Centre.X), static_cast<float>(Centre.Y + 0.66 * Radius),
+		static_cast<float>(0.095 * Radius), YelkHudColors::TextDim, true, TEXT("Regular"));
+}
+
+void AYelkHUD::DrawDashboard(int32 Gear, bool bCockpit) const
+{
+	if (Canvas == nullptr)
+	{
+		return;
+	}
+	const double W = Canvas->ClipX;
+	const double H = Canvas->ClipY;
+	const double U = H / 1080.0;
+	if (!bCockpit)
+	{
+		const double Radius = 108.0 * U;
+		const double Y = H - 132.0 * U;
+		DrawSpeedometer(FVector2D(W - 364.0 * U, Y), Radius);
+		DrawTachometer(FVector2D(W - 132.0 * U, Y), Radius, Gear);
+		return;
+	}
+	const double Radius = 138.0 * U;
+	const double Y = H - 154.0 * U;
+	const double Offset = 1.13 * Radius;
+	// The panel: the right half circle from the top clockwise to the bottom,
+	// the left one from the bottom back to the top, in 7.5 degree steps.
+	TArray<FVector2D> Stadium;
+	for (int32 I = 0; I < 25; ++I)
+	{
+		Stadium.Add(HudPolar(FVector2D(W * 0.5 + Offset, Y), I * 7.5, 1.06 * Radius));
+	}
+	for (int32 I = 0; I < 25; ++I)
+	{
+		Stadium.Add(HudPolar(FVector2D(W * 0.5 - Offset, Y), 180.0 + I * 7.5, 1.06 * Radius));
+	}
+	FYelkHudTriangles Panel;
+	Panel.AddPolygon(Stadium, FLinearColor(0.002f, 0.002f, 0.003f, 0.55f));
+	DrawTriangleList(Panel);
+	DrawTachometer(FVector2D(W * 0.5 - Offset, Y), Radius, Gear);
+	DrawSpeedometer(FVector2D(W * 0.5 + Offset, Y), Radius);
+}

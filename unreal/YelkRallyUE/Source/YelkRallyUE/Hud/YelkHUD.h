@@ -9,6 +9,7 @@
 // triangle lists (Hud/YelkHudTriangles.h). It draws on the frame's canvas:
 // texts with their shadow, triangle lists and the speedometer; the rest of
 // the frame (time panel, notices, radar, map) is still to come.
+// The soft shadows under the gauges need the HUD textures and are not drawn.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -61,6 +62,13 @@ public:
 	// The speedometer: body, labels, needle, the speed at the centre and the
 	// unit below it (mph when the option "units" is at least 1, else km/h).
 	void DrawSpeedometer(const FVector2D& Centre, double Radius) const;
+	// The tachometer: body, thousands (red from the red line), needle, the
+	// gear (N below 1) growing for a quarter second after a shift, the scale.
+	void DrawTachometer(const FVector2D& Centre, double Radius, int32 Gear) const;
+	// Both gauges: in the bottom right corner, or in cockpit view side by
+	// side on a stadium-shaped panel at the bottom centre. Sizes scale with
+	// the canvas height (one unit is the height / 1080).
+	void DrawDashboard(int32 Gear, bool bCockpit) const;
 };
 
 // Set by the switch YelkDebugHud; while set, the pawn shows its status line.

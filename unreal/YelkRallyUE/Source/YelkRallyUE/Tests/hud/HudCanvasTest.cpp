@@ -5,6 +5,7 @@
 #include "Hud/YelkHudGauges.h"
 
 #include "Engine/Canvas.h"
+#include "Loc/YelkLoc.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinCanvasPainter.h"
 #include "Standin/StandinReset.h"
@@ -116,5 +117,136 @@ TEST_F(HudCanvas, SpeedometerNeedleIsPaintedAtTheSpeedsAngle)
 			}
 		}
 		EXPECT_TRUE(bFoundSpeed) << Case.SpeedMph;
+	}
+}
+
+TEST_F(HudCanvas, DashboardStaysOnScreenAtEverySize)
+{
+	struct FCase
+	{
+		int32 Width, Height;
+		bool bCockpit;
+	};
+	const FCase Cases[] = { { 1920, 1080, false }, { 1920, 1080, true }, { 1280, 720, false }, { 1280, 720, true }, { 1024, 768, false } };
+	for (const FCase& Case : Cases)
+	{
+		AYelkHUD* Hud = NewObject<AYelkHUD>();
+		Hud->SmoothSpeedMph = 88.0f;
+		Hud->SmoothRpm = 6100.0f;
+		UCanvas Canvas;
+		Canvas.Init(Case.Width, Case.Height);
+		Hud->Canvas = &Canvas;
+		Hud->DrawDashboard(3, Case.bCockpit);
+		Hud->Canvas = nullptr;
+		const std::string Name = std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + (Case.bCockpit ? " cockpit" : "");
+		int32 Texts = 0;
+		int32 Lists = 0;
+		for (const FYelkCanvasItem& Item : Canvas.GetStandinItems())
+		{
+			if (Item.Kind == EYelkCanvasItemKind::Triangles)
+			{
+				++Lists;
+				for (const FCanvasUVTri& T : Item.Triangles)
+				{
+					for (const FVector2D& P : { T.V0_Pos, T.V1_Pos, T.V2_Pos })
+					{
+						EXPECT_TRUE(P.X >= 0.0 && P.X <= Case.Width && P.Y >= 0.0 && P.Y <= Case.Height) << Name;
+					}
+				}
+				continue;
+			}
+			++Texts;
+			EXPECT_GE(Item.Position.X, 0.0) << Name;
+			EXPECT_GE(Item.Position.Y, 0.0) << Name;
+			EXPECT_LE(Item.Position.X + Item.Size.X, Case.Width) << Name;
+			EXPECT_LE(Item.Position.Y + Item.Size.Y, Case.Height) << Name;
+		}
+		// Body and needle of each gauge, the cockpit's panel besides.
+		EXPECT_EQ(Lists, Case.bCockpit ? 5 : 4) << Name;
+		EXPECT_GT(Texts, 20) << Name;
+	}
+}
+
+TEST_F(HudCanvas, TachometerMarksTheRedLineAndPopsTheGear)
+{
+	auto Draw = [](float Rpm, int32 Gear, float GearAge, TArray<FYelkCanvasItem>& OutTexts)
+	{
+		AYelkHUD* Hud = NewObject<AYelkHUD>(); // 8000 rpm red line, scale to 9000
+		Hud->SmoothRpm = Rpm;
+		Hud->GearAge = GearAge;
+		UCanvas Canvas;
+		Canvas.Init(400, 400);
+		Hud->Canvas = &Canvas;
+		Hud->DrawTachometer(FVector2D(200.0, 200.0), 150.0, Gear);
+		Hud->Canvas = nullptr;
+		OutTexts.Reset();
+		for (const FYelkCanvasItem& Item : Canvas.GetStandinItems())
+		{
+			// The texts themselves, not their shadows.
+			if (Item.Kind == EYelkCanvasItemKind::Text && Item.Colour.A > 0.0f && Item.Colour != FLinearColor(0.0f, 0.0f, 0.0f, 0.8f))
+			{
+				OutTexts.Add(Item);
+			}
+		}
+	};
+	auto Find = [](const TArray<FYelkCanvasItem>& Texts, const TCHAR* Text) -> const FYelkCanvasItem*
+	{
+		for (const FYelkCanvasItem& Item : Texts)
+		{
+			if (Item.Text == Text)
+			{
+				return &Item;
+			}
+		}
+		return nullptr;
+	};
+	// The gear sits at the centre (the scale's "4" elsewhere).
+	auto Centred = [](const TArray<FYelkCanvasItem>& Texts, const TCHAR* Text) -> const FYelkCanvasItem*
+	{
+		for (const FYelkCanvasItem& Item : Texts)
+		{
+			if (Item.Text == Text && std::fabs(Item.Position.X + Item.Size.X * 0.5 - 200.0) < 1.0 &&
+				std::fabs(Item.Position.Y + Item.Size.Y * 0.5 - 200.0) < 1.0)
+			{
+				return &Item;
+			}
+		}
+		return nullptr;
+	};
+	TArray<FYelkCanvasItem> Texts;
+	Draw(3000.0f, 0, 100.0f, Texts);
+	ASSERT_NE(Find(Texts, TEXT("7")), nullptr);
+	ASSERT_NE(Find(Texts, TEXT("8")), nullptr);
+	ASSERT_NE(Find(Texts, TEXT("9")), nullptr);
+	EXPECT_EQ(Find(Texts, TEXT("10")), nullptr) << "the scale ends at 9000";
+	EXPECT_EQ(Find(Texts, TEXT("7"))->Colour, YelkHudColors::Text);
+	EXPECT_EQ(Find(Texts, TEXT("8"))->Colour, YelkHudColors::Red);
+	ASSERT_NE(Centred(Texts, *FYelkLoc::Text(TEXT("hud.neutral"))), nullptr) << "gear 0 shows neutral";
+
+	// The gear's colour by the engine speed, its size by the time since the shift.
+	struct FCase
+	{
+		float Rpm;
+		float GearAge;
+		FLinearColor Colour;
+		float Scale;
+	};
+	const FCase Cases[] = {
+		{ 3000.0f, 100.0f, YelkHudColors::Text, 1.0f },
+		{ 7100.0f, 100.0f, YelkHudColors::Warn, 1.0f },
+		{ 7950.0f, 100.0f, YelkHudColors::Red, 1.0f },
+		{ 3000.0f, 0.0f, YelkHudColors::Text, 1.15f },
+		{ 3000.0f, 0.2f, YelkHudColors::Text, 1.03f },
+	};
+	Draw(3000.0f, 4, 100.0f, Texts);
+	ASSERT_NE(Centred(Texts, TEXT("4")), nullptr);
+	const float PlainSize = Centred(Texts, TEXT("4"))->Font.Size;
+	for (const FCase& Case : Cases)
+	{
+		Draw(Case.Rpm, 4, Case.GearAge, Texts);
+		const FYelkCanvasItem* Gear = Centred(Texts, TEXT("4"));
+		ASSERT_NE(Gear, nullptr) << Case.Rpm;
+		EXPECT_EQ(Gear->Colour, Case.Colour) << Case.Rpm << " rpm";
+		EXPECT_NEAR(Gear->Font.Size, PlainSize * Case.Scale, 0.01f) << Case.GearAge << " s after the shift";
 	}
 }
