@@ -1,7 +1,14 @@
 #include "Hud/YelkHUD.h"
 
 #include "Engine/Canvas.h"
+#include "Camera/YelkCameraRig.h"
+#include "Car/YelkOpponentRoster.h"
+#include "Engine/World.h"
+#include "Flow/YelkFlowState.h"
 #include "GameData/YelkCatalog.h"
+#include "Kismet/GameplayStatics.h"
+#include "Pawn/YelkCarPawn.h"
+#include "YelkSimulation.h"
 #include "Loc/YelkLoc.h"
 #include "Styling/CoreStyle.h"
 #include "Pawn/YelkRaceSwitches.h"
@@ -29,6 +36,57 @@ void AYelkHUD::BeginPlay()
 	if (YelkSwitchValue(TEXT("YelkDash="), Value))
 	{
 		DashOverride = FCString::Atoi(*Value) != 0 ? 1 : 0;
+	}
+}
+
+void AYelkHUD::DrawHUD()
+{
+	Super::DrawHUD();
+	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwningPawn());
+	if (!bShowHud || Canvas == nullptr || Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
+	{
+		return;
+	}
+	// The menu and the pause page lie over a stopped race: the HUD stays
+	// out from under them.
+	if (IsMenuMode() || UGameplayStatics::IsGamePaused(this))
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const FYelkTelemetry T = Pawn->Sim->GetTelemetry();
+	Smooth(World ? World->GetDeltaSeconds() : 0.0f, T);
+	const FString SimCarId = Pawn->Sim->GetCarId();
+	if (!CarId.Equals(SimCarId, ESearchCase::IgnoreCase))
+	{
+		UpdateCarSpecs(SimCarId);
+	}
+	const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
+	const bool bCockpit = Rig != nullptr && Rig->GetMode() == 1;
+	const float W = Canvas->ClipX;
+	const float U = Canvas->ClipY / 1080.0f;
+	if (IsDashOn())
+	{
+		DrawDashboard(T.Gear, bCockpit);
+	}
+
+	// Race time: whole minutes, then seconds to hundredths.
+	const double Seconds = Pawn->GetRaceStep() * 0.05;
+	const int32 Minutes = static_cast<int32>(Seconds / 60.0);
+	const FString Time = FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes);
+	DrawHudText(Time, W * 0.5f, 47.0f * U, 25.0f * U, T.Crash != 0 ? FLinearColor(1.0f, 0.45f, 0.35f, 1.0f) : YelkHudColors::Text, true,
+		TEXT("Bold"));
+	if (DashNoticeAge < 1.5f)
+	{
+		DrawHudText(FYelkLoc::Text(IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off")), W * 0.5f, 98.0f * U, 15.0f * U,
+			YelkHudColors::Notice, true, TEXT("Bold"));
+	}
+	bool bGood = true;
+	const FString Opponent = OpponentHudText(Pawn->Sim, T.Crash, bGood);
+	if (!Opponent.IsEmpty())
+	{
+		DrawHudText(Opponent, W * 0.5f, 136.0f * U, 17.0f * U, bGood ? FLinearColor(0.55f, 1.0f, 0.6f, 1.0f) : FLinearColor(1.0f, 0.75f, 0.4f, 1.0f),
+			true, TEXT("Bold"));
 	}
 }
 

@@ -8,7 +8,8 @@
 // eased speed and engine speed and the gear pop, and builds the gauges'
 // triangle lists (Hud/YelkHudTriangles.h). It draws on the frame's canvas:
 // texts with their shadow, triangle lists and the speedometer; the rest of
-// the frame (time panel, notices, radar, map) is still to come.
+// the frame's time, notices and opponent line; the radar and the large map
+// are still to come.
 // The soft shadows under the gauges need the HUD textures and are not drawn.
 #pragma once
 
@@ -37,6 +38,11 @@ public:
 	float GearAge = 100.0f;
 
 	virtual void BeginPlay() override;
+	// The frame: nothing unless the HUD is shown, the player's car races and
+	// neither the menu nor the paused game's page covers the race; then the
+	// eased values, the dashboard when on, the race-time panel, the notice
+	// line and the opponent line.
+	virtual void DrawHUD() override;
 
 	bool IsDashOn() const;
 	void ToggleDash();

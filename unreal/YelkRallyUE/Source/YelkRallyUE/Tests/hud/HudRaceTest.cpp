@@ -1,0 +1,137 @@
+// The HUD in a running race: what its frame puts on the canvas, and that it
+// stays away in menu mode and while the game is paused under the pause page.
+#include "../Common/YelkLevelTest.h"
+
+#include "Engine/Canvas.h"
+#include "Engine/World.h"
+#include "Flow/YelkFlowState.h"
+#include "GameFramework/PlayerController.h"
+#include "Hud/YelkHUD.h"
+#include "Kismet/GameplayStatics.h"
+#include "Misc/CommandLine.h"
+#include "Pawn/YelkCarPawn.h"
+#include "Pawn/YelkGameMode.h"
+#include "Settings/YelkSettings.h"
+#include "Standin/StandinLevels.h"
+#include "YelkSimulation.h"
+
+#include <cmath>
+
+namespace
+{
+	class HudRace : public FYelkLevelTest
+	{
+	protected:
+		void SetUp() override
+		{
+			SetUpLevel("hud");
+			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
+		}
+
+		void TearDown() override { TearDownLevel(); }
+
+		AYelkHUD* Boot(const TCHAR* CommandLine)
+		{
+			FCommandLine::Set(CommandLine);
+			GYelkRaceMode = true;
+			if (!Loop.Boot(TEXT("Race")))
+			{
+				return nullptr;
+			}
+			APlayerController* Player = Loop.GetWorld()->GetFirstPlayerController();
+			return Player ? Player->GetHUD<AYelkHUD>() : nullptr;
+		}
+
+		// The frame's canvas items at the size.
+		TArray<FYelkCanvasItem> Frame(AYelkHUD& Hud, int32 Width, int32 Height)
+		{
+			UCanvas Canvas;
+			Canvas.Init(Width, Height);
+			Hud.PostRender(&Canvas);
+			return Canvas.GetStandinItems();
+		}
+
+		static const FYelkCanvasItem* FindText(const TArray<FYelkCanvasItem>& Items, const FString& Text)
+		{
+			for (const FYelkCanvasItem& Item : Items)
+			{
+				if (Item.Kind == EYelkCanvasItemKind::Text && Item.Text == Text && Item.Colour.A > 0.9f && Item.Colour.R > 0.5f)
+				{
+					return &Item;
+				}
+			}
+			return nullptr;
+		}
+	};
+}
+
+TEST_F(HudRace, FrameShowsTheRaceTimeAndTheDashboardOnScreen)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkDash=1"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(40, 1.0f / 60.0f);
+	APawn* Pawn = Hud->GetOwningPawn();
+	const AYelkCarPawn* Car = Cast<AYelkCarPawn>(Pawn);
+	ASSERT_NE(Car, nullptr);
+	struct FCase
+	{
+		int32 Width, Height;
+	};
+	for (const FCase& Case : { FCase{ 1920, 1080 }, FCase{ 1280, 720 } })
+	{
+		const TArray<FYelkCanvasItem> Items = Frame(*Hud, Case.Width, Case.Height);
+		const double Seconds = Car->GetRaceStep() * 0.05;
+		const int32 Minutes = static_cast<int32>(Seconds / 60.0);
+		const FYelkCanvasItem* Time = FindText(Items, FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes));
+		ASSERT_NE(Time, nullptr) << Case.Height;
+		const double U = Case.Height / 1080.0;
+		EXPECT_NEAR(Time->Position.X + Time->Size.X * 0.5, Case.Width * 0.5, 0.5);
+		EXPECT_NEAR(Time->Position.Y + Time->Size.Y * 0.5, 47.0 * U, 0.5);
+		int32 Lists = 0;
+		for (const FYelkCanvasItem& Item : Items)
+		{
+			Lists += Item.Kind == EYelkCanvasItemKind::Triangles ? 1 : 0;
+			if (Item.Kind == EYelkCanvasItemKind::Text)
+			{
+				EXPECT_TRUE(Item.Position.X >= 0.0 && Item.Position.Y >= 0.0 && Item.Position.X + Item.Size.X <= Case.Width &&
+					Item.Position.Y + Item.Size.Y <= Case.Height)
+					<< TCHAR_TO_UTF8(*Item.Text) << " at " << Case.Height;
+			}
+		}
+		EXPECT_GE(Lists, 4) << "both gauges, body and needle";
+	}
+}
+
+TEST_F(HudRace, NothingIsDrawnInMenuModePausedOrSwitchedOff)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkDash=1"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(10, 1.0f / 60.0f);
+	{
+		const AYelkCarPawn* Car = Cast<AYelkCarPawn>(Hud->GetOwningPawn());
+		ASSERT_NE(Car, nullptr);
+		ASSERT_NE(Car->Sim, nullptr);
+		EXPECT_TRUE(Car->Sim->IsRunning());
+		EXPECT_FALSE(IsMenuMode());
+		EXPECT_FALSE(UGameplayStatics::IsGamePaused(Loop.GetWorld()));
+		EXPECT_TRUE(Hud->bShowHud);
+		EXPECT_TRUE(Hud->bShowHUD);
+	}
+	ASSERT_GT(Frame(*Hud, 1280, 720).Num(), 0);
+
+	UGameplayStatics::SetGamePaused(Loop.GetWorld(), true);
+	EXPECT_EQ(Frame(*Hud, 1280, 720).Num(), 0) << "paused under the pause page";
+	UGameplayStatics::SetGamePaused(Loop.GetWorld(), false);
+	ASSERT_GT(Frame(*Hud, 1280, 720).Num(), 0);
+
+	GYelkRaceMode = false;
+	ASSERT_TRUE(IsMenuMode());
+	EXPECT_EQ(Frame(*Hud, 1280, 720).Num(), 0) << "menu mode";
+	GYelkRaceMode = true;
+
+	Hud->bShowHud = false;
+	EXPECT_EQ(Frame(*Hud, 1280, 720).Num(), 0);
+	Hud->bShowHud = true;
+	Hud->bShowHUD = false;
+	EXPECT_EQ(Frame(*Hud, 1280, 720).Num(), 0);
+}
