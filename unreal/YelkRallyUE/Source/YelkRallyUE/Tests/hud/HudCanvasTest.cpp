@@ -12,6 +12,9 @@
 #include "Standin/StandinSlatePainter.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace
@@ -248,5 +251,41 @@ TEST_F(HudCanvas, TachometerMarksTheRedLineAndPopsTheGear)
 		ASSERT_NE(Gear, nullptr) << Case.Rpm;
 		EXPECT_EQ(Gear->Colour, Case.Colour) << Case.Rpm << " rpm";
 		EXPECT_NEAR(Gear->Font.Size, PlainSize * Case.Scale, 0.01f) << Case.GearAge << " s after the shift";
+	}
+}
+
+TEST_F(HudCanvas, DashboardPictureIsTheSameFromEveryCompiler)
+{
+	// Both layouts at both sizes, painted over a plain ground; the hashes go
+	// to render_out/hashes for the compiler comparison.
+	struct FCase
+	{
+		const char* Name;
+		int32 Width, Height;
+		bool bCockpit;
+	};
+	const FCase Cases[] = { { "game_hud_dash_1920", 1920, 1080, false }, { "game_hud_cockpit_1280", 1280, 720, true } };
+	for (const FCase& Case : Cases)
+	{
+		AYelkHUD* Hud = NewObject<AYelkHUD>();
+		Hud->SmoothSpeedMph = 73.0f;
+		Hud->SmoothRpm = 7400.0f;
+		Hud->GearAge = 0.1f;
+		UCanvas Canvas;
+		Canvas.Init(Case.Width, Case.Height);
+		Hud->Canvas = &Canvas;
+		Hud->DrawDashboard(2, Case.bCockpit);
+		Hud->Canvas = nullptr;
+		FYelkStandinImage Image = YelkMakeStandinImage(Case.Width, Case.Height, FColor(70, 110, 80, 255));
+		YelkPaintCanvas(Canvas, Image);
+		FYelkStandinImage Again = YelkMakeStandinImage(Case.Width, Case.Height, FColor(70, 110, 80, 255));
+		YelkPaintCanvas(Canvas, Again);
+		const uint32 Hash = YelkHashStandinImage(Image);
+		EXPECT_EQ(Hash, YelkHashStandinImage(Again)) << Case.Name;
+		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "hashes";
+		std::filesystem::create_directories(Folder);
+		char Text[16];
+		std::snprintf(Text, sizeof(Text), "%08x", Hash);
+		std::ofstream(Folder / (std::string(Case.Name) + ".txt")) << Text << '\n';
 	}
 }
