@@ -13,9 +13,12 @@
 #include "Pawn/YelkGameMode.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinLevels.h"
+#include "Standin/StandinRenderer.h"
+#include "UnrealClient.h"
 #include "YelkSimulation.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -134,4 +137,44 @@ TEST_F(HudRace, NothingIsDrawnInMenuModePausedOrSwitchedOff)
 	Hud->bShowHud = true;
 	Hud->bShowHUD = false;
 	EXPECT_EQ(Frame(*Hud, 1280, 720).Num(), 0);
+}
+
+TEST_F(HudRace, ScreenshotsWithTheUiShowTheHudOverTheScene)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkDash=1"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(20, 1.0f / 60.0f);
+	auto Shoot = [&](bool bShowUI, FYelkStandinImage& OutImage)
+	{
+		FYelkScreenshot Shot;
+		Shot.Filename = FString((std::filesystem::path(Root) / (bShowUI ? "ui.png" : "plain.png")).string().c_str());
+		Shot.bShowUI = bShowUI;
+		ASSERT_TRUE(YelkWriteStandinScreenshot(Loop.GetWorld(), Shot)) << TCHAR_TO_UTF8(*Shot.Error);
+		ASSERT_TRUE(YelkReadStandinPng(Shot.WrittenPath, OutImage));
+	};
+	FYelkStandinImage Plain;
+	FYelkStandinImage Shown;
+	Shoot(false, Plain);
+	Shoot(true, Shown);
+	ASSERT_EQ(Plain.Width, Shown.Width);
+	ASSERT_EQ(Plain.Height, Shown.Height);
+	// The tachometer's centre lies in the bottom right corner, 132 units in
+	// from both edges; the race time at the top centre.
+	const double U = Shown.Height / 1080.0;
+	auto Changed = [&](double CX, double CY, double Half)
+	{
+		int32 Count = 0;
+		for (int32 Y = static_cast<int32>(CY - Half); Y < static_cast<int32>(CY + Half); ++Y)
+		{
+			for (int32 X = static_cast<int32>(CX - Half); X < static_cast<int32>(CX + Half); ++X)
+			{
+				Count += Plain.At(X, Y) == Shown.At(X, Y) ? 0 : 1;
+			}
+		}
+		return Count;
+	};
+	const double Half = 100.0 * U;
+	EXPECT_GT(Changed(Shown.Width - 132.0 * U, Shown.Height - 132.0 * U, Half), Half * Half) << "the tachometer";
+	EXPECT_GT(Changed(Shown.Width * 0.5, 47.0 * U, 12.0 * U), 10) << "the race time";
+	EXPECT_EQ(Changed(Shown.Width * 0.5, Shown.Height * 0.5, 40.0 * U), 0) << "the middle of the road stays the scene";
 }
