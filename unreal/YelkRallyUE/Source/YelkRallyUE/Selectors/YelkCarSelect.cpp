@@ -16,6 +16,82 @@
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/Text/STextBlock.h"
 
+namespace
+{
+	// Halves upward.
+	int32 RoundHalfUp(double Value)
+	{
+		return static_cast<int32>(FMath::FloorToDouble(Value + 0.5));
+	}
+}
+
+FString FormatSelectorDecimal(float Value)
+{
+	FString Text;
+	for (int32 Digits = 1; Digits <= 6; ++Digits)
+	{
+		Text = FString::Printf(TEXT("%.*f"), Digits, static_cast<double>(Value));
+		if (static_cast<float>(FCString::Atod(*Text)) == Value)
+		{
+			break;
+		}
+	}
+	return Text.Replace(TEXT("."), *FYelkLoc::Text(TEXT("num.decimal")));
+}
+
+TArray<FYelkCarFigure> BuildCarFigureRows(const FYelkCarInfo& Car)
+{
+	TArray<FYelkCarFigure> Rows;
+	auto Add = [&Rows](const TCHAR* Label, const FString& Value) { Rows.Add({ FYelkLoc::Text(Label), Value }); };
+	if (Car.Hp != 0)
+	{
+		Add(TEXT("carsel.power"), FYelkLoc::Format(TEXT("carsel.power_value"), { FString::FromInt(Car.Hp), FString::FromInt(RoundHalfUp(Car.Hp * 0.7457)) }));
+	}
+	if (Car.TopMph != 0)
+	{
+		Add(TEXT("carsel.top_speed"),
+			FYelkLoc::Format(TEXT("carsel.top_speed_value"), { FString::FromInt(RoundHalfUp(Car.TopMph * 1.609344)), FString::FromInt(Car.TopMph) }));
+	}
+	if (Car.T060 > 0.0f)
+	{
+		Add(TEXT("carsel.accel"), FYelkLoc::Format(TEXT("carsel.accel_value"), { FormatSelectorDecimal(Car.T060) }));
+	}
+	if (Car.Gears != 0)
+	{
+		Add(TEXT("carsel.gears"), FYelkLoc::Plural(TEXT("carsel.gears_value"), Car.Gears));
+	}
+	if (Car.RealKg != 0)
+	{
+		Add(TEXT("carsel.weight"), FYelkLoc::Format(TEXT("carsel.weight_value"), { FString::FromInt(Car.RealKg) }));
+	}
+	if (Car.WdistFront > 0.0f)
+	{
+		const int32 Front = RoundHalfUp(static_cast<double>(Car.WdistFront) * 100.0);
+		Add(TEXT("carsel.weight_dist"), FYelkLoc::Format(TEXT("carsel.weight_dist_value"), { FString::FromInt(Front), FString::FromInt(100 - Front) }));
+	}
+	if (Car.MaxRpm != 0)
+	{
+		Add(TEXT("carsel.max_rpm"), FYelkLoc::Format(TEXT("carsel.rpm_value"), { FString::FromInt(Car.MaxRpm) }));
+	}
+	if (Car.ShiftUpRpm != 0)
+	{
+		Add(TEXT("carsel.shift_up"), FYelkLoc::Format(TEXT("carsel.rpm_value"), { FString::FromInt(Car.ShiftUpRpm) }));
+	}
+	if (Car.Mass != 0)
+	{
+		Add(TEXT("carsel.mass_game"), FString::FromInt(Car.Mass));
+	}
+	if (Car.Brake != 0)
+	{
+		Add(TEXT("carsel.braking_game"), FString::FromInt(Car.Brake));
+	}
+	if (Car.Grip != 0)
+	{
+		Add(TEXT("carsel.grip_game"), FString::FromInt(Car.Grip));
+	}
+	return Rows;
+}
+
 TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel)
 {
 	return SNew(SYelkCarSelect, InitialId, MoveTemp(OnPicked), MoveTemp(OnCancel));
@@ -206,6 +282,21 @@ void SYelkCarSelect::BuildCarDataPanel()
 	{
 		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 0.0f))[MakeSelectorText(TEXT("\u2022 ") + Line, 9, 0xe8e4dc, TEXT("Regular"))];
 	}
+	TSharedRef<SVerticalBox> Figures = SNew(SVerticalBox);
+	for (const FYelkCarFigure& Figure : BuildCarFigureRows(Car))
+	{
+		TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox);
+		Row->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(168.0f)[MakeSelectorText(Figure.Label, 10, 0x9a9488, TEXT("Regular"))]];
+		Row->AddSlot().FillWidth(1.0f)[SNew(STextBlock)
+				.Text(FText::FromString(Figure.Value))
+				.AutoWrapText(true)
+				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+				.ColorAndOpacity(FSlateColor(SelectorColor(0xe8e4dc)))];
+		Figures->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 2.0f))[Row];
+	}
+	TSharedRef<SScrollBox> FigureScroll = SNew(SScrollBox);
+	FigureScroll->AddSlot()[Figures];
+	DataPanel->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[FigureScroll];
 }
 
 void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)

@@ -59,4 +59,20 @@ private:
 	bool bScrollPending = true;
 };
 
+// One row of the car's figures: its label and its value, both localised.
+struct FYelkCarFigure
+{
+	FString Label;
+	FString Value;
+};
+
+// The figure rows a car has, in their fixed order (power, top speed, 0 to
+// 60, gears, weight, weight distribution, max and shift-up rpm, then the
+// game's mass, braking and grip); a figure that is not known has no row.
+// Both unit systems go to the texts (hp and kW, km/h and mph).
+YELKRALLYUE_API TArray<FYelkCarFigure> BuildCarFigureRows(const FYelkCarInfo& Car);
+// The shortest decimal form with at least one fractional digit (6 → "6.0",
+// 6.25 → "6.25", at most six decimals), with the language's decimal point.
+YELKRALLYUE_API FString FormatSelectorDecimal(float Value);
+
 YELKRALLYUE_API TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel);

@@ -354,12 +354,56 @@ TEST_F(MenuTest, AnUndrivableTrackIsHighlightedAndExplainedInsteadOfPicked)
 	EXPECT_TRUE(Page->IsMessageShown());
 }
 
-TEST(SelectorTextsTest, SceneryNamesComeFromTheTablesAndUnknownOnesStay)
+TEST_F(MenuTest, SceneryNamesComeFromTheTablesAndUnknownOnesStay)
 {
-	FYelkLoc::Get().Init();
-	FYelkLoc::SetLanguage(TEXT("en"));
 	EXPECT_EQ(SceneryDisplayName(TEXT("Desert")), FYelkLoc::Text(TEXT("scenery.desert")));
 	EXPECT_NE(SceneryDisplayName(TEXT("Desert")), FString(TEXT("scenery.desert")));
 	EXPECT_EQ(SceneryDisplayName(TEXT("Moon")), FString(TEXT("Moon")));
 	EXPECT_TRUE(SceneryDisplayName(FString()).IsEmpty());
+}
+
+TEST_F(MenuTest, CarFigureUnitsAreConvertedAndRoundedHalfUp)
+{
+	struct FCase
+	{
+		int32 Hp;
+		int32 Kw;
+		int32 Mph;
+		int32 Kmh;
+	};
+	for (const FCase& Case : { FCase{ 100, 75, 150, 241 }, FCase{ 200, 149, 124, 200 } })
+	{
+		FYelkCarInfo Car;
+		Car.Hp = Case.Hp;
+		Car.TopMph = Case.Mph;
+		const TArray<FYelkCarFigure> Rows = BuildCarFigureRows(Car);
+		ASSERT_EQ(Rows.Num(), 2);
+		EXPECT_EQ(Rows[0].Value, FYelkLoc::Format(TEXT("carsel.power_value"), { FString::FromInt(Case.Hp), FString::FromInt(Case.Kw) }));
+		EXPECT_EQ(Rows[1].Value, FYelkLoc::Format(TEXT("carsel.top_speed_value"), { FString::FromInt(Case.Kmh), FString::FromInt(Case.Mph) }));
+	}
+	// 0.375 front: 37.5 rounds up to 38, the rear gets the rest.
+	FYelkCarInfo Car;
+	Car.WdistFront = 0.375f;
+	Car.T060 = 6.0f;
+	Car.Grip = 7;
+	const TArray<FYelkCarFigure> Rows = BuildCarFigureRows(Car);
+	ASSERT_EQ(Rows.Num(), 3);
+	EXPECT_EQ(Rows[0].Value, FYelkLoc::Format(TEXT("carsel.accel_value"), { TEXT("6.0") }));
+	EXPECT_EQ(Rows[1].Value, FYelkLoc::Format(TEXT("carsel.weight_dist_value"), { TEXT("38"), TEXT("62") }));
+	EXPECT_EQ(Rows[2].Label, FYelkLoc::Text(TEXT("carsel.grip_game")));
+	EXPECT_EQ(Rows[2].Value, FString(TEXT("7")));
+	EXPECT_TRUE(BuildCarFigureRows(FYelkCarInfo()).IsEmpty()) << "a car without figures has no rows";
+}
+
+TEST_F(MenuTest, CarFigureDecimalsAreShortestWithOneDigitAndTheLanguagePoint)
+{
+	const std::pair<float, const TCHAR*> Cases[] = { { 6.0f, TEXT("6.0") }, { 6.25f, TEXT("6.25") }, { 3.5f, TEXT("3.5") }, { 0.1f, TEXT("0.1") },
+		{ 1.0f / 3.0f, TEXT("0.333333") } };
+	for (const auto& [Value, Text] : Cases)
+	{
+		EXPECT_EQ(FormatSelectorDecimal(Value), FString(Text)) << Value;
+	}
+	FYelkLoc::SetLanguage(TEXT("cs"));
+	EXPECT_EQ(FormatSelectorDecimal(6.25f), FString(TEXT("6,25")));
+	FYelkLoc::SetLanguage(TEXT("en"));
 }
