@@ -5,11 +5,11 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Input/Events.h"
 #include "Templates/Function.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/SCompoundWidget.h"
 
-struct FKeyEvent;
 struct FSlateBrush;
 
 enum class EYelkSelectorCommand : uint8
