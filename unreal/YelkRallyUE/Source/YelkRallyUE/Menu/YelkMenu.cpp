@@ -6,6 +6,8 @@
 #include "Loc/YelkLoc.h"
 #include "Menu/YelkMenuStyle.h"
 #include "Pages/YelkLanguagePage.h"
+#include "Selectors/YelkCarSelect.h"
+#include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -405,7 +407,28 @@ TSharedRef<SWidget> SYelkMenu::BuildPlaceholderPage(const FString& Title)
 
 TSharedRef<SWidget> SYelkMenu::BuildSelectorPage()
 {
-	return BuildPlaceholderPage(Page == EYelkMenuPage::TrackSelect ? FYelkLoc::Text(TEXT("menu.track"), TEXT("TRACK")) : FYelkLoc::Text(TEXT("menu.car"), TEXT("CAR")));
+	// The page hands its pick to ApplySelectorChoice and its cancel back to
+	// the main page; it holds the keys itself, so it takes the focus.
+	const bool bTrack = Page == EYelkMenuPage::TrackSelect;
+	const TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(AsShared());
+	auto Picked = [WeakMenu, bTrack](const FString& Id) {
+		if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
+		{
+			ApplySelectorChoice(*Pinned, bTrack, Id);
+		}
+	};
+	auto Back = [WeakMenu]() {
+		if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
+		{
+			Pinned->ShowPage(EYelkMenuPage::Main);
+		}
+	};
+	const FYelkSettings& Settings = FYelkSettings::Get();
+	TSharedRef<SYelkSelectorPage> Selector = bTrack ? StaticCastSharedRef<SYelkSelectorPage>(MakeTrackSelect(Settings.TrackName, Picked, Back))
+													: StaticCastSharedRef<SYelkSelectorPage>(MakeCarSelect(Settings.CarId, Picked, Back));
+	FocusTarget = Selector;
+	bFocusPending = true;
+	return Selector;
 }
 
 void SYelkMenu::RebuildPage()

@@ -15,6 +15,9 @@
 #include "Pages/YelkControls.h"
 #include "Menu/YelkMenu.h"
 #include "Pages/YelkLanguagePage.h"
+#include "GameData/YelkCatalog.h"
+#include "Selectors/YelkCarSelect.h"
+#include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinInput.h"
 
@@ -344,6 +347,41 @@ namespace
 		Look(Harness);
 	}
 
+	// The selection pages: the track page, then with a refused pick's
+	// message; the car page, then with a refused car's message.
+	void RunSelectorPages(const TFunction<void(FYelkSlateHarness&)>& Look)
+	{
+		{
+			TSharedRef<SYelkTrackSelect> Page = MakeTrackSelect(TEXT("TEST"), nullptr, nullptr);
+			FYelkSlateHarness Harness(Page, SceneWidth, SceneHeight);
+			Harness.Frames(2);
+			Look(Harness);
+			for (int32 Index = 0; Index < Page->GetItems().Num(); ++Index)
+			{
+				if (!Page->GetItems()[Index].bPlayable)
+				{
+					Page->TryConfirm(Index);
+					Harness.Frames(2);
+					Look(Harness);
+					break;
+				}
+			}
+		}
+		FYelkCarInfo Missing;
+		Missing.Id = TEXT("NOPE");
+		Missing.Name = TEXT("Nope");
+		FYelkCatalog::Get().Cars.Add(Missing);
+		TSharedRef<SYelkCarSelect> Page = MakeCarSelect(TEXT("NOPE"), nullptr, nullptr);
+		FYelkSlateHarness Harness(Page, SceneWidth, SceneHeight);
+		Harness.Frames(2);
+		Look(Harness);
+		Page->Confirm();
+		Page->SelectCar(0);
+		Harness.Frames(2);
+		Look(Harness);
+		FYelkCatalog::Get().Cars.Pop();
+	}
+
 	// The menu's pages: the main page without and with an opponent and with
 	// a custom weather mix, every options tab, the pause and race-end pages.
 	void RunMenuPages(const TFunction<void(FYelkSlateHarness&)>& Look)
@@ -400,6 +438,7 @@ namespace
 			{ "language page", &RunLanguagePage },
 			{ "touch pad", &RunTouchPad },
 			{ "menu pages", &RunMenuPages },
+			{ "selector pages", &RunSelectorPages },
 		};
 		return List;
 	}

@@ -1,0 +1,70 @@
+// SYelkTrackSelect: the full-screen track selection page. Every track of the
+// catalogue is a tile with its top-down thumbnail, the classic tracks in a
+// group before the others; one tile is highlighted (keys or the mouse), the
+// side panel shows its scenery, state and best times, and a pick of a track
+// that can be raced hands its id to the page's owner. The page writes
+// nothing itself.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameData/YelkCatalogTypes.h"
+#include "Selectors/YelkSelectorPage.h"
+
+class SScrollBox;
+class SVerticalBox;
+class UWorld;
+
+class YELKRALLYUE_API SYelkTrackSelect : public SYelkSelectorPage
+{
+public:
+	SLATE_BEGIN_ARGS(SYelkTrackSelect) {}
+	SLATE_END_ARGS()
+
+	// Tiles per row of a group: four 182-wide tiles and the side panel fit
+	// the page from 1280 wide up.
+	static constexpr int32 Columns = 4;
+
+	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel);
+
+	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
+	void HandleCommand(EYelkSelectorCommand Command, int32 DigitIndex) override;
+
+	void SetHighlight(int32 Index, bool bScroll);
+	// The tile above or below the highlighted one whose centre is nearest;
+	// the highlighted index when there is no such row.
+	int32 FindVerticalNeighbour(bool bDown) const;
+	// A track that cannot be raced is highlighted and explained instead.
+	void TryConfirm(int32 Index);
+	void HoverTile(int32 Index);
+
+	const TArray<FYelkTrackInfo>& GetItems() const { return Items; }
+	int32 GetHighlighted() const { return Highlighted; }
+	bool IsKeyboardMode() const { return bKeyboardMode; }
+	TSharedPtr<SYelkClick> GetTile(int32 Index) const { return Tiles.IsValidIndex(Index) ? Tiles[Index] : nullptr; }
+	TSharedPtr<SWidget> GetSidePanel() const { return SidePanel; }
+
+private:
+	TSharedRef<SWidget> BuildGroup(const FString& Title, const TArray<int32>& Members);
+	TSharedRef<SYelkClick> BuildTile(int32 Index);
+	TSharedRef<SWidget> BuildSidePanel();
+	void RefreshSidePanel();
+
+	TArray<FYelkTrackInfo> Items;
+	TArray<TSharedPtr<SYelkClick>> Tiles;
+	TSharedPtr<SScrollBox> Scroll;
+	TSharedPtr<SVerticalBox> SideContent;
+	TSharedPtr<SWidget> SidePanel;
+	int32 Highlighted = 0;
+	int32 ScrollFrames = 0;
+	bool bKeyboardMode = true;
+	bool bScrollPending = true;
+};
+
+YELKRALLYUE_API TSharedRef<SYelkTrackSelect> MakeTrackSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel);
+
+// The localised name of a scenery ("Desert" → the text of "scenery.desert");
+// an empty or unknown one is shown as it is.
+YELKRALLYUE_API FString SceneryDisplayName(const FString& Scenery);
+// Whether a pick of the track is refused (cannot be raced, and picking any
+// item is not allowed by yelk.PickAny).
+YELKRALLYUE_API bool IsSelectorPickRefused(bool bDrivable);

@@ -1,0 +1,81 @@
+// The selector pages' screenshot run in a running game: the page on the
+// viewport, the simulated keys at their times, the shots and the exit, and
+// the automation log that tells what happened.
+#include "../pawn/PawnFixture.h"
+
+#include "GameData/YelkCatalog.h"
+#include "Selectors/YelkSelectorAutomation.h"
+#include "Standin/StandinRenderer.h"
+#include "UnrealClient.h"
+
+namespace
+{
+	constexpr float FrameTime = 1.0f / 60.0f;
+
+	int32 CountOf(const std::string& Text, const std::string& Part)
+	{
+		int32 Count = 0;
+		for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+		{
+			++Count;
+		}
+		return Count;
+	}
+}
+
+using SelectorAutomationTest = PawnTest;
+
+TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothShotsAndQuits)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	// Mixed case names the screen too; keys go in at 3.0, 3.4 and 3.8 s.
+	ASSERT_NE(Boot(TEXT("YelkScreen=TrackSel YelkSelCur=TEST YelkShots=1,3 YelkSelSim=Right,Right,Enter YelkQuit=5")), nullptr);
+	Loop.Run(static_cast<int32>(7.5f / FrameTime), FrameTime);
+	EXPECT_FALSE(Loop.Tick(FrameTime)) << "the engine was asked to exit";
+
+	const TArray<FYelkTrackInfo>& Tracks = FYelkCatalog::Get().Tracks;
+	int32 Test = 0;
+	for (int32 Index = 0; Index < Tracks.Num(); ++Index)
+	{
+		Test = Tracks[Index].Id.Equals(TEXT("TEST"), ESearchCase::IgnoreCase) ? Index : Test;
+	}
+	const FYelkTrackInfo& Picked = Tracks[FMath::Min(Test + 2, Tracks.Num() - 1)];
+	const std::string Log = AutoLog();
+	EXPECT_NE(Log.find("výběr tracksel: katalog "), std::string::npos) << Log;
+	EXPECT_EQ(CountOf(Log, "výběr tracksel: klávesa Right"), 2) << Log;
+	EXPECT_NE(Log.find("výběr tracksel: klávesa Enter"), std::string::npos);
+	const std::string Chosen = (TEXT("výběr tracksel: VYBRÁNO ") + Picked.Id + TEXT(" (lak ")).ToUtf8();
+	EXPECT_EQ(Log.find(Chosen) != std::string::npos, Picked.bPlayable) << Log;
+	EXPECT_EQ(CountOf(Log, "Screenshots/yelk_tracksel_"), 2) << Log;
+	EXPECT_NE(Log.find("yelk_tracksel_1.png v čase 1.2 s (fokus klávesnice: ano)"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("yelk_tracksel_1.png"), std::string::npos);
+	EXPECT_NE(Log.find("yelk_tracksel_3.png"), std::string::npos);
+	const FYelkScreenshot* Taken = FScreenshotRequest::GetLastStandinScreenshot();
+	ASSERT_NE(Taken, nullptr);
+	EXPECT_TRUE(Taken->bShowUI);
+	EXPECT_TRUE(Taken->bWritten) << Taken->Error.ToUtf8();
+}
+
+TEST_F(SelectorAutomationTest, TheCarRunPicksWithEnterAndLogsPaintAndWheels)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	ASSERT_NE(Boot(TEXT("YelkScreen=carsel YelkSelCur=ZUBR YelkSelSim=Right,Nope,Enter")), nullptr);
+	Loop.Run(static_cast<int32>(4.5f / FrameTime), FrameTime);
+	EXPECT_TRUE(Loop.Tick(FrameTime)) << "without YelkQuit= the run goes on";
+	const std::string Log = AutoLog();
+	EXPECT_NE(Log.find("výběr carsel: klávesa Right"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("neznámá klávesa Nope"), std::string::npos) << "skipped, the next key still waits";
+	EXPECT_NE(Log.find("výběr carsel: VYBRÁNO ZUBR (lak 1, kola "), std::string::npos) << Log;
+}
+
+TEST_F(SelectorAutomationTest, AnotherScreenLeavesTheRunAlone)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	ASSERT_NE(Boot(TEXT("YelkScreen=trackselx YelkSelSim=Enter")), nullptr);
+	Loop.Run(static_cast<int32>(4.0f / FrameTime), FrameTime);
+	EXPECT_TRUE(Loop.Tick(FrameTime));
+	EXPECT_EQ(AutoLog().find("výběr"), std::string::npos);
+}
