@@ -16,6 +16,7 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinReset.h"
+#include "../Common/YelkProcessReset.h"
 #include "../track/TrackFixture.h"
 #include "Environment/YelkVegAssets.h"
 #include "Environment/YelkVegetation.h"
@@ -80,6 +81,9 @@ namespace
 	protected:
 		void SetUp() override
 		{
+			// A fresh process's state: a case of another suite may have left
+			// the quality or vegetation variables and switches set.
+			YelkResetProcessForTests();
 			TrackTest::SetUp();
 			ResetVegSwitchesForTests();
 			YelkRegisterVegetationContent();
