@@ -75,10 +75,10 @@ void UYelkCarDamage::AnimatePanels(float W)
 			continue;
 		}
 		Panel.Component->bOwnerNoSee = Pawn != nullptr && Pawn->Body != nullptr && Pawn->Body->bOwnerNoSee;
-		// 1. Towards the angle of the state.
+		// Ease towards the angle the joint state asks for.
 		const float Target = Panel.State == JointWeakened ? Panel.SmallAngle : (Panel.State == JointHanging ? Panel.LargeAngle : 0.0f);
 		Panel.Angle += FMath::Min(7.0f * W, 1.0f) * (Target - Panel.Angle);
-		// 2. A hanging panel swings with the car's acceleration.
+		// A hanging panel swings with the car's acceleration.
 		if (Panel.State == JointHanging)
 		{
 			FVector A = ImpactVector;

@@ -192,7 +192,7 @@ void UYelkCarDamage::AddScratches(const DamageHit& Hit, double X, int32 Tag)
 	{
 		return;
 	}
-	// 1. The hit's direction in the model's ground plane and where it struck.
+	// The hit's direction in the model's ground plane, and where it struck.
 	double Dx = 0.0;
 	double Dy = 1.0;
 	if (Hit.bHasDirection)
@@ -207,11 +207,11 @@ void UYelkCarDamage::AddScratches(const DamageHit& Hit, double X, int32 Tag)
 	}
 	const DamageVec3 H = GetDamageHitPoint(Hit);
 	const FVector S0 = Mesh.ModelToMesh({ float(H.X), float(H.Y), float(H.Z) });
-	// 2. Mesh direction and the side axis across it.
+	// The direction in mesh space, and the side axis across it.
 	FVector D = Mesh.Right * Dx + Mesh.Forward * Dy;
 	D = D.IsNearlyZero(1e-12) ? FVector(0, 0, 1) : D.GetSafeNormal();
 	const FVector K = FVector::CrossProduct(D, Mesh.Up).GetSafeNormal();
-	// 3. How many, how far apart, how long.
+	// How many scratches, how far apart and how long.
 	const int32 Count = bLowQuality ? FMath::Clamp(RoundHalfUp(0.15 * X + 1.5), 1, 4) : FMath::Clamp(RoundHalfUp(0.35 * X + 3.0), 1, 9);
 	const double Step = bLowQuality ? 10.0 : 6.0;
 	const double Spread = FMath::Clamp(3.0 * X + 12.0, 15.0, 60.0);
@@ -229,7 +229,7 @@ void UYelkCarDamage::AddScratches(const DamageHit& Hit, double X, int32 Tag)
 		const uint8 G = uint8(120 + int32(std::floor(45.0 * R[4])));
 		const FColor Color(G, G, uint8(G + 6), uint8(70 + int32(std::floor(70.0 * R[5]))));
 		const float Width = float(bLowQuality ? 0.35 + R[6] : 0.35 + 0.6 * R[6]);
-		// 5. Samples along the scratch, joined while they hit the same panel close together.
+		// Samples along the scratch, joined while they hit the same panel close together.
 		bool bPrevious = false;
 		FYelkSurfacePoint Previous;
 		FVector PreviousPosition = FVector::ZeroVector;
@@ -261,7 +261,7 @@ void UYelkCarDamage::AddScratches(const DamageHit& Hit, double X, int32 Tag)
 			bPrevious = bHit;
 		}
 	}
-	// 6. The oldest scratches beyond the limit go; cracks stay.
+	// The oldest scratches beyond the limit go; cracks stay.
 	const int32 Limit = bLowQuality ? MaxScratchesLow : MaxScratches;
 	int32 Scratches = NumScratches();
 	if (Scratches > Limit)
@@ -283,7 +283,7 @@ void UYelkCarDamage::AddScratches(const DamageHit& Hit, double X, int32 Tag)
 
 void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 {
-	// 1. The glass of window W: area, centroid and normal.
+	// The glass of window W: area, centroid and normal.
 	double Area = 0.0;
 	FVector Centroid = FVector::ZeroVector;
 	FVector NormalSum = FVector::ZeroVector;
@@ -320,14 +320,14 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 	{
 		return;
 	}
-	// 2. Centre and outward normal.
+	// Centre and outward normal.
 	const FVector C = Centroid / Area;
 	FVector N = NormalSum.GetSafeNormal();
 	if (FVector::DotProduct(C - (Mesh.BoundsMin + Mesh.BoundsMax) * 0.5, N) < 0.0)
 	{
 		N = -N;
 	}
-	// 3. The window's plane axes and size.
+	// The window's plane axes and size.
 	FVector Tx = FVector::CrossProduct(N, Mesh.Up);
 	if (Tx.SizeSquared() < 0.0001)
 	{
@@ -361,12 +361,12 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 		}
 	}
 	const double S = std::sqrt((TMax - TMin) * (TMax - TMin) + (BMax - BMin) * (BMax - BMin));
-	// 4. The impact point.
+	// The impact point.
 	const double Ia = TMin + (0.32 + 0.36 * RandomUnit()) * (TMax - TMin);
 	const double Ib = BMin + (0.3 + 0.4 * RandomUnit()) * (BMax - BMin);
 	TArray<FCrackSegment> Segments;
 
-	// 5. Radial cracks.
+	// Radial cracks.
 	const int32 Radials = bLowQuality ? 8 + int32(std::floor(3.0 * RandomUnit())) : 11 + int32(std::floor(7.0 * RandomUnit()));
 	TArray<FRadial> Rays;
 	Rays.SetNum(Radials);
@@ -394,7 +394,7 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 			Ray.Lengths.Add(Length);
 		}
 	}
-	// 6. Sorted by angle; one segment per step, weaker further out.
+	// Sorted by angle; one segment per step, weaker further out.
 	std::stable_sort(Rays.GetData(), Rays.GetData() + Rays.Num(), [](const FRadial& A, const FRadial& B) { return A.Angle < B.Angle; });
 	for (const FRadial& Ray : Rays)
 	{
@@ -404,7 +404,7 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 				1.0 - Ray.Lengths[K] / (0.9 * S) });
 		}
 	}
-	// 7. Rings joining neighbouring radials.
+	// Rings joining neighbouring radials.
 	const int32 Rings = bLowQuality ? 4 : 6;
 	double Radius = (0.018 + 0.01 * RandomUnit()) * S;
 	for (int32 Ring = 0; Ring < Rings; ++Ring)
@@ -425,7 +425,7 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 		}
 		Radius *= 1.45 + 0.35 * RandomUnit();
 	}
-	// 8. Fine cracks around the impact.
+	// Fine cracks around the impact.
 	const int32 Fine = bLowQuality ? 10 : 30;
 	for (int32 I = 0; I < Fine; ++I)
 	{
@@ -437,7 +437,7 @@ void UYelkCarDamage::AddCracks(int32 W, int32 Tag)
 		const double Y0 = Ib + std::sin(Alpha) * Dist;
 		Segments.Add({ X0, Y0, X0 + std::cos(Dir) * Len, Y0 + std::sin(Dir) * Len, 0.9 });
 	}
-	// 9. Every segment anchored on the glass.
+	// Every segment anchored on the glass.
 	for (const FCrackSegment& Segment : Segments)
 	{
 		const FVector A = C + Segment.X0 * Tx + Segment.Y0 * Ty;

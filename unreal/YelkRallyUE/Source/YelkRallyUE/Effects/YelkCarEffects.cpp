@@ -402,7 +402,7 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 	const int32 Crash = Contacts.CrashFlag;
 	const float Q = Switches.QualityFactor();
 
-	// 1. Velocity over the new frames.
+	// Velocity over the new frames.
 	if (bPrevCarLocation)
 	{
 		CarVelocity = (C.Location - PrevCarLocation) / (double(F) * StepSeconds);
@@ -419,7 +419,7 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 	const bool bHardBraking = Crash == 0 && Contacts.bBraking && S > 35.0f && Contacts.SurfaceSum != 0;
 	const float MarkAlpha = (bSliding || bHandbrake) ? MarkAlphaSliding : MarkAlphaBraking;
 
-	// 2. Contacts matched to the wheel meshes, taken once.
+	// Contacts matched to the wheel meshes, taken once.
 	const int32 NumContacts = Contacts.Wheels.Num();
 	if (WheelMeshPositions.Num() == 0)
 	{
@@ -541,13 +541,13 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 		}
 	}
 
-	// 7. Impacts.
+	// Impacts.
 	for (const FYelkContactEvent& Impact : Contacts.Events)
 	{
 		WallImpact(Impact, B);
 	}
 
-	// 8. The crash burst.
+	// The crash burst.
 	if ((Crash == 1 || Crash == 2) && PrevCrash == 0 && Switches.bParticles)
 	{
 		SpawnSparks(B.Location + 50.0 * B.Up, 0.5 * CarVelocity, FVector::ZeroVector, RoundHalfUp(44.0 * Q), 0.0f, 0.0f, 900.0f);
@@ -555,7 +555,7 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 	}
 	PrevCrash = Crash;
 
-	// 9. Landing.
+	// Landing.
 	if (Contacts.SurfaceSum == 0)
 	{
 		LowestAirVz = AirborneFrames == 0 ? float(CarVelocity.Z) : FMath::Min(LowestAirVz, float(CarVelocity.Z));
@@ -614,7 +614,7 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 		AirborneFrames = 0;
 	}
 
-	// 10. Tipped over: the roof scrapes along.
+	// Tipped over: the roof scrapes along.
 	if (C.Up.Z < 0.4 && S > 6.0f && FMath::Abs(CarVelocity.Z) < 250.0)
 	{
 		++TippedFrames;
