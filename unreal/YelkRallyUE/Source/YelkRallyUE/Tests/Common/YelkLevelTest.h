@@ -27,14 +27,17 @@ protected:
 		Root = Made;
 		FPaths::SetProjectDir(FString(Root));
 		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+		// The texts of the repository's language files, as a fresh process
+		// with this data root would read them.
+		FYelkLoc::Get().Init();
 	}
 
 	void TearDownLevel()
 	{
 		Loop.Shutdown();
-		YelkResetProcessForTests();
 		FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
 		FPaths::SetProjectDir(FString());
+		YelkResetProcessForTests();
 		std::filesystem::remove_all(Root);
 	}
 

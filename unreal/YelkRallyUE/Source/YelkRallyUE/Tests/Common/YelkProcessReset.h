@@ -5,8 +5,10 @@
 // no later code set could override), the settings store and the input table
 // made anew, the touch pad gone, the automation log off, the quality,
 // clouds, weather and vegetation switches not yet applied (the vegetation's
-// asset cache empty), and the screen flow's process-wide values back at
-// their start. The game keeps these for the whole run, as it should; only
+// asset cache empty), the screen flow's process-wide values back at their
+// start, the C run time's rand() at a fresh process's seed (ambient motion
+// draws from it), and the language tables read afresh from the data root of
+// the moment. The game keeps these for the whole run, as it should; only
 // tests start them over.
 #pragma once
 
@@ -18,10 +20,13 @@
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
+#include "Loc/YelkLoc.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinReset.h"
+
+#include <cstdlib>
 
 inline void YelkResetProcessForTests()
 {
@@ -37,4 +42,6 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	std::srand(1);
+	FYelkLoc::Get().Init();
 }

@@ -4,11 +4,12 @@
 #include "Hud/YelkHUD.h"
 #include "Hud/YelkHudGauges.h"
 
+#include "../Common/YelkProcessReset.h"
 #include "Engine/Canvas.h"
+#include "HAL/PlatformMisc.h"
 #include "Loc/YelkLoc.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinCanvasPainter.h"
-#include "Standin/StandinReset.h"
 #include "Standin/StandinSlatePainter.h"
 
 #include <cmath>
@@ -19,10 +20,22 @@
 
 namespace
 {
+	// The repository's language files give the gauges' unit texts.
 	class HudCanvas : public ::testing::Test
 	{
 	protected:
-		void TearDown() override { YelkResetStandin(); }
+		void SetUp() override
+		{
+			YelkResetProcessForTests();
+			FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(YELK_SOURCE_DIR));
+			FYelkLoc::Get().Init();
+		}
+
+		void TearDown() override
+		{
+			FPlatformMisc::SetEnvironmentVar(TEXT("YELK_REPO"), TEXT(""));
+			YelkResetProcessForTests();
+		}
 	};
 }
 
