@@ -230,10 +230,12 @@ SP pipe_point(double a, double z, double r = kPipeRadius) {
     return {{r * s, kPipeAxisY - r * c, z}, {-s, c, 0}};
 }
 
-// A sheet of the pipe cylinder over the angles -half(v) .. half(v).
+// A sheet of the pipe cylinder over the angles -half(v) .. half(v), in
+// `rows` rows along z (one where the angles stay: the cylinder is straight
+// along z).
 template <class F>
-void pipe_sheet(Builder& b, int around, F half) {
-    b.sheet(around, 16, [&](double u, double v) {
+void pipe_sheet(Builder& b, int around, F half, int rows = 1) {
+    b.sheet(around, rows, [&](double u, double v) {
         const double h = half(v);
         return pipe_point(-h + u * 2 * h, -kTile + v * 2 * kTile);
     });
@@ -271,7 +273,8 @@ void thick_tube(Builder& b) {
 // unit per unit of radius between the radii 1416 and 1656.
 void banked_turn(Builder& b) {
     const double k = std::sqrt(1.2934027777777777);
-    b.sheet(4, 48, [k](double u, double v) {
+    // Straight along each radius: one triangle pair spans the width.
+    b.sheet(1, 48, [k](double u, double v) {
         const double R = 1416 + u * 240, a = v * kPi / 2;
         const double c = cos_(a), s = sin_(a);
         return SP{{c * R - 1024, (R - 1416) * 0.5416666666666666, s * R - 1024},
@@ -282,7 +285,7 @@ void banked_turn(Builder& b) {
 // A bank: flat before z -334, rising along a sine to 130 at z 514 on one
 // side; sigma -1 raises the +x side, +1 the -x side.
 void bank_ramp(Builder& b, double sigma) {
-    b.sheet(4, 48, [sigma](double u, double v) {
+    b.sheet(2, 32, [sigma](double u, double v) {
         const double x = -kRoadHalf + u * 2 * kRoadHalf, t = -kTile + v * 2 * kTile;
         const double w = ((t + 334) * 1.5707963267948966) / 848;
         const double H = t <= -334 ? 0 : sin_(w) * 130;
@@ -312,7 +315,7 @@ void spiral(Builder& b, double s) {
         const double k = v * 72;
         return k <= 69 ? k * 5 : 345 + (k - 69) * 5;
     };
-    b.sheet(4, 72, [&](double u, double v) { return helix_point(s, angle(v), 392 + u * 240); });
+    b.sheet(2, 72, [&](double u, double v) { return helix_point(s, angle(v), 392 + u * 240); });
     for (const double R : {392.0, 632.0}) {
         const double facing = R < 500 ? 1 : -1;  // towards the ramp
         b.sheet(1, 72, [&](double u, double v) {
@@ -596,11 +599,11 @@ const std::map<std::string, Entry>& entries() {
         // The pipe's mouth: the half-pipe's sides grow from 20 degrees to a quarter turn.
         {"spip",
          {K::Inside, kTile, [](Builder& b) {
-              pipe_sheet(b, 24, [](double v) { return kPi / 9 + v * (kPi / 2 - kPi / 9); });
+              pipe_sheet(b, 24, [](double v) { return kPi / 9 + v * (kPi / 2 - kPi / 9); }, 16);
           }}},
         {"zspi",
          {K::Inside, kTile, [](Builder& b) {
-              pipe_sheet(b, 24, [](double v) { return kPi / 9 + v * (kPi / 2 - kPi / 9); });
+              pipe_sheet(b, 24, [](double v) { return kPi / 9 + v * (kPi / 2 - kPi / 9); }, 16);
           }}},
         {"pipe", {K::Inside, kTile, [](Builder& b) { pipe_sheet(b, 48, [](double) { return kPi; }); }}},
         {"zpip", {K::Inside, kTile, [](Builder& b) { pipe_sheet(b, 48, [](double) { return kPi; }); }}},
@@ -704,11 +707,6 @@ const ShapeForm* shape_form(const char* name) {
     const auto& forms = store().forms;
     const auto it = forms.find(name);
     return it == forms.end() ? nullptr : &it->second;
-}
-
-const ShapeForm* authored_shape(const char* name) {
-    if (!name || entries().count(name) == 0) return nullptr;
-    return shape_form(name);
 }
 
 }  // namespace rivlox::builtin_mesh

@@ -31,13 +31,11 @@ struct ShapeForm {
     MeshArrays arrays;
 };
 
-// The form of an authored shape by exact name; null for the hand-written
-// shapes and for names outside the table. Built once (thread-safely) and
-// never changed, so the arrays stay valid for the process.
-const ShapeForm* authored_shape(const char* name);
-
-// Every shape of the table in table order with its form: the hand-written
-// ones with their kind and span too.
+// The form of a shape of the table by exact name (the hand-written ones with
+// their kind and span too); null for any other name. Built once
+// (thread-safely) and never changed, so the arrays stay valid for the
+// process. The game-data maker draws the element meshes of the shapes from
+// these same arrays.
 const ShapeForm* shape_form(const char* name);
 
 }  // namespace rivlox::builtin_mesh
