@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "collision/builtin_shape_forms.hpp"
 
@@ -141,13 +142,18 @@ ShapeGeometry finished(const BuiltinShape& s) {
     return g;
 }
 
-const std::array<ShapeGeometry, kBuiltinShapeCount>& geometries() {
-    static const std::array<ShapeGeometry, kBuiltinShapeCount> all = [] {
-        std::array<ShapeGeometry, kBuiltinShapeCount> out;
-        for (int i = 0; i < kBuiltinShapeCount; ++i) out[std::size_t(i)] = finished(table()[std::size_t(i)]);
-        return out;
-    }();
-    return all;
+// A slot per shape, finished on its first lookup: a race on the classic
+// pieces finishes the few shapes it meets, not the big loops and pipes.
+struct Slot {
+    std::once_flag once;
+    ShapeGeometry geometry;
+};
+
+const ShapeGeometry& geometry(std::size_t i) {
+    static std::array<Slot, kBuiltinShapeCount> slots;
+    Slot& slot = slots[i];
+    std::call_once(slot.once, [&] { slot.geometry = finished(table()[i]); });
+    return slot.geometry;
 }
 
 }  // namespace
@@ -162,7 +168,7 @@ const ShapeGeometry* builtin_shape_geometry(const char* name) {
         return std::strcmp(row.name, key) < 0;
     });
     if (it == rows.end() || std::strcmp(it->name, name) != 0) return nullptr;
-    return &geometries()[std::size_t(it - rows.begin())];
+    return &geometry(std::size_t(it - rows.begin()));
 }
 
 }  // namespace rivlox
