@@ -3,6 +3,7 @@
 // element surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -256,6 +257,81 @@ TEST(BuiltinShapeForms, CurvedShapesLieOnTheExactElementSurfaces) {
             EXPECT_GT(a.points, 20) << name;
             RecordProperty(std::string(name) + "_worst_distance", std::to_string(a.worstDistance));
         }
+}
+
+// A point riding a shape: each step it rests 2 units off the contact the
+// mesh gives and moves 6 units on along the surface, and `steer` moves it
+// across the road and turns its heading as a driver keeps to a lane. Records the lowest up component of the normal met
+// and fails when the mesh loses the point (no contact, or a contact further than a step away: a gap or a step in the
+// road).
+struct Ride {
+    Vec3 p, n;
+    double lowestUp = 1;
+    int steps = 0;
+};
+
+Vec3 unit(Vec3 a) { return {a.x / len(a), a.y / len(a), a.z / len(a)}; }
+
+void ride(const char* name, Ride& r, Vec3 forward, const std::function<bool(const Ride&)>& done,
+          const std::function<void(Ride&, Vec3&)>& steer) {
+    const ShapeGeometry* g = builtin_shape_geometry(name);
+    for (r.steps = 0; r.steps < 2000 && !done(r); ++r.steps) {
+        ShapePointHit hit;
+        int surface = 0;
+        ASSERT_EQ(shape_contact_3d(g, r.p, hit, surface), 2)
+            << name << " lost at step " << r.steps << " at " << r.p.x << " " << r.p.y << " " << r.p.z;
+        ASSERT_LT(len(sub(hit.point, r.p)), 6.0)
+            << name << " gap at step " << r.steps << " from " << r.p.x << " " << r.p.y << " " << r.p.z << " to "
+            << hit.point.x << " " << hit.point.y << " " << hit.point.z;
+        r.n = hit.normal;
+        r.lowestUp = std::min(r.lowestUp, r.n.y);
+        forward = unit(add(forward, r.n, -dot(forward, r.n)));
+        r.p = add(add(hit.point, r.n, 2), forward, 6);
+        steer(r, forward);
+    }
+}
+
+TEST(BuiltinShapeForms, APointRidesTheLoopAndTheSpiralWithoutFallingThrough) {
+    for (const char* name : {"loop", "zloo"}) {
+        // In on the entry lane, round the ring upside down, out on the exit lane.
+        Ride r{{-120, 2, -500}, {0, 1, 0}};
+        // The driver keeps to the entry lane's middle until the ring, then
+        // moves over by a unit a step at most to the exit lane's middle.
+        ride(
+            name, r, {0, 0, 1}, [](const Ride& k) { return k.lowestUp < -0.99 && k.p.z > 500; },
+            [](Ride& k, Vec3&) {
+                if (k.p.y > 150 || k.lowestUp < 0.9) k.p.x = std::min(120.0, k.p.x + 1);
+            });
+        EXPECT_LT(r.lowestUp, -0.99) << name;
+        EXPECT_GT(r.p.z, 500) << name;
+        EXPECT_NEAR(r.p.y, 2, 0.5) << name;  // back on the road, wheels down
+        EXPECT_GT(r.n.y, 0.999) << name;
+        EXPECT_GT(r.p.x, -1) << name;  // on the exit lane, beside the entry
+    }
+    for (const char* name : {"lco0", "rco0"}) {
+        // Up the whole turn of the ramp to the spiral's top.
+        const double s = name[0] == 'r' ? 1 : -1;
+        Ride r{{s * 512, 4, 20}, {0, 1, 0}};
+        // The driver keeps to the ramp's middle, 512 from the axis.
+        ride(
+            name, r, {0, 0, 1}, [](const Ride& k) { return k.p.y > 440; },
+            [s](Ride& k, Vec3& forward) {
+                const double R = std::hypot(k.p.x, k.p.z), to = std::clamp(512 - R, -2.0, 2.0);
+                k.p.x *= (R + to) / R, k.p.z *= (R + to) / R;
+                forward = s > 0 ? Vec3{-k.p.z, 0, k.p.x} : Vec3{k.p.z, 0, -k.p.x};
+            });
+        EXPECT_GT(r.p.y, 440) << name;
+        EXPECT_GT(r.steps, 400) << name;  // round the turn, not across it
+        EXPECT_GT(r.lowestUp, 0.9) << name;
+    }
+    {
+        // Across the half-pipe: down one side and up the other.
+        Ride r{{-110, 90, 0}, {0, 1, 0}};
+        ride(
+            "hpip", r, {1, -1, 0}, [](const Ride& k) { return k.p.x > 110; }, [](Ride&, Vec3&) {});
+        EXPECT_GT(r.p.x, 110);
+        EXPECT_GT(r.p.y, 80);
+    }
 }
 
 TEST(BuiltinShapeForms, SpiralWallsFaceTheRamp) {
