@@ -4,7 +4,7 @@
 // exact element surfaces (the loop circle, the half-pipe cylinder, the banked
 // turn's cone, the bank's sine ramp and the spiral's helix), with the
 // formula's normal at every corner, so that the mesh and the closed form
-// agree to the sampling (a few tenths of a unit). The rest are simple closed
+// agree to the sampling (well under a unit). The rest are simple closed
 // solids of their kind sized to their tile: boxes, prisms, wedges.
 //
 // Everything is built once on first use with the fdlibm sine and cosine,
