@@ -89,6 +89,7 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
 
     std::vector<LibraryMesh> pieces = build_piece_meshes();
     std::vector<LibraryMesh> library = pieces;
+    for (LibraryMesh& m : build_shape_meshes()) library.push_back(std::move(m));
     for (LibraryMesh& m : build_terrain_meshes()) library.push_back(std::move(m));
     for (LibraryMesh& m : build_car_meshes(in.cars)) library.push_back(std::move(m));
 
