@@ -28,6 +28,7 @@
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Car/YelkOpponentCar.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
 #include "YelkSimulation.h"
@@ -72,6 +73,7 @@ void AYelkCarPawn::BeginPlay()
 	Sim = NewObject<UYelkSimulation>(this, TEXT("Sim"));
 	CreateCarAudio(this);
 	CreateCarEffects(this);
+	UYelkTrailerComponent::CreateTrailerComponent(this);
 	CreateCarDamage(this);
 	CreateReplayControl(this);
 

@@ -15,6 +15,7 @@
 #include "Ambient/YelkAmbient.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Flow/YelkFlowState.h"
 #include "HAL/IConsoleManager.h"
 #include "Environment/YelkVegAssets.h"
@@ -42,6 +43,7 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	UYelkTrailerComponent::ResetTrailerLoadForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
