@@ -21,9 +21,7 @@
 #include "Dom/JsonObject.h"
 #include "YelkBikeVisualComponent.generated.h"
 
-class AYelkCarPawn;
 class APlayerController;
-class UCanvas;
 class UProceduralMeshComponent;
 class USceneComponent;
 class UYelkSimulation;
@@ -157,9 +155,3 @@ private:
 	void SolveLimb(const FYelkBikeIkChain& Chain, const FYelkBikePose* Values, TArray<FYelkBoneTransform>& Io) const;
 	void PlaceMeshes() const;
 };
-
-// The bike's dashboard overlay on the HUD's canvas (Hud/YelkBikeHud.cpp):
-// true when Pawn's race runs a motorbike and the overlay was drawn.
-YELKRALLYUE_API bool DrawBikeHud(UCanvas* Canvas, const AYelkCarPawn* Pawn, float Width, float Height, bool bInCar);
-// Forgets the overlay's lean peaks, as a fresh process finds them.
-YELKRALLYUE_API void ResetBikeHudForTests();

@@ -17,6 +17,7 @@
 #include "Environment/YelkWeather.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Flow/YelkFlowState.h"
+#include "Hud/YelkBikeHud.h"
 #include "HAL/IConsoleManager.h"
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
@@ -44,6 +45,7 @@ inline void YelkResetProcessForTests()
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
 	UYelkTrailerComponent::ResetTrailerLoadForTests();
+	ResetBikeHudForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
