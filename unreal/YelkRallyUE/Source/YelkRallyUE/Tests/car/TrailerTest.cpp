@@ -6,6 +6,7 @@
 #include "CarPictures.h"
 #include "CarRace.h"
 
+#include "Logging/LogMacros.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Effects/YelkCarEffects.h"
@@ -389,4 +390,29 @@ TEST_F(PawnTest, AMissingTrailerReferenceIsReportedOnce)
 	EXPECT_NE(First, std::string::npos) << Log;
 	EXPECT_EQ(Log.find("replay přívěsu: ", First + 1), std::string::npos) << "one line";
 	EXPECT_TRUE(Pawn->Sim->IsRunning()) << "the race goes on";
+}
+
+// An owner without a root component has nothing to hang the trailer on: it
+// stays unseen, says so once, and the tick goes on without it.
+TEST_F(PawnTest, ATrailerWithNothingToHangOnStaysUnseenAndSaysSoOnce)
+{
+	int32 Warnings = 0;
+	const int32 Sink = FYelkLog::AddSink([&](const TCHAR* Category, ELogVerbosity::Type Verbosity, const FString&) {
+		Warnings += FString(Category) == TEXT("LogYelkTrailerMesh") && Verbosity == ELogVerbosity::Warning ? 1 : 0;
+	});
+	FCommandLine::Set(TEXT(""));
+	GYelkRaceMode = true;
+	ASSERT_TRUE(Loop.Boot(TEXT("Race")));
+	AActor* Bare = Loop.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Bare, nullptr);
+	ASSERT_EQ(Bare->GetRootComponent(), nullptr);
+	UYelkTrailerComponent* Trailer = NewObject<UYelkTrailerComponent>(Bare, TEXT("YelkTrailer"));
+	Trailer->RegisterComponent();
+	Trailer->BuildTrailerMesh(500.0);
+	Trailer->BuildTrailerMesh(500.0);
+	FYelkLog::RemoveSink(Sink);
+	EXPECT_EQ(Trailer->BodyMesh, nullptr);
+	EXPECT_TRUE(Trailer->Wheels.IsEmpty());
+	EXPECT_TRUE(Trailer->bBuildFailed);
+	EXPECT_EQ(Warnings, 1);
 }
