@@ -176,14 +176,15 @@ std::vector<Part> orel_parts() {
     Part frame = make_part("frame", -1, {0, 0, 0}, "");
     {
         MeshSoup& m = frame.mesh;
-        add_box(m, {-0.13, 0.80, 0.02}, {0.13, 1.00, 0.42}, body);     // tank
-        add_box(m, {-0.12, 0.78, -0.55}, {0.12, 0.88, 0.02}, dark);    // seat
-        add_box(m, {-0.10, 0.84, -0.78}, {0.10, 0.94, -0.50}, body);   // tail
-        add_box(m, {-0.06, 0.86, -0.795}, {0.06, 0.91, -0.78}, tail);  // tail light
-        add_box(m, {-0.16, 0.36, -0.12}, {0.16, 0.74, 0.30}, dark);    // engine
-        add_box(m, {-0.17, 0.46, 0.30}, {0.17, 0.96, 0.58}, body);     // fairing
+        add_box(m, {-0.13, 0.80, 0.02}, {0.13, 1.00, 0.42}, body);            // tank
+        add_box(m, {-0.12, 0.78, -0.55}, {0.12, 0.88, 0.02}, dark);           // seat
+        add_box(m, {-0.10, 0.84, -0.78}, {0.10, 0.94, -0.50}, body);          // tail
+        add_box(m, {-0.06, 0.86, -0.795}, {0.06, 0.91, -0.78}, tail);         // tail light
+        add_box(m, {-0.16, 0.36, -0.12}, {0.16, 0.74, 0.30}, dark);           // engine
+        add_box(m, {-0.17, 0.46, 0.30}, {0.17, 0.96, 0.58}, body);            // fairing
         add_bar(m, {0.14, 0.34, -0.10}, {0.16, 0.50, -0.80}, 0.045, chrome);  // exhaust
-        for (const double s : {-1.0, 1.0}) add_box(m, {s * 0.20 - 0.03, 0.33, -0.31}, {s * 0.20 + 0.03, 0.35, -0.25}, dark);
+        for (const double s : {-1.0, 1.0})
+            add_box(m, {s * 0.20 - 0.03, 0.33, -0.31}, {s * 0.20 + 0.03, 0.35, -0.25}, dark);
     }
     const int frameIndex = add(std::move(frame));
 
@@ -241,10 +242,26 @@ std::vector<Part> orel_parts() {
         const double s = side;
         const char* sideName = side < 0 ? "l" : "r";
         const Limb limbs[2] = {
-            {"arm", torsoIndex, {s * 0.20, 1.28, -0.08}, {s * 0.32, 0.92, 0.44}, "steer", 0.34, 0.34, {s * 0.6, -0.8, 0},
-             false, 0.05},
-            {"leg", hipIndex, {s * 0.12, 0.86, -0.30}, {s * 0.20, 0.36, -0.28}, "frame", 0.44, 0.44, {s * 0.25, 0, 1},
-             true, 0.07},
+            {"arm",
+             torsoIndex,
+             {s * 0.20, 1.28, -0.08},
+             {s * 0.32, 0.92, 0.44},
+             "steer",
+             0.34,
+             0.34,
+             {s * 0.6, -0.8, 0},
+             false,
+             0.05},
+            {"leg",
+             hipIndex,
+             {s * 0.12, 0.86, -0.30},
+             {s * 0.20, 0.36, -0.28},
+             "frame",
+             0.44,
+             0.44,
+             {s * 0.25, 0, 1},
+             true,
+             0.07},
         };
         for (const Limb& l : limbs) {
             const V3 joint = two_bone_joint(l.root, l.target, l.l1, l.l2, l.pole);
@@ -261,7 +278,8 @@ std::vector<Part> orel_parts() {
             const int upperIndex = add(std::move(upper));
             Part lower = make_part(std::string(l.name) + "_" + sideName + "_lower", upperIndex, joint, "");
             lower.seg = 1;
-            add_bar(lower.mesh, {0, 0, 0}, l.target - joint, l.thickness * 0.85, l.leg ? look(kDark, kFrameGrey) : suit);
+            add_bar(lower.mesh, {0, 0, 0}, l.target - joint, l.thickness * 0.85,
+                    l.leg ? look(kDark, kFrameGrey) : suit);
             add(std::move(lower));
         }
     }

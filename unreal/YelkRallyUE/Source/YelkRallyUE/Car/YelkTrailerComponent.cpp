@@ -6,7 +6,6 @@
 #include "Dom/JsonObject.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
-#include "Logging/LogMacros.h"
 #include "Math/Matrix.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
@@ -20,8 +19,6 @@
 #include "Pawn/YelkRaceSwitches.h"
 #include "YelkCoreLibrary.h"
 #include "YelkSimulation.h"
-
-DEFINE_LOG_CATEGORY_STATIC(LogYelkTrailer, Log, All);
 
 namespace
 {
