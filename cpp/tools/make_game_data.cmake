@@ -19,6 +19,7 @@ set(YELK_GAME_DATA_FILES
   ${YELK_GENERATED_DATA}/track_TEST.json
   ${YELK_GENERATED_DATA}/car_ZUBR.json
   ${YELK_GENERATED_DATA}/car_SRNA.json
+  ${YELK_GENERATED_DATA}/car_OREL.json
   ${PROJECT_SOURCE_DIR}/data/start/TEST.mem
   ${PROJECT_SOURCE_DIR}/data/start/TEST.layer.json
   ${PROJECT_SOURCE_DIR}/data/start/OKRUH.mem

@@ -7,17 +7,88 @@
 //   size 1920 1080
 //   text 5120
 //   green_outside 40211
+//
+// With "bike" for the rectangle, the sample motorbike instead: how many
+// pixels show its paint or its rider's suit, their middle in thousandths of
+// the width and height, and the tilt of their long axis from upright in
+// tenths of a degree (positive leaning to the picture's right), whole
+// numbers for the scripts' arithmetic.
+//
+//   yelk_picture_probe <file.png> bike
+//   bike 5120 501 612 -123
 #include "CoreMinimal.h"
 #include "Standin/StandinRenderer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace
+{
+	// The bike's magenta paint and the rider's yellow suit, lit or in shade.
+	bool IsBikeOrRider(const FColor& C)
+	{
+		const bool bMagenta = C.R >= 70 && C.B >= C.R * 0.5 && C.G * 2 <= C.B;
+		const bool bYellow = C.R >= 110 && C.G >= C.R * 0.55 && C.G <= C.R * 0.9 && C.B <= C.R * 0.45;
+		return bMagenta || bYellow;
+	}
+
+	int ProbeBike(const FYelkStandinImage& Image)
+	{
+		double N = 0, SX = 0, SY = 0;
+		for (int32 Y = 0; Y < Image.Height; ++Y)
+		{
+			for (int32 X = 0; X < Image.Width; ++X)
+			{
+				if (IsBikeOrRider(Image.At(X, Y)))
+				{
+					++N;
+					SX += X;
+					SY += Y;
+				}
+			}
+		}
+		const double MX = N > 0 ? SX / N : 0.0;
+		const double MY = N > 0 ? SY / N : 0.0;
+		double XX = 0, YY = 0, XY = 0;
+		for (int32 Y = 0; Y < Image.Height; ++Y)
+		{
+			for (int32 X = 0; X < Image.Width; ++X)
+			{
+				if (IsBikeOrRider(Image.At(X, Y)))
+				{
+					XX += (X - MX) * (X - MX);
+					YY += (Y - MY) * (Y - MY);
+					XY += (X - MX) * (Y - MY);
+				}
+			}
+		}
+		// Up is -y: a top moved right gives a negative covariance.
+		const double Tilt = 0.5 * std::atan2(-2.0 * XY, YY - XX) * 57.29577951308232;
+		std::printf("size %d %d\nbike %lld %lld %lld %lld\n", Image.Width, Image.Height, static_cast<long long>(N),
+			std::llround(1000.0 * MX / FMath::Max(Image.Width, 1)), std::llround(1000.0 * MY / FMath::Max(Image.Height, 1)),
+			std::llround(10.0 * Tilt));
+		return 0;
+	}
+}
 
 int main(int Argc, char** Argv)
 {
+	if (Argc == 3 && std::strcmp(Argv[2], "bike") == 0)
+	{
+		FYelkStandinImage Image;
+		FString Error;
+		if (!YelkReadStandinPng(FString(Argv[1]), Image, &Error))
+		{
+			std::fprintf(stderr, "yelk_picture_probe: %s\n", Error.ToUtf8().c_str());
+			return 1;
+		}
+		return ProbeBike(Image);
+	}
 	if (Argc != 6)
 	{
-		std::fprintf(stderr, "usage: yelk_picture_probe <file.png> <left> <top> <right> <bottom>\n");
+		std::fprintf(stderr, "usage: yelk_picture_probe <file.png> <left> <top> <right> <bottom> | bike\n");
 		return 2;
 	}
 	FYelkStandinImage Image;

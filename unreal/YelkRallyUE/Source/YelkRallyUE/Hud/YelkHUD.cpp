@@ -1,5 +1,7 @@
 #include "Hud/YelkHUD.h"
 
+#include "Hud/YelkBikeHud.h"
+
 #include "Engine/Canvas.h"
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkOpponentRoster.h"
@@ -65,7 +67,7 @@ void AYelkHUD::DrawHUD()
 	const bool bCockpit = Rig != nullptr && Rig->GetMode() == 1;
 	const float W = Canvas->ClipX;
 	const float U = Canvas->ClipY / 1080.0f;
-	if (IsDashOn())
+	if (IsDashOn() && !DrawBikeHud(Canvas, Pawn, Canvas->ClipX, Canvas->ClipY, bCockpit))
 	{
 		DrawDashboard(T.Gear, bCockpit);
 	}

@@ -18,6 +18,7 @@
 #include "Damage/YelkCarDamage.h"
 #include "Effects/YelkCarEffects.h"
 #include "YelkCarIds.h"
+#include "Car/YelkBikeVisualComponent.h"
 #include "Car/YelkCarMeshes.h"
 #include "GameData/YelkClassicData.h"
 #include "Car/YelkCarVisualComponent.h"
@@ -28,6 +29,7 @@
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Car/YelkOpponentCar.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
 #include "YelkSimulation.h"
@@ -72,6 +74,7 @@ void AYelkCarPawn::BeginPlay()
 	Sim = NewObject<UYelkSimulation>(this, TEXT("Sim"));
 	CreateCarAudio(this);
 	CreateCarEffects(this);
+	UYelkTrailerComponent::CreateTrailerComponent(this);
 	CreateCarDamage(this);
 	CreateReplayControl(this);
 
@@ -283,9 +286,14 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 
 	if (Description->HasField(TEXT("bike")))
 	{
-		// The bike visual is not part of this game yet.
-		Error = TEXT("chybí sítě dílů motorky ") + LookId;
-		return false;
+		UYelkBikeVisualComponent* Bike = NewObject<UYelkBikeVisualComponent>(this, TEXT("BikeVisual"));
+		Bike->RegisterComponent();
+		if (!Bike->BuildBike(*Library, *Description, CarRoot, Sim))
+		{
+			Error = TEXT("chybí sítě dílů motorky ") + LookId;
+			return false;
+		}
+		return true;
 	}
 	UYelkCarVisualComponent* Visual = NewObject<UYelkCarVisualComponent>(this, TEXT("CarVisual"));
 	Visual->RegisterComponent();

@@ -15,7 +15,9 @@
 #include "Ambient/YelkAmbient.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Flow/YelkFlowState.h"
+#include "Hud/YelkBikeHud.h"
 #include "HAL/IConsoleManager.h"
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
@@ -42,6 +44,8 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	UYelkTrailerComponent::ResetTrailerLoadForTests();
+	ResetBikeHudForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
