@@ -22,20 +22,25 @@ namespace
 		return Max - Min <= 14 && Max >= 45 && Max <= 130;
 	}
 
-	// Runs yelk_game in a fresh project folder; the screenshot, or an empty image.
-	FYelkStandinImage RaceShot(int32 Mode, std::string& OutLog)
+	// Runs yelk_game with the switches in a fresh project folder named Name;
+	// its screenshot at 3 s, or an empty image.
+	FYelkStandinImage GameShot(const std::string& Name, const std::string& Switches, std::string& OutLog)
 	{
-		const std::filesystem::path Project = std::filesystem::path(YELK_BINARY_DIR) / "car_shots" / ("mode" + std::to_string(Mode));
+		const std::filesystem::path Project = std::filesystem::path(YELK_BINARY_DIR) / "car_shots" / Name;
 		std::filesystem::remove_all(Project);
 		std::filesystem::create_directories(Project);
 		const std::string Command = "cd '" + Project.string() + "' && YELK_REPO='" YELK_SOURCE_DIR "' YELK_PROJECT_DIR='" +
-			Project.string() + "' '" YELK_GAME_PATH "' YelkTrack=VELKA YelkCar=SRNA YelkDrive YelkAmbient=0 YelkShots=3 YelkQuit=3.1 YelkCam=" +
-			std::to_string(Mode) + " > game.txt 2>&1";
+			Project.string() + "' '" YELK_GAME_PATH "' " + Switches + " YelkAmbient=0 YelkShots=3 YelkQuit=3.1 > game.txt 2>&1";
 		const int Status = std::system(Command.c_str());
 		OutLog = "exit " + std::to_string(Status);
 		FYelkStandinImage Image;
 		YelkReadStandinPng(FString((Project / "Saved" / "Screenshots" / "yelk_3.png").string().c_str()), Image);
 		return Image;
+	}
+
+	FYelkStandinImage RaceShot(int32 Mode, std::string& OutLog)
+	{
+		return GameShot("mode" + std::to_string(Mode), "YelkTrack=VELKA YelkCar=SRNA YelkDrive YelkCam=" + std::to_string(Mode), OutLog);
 	}
 }
 
@@ -73,4 +78,23 @@ TEST(GameScreenshot, EveryCameraModeShowsTheCarNearTheMiddle)
 		}
 		RecordHash(("car_mode" + std::to_string(Mode)).c_str(), YelkHashStandinImage(Image));
 	}
+}
+
+// A race with the computer opponent in SRNA while the player drives ZUBR
+// (dark red, no yellow in it): with the camera on the opponent its yellow
+// stands near the middle of the picture.
+TEST(GameScreenshot, TheOpponentsCarIsOnTheRoadInARaceWithAnOpponent)
+{
+	std::string Log;
+	const FYelkStandinImage Image =
+		GameShot("opponent", "YelkTrack=OKRUH YelkCar=ZUBR YelkOpp=1 YelkOppCar=SRNA -YelkFollowOpp", Log);
+	ASSERT_EQ(Image.Width, 1920) << Log;
+	ASSERT_EQ(Image.Height, 1080);
+	YelkWriteStandinPng(FString((OutputFolder() / "car_opponent.png").string().c_str()), Image);
+	const FFound Opponent = Find(Image, &IsCarYellow);
+	EXPECT_GT(Opponent.Count, 400);
+	EXPECT_NEAR(Opponent.CentreX, 0.5, 0.1);
+	EXPECT_GT(Opponent.CentreY, 0.4);
+	EXPECT_LT(Opponent.CentreY, 0.75);
+	RecordHash("car_opponent", YelkHashStandinImage(Image));
 }
