@@ -14,6 +14,10 @@
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 #include "Engine/Texture2D.h"
+#include "Flow/YelkEarlyAccess.h"
+#include "GameFramework/PlayerController.h"
+#include "Input/YelkInputConfig.h"
+#include "InputCoreTypes.h"
 #include "Track/YelkTrackLayout.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -58,6 +62,7 @@ void AYelkHUD::DrawHUD()
 {
 	Super::DrawHUD();
 	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwningPawn());
+	ReadHudKeys(Pawn);
 	if (!bShowHud || Canvas == nullptr || Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
 	{
 		return;
@@ -97,11 +102,17 @@ void AYelkHUD::DrawHUD()
 	const FString Time = FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes);
 	DrawHudText(Time, W * 0.5f, 47.0f * U, 25.0f * U, T.Crash != 0 ? FLinearColor(1.0f, 0.45f, 0.35f, 1.0f) : YelkHudColors::Text, true,
 		TEXT("Bold"));
+	// The notice line: a dashboard toggle just now, else a new camera mode's name.
+	FString Notice;
 	if (DashNoticeAge < 1.5f)
 	{
-		DrawHudText(FYelkLoc::Text(IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off")), W * 0.5f, 98.0f * U, 15.0f * U,
-			YelkHudColors::Notice, true, TEXT("Bold"));
+		Notice = FYelkLoc::Text(IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off"));
 	}
+	else if (Rig != nullptr && Rig->ModeChangeTime < 2.0f)
+	{
+		Notice = UYelkCameraRig::GetCameraModeName(Rig->GetMode());
+	}
+	DrawHudText(Notice, W * 0.5f, 98.0f * U, 15.0f * U, YelkHudColors::Notice, true, TEXT("Bold"));
 	bool bGood = true;
 	const FString Opponent = OpponentHudText(Pawn->Sim, T.Crash, bGood);
 	if (!Opponent.IsEmpty())
@@ -111,9 +122,38 @@ void AYelkHUD::DrawHUD()
 			true, TEXT("Bold"));
 	}
 	DrawRadar(*Pawn, Canvas->ClipY);
+	DrawHudText(GetEarlyAccessText() + FYelkLoc::Text(TEXT("common.sep"), TEXT("  ·  ")) + GetVersionText(), 26.0f * U, 288.0f * U,
+		12.0f * U, FLinearColor(1.0f, 1.0f, 1.0f, 0.38f), false, TEXT("Regular"));
 	if (bShowMap)
 	{
 		DrawTrackMap(*Pawn, W, Canvas->ClipY);
+	}
+}
+
+void AYelkHUD::ReadHudKeys(const AYelkCarPawn* Pawn)
+{
+	const APlayerController* Player = GetOwningPlayerController();
+	if (Player == nullptr)
+	{
+		return;
+	}
+	FYelkInputConfig& Input = FYelkInputConfig::Get();
+	if (Input.WasActionPressed(Player, EYelkAction::Map))
+	{
+		bShowMap = !bShowMap;
+	}
+	if (Input.WasActionPressed(Player, EYelkAction::DebugText))
+	{
+		GYelkDebugText = !GYelkDebugText;
+	}
+	// D toggles the dashboard unless a page holds the keyboard or the player
+	// has bound D to an action.
+	int32 Slot = 0;
+	if (Input.OpenPages == 0 && Player->WasInputKeyJustPressed(EKeys::D) &&
+		Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot) == EYelkAction::None && Pawn != nullptr && Pawn->Sim != nullptr &&
+		Pawn->Sim->IsRunning())
+	{
+		ToggleDash();
 	}
 }
 

@@ -64,9 +64,14 @@ public:
 	// The frame: nothing unless the HUD is shown, the player's car races and
 	// neither the menu nor the paused game's page covers the race; then the
 	// eased values, the dashboard when on, the race-time panel, the notice
-	// line and the opponent line.
+	// line (dashboard toggle, camera mode), the opponent line, the radar, the
+	// version line and the large map when shown.
 	virtual void DrawHUD() override;
 
+	// The frame's HUD keys: the Map and DebugText actions flip the large map
+	// and the debug text; D toggles the dashboard while the race runs, no
+	// page holds the keyboard and D is bound to no action.
+	void ReadHudKeys(const AYelkCarPawn* Pawn);
 	bool IsDashOn() const;
 	void ToggleDash();
 	void UpdateCarSpecs(const FString& Id);

@@ -17,6 +17,7 @@
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
 #include "HAL/IConsoleManager.h"
+#include "Hud/YelkHUD.h"
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
@@ -42,6 +43,7 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	GYelkDebugText = false;
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
