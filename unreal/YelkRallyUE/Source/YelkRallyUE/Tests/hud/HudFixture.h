@@ -1,6 +1,7 @@
 // A race level for the HUD tests: a fresh process, the race level of the
-// game mode with the headless game's HUD textures, booted as a race the menu
-// started; the player's HUD, and its frame's canvas items at a size.
+// game mode with the headless game's HUD textures and effect materials (the
+// ghost car's among them), booted as a race the menu started; the player's
+// HUD, and its frame's canvas items at a size.
 #pragma once
 
 #include "../Common/YelkLevelTest.h"
@@ -45,6 +46,7 @@ protected:
 		SetUpLevel("hud");
 		YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 		YelkRegisterStandinHudTextures();
+		YelkRegisterStandinEffectMaterials();
 	}
 
 	void TearDown() override { TearDownLevel(); }
