@@ -98,3 +98,38 @@ TEST(GameScreenshot, TheOpponentsCarIsOnTheRoadInARaceWithAnOpponent)
 	EXPECT_LT(Opponent.CentreY, 0.75);
 	RecordHash("car_opponent", YelkHashStandinImage(Image));
 }
+
+// The same race shot with the interface: the HUD over the scene. The race
+// time's white inside its panel at the top, the arrow's blue in the radar,
+// the needles' red in both gauges, and the opponent's yellow in the middle
+// of the road (the radar's road is yellow too, so only the middle counts).
+TEST(GameScreenshot, TheHudStandsOverARaceWithAnOpponent)
+{
+	std::string Log;
+	const FYelkStandinImage Image =
+		GameShot("opponent_hud", "YelkTrack=OKRUH YelkCar=ZUBR YelkOpp=1 YelkOppCar=SRNA -YelkFollowOpp -YelkShotUI YelkDash=1", Log);
+	ASSERT_EQ(Image.Width, 1920) << Log;
+	ASSERT_EQ(Image.Height, 1080);
+	YelkWriteStandinPng(FString((OutputFolder() / "car_opponent_hud.png").string().c_str()), Image);
+	auto Count = [&](int32 Left, int32 Top, int32 Right, int32 Bottom, auto Test)
+	{
+		int32 Found = 0;
+		for (int32 Y = Top; Y < Bottom; ++Y)
+		{
+			for (int32 X = Left; X < Right; ++X)
+			{
+				Found += Test(Image.At(X, Y)) ? 1 : 0;
+			}
+		}
+		return Found;
+	};
+	auto White = [](const FColor& C) { return C.R > 200 && C.G > 200 && C.B > 200; };
+	auto Blue = [](const FColor& C) { return C.B > 200 && C.G > 120 && C.G < 210 && C.R < 120; };
+	auto Red = [](const FColor& C) { return C.R > 200 && C.G < 120 && C.B < 90; };
+	EXPECT_GT(Count(855, 18, 1065, 76, White), 150) << "the race time in its panel";
+	EXPECT_GT(Count(130, 130, 158, 158, Blue), 100) << "the radar's arrow";
+	EXPECT_GT(Count(1920 - 364 - 108, 1080 - 132 - 108, 1920 - 364 + 108, 1080 - 132 + 108, Red), 100) << "the speedometer";
+	EXPECT_GT(Count(1920 - 132 - 108, 1080 - 132 - 108, 1920 - 132 + 108, 1080 - 132 + 108, Red), 100) << "the tachometer";
+	EXPECT_GT(Count(672, 324, 1248, 864, &IsCarYellow), 400) << "the opponent on the road";
+	RecordHash("car_opponent_hud", YelkHashStandinImage(Image));
+}
