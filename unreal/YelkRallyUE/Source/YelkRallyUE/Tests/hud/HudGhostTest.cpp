@@ -1,12 +1,16 @@
 // The ghost car and the race overlay: the ghost's colours by the light in
 // the car's frame; in demo mode (the live run 30 steps behind) a copy of the
 // player's body and wheels stands where the ghost component places it, with
-// its fade on the material, hidden while it is not visible; the overlay's
+// its fade on the material, hidden while it is not visible, and is seen in
+// the picture where it stands; the overlay's
 // bound values after a rewind and a message, and neutral ones without the
 // ghost; and the ghost's actor and overlay leave with the component.
 #include "HudFixture.h"
 
 #include "../Common/YelkLapScript.h"
+#include "../car/CarRace.h"
+
+#include "Camera/YelkCameraRig.h"
 
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
@@ -132,6 +136,43 @@ TEST_F(HudRace, TheGhostCarIsACopyOfThePlayersCarWhereTheGhostIsPlacedFadedByThe
 	// from 1300): the ghost's tick saw the camera before it moved this frame.
 	const FVector Camera = Loop.GetWorld()->GetFirstPlayerController()->PlayerCameraManager->GetCameraLocation();
 	EXPECT_NEAR(FadeOf(Ghost->Mid), GhostFade(FVector::Distance(Camera, Ghost->GhostLocation)), 0.02);
+
+	// Seen from above, the ghost car is drawn where it stands: its blue
+	// around the point it projects to, gone when its actor is hidden.
+	UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
+	ASSERT_NE(Rig, nullptr);
+	Rig->SetMode(6);
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		Loop.Tick(1.0f / 60.0f);
+	}
+	ASSERT_TRUE(Ghost->bGhostVisible) << "far enough from the camera above";
+	FYelkStandinView View;
+	ASSERT_TRUE(YelkMakePlayerView(Loop.GetWorld(), 640, 360, View));
+	FVector2D Where;
+	ASSERT_TRUE(CarRace::Project(View, Ghost->GhostLocation, Where));
+	ASSERT_TRUE(Where.X > 40.0 && Where.X < 600.0 && Where.Y > 40.0 && Where.Y < 320.0) << Where.X << " " << Where.Y;
+	auto GhostBlue = [&](const FYelkStandinImage& Image)
+	{
+		int32 Count = 0;
+		for (int32 Y = FMath::FloorToInt(Where.Y - 40.0); Y < FMath::CeilToInt(Where.Y + 40.0); ++Y)
+		{
+			for (int32 X = FMath::FloorToInt(Where.X - 40.0); X < FMath::CeilToInt(Where.X + 40.0); ++X)
+			{
+				const FColor C = Image.At(X, Y);
+				Count += C.B > 150 && C.B > C.R + 60 && C.B > C.G + 20 ? 1 : 0;
+			}
+		}
+		return Count;
+	};
+	FYelkStandinImage Drawn;
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, Drawn));
+	const int32 WithGhost = GhostBlue(Drawn);
+	Ghost->Mesh->GetOwner()->SetActorHiddenInGame(true);
+	FYelkStandinImage Hidden;
+	ASSERT_TRUE(YelkRenderStandinView(Loop.GetWorld(), View, Hidden));
+	EXPECT_GT(WithGhost, 30);
+	EXPECT_LT(GhostBlue(Hidden), WithGhost / 10);
 
 	// Leaving play takes the ghost's actor and the overlay along.
 	Ghost->EndPlay(EEndPlayReason::Destroyed);
