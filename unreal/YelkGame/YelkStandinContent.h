@@ -1,7 +1,8 @@
 // The headless game's stand-ins for packaged assets that the software
 // renderer can show: the rain and snow particle materials, as sprite looks
 // (the engine's particle shaders do not run here), and the car effects'
-// materials as blend modes: marks and puffs translucent, sparks additive.
+// materials as blend modes: marks and puffs translucent (the marks' by their
+// "Fade"), sparks additive.
 // The HUD's textures drawn from their shapes: a round dot, a thin ring, an
 // arrow pointing up, a dark rounded panel and a soft round shadow.
 // Registered under the paths the weather, the effects and the HUD load them
@@ -56,6 +57,11 @@ inline void YelkRegisterStandinEffectMaterials()
 		UMaterial* Material = NewObject<UMaterial>();
 		Material->BlendMode = Look.Blend;
 		YelkRegisterStandinAsset(Look.Path, Material);
+		if (Look.Path == Looks[0].Path)
+		{
+			// The marks' and the ghost car's "Fade" is their opacity.
+			Material->StandinOpacityParameter = TEXT("Fade");
+		}
 	}
 }
 
