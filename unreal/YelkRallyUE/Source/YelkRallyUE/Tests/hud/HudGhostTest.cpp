@@ -2,9 +2,9 @@
 // the car's frame; in demo mode (the live run 30 steps behind) a copy of the
 // player's body and wheels stands where the ghost component places it, with
 // its fade on the material, hidden while it is not visible, and is seen in
-// the picture where it stands; the overlay's
-// bound values after a rewind and a message, and neutral ones without the
-// ghost; and the ghost's actor and overlay leave with the component.
+// the picture where it stands; the overlay's bound values after a rewind and
+// a message, and neutral ones without the ghost; and the ghost's actor and
+// overlay leave with the component.
 #include "HudFixture.h"
 
 #include "../Common/YelkLapScript.h"
