@@ -3,7 +3,8 @@
 // player's body and wheels stands where the ghost component places it, with
 // its fade on the material, hidden while it is not visible, and is seen in
 // the picture where it stands; the overlay's bound values after a rewind and
-// a message, and neutral ones without the ghost; and the ghost's actor and
+// a message, its flash and text on the screen, neutral values without the
+// ghost; and the ghost's actor and
 // overlay leave with the component.
 #include "HudFixture.h"
 
@@ -22,6 +23,8 @@
 #include "ProceduralMeshComponent.h"
 #include "Replay/YelkGhost.h"
 #include "Replay/YelkGhostPose.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -229,6 +232,51 @@ TEST_F(HudRace, TheRaceOverlayShowsTheRewindAndTheMessageForTheirTimes)
 	GYelkRaceMode = false;
 	EXPECT_EQ(Overlay.OverlayVisibility(), EVisibility::Collapsed) << "not over the menu";
 	GYelkRaceMode = true;
+
+	// On the screen: a rewind a tenth of a second ago tints the whole picture
+	// blue and writes its text a third of the way down; long after, nothing.
+	// A frame is ticked first: the screenshot paints the interface as that frame laid it out.
+	auto Shoot = [&](const char* Name)
+	{
+		Loop.Tick(1.0f / 60.0f);
+		FYelkScreenshot Shot;
+		Shot.Filename = FString((std::filesystem::path(Root) / Name).string().c_str());
+		Shot.bShowUI = true;
+		FYelkStandinImage Image;
+		EXPECT_TRUE(YelkWriteStandinScreenshot(Loop.GetWorld(), Shot)) << TCHAR_TO_UTF8(*Shot.Error);
+		EXPECT_TRUE(YelkReadStandinPng(Shot.WrittenPath, Image));
+		return Image;
+	};
+	Ghost->MessageTime = -100.0;
+	Pawn->LastRewindSteps = 100;
+	Pawn->LastRewindTime = -100.0;
+	const FYelkStandinImage Before = Shoot("calm.png");
+	Pawn->LastRewindTime = FPlatformTime::Seconds() - 0.1;
+	const FYelkStandinImage After = Shoot("rewound.png");
+	ASSERT_EQ(Before.Width, After.Width);
+	ASSERT_GT(Before.Width, 0);
+	int32 Bluer = 0;
+	int32 Samples = 0;
+	for (int32 Y = 0; Y < After.Height; Y += 37)
+	{
+		for (int32 X = 0; X < After.Width; X += 41)
+		{
+			++Samples;
+			Bluer += After.At(X, Y).B > Before.At(X, Y).B ? 1 : 0;
+		}
+	}
+	EXPECT_GT(Bluer, Samples * 0.8) << "the flash covers the screen";
+	int32 TextPixels = 0;
+	const int32 Band = After.Height / 10;
+	for (int32 Y = After.Height * 3 / 10 - Band; Y < After.Height * 3 / 10 + 2 * Band; ++Y)
+	{
+		for (int32 X = After.Width / 3; X < After.Width * 2 / 3; ++X)
+		{
+			auto PaleBlue = [](const FColor& C) { return C.B > 230 && C.G > 180 && C.R > 120 && C.R < 200; };
+			TextPixels += PaleBlue(After.At(X, Y)) && !PaleBlue(Before.At(X, Y)) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(TextPixels, 100) << "the rewind's text in its pale blue";
 
 	// Without its ghost the overlay shows nothing.
 	const TSharedRef<SYelkRaceOverlay> Orphan = SNew(SYelkRaceOverlay);
