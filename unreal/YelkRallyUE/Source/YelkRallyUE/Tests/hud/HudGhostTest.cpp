@@ -4,8 +4,7 @@
 // its fade on the material, hidden while it is not visible, and is seen in
 // the picture where it stands; the overlay's bound values after a rewind and
 // a message, its flash and text on the screen, neutral values without the
-// ghost; and the ghost's actor and
-// overlay leave with the component.
+// ghost; and the ghost's actor and overlay leave with the component.
 #include "HudFixture.h"
 
 #include "../Common/YelkLapScript.h"
