@@ -19,6 +19,8 @@
 #include "Hud/YelkRaceOverlay.h"
 #include "Loc/YelkLoc.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/Paths.h"
+#include "YelkCoreLibrary.h"
 #include "ProceduralMeshComponent.h"
 #include "Replay/YelkGhost.h"
 #include "Replay/YelkGhostPose.h"
@@ -276,6 +278,15 @@ TEST_F(HudRace, TheRaceOverlayShowsTheRewindAndTheMessageForTheirTimes)
 		}
 	}
 	EXPECT_GT(TextPixels, 100) << "the rewind's text in its pale blue";
+
+	// A loaded replay plays a finished race back: not the player's rewinds and messages now.
+	const FString Replays = FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/replays"));
+	FString Error;
+	ASSERT_TRUE(Pawn->Sim->LoadReplay(FPaths::Combine(Replays, TEXT("YKREF_OKRUH_ZUBR.RPL")), FPaths::Combine(Replays, TEXT("YKREF_OKRUH_ZUBR.RPX")), Error))
+		<< TCHAR_TO_UTF8(*Error);
+	ASSERT_GT(Pawn->Sim->GetReplayLength(), 0);
+	EXPECT_EQ(Overlay.OverlayVisibility(), EVisibility::Collapsed);
+
 
 	// Without its ghost the overlay shows nothing.
 	const TSharedRef<SYelkRaceOverlay> Orphan = SNew(SYelkRaceOverlay);
