@@ -113,11 +113,12 @@ inline UTexture2D* YelkMakeStandinHudTexture(const FString& Kind)
 			}
 			else if (Kind == TEXT("panel"))
 			{
-				const double QX = std::fabs(PX - 32.0) - 20.0;
-				const double QY = std::fabs(PY - 32.0) - 20.0;
+				// Small corners: the panel is stretched to wide, low boxes.
+				const double QX = std::fabs(PX - 32.0) - 28.0;
+				const double QY = std::fabs(PY - 32.0) - 28.0;
 				const double OX = QX > 0.0 ? QX : 0.0;
 				const double OY = QY > 0.0 ? QY : 0.0;
-				const double Outside = std::sqrt(OX * OX + OY * OY) + (QX > QY ? (QX < 0.0 ? QX : 0.0) : (QY < 0.0 ? QY : 0.0)) - 11.5;
+				const double Outside = std::sqrt(OX * OX + OY * OY) + (QX > QY ? (QX < 0.0 ? QX : 0.0) : (QY < 0.0 ? QY : 0.0)) - 3.5;
 				Grey = 14.0;
 				Alpha = 0.72 * Clamp01(0.5 - Outside);
 			}
