@@ -103,6 +103,7 @@ int main(int Argc, char** Argv)
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
 	YelkRegisterStandinEffectMaterials();
+	YelkRegisterStandinHudTextures();
 
 	FYelkStandinLoop Loop;
 	if (!Loop.Boot(RaceLevel))

@@ -219,8 +219,9 @@ namespace
 	}
 
 	// A translucent or additive section: unlit vertex colours, both sides,
-	// each triangle blended by the mean alpha of its corners.
-	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, bool bAdditive, const FViewFrame& Frame,
+	// each triangle blended by the mean alpha of its corners times the
+	// section's opacity factor.
+	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, double OpacityScale, bool bAdditive, const FViewFrame& Frame,
 		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
@@ -247,7 +248,7 @@ namespace
 				continue;
 			}
 			// Fully opaque stays blended, so nothing behind loses its depth.
-			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0, 0.999);
+			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0 * OpacityScale, 0.999);
 			if (Opacity <= 0.0)
 			{
 				continue;
@@ -536,7 +537,8 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		{
 			if (IsBlended(Item, Index))
 			{
-				DrawBlendedSection(Item, Item.Sections[Index], Item.Blends[Index] == BLEND_Additive, Frame, Target, Corners, Alphas);
+				const double Scale = Item.OpacityScales.IsValidIndex(Index) ? Item.OpacityScales[Index] : 1.0;
+				DrawBlendedSection(Item, Item.Sections[Index], Scale, Item.Blends[Index] == BLEND_Additive, Frame, Target, Corners, Alphas);
 			}
 		}
 	}

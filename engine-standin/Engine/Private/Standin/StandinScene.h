@@ -48,6 +48,9 @@ struct FYelkSceneDrawItem
 	TArray<const FYelkStandinSprite*> Sprites;
 	// Per section: its material's blend mode.
 	TArray<EBlendMode> Blends;
+	// Per section: the factor of its blended alpha from its material's
+	// opacity parameter (1 without one).
+	TArray<double> OpacityScales;
 };
 
 // The post-process look of the view: the unbound, enabled volumes' overridden

@@ -13,13 +13,14 @@
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
-#include "Environment/YelkLighting.h"
-#include "Environment/YelkWeather.h"
 #include "Car/YelkTrailerComponent.h"
-#include "Flow/YelkFlowState.h"
-#include "Hud/YelkBikeHud.h"
-#include "HAL/IConsoleManager.h"
+#include "Environment/YelkLighting.h"
 #include "Environment/YelkVegAssets.h"
+#include "Environment/YelkWeather.h"
+#include "Flow/YelkFlowState.h"
+#include "HAL/IConsoleManager.h"
+#include "Hud/YelkBikeHud.h"
+#include "Hud/YelkHUD.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
 #include "Loc/YelkLoc.h"
@@ -46,6 +47,7 @@ inline void YelkResetProcessForTests()
 	ResetAmbientSwitchForTests();
 	UYelkTrailerComponent::ResetTrailerLoadForTests();
 	ResetBikeHudForTests();
+	GYelkDebugText = false;
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
