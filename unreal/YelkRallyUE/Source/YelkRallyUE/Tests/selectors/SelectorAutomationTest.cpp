@@ -31,7 +31,11 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	FYelkSettings::Get().CarId = TEXT("ZUBR");
 	// Mixed case names the screen too; keys go in at 3.0, 3.4 and 3.8 s.
 	ASSERT_NE(Boot(TEXT("YelkScreen=TrackSel YelkSelCur=TEST YelkShots=1,3 YelkSelSim=Right,Right,Enter YelkQuit=5")), nullptr);
-	Loop.Run(static_cast<int32>(7.5f / FrameTime), FrameTime);
+	// The race under the page leaves YelkShots= and YelkQuit= to the run,
+	// which quits 2 s after its quit time.
+	Loop.Run(static_cast<int32>(6.5f / FrameTime), FrameTime);
+	EXPECT_TRUE(Loop.Tick(FrameTime)) << "still running after the race's 5 s";
+	Loop.Run(static_cast<int32>(1.0f / FrameTime), FrameTime);
 	EXPECT_FALSE(Loop.Tick(FrameTime)) << "the engine was asked to exit";
 
 	const TArray<FYelkTrackInfo>& Tracks = FYelkCatalog::Get().Tracks;
@@ -51,6 +55,8 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	EXPECT_NE(Log.find("yelk_tracksel_1.png v čase 1.2 s (fokus klávesnice: ano)"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("yelk_tracksel_1.png"), std::string::npos);
 	EXPECT_NE(Log.find("yelk_tracksel_3.png"), std::string::npos);
+	EXPECT_EQ(Log.find("snímek yelk_1.png"), std::string::npos) << "the race took no shot of its own";
+	EXPECT_EQ(Log.find("konec v čase"), std::string::npos) << "the race did not quit";
 	const FYelkScreenshot* Taken = FScreenshotRequest::GetLastStandinScreenshot();
 	ASSERT_NE(Taken, nullptr);
 	EXPECT_TRUE(Taken->bShowUI);
