@@ -234,16 +234,20 @@ void SYelkCarSelect::BuildCarDataPanel()
 			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 10.0f))
 			.ColorAndOpacity(FSlateColor(SelectorColor(Car.bDrivable ? 0x9fd08a : 0xe09a6a)))];
 
-	// The paint swatches: the chosen one framed, each one a click.
+	// The paint swatches: a brush of each paint's own colour (the style's
+	// chips are dark and would tint it away), the chosen one outlined white
+	// and ringed, each one a click.
 	TSharedRef<SHorizontalBox> Swatches = SNew(SHorizontalBox);
+	SwatchBrushes.Reset();
 	const int32 Chosen = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
 	for (int32 Paint = 0; Paint < Car.Colors.Num(); ++Paint)
 	{
+		const bool bChosen = Paint == Chosen;
+		const TSharedRef<FSlateRoundedBoxBrush> Brush = MakeShared<FSlateRoundedBoxBrush>(FLinearColor::FromSRGBColor(Car.Colors[Paint]), 15.0f,
+			SelectorColor(bChosen ? 0xffffff : 0x555555), bChosen ? 3.0f : 2.0f);
+		SwatchBrushes.Add(Brush);
 		TSharedRef<SYelkClick> Swatch = SNew(SYelkClick)
-			.Content(SNew(SBorder)
-					.BorderImage(Paint == Chosen ? &Style.RingOn : &Style.RingOff)
-					.Padding(FMargin(3.0f))[SNew(SBox).WidthOverride(26.0f).HeightOverride(26.0f)[SNew(SBorder).BorderImage(&Style.ChipNormal)
-							.BorderBackgroundColor(FSlateColor(FLinearColor::FromSRGBColor(Car.Colors[Paint])))]])
+			.Content(SNew(SBox).WidthOverride(30.0f).HeightOverride(30.0f)[SNew(SImage).Image(&Brush.Get())])
 			.OnClick([Weak, Paint]() {
 				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
 				{
@@ -251,7 +255,9 @@ void SYelkCarSelect::BuildCarDataPanel()
 				}
 			});
 		Swatch->FocusTarget = AsFocusTarget();
-		Swatches->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 4.0f, 0.0f))[Swatch];
+		Swatches->AddSlot().AutoWidth().Padding(FMargin(Paint == 0 ? 0.0f : 6.0f, 0.0f, 6.0f, 0.0f))[SNew(SBorder)
+				.BorderImage(bChosen ? &Style.RingOn : &Style.RingOff)
+				.Padding(FMargin(3.0f))[Swatch]];
 	}
 	DataPanel->AddSlot().AutoHeight()[Swatches];
 	DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 10.0f))[MakeSelectorText(GetColourText(), 9, 0xa59d8f, TEXT("Regular"))];

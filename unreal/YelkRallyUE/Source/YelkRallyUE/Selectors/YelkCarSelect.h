@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Brushes/SlateRoundedBoxBrush.h"
 #include "GameData/YelkCatalogTypes.h"
 #include "Selectors/YelkSelectorPage.h"
 
@@ -49,6 +50,8 @@ private:
 
 	TArray<FYelkCarInfo> Cars;
 	TArray<TSharedPtr<SYelkClick>> Tiles;
+	// The paint swatches' brushes, kept while their images show them.
+	TArray<TSharedPtr<FSlateRoundedBoxBrush>> SwatchBrushes;
 	TSharedPtr<SScrollBox> CarList;
 	TSharedPtr<SVerticalBox> DataPanel;
 	TSharedPtr<SYelkClick> OkButton;
