@@ -7,15 +7,17 @@
 // clouds, weather and vegetation switches not yet applied (the vegetation's
 // asset cache empty), the screen flow's process-wide values back at their
 // start, the C run time's rand() at a fresh process's seed (ambient motion
-// draws from it), and the language tables read afresh from the data root of
-// the moment. The game keeps these for the whole run, as it should; only
-// tests start them over.
+// draws from it), the language tables read afresh from the data root of the
+// moment, and the game-data catalogue (with its wheel looks and paints) read
+// again on its next use. The game keeps these for the whole run, as it
+// should; only tests start them over.
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
+#include "GameData/YelkCatalog.h"
 #include "HAL/IConsoleManager.h"
 #include "Environment/YelkVegAssets.h"
 #include "Input/YelkInputConfig.h"
@@ -44,4 +46,5 @@ inline void YelkResetProcessForTests()
 	ResetAmbientSwitchForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
+	FYelkCatalog::Destroy();
 }

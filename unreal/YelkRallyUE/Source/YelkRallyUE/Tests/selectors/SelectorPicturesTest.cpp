@@ -173,8 +173,19 @@ TEST_F(SelectorPicturesTest, TheCarPageFitsInBothLanguagesAndSizes)
 				}
 				EXPECT_TRUE(bInPanel) << What << ": \"" << Figure.Value.ToUtf8() << "\" in the data panel";
 			}
-			// Each paint's swatch shows that paint's colour in the picture.
+			// Under the view: each paint's swatch shows that paint's colour in
+			// the picture; the wheel rows and the gearbox lie on the screen.
 			const FYelkStandinImage Picture = Harness->Render();
+			const TSharedPtr<SWidget> Choices = Page->GetChoicePanel();
+			ASSERT_TRUE(Harness->WasPainted(Choices)) << What;
+			const FSlateRect ChoiceRect = Harness->GetRect(Choices);
+			EXPECT_TRUE(Inside(ChoiceRect, Screen)) << What;
+			EXPECT_LE(ChoiceRect.Right, Panel.Left) << What << ": left of the data panel";
+			for (const TSharedPtr<SWidget>& Row : { StaticCastSharedPtr<SWidget>(Page->GetDesignRow()), StaticCastSharedPtr<SWidget>(Page->GetFinishRow()) })
+			{
+				ASSERT_TRUE(Harness->WasPainted(Row)) << What;
+				EXPECT_TRUE(Inside(Harness->GetRect(Row), ChoiceRect)) << What;
+			}
 			const FYelkCarInfo& Car = Page->GetCars()[Page->GetCurrentIndex()];
 			ASSERT_GE(Car.Colors.Num(), 2) << What;
 			for (const FColor& Paint : Car.Colors)
@@ -183,7 +194,7 @@ TEST_F(SelectorPicturesTest, TheCarPageFitsInBothLanguagesAndSizes)
 				for (const FSlateDrawElement& Element : Harness->GetDrawElements())
 				{
 					if (Element.Kind != EYelkDrawElementKind::Box || !Element.GetFillColor().Equals(FLinearColor::FromSRGBColor(Paint), 0.002f) ||
-						!Inside(FSlateRect(Element.Position, Element.Position + Element.Size), Panel))
+						!Inside(FSlateRect(Element.Position, Element.Position + Element.Size), ChoiceRect))
 					{
 						continue;
 					}
