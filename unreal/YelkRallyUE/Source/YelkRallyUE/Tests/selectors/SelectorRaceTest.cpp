@@ -1,11 +1,12 @@
 // From the main page to a race with keys only: the track page picks OKRUH,
-// the car page picks SRNA with another paint and the manual gearbox, each
+// the car page picks SRNA with another paint, wheel look and gearbox, each
 // pick re-opens the level on the main page, and the race that the start row
-// begins runs with that car and paint on that track, its pawn given the
-// gearbox.
+// begins runs with that car, paint and wheels on that track, its pawn given
+// the gearbox.
 #include "../flow/FlowFixture.h"
 
 #include "Car/YelkCarPaints.h"
+#include "Car/YelkWheelChoices.h"
 #include "Flow/YelkCredits.h"
 #include "Framework/Application/SlateApplication.h"
 #include "ProceduralMeshComponent.h"
@@ -102,6 +103,11 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	ASSERT_EQ(Cars->GetCurrentIndex(), Srna);
 	Key(FKey(TEXT("Four")));
 	Key(FKey(TEXT("G")));
+	const FYelkWheelChoice Before = Cars->GetPendingWheelChoice();
+	Key(FKey(TEXT("W")));
+	Key(FKey(TEXT("F")));
+	const FYelkWheelChoice Wheels = Cars->GetPendingWheelChoice();
+	EXPECT_NE(Wheels, Before);
 	EXPECT_EQ(Cars->GetPaintIndex(), 3);
 	const bool bManual = Cars->IsManualGear();
 	Key(EKeys::Enter);
@@ -131,6 +137,7 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	EXPECT_GT(Steps, 0);
 	RunSeconds(0.5f);
 	EXPECT_GT(Pawn->GetRaceStep(), Steps) << "the race runs";
+	EXPECT_EQ(GetWheelChoice(TEXT("SRNA")), Wheels) << "the race car's wheels are the look chosen";
 
 	// The body wears the fourth paint, not the first.
 	TMap<int32, FLinearColor> Fourth;
