@@ -90,8 +90,11 @@ TEST_F(SelectorPicturesTest, TheTrackPageShowsItsThumbnailsAndBestTimesInBothLan
 			ExpectTidy(*Harness, What.c_str());
 			const FYelkStandinImage Picture = Harness->Render();
 
-			// Each thumbnail that has its picture is drawn inside its tile.
+			// Each thumbnail that has its picture is drawn inside its tile; the
+			// highlighted track's also large in the side panel.
+			const FSlateRect Panel = Harness->GetRect(Page->GetSidePanel());
 			int32 Thumbnails = 0;
+			int32 InPanel = 0;
 			for (int32 Index = 0; Index < Page->GetItems().Num(); ++Index)
 			{
 				const FSlateBrush* Brush = FYelkTrackThumbs::Get().GetBrush(Page->GetItems()[Index].Id);
@@ -106,8 +109,16 @@ TEST_F(SelectorPicturesTest, TheTrackPageShowsItsThumbnailsAndBestTimesInBothLan
 					{
 						continue;
 					}
-					++Thumbnails;
 					const FSlateRect Drawn(Element.Position, Element.Position + Element.Size);
+					if (Index == Page->GetHighlighted() && Inside(Drawn, Panel))
+					{
+						++InPanel;
+						EXPECT_NEAR(Drawn.GetSize().X, Drawn.GetSize().Y, 0.5) << What << ": square";
+						EXPECT_TRUE(Drawn.GetSize().X >= 120.0f && Drawn.GetSize().X <= 404.5f) << What << ": " << Drawn.GetSize().X;
+						EXPECT_GT(ColoursIn(Picture, Drawn), 2) << What << ": the side panel's picture";
+						continue;
+					}
+					++Thumbnails;
 					EXPECT_TRUE(Inside(Drawn, Tile)) << What << ": " << Page->GetItems()[Index].Id.ToUtf8() << "'s thumbnail leaves its tile";
 					const FSlateRect Shown = Drawn.IntersectionWith(Element.ClipRect);
 					if (Shown.GetSize().X > 40.0f && Shown.GetSize().Y > 40.0f)
@@ -117,10 +128,10 @@ TEST_F(SelectorPicturesTest, TheTrackPageShowsItsThumbnailsAndBestTimesInBothLan
 				}
 			}
 			EXPECT_GE(Thumbnails, 3) << What << ": the sample tracks with track files have their pictures";
+			EXPECT_EQ(InPanel, 1) << What;
 
 			// The side panel: OKRUH with its best times, all inside the panel.
 			ASSERT_EQ(Page->GetItems()[Page->GetHighlighted()].Id, FString(TEXT("OKRUH"))) << What;
-			const FSlateRect Panel = Harness->GetRect(Page->GetSidePanel());
 			EXPECT_TRUE(Inside(Panel, FSlateRect(0.0f, 0.0f, Size.Width, Size.Height))) << What;
 			for (int32 Rank = 0; Rank < Okruh->Best.Num(); ++Rank)
 			{
