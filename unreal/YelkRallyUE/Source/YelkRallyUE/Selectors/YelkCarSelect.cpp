@@ -2,6 +2,7 @@
 
 #include "Audio/YelkSfxSampleBank.h"
 #include "Car/YelkCarPaints.h"
+#include "Car/YelkCarPreview.h"
 #include "Car/YelkWheelChoices.h"
 #include "Engine/Texture2D.h"
 #include "ImageUtils.h"
@@ -10,6 +11,7 @@
 #include "Input/Events.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
+#include "Selectors/YelkCarView.h"
 #include "Selectors/YelkSelectorStyle.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
@@ -176,12 +178,25 @@ TSharedRef<SWidget> MakeRatingPips(float Rating, bool bOnAccent)
 	return Row;
 }
 
-TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel)
+TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel, UWorld* World)
 {
-	return SNew(SYelkCarSelect, InitialId, MoveTemp(OnPicked), MoveTemp(OnCancel));
+	return SNew(SYelkCarSelect, InitialId, MoveTemp(OnPicked), MoveTemp(OnCancel), World);
 }
 
-void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel)
+AYelkCarPreview* SYelkCarSelect::GetPreview() const
+{
+	return Preview.Get();
+}
+
+SYelkCarSelect::~SYelkCarSelect()
+{
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		Shown->Destroy();
+	}
+}
+
+void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel, UWorld* InWorld)
 {
 	InitialId = InInitialId.ToUpper();
 	OnPicked = MoveTemp(InOnPicked);
@@ -234,8 +249,22 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 	TSharedRef<SHorizontalBox> Body = SNew(SHorizontalBox);
 	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(300.0f)[CarList.ToSharedRef()]];
 	ChoicePanel = SNew(SVerticalBox);
+	// The view orbits the page's preview while dragged.
+	CarView = SNew(SYelkCarView, [Weak](float DeltaX, float DeltaY) {
+		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
+		if (AYelkCarPreview* Shown = Pinned.IsValid() ? Pinned->Preview.Get() : nullptr)
+		{
+			Shown->Orbit(DeltaX * 0.012f, DeltaY * 0.008f);
+		}
+	});
+	CarView->OwnerPage = AsShared();
+	Preview = AYelkCarPreview::SpawnPreview(InWorld, FIntPoint(840, 540));
+	if (Preview.IsValid())
+	{
+		CarView->SetRenderTarget(Preview->Target);
+	}
 	TSharedRef<SVerticalBox> Middle = SNew(SVerticalBox);
-	Middle->AddSlot().FillHeight(1.0f)[SNew(SBorder).BorderImage(&Style.ViewFrame)];
+	Middle->AddSlot().FillHeight(1.0f)[CarView.ToSharedRef()];
 	Middle->AddSlot().AutoHeight()[ChoicePanel.ToSharedRef()];
 	Body->AddSlot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[Middle];
 	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(420.0f)[SNew(SBorder).BorderImage(&Style.PanelFrame).Padding(FMargin(18.0f))[Right]]];
@@ -364,6 +393,20 @@ void SYelkCarSelect::BuildChoicePanel()
 		return;
 	}
 	const FYelkCarInfo& Car = Cars[CurrentIndex];
+	const int32 ShownPaint = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
+
+	// The preview car in the chosen paint and wheel look.
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		const FYelkWheelChoice Look = GetPendingWheelChoice();
+		const FString WheelLook = bWheelLooks ? Look.Design + TEXT(":") + Look.Finish : FString();
+		CarView->bHasModel = Shown->BuildPreviewCar(Car.Id, ShownPaint, WheelLook);
+		CarView->Caption = CarView->bHasModel ? FString() : FYelkLoc::Text(TEXT("carsel.no_model"));
+	}
+	else
+	{
+		CarView->Caption = FYelkLoc::Text(TEXT("carsel.no_preview"));
+	}
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
 	// The paint swatches: a brush of each paint's own colour (the style's
@@ -602,6 +645,10 @@ void SYelkCarSelect::AddReferencedObjects(FReferenceCollector& Collector)
 void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
 {
 	GrabFocus();
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		Shown->UpdateView(InDeltaTime);
+	}
 	if (bScrollPending && Tiles.IsValidIndex(CurrentIndex) && Tiles[CurrentIndex].IsValid() && ++ScrollTicks >= 2)
 	{
 		CarList->ScrollDescendantIntoView(Tiles[CurrentIndex], false, EDescendantScrollDestination::IntoView, 8.0f);

@@ -10,9 +10,13 @@
 #include "GameData/YelkCatalogTypes.h"
 #include "Selectors/YelkSelectorPage.h"
 #include "UObject/GCObject.h"
+#include "UObject/WeakObjectPtr.h"
 
+class AYelkCarPreview;
 class SHorizontalBox;
 class SScrollBox;
+class SYelkCarView;
+class UWorld;
 class SVerticalBox;
 class UTexture2D;
 
@@ -22,7 +26,9 @@ public:
 	SLATE_BEGIN_ARGS(SYelkCarSelect) {}
 	SLATE_END_ARGS()
 
-	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel);
+	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel, UWorld* InWorld);
+	// The page's own preview goes with it.
+	~SYelkCarSelect();
 
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 	// G toggles the gearbox; the rest goes through the selector commands.
@@ -48,6 +54,8 @@ public:
 	TSharedPtr<SHorizontalBox> GetDesignRow() const { return DesignRow; }
 	TSharedPtr<SHorizontalBox> GetFinishRow() const { return FinishRow; }
 	TSharedPtr<SVerticalBox> GetChoicePanel() const { return ChoicePanel; }
+	TSharedPtr<SYelkCarView> GetCarView() const { return CarView; }
+	AYelkCarPreview* GetPreview() const;
 
 	void AddReferencedObjects(FReferenceCollector& Collector) override;
 	FString GetReferencerName() const override { return TEXT("SYelkCarSelect"); }
@@ -80,6 +88,8 @@ private:
 	TSharedPtr<SVerticalBox> DataPanel;
 	// Under the view: paints, wheel rows and their caption, the gearbox.
 	TSharedPtr<SVerticalBox> ChoicePanel;
+	TSharedPtr<SYelkCarView> CarView;
+	TWeakObjectPtr<AYelkCarPreview> Preview;
 	TSharedPtr<SHorizontalBox> DesignRow;
 	TSharedPtr<SHorizontalBox> FinishRow;
 	TArray<TSharedPtr<FSlateRoundedBoxBrush>> FinishBrushes;
@@ -121,4 +131,6 @@ YELKRALLYUE_API FString RatingLabel(float Rating);
 // The five pips and the label; empty for a rating not above 0.
 YELKRALLYUE_API TSharedRef<SWidget> MakeRatingPips(float Rating, bool bOnAccent);
 
-YELKRALLYUE_API TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel);
+// World spawns the page's turntable preview; without one the view says so.
+YELKRALLYUE_API TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel,
+	UWorld* World = nullptr);

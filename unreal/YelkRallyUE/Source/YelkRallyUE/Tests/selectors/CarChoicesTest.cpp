@@ -1,12 +1,14 @@
 // The car page's choices under the view: rating pips and their label, the
 // wheel rows stepped by keys and clicked, looks of two cars saved together,
-// and the icons of the looks with the text fallback of a damaged one.
+// the icons of the looks with the text fallback of a damaged one, and the
+// car view without a preview.
 #include "../menu/MenuFixture.h"
 
 #include "Car/YelkWheelChoices.h"
 #include "GameData/YelkCatalog.h"
 #include "Logging/LogMacros.h"
 #include "Selectors/YelkCarSelect.h"
+#include "Selectors/YelkCarView.h"
 #include "Widgets/SBoxPanel.h"
 
 namespace
@@ -182,4 +184,39 @@ TEST_F(MenuTest, WheelIconsDecodeOnceAndADamagedOneShowsTheDesignsLetters)
 		bIconDrawn |= Element.Kind == EYelkDrawElementKind::Box && Element.Brush.GetResourceObject() == Icon->GetResourceObject();
 	}
 	EXPECT_TRUE(bIconDrawn);
+}
+
+TEST_F(MenuTest, WithoutAWorldTheViewSaysThereIsNoPreviewAndADragOnlyTracksTheButton)
+{
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	SYelkMenu& Shown = Open(EYelkMenuPage::CarSelect);
+	const TSharedPtr<SYelkCarSelect> Page = StaticCastSharedPtr<SYelkCarSelect>(Shown.GetFocusTarget());
+	ASSERT_TRUE(Page.IsValid());
+	EXPECT_EQ(Page->GetPreview(), nullptr);
+	const TSharedPtr<SYelkCarView> View = Page->GetCarView();
+	ASSERT_TRUE(View.IsValid());
+	EXPECT_FALSE(View->bHasModel);
+	EXPECT_EQ(View->Caption, FYelkLoc::Text(TEXT("carsel.no_preview")));
+	EXPECT_EQ(Harness->FindTexts(View->Caption).Num(), 1);
+	// 14:9 inside the view's box, centred.
+	const FSlateRect Box = Harness->GetRect(View);
+	bool bFrame = false;
+	for (const FSlateDrawElement& Element : Harness->GetDrawElements())
+	{
+		if (Element.Kind == EYelkDrawElementKind::Box && Element.Size.Y > 10.0 &&
+			FMath::Abs(Element.Size.X / Element.Size.Y - 14.0 / 9.0) < 0.01 && Box.ContainsPoint(Element.Position + Element.Size * 0.5))
+		{
+			bFrame = true;
+			EXPECT_NEAR(Element.Position.X + Element.Size.X * 0.5, (Box.Left + Box.Right) * 0.5, 1.0);
+			EXPECT_NEAR(Element.Position.Y + Element.Size.Y * 0.5, (Box.Top + Box.Bottom) * 0.5, 1.0);
+		}
+	}
+	EXPECT_TRUE(bFrame);
+	const FVector2D Middle((Box.Left + Box.Right) * 0.5, (Box.Top + Box.Bottom) * 0.5);
+	Harness->MouseDown(Middle);
+	EXPECT_TRUE(View->IsDragging());
+	Harness->MouseMove(Middle + FVector2D(40.0, 10.0));
+	Harness->MouseUp(Middle + FVector2D(40.0, 10.0));
+	EXPECT_FALSE(View->IsDragging());
+	EXPECT_FALSE(Shown.HasPendingAction());
 }
