@@ -65,6 +65,14 @@ protected:
 			Harness->Frames(1);
 		}
 		EXPECT_EQ(Thumbs.GetInFlight(), 0);
+		// The side panel's thumbnail settles on the height the panel leaves it.
+		const TSharedPtr<SYelkTrackSelect> Tracks = StaticCastSharedPtr<SYelkTrackSelect>(Shown.GetFocusTarget());
+		float Settled = -1.0f;
+		for (int32 Guard = 0; Tracks.IsValid() && Guard < 20 && Tracks->GetThumbSize() != Settled; ++Guard)
+		{
+			Settled = Tracks->GetThumbSize();
+			Harness->Frames(2);
+		}
 		Harness->Frames(2);
 		return Shown;
 	}
