@@ -14,7 +14,9 @@
 // "screenshot: <file>" line each; the stand-in renders each into a PNG file.
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
-// script into it).
+// script into it). YelkHoldKeys=Up@0-12,Left@7-12 holds keys as a person
+// would, each from and to the given second of the run's clock (the frames
+// since the level booted), so that a scripted drive is the same every run.
 //
 // Exit status: 0 when the game quit after a race (YelkQuit=, the quit
 // command); 1 when the race level did not boot; 2 when it quit (either way) after a start
@@ -23,8 +25,10 @@
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinAudio.h"
+#include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "YelkStandinContent.h"
@@ -82,6 +86,63 @@ namespace
 		double Owed = 0.0;
 	};
 
+	// One key of YelkHoldKeys=, held over [From, To) seconds.
+	struct FHeldKey
+	{
+		FKey Key;
+		double From = 0.0;
+		double To = 0.0;
+		bool bDown = false;
+	};
+
+	// "<key>@<from>-<to>" items, comma separated; an item that does not read
+	// so, or names no key, is reported and left out.
+	TArray<FHeldKey> ReadHeldKeys()
+	{
+		TArray<FHeldKey> Keys;
+		FString Value;
+		if (!FParse::Value(FCommandLine::Get(), TEXT("YelkHoldKeys="), Value, false))
+		{
+			return Keys;
+		}
+		TArray<FString> Items;
+		Value.ParseIntoArray(Items, TEXT(","), true);
+		for (const FString& Item : Items)
+		{
+			FString Name;
+			FString Span;
+			FString From;
+			FString To;
+			FHeldKey Held;
+			if (Item.Split(TEXT("@"), &Name, &Span) && Span.Split(TEXT("-"), &From, &To) && From.IsNumeric() && To.IsNumeric())
+			{
+				Held.Key = FKey(*Name);
+				Held.From = FCString::Atod(*From);
+				Held.To = FCString::Atod(*To);
+			}
+			if (!Held.Key.IsValid() || !(Held.To > Held.From))
+			{
+				std::fprintf(stderr, "yelk_game: YelkHoldKeys= item ignored: %s\n", Item.ToUtf8().c_str());
+				continue;
+			}
+			Keys.Add(Held);
+		}
+		return Keys;
+	}
+
+	void HoldKeys(TArray<FHeldKey>& Keys, double Seconds)
+	{
+		for (FHeldKey& Held : Keys)
+		{
+			const bool bDown = Seconds >= Held.From && Seconds < Held.To;
+			if (bDown != Held.bDown)
+			{
+				bDown ? FYelkStandinInput::PressKey(Held.Key) : FYelkStandinInput::ReleaseKey(Held.Key);
+				Held.bDown = bDown;
+			}
+		}
+	}
+
 	void SetUpFolders()
 	{
 		if (FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")).IsEmpty())
@@ -112,9 +173,13 @@ int main(int Argc, char** Argv)
 		return 1;
 	}
 	FAudioPacer Audio;
+	TArray<FHeldKey> HeldKeys = ReadHeldKeys();
+	int64 Frames = 0;
+	HoldKeys(HeldKeys, 0.0);
 	while (Loop.Tick(FrameSeconds))
 	{
 		Audio.Advance(FrameSeconds);
+		HoldKeys(HeldKeys, double(++Frames) * double(FrameSeconds));
 	}
 	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
 	{

@@ -1,9 +1,12 @@
 #include "Standin/StandinSlatePainter.h"
 
 #include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Standin/StandinFonts.h"
 
 #include <cmath>
+
+static_assert(sizeof(FColor) == 4, "render target pixels are read as BGRA bytes");
 
 namespace
 {
@@ -139,7 +142,32 @@ namespace
 	// The texture stretched over the element's box, nearest texel at each
 	// pixel centre, times the element's fill colour; texels are sRGB bytes
 	// as the picture's are.
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image);
+
 	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image)
+	{
+		PaintTexels(Element, Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData(), Texture.GetSizeX(), Texture.GetSizeY(), false, Image);
+	}
+
+	// A render target's pixels as an image brush draws them: what the last
+	// capture drew, its alpha ignored (a capture leaves alpha where nothing
+	// was drawn); nothing when it has no pixels of its size.
+	const UTextureRenderTarget2D* SampledTarget(const FSlateDrawElement& Element)
+	{
+		if (Element.Brush.DrawAs != ESlateBrushDrawType::Image)
+		{
+			return nullptr;
+		}
+		const UTextureRenderTarget2D* Target = Cast<UTextureRenderTarget2D>(Element.Brush.GetResourceObject());
+		if (Target == nullptr || !IsValid(Target) || Target->SizeX <= 0 || Target->SizeY <= 0 ||
+			Target->GetStandinPixels().Num() != Target->SizeX * Target->SizeY)
+		{
+			return nullptr;
+		}
+		return Target;
+	}
+
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image)
 	{
 		const double Left = Element.Position.X;
 		const double Top = Element.Position.Y;
@@ -149,9 +177,6 @@ namespace
 		{
 			return;
 		}
-		const int32 SizeX = Texture.GetSizeX();
-		const int32 SizeY = Texture.GetSizeY();
-		const TArray<uint8>& Texels = Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes();
 		const FPaintColour Tint = ToPaint(Element.GetFillColor());
 		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
@@ -166,7 +191,7 @@ namespace
 				Colour.B = Texel[0] * (Tint.B / 255.0);
 				Colour.G = Texel[1] * (Tint.G / 255.0);
 				Colour.R = Texel[2] * (Tint.R / 255.0);
-				Colour.A = (Texel[3] / 255.0) * Tint.A;
+				Colour.A = (bOpaque ? 1.0 : Texel[3] / 255.0) * Tint.A;
 				Blend(Image, X, Y, Colour, Overlap(X, Left, Left + Width) * CoverY);
 			}
 		}
@@ -322,6 +347,11 @@ void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandi
 			else if (const UTexture2D* Texture = SampledTexture(*Element))
 			{
 				PaintTexturedBox(*Element, *Texture, InOutImage);
+			}
+			else if (const UTextureRenderTarget2D* Target = SampledTarget(*Element))
+			{
+				const FColor* Pixels = Target->GetStandinPixels().GetData();
+				PaintTexels(*Element, reinterpret_cast<const uint8*>(Pixels), Target->SizeX, Target->SizeY, true, InOutImage);
 			}
 			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
 			{

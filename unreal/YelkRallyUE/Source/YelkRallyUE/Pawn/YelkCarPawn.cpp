@@ -16,6 +16,7 @@
 #include "Camera/YelkCameraRig.h"
 #include "Audio/YelkCarAudio.h"
 #include "Damage/YelkCarDamage.h"
+#include "Flow/YelkFlowState.h"
 #include "Effects/YelkCarEffects.h"
 #include "YelkCarIds.h"
 #include "Car/YelkBikeVisualComponent.h"
@@ -225,7 +226,7 @@ void AYelkCarPawn::FinishStart()
 
 	bAutoRefRun = YelkSwitch(TEXT("YelkReplay"));
 	FString Shots;
-	if (YelkSwitchValue(TEXT("YelkShots="), Shots, true))
+	if (!IsPageScreenRun() && YelkSwitchValue(TEXT("YelkShots="), Shots, true))
 	{
 		ShotTimes.Append(YelkReadSecondsList(Shots));
 	}
@@ -235,7 +236,7 @@ void AYelkCarPawn::FinishStart()
 void AYelkCarPawn::ReadQuitSwitch()
 {
 	float Quit = 0.0f;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
+	if (!IsPageScreenRun() && FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
 	{
 		QuitTime = Quit;
 	}

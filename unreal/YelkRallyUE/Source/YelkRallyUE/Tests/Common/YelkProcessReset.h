@@ -7,9 +7,10 @@
 // clouds, weather and vegetation switches not yet applied (the vegetation's
 // asset cache empty), the screen flow's process-wide values back at their
 // start, the C run time's rand() at a fresh process's seed (ambient motion
-// draws from it), and the language tables read afresh from the data root of
-// the moment. The game keeps these for the whole run, as it should; only
-// tests start them over.
+// draws from it), the language tables read afresh from the data root of the
+// moment, and the game-data catalogue (with its wheel looks and paints) read
+// again on its next use. The game keeps these for the whole run, as it
+// should; only tests start them over.
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
@@ -18,6 +19,7 @@
 #include "Environment/YelkVegAssets.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
+#include "GameData/YelkCatalog.h"
 #include "HAL/IConsoleManager.h"
 #include "Hud/YelkBikeHud.h"
 #include "Hud/YelkHUD.h"
@@ -50,4 +52,5 @@ inline void YelkResetProcessForTests()
 	GYelkDebugText = false;
 	std::srand(1);
 	FYelkLoc::Get().Init();
+	FYelkCatalog::Destroy();
 }
