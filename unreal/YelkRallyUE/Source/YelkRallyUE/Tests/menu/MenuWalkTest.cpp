@@ -135,12 +135,12 @@ TEST_F(FlowTest, APlayerWalksTheMenuIntoARaceAndToItsEnd)
 	EXPECT_FALSE(UGameplayStatics::IsGamePaused(Flow()));
 	EXPECT_LT(Car()->GetRaceStep(), StepsBefore) << "the race began again";
 
-	// The race ends: the race-end page with its four rows.
+	// The race ends: the race-end page with its five rows.
 	RunSeconds(0.5f);
 	Flow()->PauseAndShowPage(EYelkMenuPage::RaceEnd);
 	RunSeconds(0.05f);
 	ASSERT_EQ(ShownPage(), EYelkMenuPage::RaceEnd);
-	EXPECT_EQ(Flow()->Menu->GetRows().Num(), 4);
+	EXPECT_EQ(Flow()->Menu->GetRows().Num(), 5);
 
 	// What the options page changed is in the settings file.
 	FYelkSettings::DestroyInstanceForTests();

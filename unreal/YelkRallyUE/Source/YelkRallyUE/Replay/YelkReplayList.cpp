@@ -1,0 +1,5 @@
+#include "Replay/YelkReplayList.h"
+
+void CloseReplayListForLevelEnd()
+{
+}
