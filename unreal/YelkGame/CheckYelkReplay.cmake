@@ -5,6 +5,9 @@
 # the demo writes must be the reference's hash of that frame (seeking is
 # deterministic), and the end-hash check must pass after the seeks. The
 # screenshots must show the replay bar (checked by yelk_picture_probe).
+# A second run opens the replay list from the menu (YelkScreen=replays)
+# over saved replays: a playable copy, one without its .RPX (greyed) and a
+# damaged file (left out).
 #   cmake -DGAME=<yelk_game> -DPROBE=<yelk_picture_probe> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkReplay.cmake
 
 set(name YKREF_OKRUH_ZUBR)
@@ -123,3 +126,49 @@ foreach(shot "yelk_3;718" "yelk_7;107")
   message(STATUS "${file}: bar panel ${panel_pixels} px, playhead at ${shown}/1000 for frame ${shot_frame} (${wanted}/1000)")
 endforeach()
 message(STATUS "yelk_game played ${name} with seeks and passed its end check:\n${log}")
+
+# The replay list over the menu, with the player's language and car chosen.
+set(list_dir ${WORK_DIR}/list)
+file(MAKE_DIRECTORY ${list_dir}/Saved/Config ${list_dir}/Saved/Replays)
+file(WRITE ${list_dir}/Saved/Config/YelkSettings.ini "[Yelk]\r\ncar=ZUBR\r\n")
+file(WRITE ${list_dir}/Saved/Config/YelkLang.ini "Language=en\r\n")
+set(saved ${list_dir}/Saved/Replays)
+file(COPY_FILE ${SOURCE_DIR}/data/replays/${name}.RPL ${saved}/MY_LAP.RPL)
+file(COPY_FILE ${SOURCE_DIR}/data/replays/${name}.RPX ${saved}/MY_LAP.RPX)
+file(COPY_FILE ${SOURCE_DIR}/data/replays/YKREF_VELKA_SRNA.RPL ${saved}/NO_RPX.RPL)
+file(WRITE ${saved}/DAMAGED.RPL "not a replay")
+# The playable copy is the newer one: it comes first, the greyed one second.
+execute_process(COMMAND touch -d "2021-03-04 05:06:07" ${saved}/MY_LAP.RPL)
+execute_process(COMMAND touch -d "2020-01-02 03:04:05" ${saved}/NO_RPX.RPL)
+set(ENV{YELK_PROJECT_DIR} ${list_dir})
+execute_process(COMMAND ${GAME} YelkScreen=replays YelkShots=2.5 YelkQuit=4 WORKING_DIRECTORY ${list_dir}
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 240)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "yelk_game YelkScreen=replays ended with ${status}\n${output}\n${errors}")
+endif()
+file(READ ${list_dir}/Saved/yelk_auto.txt list_log)
+file(GLOB supplied ${SOURCE_DIR}/data/replays/*.RPL)
+list(LENGTH supplied supplied_count)
+math(EXPR listed "${supplied_count} + 2")
+if(NOT list_log MATCHES "\nreplay: seznam replayů \\(${listed}\\)\n")
+  message(FATAL_ERROR "the list does not hold the ${listed} readable replays:\n${list_log}")
+endif()
+set(list_shot ${list_dir}/Saved/Screenshots/yelk_replays_3.png)
+if(NOT EXISTS ${list_shot})
+  message(FATAL_ERROR "no screenshot of the list\n${output}")
+endif()
+# The list's panel stands in the middle, its first two rows near its top:
+# the stem of the playable copy in white, that of the greyed one in the
+# muted colour with no white in it.
+execute_process(COMMAND ${PROBE} ${list_shot} 556 312 780 330 a59d8f 14 OUTPUT_VARIABLE first_row)
+execute_process(COMMAND ${PROBE} ${list_shot} 556 343 780 361 a59d8f 14 OUTPUT_VARIABLE second_row)
+string(REGEX MATCH "text ([0-9]+)" _ "${first_row}")
+set(first_white ${CMAKE_MATCH_1})
+string(REGEX MATCH "text ([0-9]+)" _ "${second_row}")
+set(second_white ${CMAKE_MATCH_1})
+string(REGEX MATCH "colour ([0-9]+)" _ "${second_row}")
+set(second_muted ${CMAKE_MATCH_1})
+if(first_white LESS 150 OR second_white GREATER 20 OR second_muted LESS 100)
+  message(FATAL_ERROR "${list_shot}: the first row (playable) shows ${first_white} white pixels, the second (no .RPX) ${second_white} white and ${second_muted} muted")
+endif()
+message(STATUS "${list_shot}: playable row ${first_white} white pixels, greyed row ${second_muted} muted and ${second_white} white")

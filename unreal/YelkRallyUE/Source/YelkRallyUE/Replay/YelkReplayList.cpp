@@ -197,8 +197,23 @@ void SYelkReplayList::Construct(const FArguments& InArgs)
 		const FString Last = !Row.bPlayable ? FYelkLoc::Text(TEXT("replay.list.unavailable"))
 						   : Row.Source.Equals(SuppliedLabel, ESearchCase::IgnoreCase) ? FString(SuppliedLabel)
 																					   : Row.TimeStamp.ToString(TEXT("%Y-%m-%d %H:%M"));
-		const TSharedRef<SWidget> RowWidget = MakeReplayButton(
-			SNew(SBorder)
+		const TSharedRef<SWidget> RowWidget = SNew(SButton)
+			.ButtonStyle(&FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(TEXT("NoBorder")))
+			.IsFocusable(false)
+			.OnClicked_Lambda([Weak, Index]() {
+				if (const TSharedPtr<SYelkReplayList> List = Weak.Pin())
+				{
+					List->Selected = Index;
+					List->PlaySelected();
+				}
+				return FReply::Handled();
+			})
+			.OnHovered_Lambda([Weak, Index]() {
+				if (const TSharedPtr<SYelkReplayList> List = Weak.Pin())
+				{
+					List->Selected = Index;
+				}
+			})[SNew(SBorder)
 				.BorderImage_Lambda([Weak, Index, &Style]() -> const FSlateBrush* {
 					const TSharedPtr<SYelkReplayList> List = Weak.Pin();
 					return List.IsValid() && List->Selected == Index ? &Style.RowSelected : &Style.Row;
@@ -211,14 +226,7 @@ void SYelkReplayList::Construct(const FArguments& InArgs)
 						+ SHorizontalBox::Slot().FillWidth(0.33f).VAlign(VAlign_Center)[Column(ReplayCarText(Row), 10.0f, Style.Text, TEXT("Regular"))]
 						+ SHorizontalBox::Slot().FillWidth(0.09f).VAlign(VAlign_Center)
 							  [Column(FormatReplayTime(Row.Frames), 10.0f, Style.Text, TEXT("Regular"))]
-						+ SHorizontalBox::Slot().FillWidth(0.15f).VAlign(VAlign_Center)[Column(Last, 9.0f, Style.Muted, TEXT("Regular"))]],
-			[Weak, Index]() {
-				if (const TSharedPtr<SYelkReplayList> List = Weak.Pin())
-				{
-					List->Selected = Index;
-					List->PlaySelected();
-				}
-			});
+						+ SHorizontalBox::Slot().FillWidth(0.15f).VAlign(VAlign_Center)[Column(Last, 9.0f, Style.Muted, TEXT("Regular"))]]];
 		ScrollBox->AddSlot().Padding(FMargin(0.0f, 1.0f, 0.0f, 1.0f))[RowWidget];
 		RowWidgets.Add(RowWidget);
 	}

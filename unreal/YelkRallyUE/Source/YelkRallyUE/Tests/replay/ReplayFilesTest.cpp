@@ -209,28 +209,46 @@ TEST_F(ReplayFilesTest, ABareStemPrefersTheSavedFolder)
 	EXPECT_EQ(GYelkLoadedReplayPath, FString(SavedReplays() + "YKREF_OKRUH_ZUBR.RPL"));
 }
 
-TEST_F(ReplayFilesTest, AMissingFileIsLoggedAndTheRaceGoesOn)
+TEST_F(ReplayFilesTest, AMissingOrDamagedFileIsLoggedOnceAndTheRaceGoesOn)
 {
-	Pawn = Boot(TEXT("YelkReplayFile=NO_SUCH_REPLAY YelkQuit=999"));
-	ASSERT_NE(Pawn, nullptr);
-	Loop.Run(5, Dt);
-	EXPECT_EQ(Pawn->Sim->GetReplayLength(), 0);
-	EXPECT_NE(AutoLog().find("replay: CHYBA soubor NO_SUCH_REPLAY\r\n"), std::string::npos) << AutoLog();
+	const std::string D = Dir("damaged");
+	WriteText(D + "CUT.RPL", "RPL but far too short");
+	CopyFile(Supplied + "YKREF_OKRUH_ZUBR.RPX", D + "CUT.RPX");
+	for (const std::string& Value : { std::string("NO_SUCH_REPLAY"), D + "CUT.RPL" })
+	{
+		const std::string Line = "YelkReplayFile=" + Value + " YelkQuit=999";
+		Pawn = Boot(FString(Line).GetCharArray().GetData());
+		ASSERT_NE(Pawn, nullptr);
+		Loop.Run(5, Dt);
+		EXPECT_TRUE(Pawn->Sim->IsRunning());
+		EXPECT_EQ(Pawn->Sim->GetReplayLength(), 0);
+		const std::string Log = AutoLog();
+		const std::string Wanted = "replay: CHYBA soubor " + Value + "\r\n";
+		EXPECT_NE(Log.find(Wanted), std::string::npos) << Log;
+		EXPECT_EQ(Log.find(Wanted), Log.rfind(Wanted)) << "one line";
+		Loop.Shutdown();
+	}
+	EXPECT_EQ(FilesIn(D), (std::vector<std::string>{ "CUT.RPL", "CUT.RPX" }));
+	EXPECT_TRUE(FilesIn(SavedReplays()).empty());
 }
 
 TEST_F(ReplayFilesTest, TheEndHashIsCheckedOnceAtTheEnd)
 {
-	// The same lap twice: beside its own description, and beside one whose
-	// last hash was changed.
+	// The same lap three times: beside its own description, beside one whose
+	// last hash was changed, and with the .RPX of another race (its settings
+	// drive the lap differently; only the end check can tell).
 	const std::string D = Dir("end");
-	for (const char* Stem : { "GOOD", "WRONG" })
+	for (const char* Stem : { "GOOD", "WRONG", "MIXED" })
 	{
 		CopyFile(Supplied + "YKREF_OKRUH_ZUBR.RPL", D + Stem + ".RPL");
 		CopyFile(Supplied + "YKREF_OKRUH_ZUBR.RPX", D + Stem + ".RPX");
 	}
+	CopyFile(Supplied + "YKREF_VELKA_SRNA.RPX", D + "MIXED.RPX");
 	CopyFile(Supplied + "YKREF_OKRUH_ZUBR.ref.json", D + "GOOD.ref.json");
+	CopyFile(Supplied + "YKREF_OKRUH_ZUBR.ref.json", D + "MIXED.ref.json");
 	WriteText(D + "WRONG.ref.json", "{\"start\":\"core\",\"hash\":[1,2,3]}");
-	for (const char* Stem : { "GOOD", "WRONG" })
+	const auto Before = std::filesystem::last_write_time(D + "MIXED.RPX");
+	for (const char* Stem : { "GOOD", "WRONG", "MIXED" })
 	{
 		const std::string Line = "YelkReplayFile=" + D + Stem + ".RPL YelkReplaySpeed=8 YelkQuit=999";
 		ASSERT_NE(BootReplay(FString(Line).GetCharArray().GetData()), nullptr);
@@ -251,5 +269,8 @@ TEST_F(ReplayFilesTest, TheEndHashIsCheckedOnceAtTheEnd)
 	const std::string Log = AutoLog();
 	EXPECT_NE(Log.find("replay GOOD: konec – SHODA s webem\r\n"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("replay WRONG: konec – ROZDÍL\r\n"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("replay MIXED: konec – ROZDÍL\r\n"), std::string::npos) << Log;
 	EXPECT_EQ(Log.find("SHODA"), Log.rfind("SHODA")) << "one check per replay";
+	EXPECT_EQ(std::filesystem::last_write_time(D + "MIXED.RPX"), Before) << "nothing is written over";
+	EXPECT_EQ(FilesIn(D).size(), 9u);
 }
