@@ -1,9 +1,13 @@
 // The replay automation: the opening speed nearest by ratio, the camera
-// schedule and its cues, the demo on a replay too short for its seeks, and
-// the automation log's switch rule.
+// schedule and its cues, the demo on a replay too short for its seeks, the
+// view-replay test, the bar's menu request, and the automation log's
+// switch rule.
 #include "ReplayFixture.h"
 
 #include "Camera/YelkCameraRig.h"
+#include "Flow/YelkFlowActor.h"
+#include "Kismet/GameplayStatics.h"
+#include "Menu/YelkMenu.h"
 #include "Replay/YelkReplayAutomation.h"
 
 #include <filesystem>
@@ -115,4 +119,43 @@ TEST_F(ReplayTest, NoLogWithoutItsSwitches)
 	ASSERT_NE(BootReplay(TEXT("YelkReplayFile=YKREF_OKRUH_ZUBR -YelkReplayDemo")), nullptr);
 	Loop.Run(200, Dt);
 	EXPECT_FALSE(std::filesystem::exists(GetAutoTestLogPath().ToUtf8())) << AutoLog();
+}
+
+TEST_F(ReplayTest, TheViewReplayTestWatchesTheRaceJustDriven)
+{
+	// The test waits 2.5 s of the platform clock: here the clock follows the
+	// frames.
+	double Now = 500.0;
+	FPlatformTime::SetSecondsSource([&Now]() { return Now; });
+	Loop.OnFrameStart = [&Now](FYelkStandinLoop&) { Now += 1.0 / 60.0; };
+	Pawn = Boot(TEXT("-YelkReplayFlow"));
+	ASSERT_NE(Pawn, nullptr);
+	SetAutoTestLogEnabled(true);
+	Control = Pawn->FindComponentByClass<UYelkReplayControl>();
+	ASSERT_NE(FindFlowActor(Loop.GetWorld()), nullptr);
+	Loop.Run(60 * 3 + 20, Dt);
+	EXPECT_FALSE(Control->bFlowTest) << "it runs once";
+	const std::string Log = AutoLog();
+	const size_t Trigger = Log.find("replay: konec závodu -> View replay\r\n");
+	const size_t Loaded = Log.find("replay: přehrání jízdy " + Root + "/Saved/Replays/LASTRACE.RPL (");
+	ASSERT_NE(Trigger, std::string::npos) << Log;
+	ASSERT_NE(Loaded, std::string::npos) << Log;
+	EXPECT_LT(Trigger, Loaded);
+	EXPECT_TRUE(Control->bReplayMode);
+	Loop.OnFrameStart = nullptr;
+}
+
+TEST_F(ReplayTest, TheBarsMenuButtonOpensThePausePage)
+{
+	ASSERT_NE(BootReplay(TEXT("YelkReplayFile=YKREF_OKRUH_ZUBR")), nullptr);
+	AYelkFlowActor* Flow = FindFlowActor(Loop.GetWorld());
+	ASSERT_NE(Flow, nullptr);
+	Control->bMenuRequested = true;
+	Loop.Run(3, Dt);
+	EXPECT_FALSE(Control->bMenuRequested);
+	EXPECT_TRUE(UGameplayStatics::IsGamePaused(Loop.GetWorld()));
+	ASSERT_TRUE(Flow->Menu.IsValid());
+	EXPECT_EQ(Flow->Menu->GetPage(), EYelkMenuPage::Pause);
+	// The page offers to continue the replay, not the race.
+	EXPECT_TRUE(HasLoadedReplay(Pawn));
 }
