@@ -1,7 +1,9 @@
-// The replay bar's texts and the seek bar's pointer rule, and the bar's life
-// on the game viewport with replay mode.
+// The replay bar's texts, the seek bar's pointer rule and drag, and the
+// bar's life on the game viewport with replay mode.
 #include "ReplayFixture.h"
 
+#include "Input/Events.h"
+#include "Layout/Geometry.h"
 #include "Loc/YelkLoc.h"
 #include "Replay/YelkReplayBar.h"
 #include "Replay/YelkReplayStyle.h"
@@ -96,4 +98,49 @@ TEST_F(ReplayTest, TheBarLivesWithReplayMode)
 	Control->EndPlay(EEndPlayReason::RemovedFromWorld);
 	EXPECT_FALSE(Control->BarContainer.IsValid());
 	EXPECT_FALSE(Control->BarWidget.IsValid());
+}
+
+TEST_F(ReplayTest, DraggingTheSeekBarRetargetsTheSeek)
+{
+	ASSERT_NE(BootReplay(TEXT("YelkReplayFile=YKREF_OKRUH_ZUBR")), nullptr);
+	const int32 Length = Control->GetLength();
+	const TSharedRef<SYelkSeekBar> Bar = SNew(SYelkSeekBar).Control(Control);
+	// The bar 600 wide at x 100 of the screen.
+	const FGeometry Geometry(FVector2D(100.0, 900.0), FVector2D(600.0, 22.0));
+	auto Mouse = [](double X, const FKey& Button = EKeys::LeftMouseButton) {
+		return FPointerEvent(FVector2D(X, 910.0), FVector2D(X, 910.0), Button);
+	};
+	EXPECT_FALSE(Bar->OnMouseButtonDown(Geometry, Mouse(400.0, EKeys::RightMouseButton)).IsEventHandled());
+	EXPECT_FALSE(Bar->OnMouseMove(Geometry, Mouse(400.0)).IsEventHandled()) << "no drag yet";
+	EXPECT_EQ(Control->SeekTarget, -1);
+
+	EXPECT_TRUE(Bar->OnMouseButtonDown(Geometry, Mouse(700.0)).IsEventHandled());
+	EXPECT_TRUE(Bar->bDragging);
+	EXPECT_EQ(Control->SeekTarget, Length) << "the right end";
+	EXPECT_TRUE(Bar->OnMouseMove(Geometry, Mouse(50.0)).IsEventHandled());
+	EXPECT_EQ(Control->SeekTarget, 0) << "left of the bar";
+	EXPECT_TRUE(Bar->OnMouseMove(Geometry, Mouse(400.0)).IsEventHandled());
+	EXPECT_EQ(Control->SeekTarget, SYelkSeekBar::FrameAt(300.0, 600.0, Length));
+	EXPECT_TRUE(Bar->OnMouseButtonUp(Geometry, Mouse(400.0)).IsEventHandled());
+	EXPECT_FALSE(Bar->bDragging);
+	EXPECT_FALSE(Bar->OnMouseButtonUp(Geometry, Mouse(400.0)).IsEventHandled());
+
+	// A touch acts as the left button.
+	const FPointerEvent Touch(0, 0, FVector2D(160.0, 910.0), FVector2D(160.0, 910.0), true);
+	EXPECT_TRUE(Bar->OnTouchStarted(Geometry, Touch).IsEventHandled());
+	EXPECT_EQ(Control->SeekTarget, SYelkSeekBar::FrameAt(60.0, 600.0, Length));
+	EXPECT_TRUE(Bar->OnTouchEnded(Geometry, Touch).IsEventHandled());
+}
+
+TEST_F(ReplayTest, WithoutAReplayTheSeekBarIgnoresClicks)
+{
+	Pawn = Boot(TEXT(""));
+	ASSERT_NE(Pawn, nullptr);
+	Control = Pawn->FindComponentByClass<UYelkReplayControl>();
+	const TSharedRef<SYelkSeekBar> Bar = SNew(SYelkSeekBar).Control(Control);
+	const FGeometry Geometry(FVector2D(0.0, 0.0), FVector2D(600.0, 22.0));
+	Bar->OnMouseButtonDown(Geometry, FPointerEvent(FVector2D(300.0, 10.0), FVector2D(300.0, 10.0), EKeys::LeftMouseButton));
+	EXPECT_EQ(Control->SeekTarget, -1);
+	Control->SeekTo(50);
+	EXPECT_EQ(Control->SeekTarget, -1) << "no replay, nothing to seek";
 }
