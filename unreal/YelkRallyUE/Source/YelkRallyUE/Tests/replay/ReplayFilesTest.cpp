@@ -130,6 +130,19 @@ TEST_F(ReplayFilesTest, SavesOfTheLiveRaceNeverReplaceEachOther)
 	EXPECT_NE(Files[0].substr(0, Files[0].size() - 4), Files[2].substr(0, Files[2].size() - 4));
 }
 
+TEST_F(ReplayFilesTest, TheSaveKeySavesTheRaceWithTheToast)
+{
+	Pawn = Boot(TEXT(""));
+	ASSERT_NE(Pawn, nullptr);
+	Loop.Run(30, Dt);
+	FYelkStandinInput::PressKey(EKeys::F8);
+	Loop.Tick(Dt);
+	FYelkStandinInput::ReleaseKey(EKeys::F8);
+	Loop.Tick(Dt);
+	EXPECT_EQ(FilesIn(SavedReplays()).size(), 2u);
+	EXPECT_TRUE(GetReplayToast().StartsWith(FYelkLoc::Format(TEXT("replay.saved"), { TEXT("") })));
+}
+
 TEST_F(ReplayFilesTest, AReplayWithoutItsRpxIsNotLoaded)
 {
 	// The race settings live in the .RPX: without it the inputs cannot be
