@@ -369,3 +369,11 @@ void CloseReplayListForLevelEnd()
 		CloseReplayList(GYelkReplayListViewport);
 	}
 }
+
+void ResetReplayListForTests()
+{
+	GYelkReplayListContainer.Reset();
+	GYelkReplayListWidget.Reset();
+	GYelkReplayListPrevFocus.Reset();
+	GYelkReplayListViewport = nullptr;
+}

@@ -16,6 +16,7 @@
 #include "Pawn/YelkReplayNames.h"
 #include "Replay/YelkReplayAutomation.h"
 #include "Replay/YelkReplayControl.h"
+#include "Replay/YelkReplayList.h"
 #include "Replay/YelkReplayToast.h"
 #include "Settings/YelkSettings.h"
 #include "YelkCoreLibrary.h"
@@ -365,4 +366,5 @@ void ResetReplayStateForTests()
 	GYelkReplayToast.Empty();
 	GYelkReplayToastTime = -100.0;
 	GYelkReplayListScreenShown = false;
+	ResetReplayListForTests();
 }

@@ -52,5 +52,6 @@ YELKRALLYUE_API bool SaveCurrentReplay(UObject* WorldContext);
 // replay already loaded it plays that one again from the start.
 YELKRALLYUE_API bool LoadLastRaceReplay(AYelkCarPawn* Pawn);
 
-// Tests: the selection and the toast as a fresh process has them.
+// Tests: the selection, the toast and the replay list as a fresh process
+// has them.
 YELKRALLYUE_API void ResetReplayStateForTests();
