@@ -79,9 +79,7 @@ void AYelkCarPawn::BeginPlay()
 	CreateCarDamage(this);
 	CreateReplayControl(this);
 
-	FString Ignored;
-	SetAutoTestLogEnabled(YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Ignored, true) ||
-		YelkSwitchValue(TEXT("YelkQuit="), Ignored));
+	SetAutoTestLogEnabled(AutoTestLogRequested());
 	AutoTestLog(FString::Printf(TEXT("Yelk Rally UE – automatický test %s"), *FDateTime::Now().ToString()), false);
 	AutoTestLog(TEXT("data (RepoDir): ") + UYelkCoreLibrary::RepoDir());
 	AutoTestLog(TEXT("data (GeneratedDataDir): ") + UYelkCoreLibrary::GeneratedDataDir());

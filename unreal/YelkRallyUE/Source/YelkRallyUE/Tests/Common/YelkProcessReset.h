@@ -3,7 +3,8 @@
 // stand-in's (YelkResetStandin), every console variable at its registered
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
-// made anew, the touch pad gone, the automation log off, the quality,
+// made anew, the touch pad gone, the automation log off (its next first
+// line replacing the file), the replay selection and toast cleared, the quality,
 // clouds, weather and vegetation switches not yet applied (the vegetation's
 // asset cache empty), the screen flow's process-wide values back at their
 // start, the C run time's rand() at a fresh process's seed (ambient motion
@@ -27,6 +28,7 @@
 #include "Input/YelkTouchPad.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkAutoTestLog.h"
+#include "Replay/YelkReplaySelection.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinReset.h"
@@ -40,6 +42,8 @@ inline void YelkResetProcessForTests()
 	FYelkInputConfig::Get() = FYelkInputConfig();
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
+	ResetAutoTestLogForTests();
+	ResetReplayStateForTests();
 	ResetQualitySwitchForTests();
 	ResetCloudsSwitchForTests();
 	ResetWeatherSwitchesForTests();
