@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
+#include "Debug/YelkCollisionView.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
@@ -42,6 +43,7 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	ResetCollisionMeshCache();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
