@@ -14,6 +14,7 @@
 
 #include "Ambient/YelkAmbient.h"
 #include "Debug/YelkCollisionView.h"
+#include "Debug/YelkDebugState.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
@@ -44,6 +45,7 @@ inline void YelkResetProcessForTests()
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
 	ResetCollisionMeshCache();
+	ResetDebugStateForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 }
