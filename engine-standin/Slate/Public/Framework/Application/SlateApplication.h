@@ -65,6 +65,12 @@ public:
 	bool SetKeyboardFocus(const TSharedPtr<SWidget>& OptionalWidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	bool SetUserFocus(uint32 InUserIndex, const TSharedPtr<SWidget>& WidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	void ClearKeyboardFocus(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
+	// Stand-in: the game viewport is the window itself, so a window with no
+	// focused widget hands its keys to the game.
+	void SetAllUserFocusToGameViewport(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly)
+	{
+		ClearKeyboardFocus(ReasonFocusIsChanging);
+	}
 	TSharedPtr<SWidget> GetUserFocusedWidget(uint32 UserIndex) const { return GetKeyboardFocusedWidget(); }
 
 	// Pointer capture (the mouse is FPointerEvent::CursorPointerIndex).

@@ -3,7 +3,10 @@
 #include "Camera/YelkCameraRig.h"
 #include "Components/SceneComponent.h"
 #include "CoreGlobals.h"
+#include "Debug/YelkDebugPanel.h"
 #include "Debug/YelkDebugReport.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Debug/YelkDebugState.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -21,12 +24,16 @@
 
 #include <cmath>
 
+DEFINE_LOG_CATEGORY_STATIC(LogYelkDebugActor, Log, All);
+
 namespace
 {
 	constexpr float MaxFrameSeconds = 0.5f;
 	constexpr float PanelOpenDelay = 0.3f;
 	constexpr int32 PhysViewNoticeKey = 7311;
 	constexpr float PhysViewNoticeSeconds = 2.5f;
+	// Over the race's overlays and pages.
+	constexpr int32 PanelZOrder = 200;
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
@@ -106,6 +113,7 @@ void AYelkDebugActor::Tick(float DeltaSeconds)
 		CopyAt = 0.0f;
 		WriteDebugDumpFile(BuildDebugDump(GetWorld()));
 	}
+	KeepPanelInput(Controller);
 	WatchForRestart();
 	AppliedViewMode = GYelkPhysViewMode;
 }
@@ -147,18 +155,80 @@ void AYelkDebugActor::WatchForRestart()
 
 void AYelkDebugActor::OpenPanel()
 {
-	if (bPanelOpen)
+	if (Panel.IsValid() || GEngine == nullptr || GEngine->GameViewport == nullptr || !FSlateApplication::IsInitialized())
 	{
 		return;
 	}
 	GYelkPanelOpen = true;
-	bPanelOpen = true;
+	FSlateApplication& App = FSlateApplication::Get();
+	FocusBefore = App.GetKeyboardFocusedWidget();
+	Panel = SNew(SYelkDebugPanel).Actor(this);
+	GEngine->GameViewport->AddViewportWidgetContent(Panel.ToSharedRef(), PanelZOrder);
+	APlayerController* Controller = GetWorld() != nullptr ? GetWorld()->GetFirstPlayerController() : nullptr;
+	if (Controller != nullptr && !PageHoldsKeyboard())
+	{
+		Controller->SetInputMode(FInputModeGameAndUI());
+		Controller->bShowMouseCursor = true;
+		bInputModeSet = true;
+	}
+	Panel->FocusPanel();
+	UE_LOG(LogYelkDebugActor, Log, TEXT("debug panel opened"));
 }
 
 void AYelkDebugActor::ClosePanel()
 {
 	GYelkPanelOpen = false;
-	bPanelOpen = false;
+	if (!Panel.IsValid())
+	{
+		return;
+	}
+	if (GEngine != nullptr && GEngine->GameViewport != nullptr)
+	{
+		GEngine->GameViewport->RemoveViewportWidgetContent(Panel.ToSharedRef());
+	}
+	Panel.Reset();
+	if (FSlateApplication::IsInitialized())
+	{
+		APlayerController* Controller = GetWorld() != nullptr ? GetWorld()->GetFirstPlayerController() : nullptr;
+		if (PageHoldsKeyboard())
+		{
+			if (const TSharedPtr<SWidget> Before = FocusBefore.Pin())
+			{
+				FSlateApplication::Get().SetKeyboardFocus(Before);
+			}
+		}
+		else
+		{
+			if (Controller != nullptr && bInputModeSet)
+			{
+				Controller->SetInputMode(FInputModeGameOnly());
+				Controller->bShowMouseCursor = false;
+			}
+			FSlateApplication::Get().SetAllUserFocusToGameViewport();
+		}
+	}
+	bInputModeSet = false;
+	UE_LOG(LogYelkDebugActor, Log, TEXT("debug panel closed"));
+}
+
+void AYelkDebugActor::KeepPanelInput(APlayerController* Controller)
+{
+	if (!Panel.IsValid() || !FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	const TSharedPtr<SWidget> Focused = FSlateApplication::Get().GetKeyboardFocusedWidget();
+	if (Focused != Panel)
+	{
+		FocusBefore = Focused;
+	}
+	// A page that closed (or a level change) may have taken the cursor away.
+	if (Controller != nullptr && !PageHoldsKeyboard() && !Controller->bShowMouseCursor)
+	{
+		Controller->SetInputMode(FInputModeGameAndUI());
+		Controller->bShowMouseCursor = true;
+		bInputModeSet = true;
+	}
 }
 
 void AYelkDebugActor::SetPhysViewMode(int32 Mode)

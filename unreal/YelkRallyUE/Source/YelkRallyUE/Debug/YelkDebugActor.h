@@ -14,6 +14,8 @@
 #include "YelkDebugActor.generated.h"
 
 class AYelkCarPawn;
+class SWidget;
+class SYelkDebugPanel;
 class UWorld;
 
 UCLASS()
@@ -35,7 +37,8 @@ public:
 
 	void OpenPanel();
 	void ClosePanel();
-	bool IsPanelOpen() const { return bPanelOpen; }
+	bool IsPanelOpen() const { return Panel.IsValid(); }
+	TSharedPtr<SYelkDebugPanel> GetPanel() const { return Panel; }
 	// GYelkPhysViewMode = Mode clamped to 0..3, with a notice on screen.
 	void SetPhysViewMode(int32 Mode);
 	// Re-applies the car's options with the overrides; restarts the race
@@ -62,11 +65,17 @@ public:
 	bool bOpenRequest = false;
 
 private:
-	bool bPanelOpen = false;
+	TSharedPtr<SYelkDebugPanel> Panel;
+	// The widget that had the keyboard focus before the panel took it.
+	TWeakPtr<SWidget> FocusBefore;
+	// The actor switched the controller to game-and-UI input and showed the
+	// cursor.
+	bool bInputModeSet = false;
 	uint64 StatusFrame = ~uint64(0);
 	FString StatusText;
 
 	void ReadDebugActions(class APlayerController* Controller);
+	void KeepPanelInput(class APlayerController* Controller);
 	void WatchForRestart();
 	FString BuildStatusText() const;
 };

@@ -312,7 +312,9 @@ TEST_F(DebugLevel, ViewModeNoticeAndPanelState)
 	EXPECT_EQ(Notice.DisplayColor, FColor(255, 255, 0));
 	EXPECT_EQ(Notice.Text, FYelkLoc::Format(TEXT("debug.phys_now"), {FYelkLoc::Text(TEXT("debug.phys_only"))}));
 
-	// The status lines name the view and come from the running race.
+	// The status lines, built at most once a frame, name the view at the
+	// next frame.
+	Loop.Run(1, 1.0f / 60.0f);
 	const FString Status = Actor->GetStatusText();
 	EXPECT_TRUE(Status.Contains(FYelkLoc::Text(TEXT("debug.phys_only")))) << Status.ToUtf8();
 	EXPECT_GE(Status.Len(), 20);
