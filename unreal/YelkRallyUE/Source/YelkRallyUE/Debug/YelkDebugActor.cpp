@@ -3,7 +3,16 @@
 #include "Camera/YelkCameraRig.h"
 #include "Components/SceneComponent.h"
 #include "CoreGlobals.h"
+#include "Components/LineBatchComponent.h"
+#include "Debug/YelkCollisionView.h"
 #include "Debug/YelkDebugPanel.h"
+#include "Debug/YelkPhysicsView.h"
+#include "Environment/YelkVegetation.h"
+#include "GameData/YelkJsonFile.h"
+#include "Misc/Paths.h"
+#include "ProceduralMeshComponent.h"
+#include "Track/YelkGameMaterials.h"
+#include "YelkCoreLibrary.h"
 #include "Debug/YelkDebugReport.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
@@ -62,6 +71,20 @@ void AYelkDebugActor::BeginPlay()
 {
 	Super::BeginPlay();
 	GYelkCurrentDebugActor = this;
+	auto MakeLines = [this](const TCHAR* Name) {
+		ULineBatchComponent* Lines = NewObject<ULineBatchComponent>(this, FName(Name));
+		Lines->SetupAttachment(GetRootComponent());
+		Lines->RegisterComponent();
+		return Lines;
+	};
+	Wire = MakeLines(TEXT("PhysWire"));
+	Dyn = MakeLines(TEXT("PhysDyn"));
+	Solid = NewObject<UProceduralMeshComponent>(this, FName(TEXT("PhysSolid")));
+	Solid->SetupAttachment(GetRootComponent());
+	Solid->RegisterComponent();
+	Solid->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Solid->SetVisibility(false, true);
+	Wire->SetVisibility(false);
 	bOpenRequest = GYelkPanelOpen;
 	FString Value;
 	if (YelkSwitchValue(TEXT("YelkDebugCopy="), Value))
@@ -115,7 +138,221 @@ void AYelkDebugActor::Tick(float DeltaSeconds)
 	}
 	KeepPanelInput(Controller);
 	WatchForRestart();
-	AppliedViewMode = GYelkPhysViewMode;
+	const int32 Mode = GYelkPhysViewMode;
+	if (Mode != AppliedViewMode)
+	{
+		ApplyViewMode(Mode);
+		AppliedViewMode = Mode;
+	}
+	// The camera rig shows the car again when it leaves the in-car view.
+	if (bCarHidden && Car != nullptr && Car->Body != nullptr && Car->Body->IsVisible())
+	{
+		HideCarMeshes(true);
+	}
+	Dyn->Flush();
+	if (Mode == 3 || GYelkShowCG)
+	{
+		UpdateDynamicView(Mode == 3, true);
+	}
+}
+
+void AYelkDebugActor::BuildSolidView()
+{
+	bSolidBuilt = true;
+	FString TrackId = Car != nullptr ? Car->TrackName : FString();
+	if (Car == nullptr && GetWorld() != nullptr)
+	{
+		for (TActorIterator<AYelkTrackActor> It(GetWorld()); It; ++It)
+		{
+			TrackId = It->TrackName;
+			break;
+		}
+	}
+	TArray<FYelkCollisionTriangle> Triangles;
+	LoadCollisionView(TrackId, Triangles);
+	TriangleCount = Triangles.Num();
+	FYelkPhysicsMesh Mesh;
+	TArray<FYelkPhysicsLine> Lines;
+	BuildPhysicsView(Triangles, Mesh, Lines);
+	Solid->ClearAllMeshSections();
+	TArray<FVector2D> UV;
+	UV.Init(FVector2D(0.0, 0.0), Mesh.Vertices.Num());
+	Solid->CreateMeshSection_LinearColor(0, Mesh.Vertices, Mesh.Indices, Mesh.Normals, UV, Mesh.Colours, {}, false, false);
+	Solid->SetMaterial(0, GetVertexColorMaterial());
+	TArray<FBatchedLine> Batch;
+	Batch.Reserve(Lines.Num());
+	for (const FYelkPhysicsLine& L : Lines)
+	{
+		Batch.Add(FBatchedLine(L.A, L.B, L.Colour, 0.0f, 0.0f, SDPG_World));
+	}
+	LineCount = Batch.Num();
+	Wire->Flush();
+	Wire->DrawLines(Batch);
+	UE_LOG(LogYelkDebugActor, Log, TEXT("physics view of %s: %d triangles, %d lines"), *TrackId, TriangleCount, LineCount);
+}
+
+void AYelkDebugActor::ApplyViewMode(int32 Mode)
+{
+	if (Mode > 0 && !bSolidBuilt)
+	{
+		BuildSolidView();
+	}
+	Wire->SetVisibility(Mode > 0);
+	Solid->SetVisibility(Mode > 1, true);
+	SetSceneHidden(Mode > 1);
+	if ((Mode == 3) != bCarHidden && Car != nullptr)
+	{
+		bCarHidden = Mode == 3;
+		// The in-car view hides the car's own meshes; leaving mode 3 there
+		// must not show them.
+		const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Car->Camera);
+		HideCarMeshes(bCarHidden || (Rig != nullptr && Rig->GetMode() == 1));
+	}
+}
+
+void AYelkDebugActor::HideCarMeshes(bool bHide)
+{
+	if (Car->Body != nullptr)
+	{
+		Car->Body->SetVisibility(!bHide, true);
+	}
+	for (UProceduralMeshComponent* Wheel : Car->WheelMeshes)
+	{
+		if (Wheel != nullptr)
+		{
+			Wheel->SetVisibility(!bHide, true);
+		}
+	}
+}
+
+void AYelkDebugActor::SetSceneHidden(bool bHide)
+{
+	if (bHide == bSceneHidden || GetWorld() == nullptr)
+	{
+		return;
+	}
+	bSceneHidden = bHide;
+	for (TActorIterator<AYelkTrackActor> It(GetWorld()); It; ++It)
+	{
+		It->SetActorHiddenInGame(bHide);
+	}
+	for (TActorIterator<AYelkVegetation> It(GetWorld()); It; ++It)
+	{
+		It->SetActorHiddenInGame(bHide);
+	}
+}
+
+void AYelkDebugActor::LoadCarBoxes()
+{
+	bCarBoxesLoaded = true;
+	CarBoxes.Reset();
+	if (!IsRunning(Car))
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject> Layer = LoadJsonObjectFromFile(
+		FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"), Car->TrackName + TEXT(".layer.json")));
+	ReadCarBoxes(Layer.Get(), Car->Sim->GetCarId(), CarBoxes);
+}
+
+void AYelkDebugActor::UpdateDynamicView(bool bBoxes, bool bForces)
+{
+	if (!IsRunning(Car) || Car->CarRoot == nullptr)
+	{
+		return;
+	}
+	const FYelkCarPose Pose = Car->Sim->GetPose();
+	FYelkPhysicsView View;
+	const bool bView = Car->Sim->GetPhysicsView(View);
+	const FTransform Root = Car->CarRoot->GetComponentTransform();
+	if (bView)
+	{
+		// The view follows the drawn car, which may be placed apart from the
+		// simulation's own position (a replay's interpolation).
+		const FVector Shift = Root.GetLocation() - Pose.Location;
+		View.CgUE += Shift;
+		for (FYelkPhysicsWheel& W : View.Wheels)
+		{
+			W.PointUE += Shift;
+		}
+	}
+	TArray<FBatchedLine> Lines;
+	auto Line = [&Lines](const FVector& A, const FVector& B, const FLinearColor& C, float Thickness = 1.5f) {
+		Lines.Add(FBatchedLine(A, B, C, 0.0f, Thickness, SDPG_Foreground));
+	};
+	if (bBoxes)
+	{
+		if (!bCarBoxesLoaded)
+		{
+			LoadCarBoxes();
+		}
+		static constexpr int32 Pairs[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+		const FLinearColor BoxColour(0.2f, 0.9f, 1.0f, 1.0f);
+		for (const TArray<FVector>& Box : CarBoxes)
+		{
+			for (const auto& P : Pairs)
+			{
+				Line(Root.TransformPosition(Box[P[0]]), Root.TransformPosition(Box[P[1]]), BoxColour);
+			}
+		}
+	}
+	if (bForces && bView)
+	{
+		const FVector F = Pose.Forward, R = Pose.Right, U = Pose.Up;
+		for (int32 I = 0; I < FMath::Min(View.Wheels.Num(), 8); ++I)
+		{
+			const FYelkPhysicsWheel& W = View.Wheels[I];
+			const FVector& P = W.PointUE;
+			const FLinearColor K = W.bContact ? FLinearColor(0.1f, 1.0f, 0.2f, 1.0f) : FLinearColor(1.0f, 0.15f, 0.1f, 1.0f);
+			Line(P - F * 8.0, P + F * 8.0, K);
+			Line(P - R * 8.0, P + R * 8.0, K);
+			if (!W.bContact)
+			{
+				continue;
+			}
+			Line(P, P + W.Normal * 25.0, K);
+			if (View.bDetail)
+			{
+				const double Ratio = W.StaticN > 1.0 ? W.LoadN / W.StaticN : 0.0;
+				const double Length = FMath::Clamp(Ratio * 60.0, 0.0, 300.0);
+				const FVector Base = P + R * 5.0;
+				const FLinearColor Yellow(1.0f, 0.9f, 0.1f, 1.0f);
+				Line(Base, Base + W.Normal * Length, Yellow, 3.0f);
+				// The tick marks the static load: a wheel at its static load
+				// reaches it exactly.
+				Line(Base + W.Normal * 60.0 - F * 6.0, Base + W.Normal * 60.0 + F * 6.0, Yellow);
+				FVector Force = (F * W.Fx - R * W.Fy) * 0.02;
+				if (Force.Size() > 1.0)
+				{
+					if (Force.Size() > 300.0)
+					{
+						Force = Force * (300.0 / Force.Size());
+					}
+					Line(P + W.Normal * 2.0, P + W.Normal * 2.0 + Force, FLinearColor(1.0f, 0.3f, 1.0f, 1.0f));
+				}
+			}
+		}
+		const FVector G = View.CgUE;
+		Line(G - F * 25.0, G + F * 25.0, FLinearColor(1.0f, 0.2f, 0.2f, 1.0f));
+		Line(G - R * 25.0, G + R * 25.0, FLinearColor(0.2f, 1.0f, 0.2f, 1.0f));
+		Line(G - U * 25.0, G + U * 25.0, FLinearColor(0.3f, 0.5f, 1.0f, 1.0f));
+		TArray<FYelkPhysicsLine> Circles;
+		AppendCircle(G, F, R, 10.0, FLinearColor::White, 16, Circles);
+		AppendCircle(G, F, U, 10.0, FLinearColor::White, 16, Circles);
+		AppendCircle(G, R, U, 10.0, FLinearColor::White, 16, Circles);
+		for (const FYelkPhysicsLine& C : Circles)
+		{
+			Line(C.A, C.B, C.Colour);
+		}
+		if (View.bDetail && View.CgHeightM > 0.0)
+		{
+			Line(G, G - U * (100.0 * View.CgHeightM), FLinearColor(0.8f, 0.8f, 0.8f, 1.0f), 0.0f);
+		}
+	}
+	if (Lines.Num() > 0)
+	{
+		Dyn->DrawLines(Lines);
+	}
 }
 
 void AYelkDebugActor::ReadDebugActions(APlayerController* Controller)

@@ -14,6 +14,9 @@
 #include "YelkDebugActor.generated.h"
 
 class AYelkCarPawn;
+class ULineBatchComponent;
+class UProceduralMeshComponent;
+class USceneComponent;
 class SWidget;
 class SYelkDebugPanel;
 class UWorld;
@@ -30,6 +33,15 @@ public:
 	// tick.
 	UPROPERTY(Transient)
 	AYelkCarPawn* Car = nullptr;
+	// Static edge lines of the collision view.
+	UPROPERTY(Transient)
+	ULineBatchComponent* Wire = nullptr;
+	// Lines redrawn every frame: car boxes, wheel contacts, forces.
+	UPROPERTY(Transient)
+	ULineBatchComponent* Dyn = nullptr;
+	// The coloured collision mesh.
+	UPROPERTY(Transient)
+	UProceduralMeshComponent* Solid = nullptr;
 
 	virtual void BeginPlay() override;
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
@@ -48,6 +60,17 @@ public:
 	FString GetStatusText();
 	void SetMessage(const FString& Text) { Message = Text; }
 	const FString& GetMessage() const { return Message; }
+
+	// The physics view: the mesh and lines built once per level on first
+	// use; the mode's visibility of the view, the scene and the car; the live
+	// overlay drawn into Dyn.
+	void BuildSolidView();
+	void ApplyViewMode(int32 Mode);
+	void SetSceneHidden(bool bHide);
+	void UpdateDynamicView(bool bBoxes, bool bForces);
+	bool IsSolidBuilt() const { return bSolidBuilt; }
+	bool IsCarHidden() const { return bCarHidden; }
+	bool IsSceneHidden() const { return bSceneHidden; }
 
 	// Last message of a panel action.
 	FString Message;
@@ -71,6 +94,15 @@ private:
 	// The actor switched the controller to game-and-UI input and showed the
 	// cursor.
 	bool bInputModeSet = false;
+	bool bSolidBuilt = false;
+	bool bCarHidden = false;
+	bool bSceneHidden = false;
+	// The car's collision boxes, 8 corners each in the car's frame.
+	TArray<TArray<FVector>> CarBoxes;
+	bool bCarBoxesLoaded = false;
+
+	void LoadCarBoxes();
+	void HideCarMeshes(bool bHide);
 	uint64 StatusFrame = ~uint64(0);
 	FString StatusText;
 

@@ -3,6 +3,9 @@
 // file, clipboard and masked command line.
 #include "../Common/YelkLevelTest.h"
 
+#include "Camera/YelkCameraRig.h"
+#include "Components/LineBatchComponent.h"
+#include "Debug/YelkCollisionView.h"
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugReport.h"
 #include "Debug/YelkDebugState.h"
@@ -10,6 +13,9 @@
 #include "Dom/JsonValue.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "ProceduralMeshComponent.h"
+#include "Track/YelkTrackActor.h"
 #include "Flow/YelkFlowState.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformApplicationMisc.h"
@@ -334,4 +340,66 @@ TEST_F(DebugLevel, OpenPanelSurvivesTheLevelAndToggleWorksWithoutAnActor)
 	EXPECT_FALSE(GYelkPanelOpen);
 	ToggleDebugPanel(nullptr);
 	EXPECT_TRUE(GYelkPanelOpen);
+}
+
+TEST_F(DebugLevel, PhysicsViewModesShowTheViewAndHideSceneAndCar)
+{
+	AYelkCarPawn* Car = Boot(TEXT("YelkPhysView=3"));
+	ASSERT_NE(Car, nullptr);
+	Loop.Run(3, 1.0f / 60.0f);
+	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
+	ASSERT_NE(Actor, nullptr);
+	// Built once, on the first frame with a mode above 0.
+	ASSERT_TRUE(Actor->IsSolidBuilt());
+	TArray<FYelkCollisionTriangle> Expected;
+	LoadCollisionView(Car->TrackName, Expected);
+	EXPECT_EQ(Actor->TriangleCount, Expected.Num());
+	EXPECT_GT(Actor->TriangleCount, 1800);
+	EXPECT_GT(Actor->LineCount, 0);
+	EXPECT_EQ(Actor->Wire->BatchedLines.Num(), Actor->LineCount);
+	EXPECT_EQ(Actor->Solid->GetNumSections(), 1);
+	EXPECT_TRUE(Actor->Wire->IsVisible());
+	EXPECT_TRUE(Actor->Solid->IsVisible());
+	EXPECT_TRUE(Actor->IsSceneHidden());
+	for (TActorIterator<AYelkTrackActor> It(Loop.GetWorld()); It; ++It)
+	{
+		EXPECT_TRUE(It->IsHidden());
+	}
+	EXPECT_FALSE(Car->Body->IsVisible());
+	// The live overlay: at least the centre of gravity's three axes and
+	// circles, in the foreground.
+	FYelkPhysicsView View;
+	if (Car->Sim->GetPhysicsView(View))
+	{
+		ASSERT_GE(Actor->Dyn->BatchedLines.Num(), 3 + 48);
+		EXPECT_EQ(Actor->Dyn->BatchedLines[0].DepthPriority, SDPG_Foreground);
+	}
+	const FString Status = Actor->GetStatusText();
+	EXPECT_TRUE(Status.Contains(FString::FromInt(Actor->TriangleCount))) << Status.ToUtf8();
+
+	// Mode 1: the lines over the normal scene, the car back.
+	Actor->SetPhysViewMode(1);
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_TRUE(Actor->Wire->IsVisible());
+	EXPECT_FALSE(Actor->Solid->IsVisible());
+	EXPECT_FALSE(Actor->IsSceneHidden());
+	EXPECT_TRUE(Car->Body->IsVisible());
+	EXPECT_EQ(Actor->Dyn->BatchedLines.Num(), 0);
+	Actor->SetPhysViewMode(0);
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_FALSE(Actor->Wire->IsVisible());
+	// Not built again.
+	EXPECT_EQ(Actor->Wire->BatchedLines.Num(), Actor->LineCount);
+
+	// Leaving mode 3 in the in-car view keeps the car hidden.
+	UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Car->Camera);
+	ASSERT_NE(Rig, nullptr);
+	Actor->SetPhysViewMode(3);
+	Loop.Run(1, 1.0f / 60.0f);
+	Rig->SetMode(1);
+	Loop.Run(1, 1.0f / 60.0f);
+	Actor->SetPhysViewMode(2);
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_FALSE(Actor->IsCarHidden());
+	EXPECT_FALSE(Car->Body->IsVisible());
 }
