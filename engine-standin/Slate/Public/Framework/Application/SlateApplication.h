@@ -79,6 +79,11 @@ public:
 	bool DoesWidgetHaveMouseCapture(const TSharedPtr<const SWidget>& Widget) const;
 	const FVector2D& GetCursorPos() const { return CursorPosition; }
 
+	// Input processors, asked before any widget (key-down events here).
+	bool RegisterInputPreProcessor(TSharedPtr<class IInputProcessor> InputProcessor);
+	void UnregisterInputPreProcessor(TSharedPtr<class IInputProcessor> InputProcessor);
+	int32 GetStandinInputPreProcessorCount() const { return PreProcessors.Num(); }
+
 	// Events; true when a widget handled the event.
 	bool ProcessKeyDownEvent(const FKeyEvent& InKeyEvent);
 	bool ProcessKeyUpEvent(const FKeyEvent& InKeyEvent);
@@ -101,6 +106,7 @@ public:
 	void ResetStandin();
 
 private:
+	TArray<TSharedPtr<class IInputProcessor>> PreProcessors;
 	FSlateApplication();
 
 	using FPathHandler = TFunction<FReply(SWidget& Widget, const FGeometry& Geometry)>;

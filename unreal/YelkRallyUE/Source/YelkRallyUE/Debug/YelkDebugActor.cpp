@@ -5,6 +5,7 @@
 #include "CoreGlobals.h"
 #include "Components/LineBatchComponent.h"
 #include "Debug/YelkCollisionView.h"
+#include "Debug/YelkDebugKeys.h"
 #include "Debug/YelkDebugPanel.h"
 #include "Debug/YelkPhysicsView.h"
 #include "Environment/YelkVegetation.h"
@@ -46,9 +47,7 @@ namespace
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
-	// Pages that take the keyboard (the controls page, a chat entry) do not
-	// count their hold yet; until they do, the game always has the keys.
-	bool PageHoldsKeyboard() { return false; }
+	bool PageHoldsKeyboard() { return FYelkInputConfig::InputCaptureCount > 0; }
 
 	FString F0(double V) { return FString::Printf(TEXT("%.0f"), V); }
 }
@@ -71,6 +70,10 @@ void AYelkDebugActor::BeginPlay()
 {
 	Super::BeginPlay();
 	GYelkCurrentDebugActor = this;
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().RegisterInputPreProcessor(GetDebugKeys());
+	}
 	auto MakeLines = [this](const TCHAR* Name) {
 		ULineBatchComponent* Lines = NewObject<ULineBatchComponent>(this, FName(Name));
 		Lines->SetupAttachment(GetRootComponent());
@@ -100,6 +103,10 @@ void AYelkDebugActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	const bool bWasOpen = GYelkPanelOpen;
 	ClosePanel();
 	GYelkPanelOpen = bWasOpen;
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().UnregisterInputPreProcessor(GetDebugKeys());
+	}
 	if (GYelkCurrentDebugActor.Get() == this)
 	{
 		GYelkCurrentDebugActor.Reset();

@@ -2,6 +2,7 @@
 
 #include "Car/YelkCarPaints.h"
 #include "Debug/YelkDebugActor.h"
+#include "Debug/YelkDebugKeys.h"
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
 #include "Pawn/YelkRaceSwitches.h"
@@ -119,4 +120,5 @@ void ResetDebugStateForTests()
 	GYelkGravity = 0.0;
 	GYelkDebugSwitchesRead = false;
 	GYelkCurrentDebugActor.Reset();
+	ResetDebugKeysForTests();
 }

@@ -35,6 +35,7 @@ inline void YelkResetProcessForTests()
 	YelkResetStandin();
 	FYelkSettings::DestroyInstanceForTests();
 	FYelkInputConfig::Get() = FYelkInputConfig();
+	FYelkInputConfig::InputCaptureCount = 0;
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
 	ResetQualitySwitchForTests();

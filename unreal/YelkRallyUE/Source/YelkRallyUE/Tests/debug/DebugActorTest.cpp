@@ -7,6 +7,7 @@
 #include "Components/LineBatchComponent.h"
 #include "Debug/YelkCollisionView.h"
 #include "Debug/YelkDebugActor.h"
+#include "Debug/YelkDebugKeys.h"
 #include "Debug/YelkDebugReport.h"
 #include "Debug/YelkDebugState.h"
 #include "Dom/JsonObject.h"
@@ -17,6 +18,8 @@
 #include "ProceduralMeshComponent.h"
 #include "Track/YelkTrackActor.h"
 #include "Flow/YelkFlowState.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Input/YelkInputConfig.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "Misc/CommandLine.h"
@@ -402,4 +405,43 @@ TEST_F(DebugLevel, PhysicsViewModesShowTheViewAndHideSceneAndCar)
 	Loop.Run(1, 1.0f / 60.0f);
 	EXPECT_FALSE(Actor->IsCarHidden());
 	EXPECT_FALSE(Car->Body->IsVisible());
+}
+
+TEST_F(DebugLevel, DebugKeysWorkWhileAPageHoldsTheKeyboard)
+{
+	ASSERT_NE(Boot(TEXT("")), nullptr);
+	Loop.Run(3, 1.0f / 60.0f);
+	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
+	ASSERT_NE(Actor, nullptr);
+	FSlateApplication& App = FSlateApplication::Get();
+	EXPECT_EQ(App.GetStandinInputPreProcessorCount(), 1);
+	EXPECT_EQ(FString(GetDebugKeys()->GetDebugName()), FString(TEXT("YelkDebugKeys")));
+	const FYelkInputConfig& Input = FYelkInputConfig::Get();
+	const FKey PanelKey = Input.Bindings[int32(EYelkAction::DebugPanel)].Key1;
+	const FKey ViewKey = Input.Bindings[int32(EYelkAction::PhysView)].Key1;
+	ASSERT_TRUE(PanelKey.IsValid() && ViewKey.IsValid());
+	auto Press = [](const FKey& Key, bool bRepeat) {
+		return GetDebugKeys()->HandleKeyDownEvent(FSlateApplication::Get(), FKeyEvent(Key, FModifierKeysState(), 0, bRepeat));
+	};
+
+	// Without a page holding the keyboard the actor's tick has the keys.
+	EXPECT_FALSE(Press(PanelKey, false));
+	EXPECT_FALSE(Actor->IsPanelOpen());
+
+	FYelkInputConfig::InputCaptureCount = 1;
+	EXPECT_TRUE(App.ProcessKeyDownEvent(FKeyEvent(PanelKey, FModifierKeysState(), 0, false)));
+	EXPECT_TRUE(Actor->IsPanelOpen());
+	// Holding the key toggles once.
+	EXPECT_FALSE(Press(PanelKey, true));
+	EXPECT_TRUE(Actor->IsPanelOpen());
+	EXPECT_TRUE(Press(ViewKey, false));
+	EXPECT_EQ(GYelkPhysViewMode, 1);
+	EXPECT_FALSE(Press(EKeys::SpaceBar, false));
+	// With the page open, closing hands the focus back to what had it.
+	EXPECT_TRUE(Press(PanelKey, false));
+	EXPECT_FALSE(Actor->IsPanelOpen());
+	FYelkInputConfig::InputCaptureCount = 0;
+
+	Loop.Shutdown();
+	EXPECT_EQ(App.GetStandinInputPreProcessorCount(), 0);
 }
