@@ -33,6 +33,7 @@
 #include "YelkSimulation.h"
 
 #include <cmath>
+#include <limits>
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkDebugActor, Log, All);
 
@@ -301,6 +302,39 @@ void AYelkDebugActor::UpdateDynamicView(bool bBoxes, bool bForces)
 			{
 				Line(Root.TransformPosition(Box[P[0]]), Root.TransformPosition(Box[P[1]]), BoxColour);
 			}
+		}
+		for (UProceduralMeshComponent* Wheel : Car->WheelMeshes)
+		{
+			if (Wheel == nullptr)
+			{
+				continue;
+			}
+			// The wheel's size from its own vertices: the larger half extent
+			// across its face (local y and z), scaled as it is drawn.
+			FVector Min(std::numeric_limits<double>::max()), Max(-std::numeric_limits<double>::max());
+			for (int32 S = 0; S < Wheel->GetNumSections(); ++S)
+			{
+				for (const FProcMeshVertex& V : Wheel->GetProcMeshSection(S)->ProcVertexBuffer)
+				{
+					Min = FVector(FMath::Min(Min.X, V.Position.X), FMath::Min(Min.Y, V.Position.Y), FMath::Min(Min.Z, V.Position.Z));
+					Max = FVector(FMath::Max(Max.X, V.Position.X), FMath::Max(Max.Y, V.Position.Y), FMath::Max(Max.Z, V.Position.Z));
+				}
+			}
+			const FVector Half = Min.X <= Max.X ? (Max - Min) * 0.5 : FVector::ZeroVector;
+			const FVector Scale = Wheel->GetComponentScale();
+			const double MaxScale = FMath::Max(FMath::Abs(Scale.X), FMath::Max(FMath::Abs(Scale.Y), FMath::Abs(Scale.Z)));
+			const double Radius = FMath::Clamp(MaxScale * FMath::Max(Half.Y, Half.Z), 15.0, 120.0);
+			const FQuat Turn = Wheel->GetComponentQuat();
+			const FVector Centre = Wheel->GetComponentLocation();
+			const FVector AxisU = Turn.RotateVector(FVector(0, 1, 0)), AxisV = Turn.RotateVector(FVector(0, 0, 1));
+			TArray<FYelkPhysicsLine> Circle;
+			AppendCircle(Centre, AxisU, AxisV, Radius, FLinearColor::White, 20, Circle);
+			for (const FYelkPhysicsLine& C : Circle)
+			{
+				Line(C.A, C.B, C.Colour);
+			}
+			// A spoke that turns with the wheel.
+			Line(Centre, Centre + AxisV * Radius, FLinearColor::White);
 		}
 	}
 	if (bForces && bView)

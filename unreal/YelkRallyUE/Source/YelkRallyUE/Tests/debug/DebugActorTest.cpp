@@ -377,6 +377,15 @@ TEST_F(DebugLevel, PhysicsViewModesShowTheViewAndHideSceneAndCar)
 		ASSERT_GE(Actor->Dyn->BatchedLines.Num(), 3 + 48);
 		EXPECT_EQ(Actor->Dyn->BatchedLines[0].DepthPriority, SDPG_Foreground);
 	}
+	// Every wheel: a circle of 20 segments and its spoke, in white, of a
+	// radius within 15..120 units.
+	int32 White = 0;
+	for (const FBatchedLine& L : Actor->Dyn->BatchedLines)
+	{
+		White += L.Color == FLinearColor::White ? 1 : 0;
+	}
+	EXPECT_GE(White, Car->WheelMeshes.Num() * 21);
+	EXPECT_GT(Car->WheelMeshes.Num(), 0);
 	const FString Status = Actor->GetStatusText();
 	EXPECT_TRUE(Status.Contains(FString::FromInt(Actor->TriangleCount))) << Status.ToUtf8();
 
