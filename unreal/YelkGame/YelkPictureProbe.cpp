@@ -7,6 +7,9 @@
 //   size 1920 1080
 //   text 5120
 //   green_outside 40211
+//   yellow_inside 310
+// (yellow: the physics view's road outlines, bright yellow, inside the
+// rectangle)
 #include "CoreMinimal.h"
 #include "Standin/StandinRenderer.h"
 
@@ -33,6 +36,7 @@ int main(int Argc, char** Argv)
 	const int32 Bottom = std::atoi(Argv[5]);
 	int64 Text = 0;
 	int64 GreenOutside = 0;
+	int64 YellowInside = 0;
 	for (int32 Y = 0; Y < Image.Height; ++Y)
 	{
 		for (int32 X = 0; X < Image.Width; ++X)
@@ -45,6 +49,10 @@ int main(int Argc, char** Argv)
 			{
 				++Text;
 			}
+			if (bInside && P.R >= 200 && P.G >= 180 && P.B <= 140)
+			{
+				++YellowInside;
+			}
 			if (!bInside && P.G > P.R + 20 && P.G > P.B + 20)
 			{
 				++GreenOutside;
@@ -53,5 +61,6 @@ int main(int Argc, char** Argv)
 	}
 	std::printf("size %d %d\ntext %lld\ngreen_outside %lld\n", Image.Width, Image.Height, static_cast<long long>(Text),
 		static_cast<long long>(GreenOutside));
+	std::printf("yellow_inside %lld\n", static_cast<long long>(YellowInside));
 	return 0;
 }
