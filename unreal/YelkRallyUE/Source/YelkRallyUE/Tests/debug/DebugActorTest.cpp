@@ -454,3 +454,31 @@ TEST_F(DebugLevel, DebugKeysWorkWhileAPageHoldsTheKeyboard)
 	Loop.Shutdown();
 	EXPECT_EQ(App.GetStandinInputPreProcessorCount(), 0);
 }
+
+TEST_F(DebugLevel, ARestartElsewhereReappliesTheOverrideOnce)
+{
+	AYelkCarPawn* Car = Boot(TEXT("YelkGravity=5"));
+	ASSERT_NE(Car, nullptr);
+	Loop.Run(30, 1.0f / 60.0f);
+	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
+	ASSERT_NE(Actor, nullptr);
+	ASSERT_GT(Actor->LastFrame, 10);
+	// Something else restarts the race and leaves options without the override.
+	Car->OptionsJson = TEXT("{\"hz\":1000}");
+	Car->Sim->ResetRace();
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_TRUE(Car->OptionsJson.Contains(TEXT("\"grav\":5"))) << Car->OptionsJson.ToUtf8();
+	const int32 After = Car->Sim->GetTelemetry().Frame;
+	EXPECT_LT(After, 10);
+	// Once: the race runs on from there.
+	Loop.Run(10, 1.0f / 60.0f);
+	EXPECT_GT(Car->Sim->GetTelemetry().Frame, After);
+	EXPECT_EQ(Actor->LastFrame, Car->Sim->GetTelemetry().Frame);
+
+	// Without an override a restart is left alone.
+	GYelkGravity = 0.0;
+	Car->OptionsJson = TEXT("{\"hz\":1000}");
+	Car->Sim->ResetRace();
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_EQ(Car->OptionsJson, FString(TEXT("{\"hz\":1000}")));
+}
