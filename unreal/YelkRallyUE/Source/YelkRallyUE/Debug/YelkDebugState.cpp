@@ -2,6 +2,7 @@
 
 #include "Car/YelkCarPaints.h"
 #include "Debug/YelkDebugActor.h"
+#include "Debug/YelkDebugDragBar.h"
 #include "Debug/YelkDebugKeys.h"
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
@@ -121,4 +122,5 @@ void ResetDebugStateForTests()
 	GYelkDebugSwitchesRead = false;
 	GYelkCurrentDebugActor.Reset();
 	ResetDebugKeysForTests();
+	GYelkPanelPosition = FVector2D(36.0, 56.0);
 }

@@ -42,5 +42,6 @@ YELKRALLYUE_API bool NeedsOptionsOverride();
 // holding only the overrides. Condensed, members in their order.
 YELKRALLYUE_API FString AddGravityToOptions(const FString& OptionsJson);
 
-// Back to a fresh process's state (tests).
+// Back to a fresh process's state, the panel's place and the debug keys
+// included (tests).
 YELKRALLYUE_API void ResetDebugStateForTests();

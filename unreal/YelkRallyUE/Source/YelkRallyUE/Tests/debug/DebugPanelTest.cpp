@@ -40,7 +40,6 @@ namespace
 		void TearDown() override
 		{
 			FYelkLog::RemoveSink(LogSink);
-			GYelkPanelPosition = FVector2D(36.0, 56.0);
 			TearDownLevel();
 		}
 
