@@ -7,8 +7,10 @@
 //   size 1920 1080
 //   text 5120
 //   green_outside 40211
+//   yellow_inside 310
 //   colour 96 1120 1127
-// With a colour: how many pixels inside the rectangle are within the
+// Yellow: the physics view's road outlines, bright yellow, inside the
+// rectangle. With a colour: how many pixels inside the rectangle are within the
 // tolerance of it in every channel, and the leftmost and rightmost of them
 // (-1 -1 for none), to find a drawn mark such as a playhead.
 //
@@ -116,6 +118,7 @@ int main(int Argc, char** Argv)
 	int64 ColourCount = 0;
 	int32 ColourLeft = -1;
 	int32 ColourRight = -1;
+	int64 YellowInside = 0;
 	for (int32 Y = 0; Y < Image.Height; ++Y)
 	{
 		for (int32 X = 0; X < Image.Width; ++X)
@@ -134,6 +137,10 @@ int main(int Argc, char** Argv)
 				ColourLeft = ColourLeft < 0 ? X : std::min(ColourLeft, X);
 				ColourRight = std::max(ColourRight, X);
 			}
+			if (bInside && P.R >= 200 && P.G >= 180 && P.B <= 140)
+			{
+				++YellowInside;
+			}
 			if (!bInside && P.G > P.R + 20 && P.G > P.B + 20)
 			{
 				++GreenOutside;
@@ -142,6 +149,7 @@ int main(int Argc, char** Argv)
 	}
 	std::printf("size %d %d\ntext %lld\ngreen_outside %lld\n", Image.Width, Image.Height, static_cast<long long>(Text),
 		static_cast<long long>(GreenOutside));
+	std::printf("yellow_inside %lld\n", static_cast<long long>(YellowInside));
 	if (bColour)
 	{
 		std::printf("colour %lld %d %d\n", static_cast<long long>(ColourCount), ColourLeft, ColourRight);

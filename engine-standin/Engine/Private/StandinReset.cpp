@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "RHI.h"
@@ -51,5 +52,6 @@ void YelkResetStandin()
 	FDisplayMetrics::ResetStandinDisplayMetrics();
 	YelkResetStandinRHI();
 	YelkClearStandinAssets();
+	FPlatformApplicationMisc::ResetStandinClipboard();
 	YelkPurgeUnrootedObjects();
 }

@@ -122,6 +122,69 @@ void FYelkRasterTarget::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVe
 	}
 }
 
+void FYelkRasterTarget::DrawLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest)
+{
+	if (!IsFinite(InA) || !IsFinite(InB))
+	{
+		return;
+	}
+	FYelkClipVertex A = InA;
+	FYelkClipVertex B = InB;
+	const double DA = PlaneDistance(A, 0);
+	const double DB = PlaneDistance(B, 0);
+	if (DA < 0.0 && DB < 0.0)
+	{
+		return;
+	}
+	// Cut at the near plane, keeping the part in front of it.
+	auto Cut = [](const FYelkClipVertex& In, const FYelkClipVertex& Out, double DIn, double DOut) {
+		const double T = DIn / (DIn - DOut);
+		FYelkClipVertex V = In;
+		V.X = In.X + (Out.X - In.X) * T;
+		V.Y = In.Y + (Out.Y - In.Y) * T;
+		V.W = In.W + (Out.W - In.W) * T;
+		return V;
+	};
+	if (DA < 0.0)
+	{
+		A = Cut(B, A, DB, DA);
+	}
+	else if (DB < 0.0)
+	{
+		B = Cut(A, B, DA, DB);
+	}
+	const double AX = RectX + (A.X / A.W + 1.0) * 0.5 * RectWidth, AY = RectY + (1.0 - A.Y / A.W) * 0.5 * RectHeight;
+	const double BX = RectX + (B.X / B.W + 1.0) * 0.5 * RectWidth, BY = RectY + (1.0 - B.Y / B.W) * 0.5 * RectHeight;
+	// A line running far off the picture is walked only across it.
+	const double Span = std::max(std::abs(BX - AX), std::abs(BY - AY));
+	const int64 Steps = static_cast<int64>(std::min(std::ceil(Span), 4.0 * (RectWidth + RectHeight)));
+	const double InvWA = 1.0 / A.W, InvWB = 1.0 / B.W;
+	for (int64 Step = 0; Step <= Steps; ++Step)
+	{
+		const double T = Steps > 0 ? double(Step) / double(Steps) : 0.0;
+		const int64 X = static_cast<int64>(std::floor(AX + (BX - AX) * T));
+		const int64 Y = static_cast<int64>(std::floor(AY + (BY - AY) * T));
+		if (X < RectX || Y < RectY || X >= RectX + RectWidth || Y >= RectY + RectHeight)
+		{
+			continue;
+		}
+		const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
+		const double InvW = InvWA + (InvWB - InvWA) * T;
+		// A line lying on a surface wins against it: a small margin of depth.
+		if (bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
+		{
+			continue;
+		}
+		if (bDepthTest || InverseDepth[Pixel] <= 0.0)
+		{
+			InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
+		}
+		Color[Pixel * 3] = float(A.R);
+		Color[Pixel * 3 + 1] = float(A.G);
+		Color[Pixel * 3 + 2] = float(A.B);
+	}
+}
+
 void FYelkRasterTarget::DrawClipped(const FYelkClipVertex* Polygon, int32 Count)
 {
 	for (int32 Index = 1; Index + 1 < Count; ++Index)

@@ -27,6 +27,10 @@ public:
 
 	// One triangle, drawn when its corners run counter-clockwise on screen.
 	void DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
+	// near plane. With bDepthTest it shows only where no surface is nearer
+	// (it writes its depth); without, it is drawn over everything.
+	void DrawLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest);
 	// Translucent drawing: while Opacity is in (0, 1), triangles blend their
 	// colour over what is nearer than nothing behind them (depth tested, not
 	// written); 1 draws opaque again.

@@ -1,6 +1,7 @@
 #include "Standin/StandinRenderer.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Components/LineBatchComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Math/Matrix.h"
@@ -549,6 +550,34 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 			if (Item.Sprites[Index] != nullptr)
 			{
 				DrawSprites(Item, Item.Sections[Index], *Item.Sprites[Index], Scene, Frame, Target);
+			}
+		}
+	}
+	// Debug lines last: the world's over nearer-or-equal surfaces, the
+	// foreground's over everything.
+	if (World != nullptr)
+	{
+		for (const AActor* Actor : World->GetActors())
+		{
+			if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
+			{
+				continue;
+			}
+			for (const UActorComponent* Component : Actor->GetComponents())
+			{
+				const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
+				if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
+				{
+					continue;
+				}
+				for (const FBatchedLine& Line : Lines->BatchedLines)
+				{
+					const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
+					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
+					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
+					Target.DrawLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
+						Line.DepthPriority == SDPG_World);
+				}
 			}
 		}
 	}

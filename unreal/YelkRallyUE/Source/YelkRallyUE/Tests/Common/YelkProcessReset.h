@@ -16,6 +16,8 @@
 
 #include "Ambient/YelkAmbient.h"
 #include "Car/YelkTrailerComponent.h"
+#include "Debug/YelkCollisionView.h"
+#include "Debug/YelkDebugState.h"
 #include "Environment/YelkLighting.h"
 #include "Environment/YelkVegAssets.h"
 #include "Environment/YelkWeather.h"
@@ -40,6 +42,7 @@ inline void YelkResetProcessForTests()
 	YelkResetStandin();
 	FYelkSettings::DestroyInstanceForTests();
 	FYelkInputConfig::Get() = FYelkInputConfig();
+	FYelkInputConfig::InputCaptureCount = 0;
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
 	ResetAutoTestLogForTests();
@@ -54,6 +57,8 @@ inline void YelkResetProcessForTests()
 	UYelkTrailerComponent::ResetTrailerLoadForTests();
 	ResetBikeHudForTests();
 	GYelkDebugText = false;
+	ResetCollisionMeshCache();
+	ResetDebugStateForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 	FYelkCatalog::Destroy();
