@@ -2,8 +2,9 @@
 # (YelkPhysView=2), a gravity override and a paint; with the view's lines
 # over the scene (YelkPhysView=1); and plainly; and checks what they show
 # and write:
-#   - the panel's text inside its rectangle (at 36, 56, 640 wide), far more
-#     of it than the same rectangle holds without the panel;
+#   - the panel inside its rectangle (at 36, 56, 640 wide): its dark
+#     background over most of it, which the plain run (sky, radar and
+#     scenery) does not have, and its text on it;
 #   - the view's yellow road outlines in the lower part of the picture
 #     (the road ahead), which the plain run does not have;
 #   - the debug report (YelkDebugCopy=) in yelk_debug.txt, whose options and
@@ -31,12 +32,14 @@ function(run_game name)
     message(FATAL_ERROR "yelk_game (${name}) wrote no screenshot:\n${output}\n${errors}")
   endif()
   set(shot ${CMAKE_MATCH_1})
-  execute_process(COMMAND ${PROBE} ${shot} 36 56 676 600 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
+  execute_process(COMMAND ${PROBE} ${shot} 36 56 676 600 1e1e1e 12 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
   if(NOT probed EQUAL 0)
     message(FATAL_ERROR "yelk_picture_probe could not read ${shot}")
   endif()
   string(REGEX MATCH "text ([0-9]+)" found "${probe}")
   set(${name}_text ${CMAKE_MATCH_1} PARENT_SCOPE)
+  string(REGEX MATCH "colour ([0-9]+)" found "${probe}")
+  set(${name}_dark ${CMAKE_MATCH_1} PARENT_SCOPE)
   execute_process(COMMAND ${PROBE} ${shot} 0 500 1920 1080 OUTPUT_VARIABLE probe)
   string(REGEX MATCH "yellow_inside ([0-9]+)" found "${probe}")
   set(${name}_yellow ${CMAKE_MATCH_1} PARENT_SCOPE)
@@ -50,9 +53,9 @@ message(STATUS "yellow outline pixels on the road: ${wire_yellow} with the lines
 if(wire_yellow LESS 300 OR NOT plain_yellow LESS 50)
   message(FATAL_ERROR "the physics view's road outlines are not on the screen (${wire_yellow} yellow pixels, ${plain_yellow} without the view)")
 endif()
-message(STATUS "text pixels in the panel's rectangle: ${panel_text} with the panel, ${plain_text} without")
-if(panel_text LESS 3000 OR NOT panel_text GREATER plain_text)
-  message(FATAL_ERROR "the debug panel's text is not on the screen (${panel_text} text pixels, ${plain_text} without the panel)")
+message(STATUS "panel background pixels in the panel's rectangle: ${panel_dark} with the panel, ${plain_dark} without; text pixels ${panel_text}")
+if(panel_dark LESS 200000 OR NOT plain_dark LESS 20000 OR panel_text LESS 3000)
+  message(FATAL_ERROR "the debug panel is not on the screen (${panel_dark} background and ${panel_text} text pixels, ${plain_dark} background pixels without the panel)")
 endif()
 
 set(report_file ${panel_dir}/Saved/yelk_debug.txt)
