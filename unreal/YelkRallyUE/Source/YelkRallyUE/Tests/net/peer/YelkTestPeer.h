@@ -46,6 +46,10 @@ namespace EYelkPeerFault
 		OversizeMessage = 1 << 13,        // one reliable message of 16385 bytes
 		CloseWithReason = 1 << 14,        // a close frame with CloseText
 		BadBatches = 1 << 15,             // beside each batch, one with a wrong count and one too long
+		// Lobby, hostile content
+		LobbyBeforeLogin = 1 << 16,       // lobby, race, chat messages and car states before the challenge
+		HostileNames = 1 << 17,           // tracks and cars reported as paths leaving the data folders
+		HostileTexts = 1 << 18,           // names and chat with control sequences, chat of 5000 characters
 	};
 }
 
@@ -219,4 +223,11 @@ private:
 	void TickLobbies();
 	void RelayStates(FLobby& Lobby);
 	FClient* FindClient(int32 Id);
+	// What the peer reports of names, texts, tracks and cars, spoilt as the
+	// hostile-content faults ask.
+	FString ReportedName(const FString& Name) const;
+	FString ReportedText(const FString& Text) const;
+	FString ReportedTrack(const FString& Track) const;
+	FString ReportedCar(const FString& Car) const;
+	void SendBeforeLogin(FClient& Client);
 };

@@ -98,6 +98,79 @@ FYelkTestPeer::FClient* FYelkTestPeer::FindClient(int32 Id)
 	return nullptr;
 }
 
+FString FYelkTestPeer::ReportedName(const FString& Name) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileTexts) ? TEXT("\x1b[31m") + Name + TEXT("\r\nnet: forged\x07\u202e") : Name;
+}
+
+FString FYelkTestPeer::ReportedText(const FString& Text) const
+{
+	if (!(Options.Faults & EYelkPeerFault::HostileTexts))
+	{
+		return Text;
+	}
+	FString Out = TEXT("\x1b[2J\r\n") + Text + TEXT("\x08\x7f\u0085");
+	while (Out.Len() < 5000)
+	{
+		Out += TEXT("\x1b]0;title\x07 long");
+	}
+	return Out;
+}
+
+FString FYelkTestPeer::ReportedTrack(const FString& Track) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileNames) ? FString(TEXT("../../../../tmp/yelk_escape")) : Track;
+}
+
+FString FYelkTestPeer::ReportedCar(const FString& Car) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileNames) ? FString(TEXT("../car_escape/x")) : Car;
+}
+
+void FYelkTestPeer::SendBeforeLogin(FClient& Client)
+{
+	// Everything a proven server may send later, sent before it proved
+	// anything; the player's id is still 0 on the client.
+	const TSharedRef<FJsonObject> Joined = Message(TEXT("lobby.joined"));
+	Joined->SetNumberField(TEXT("id"), 77);
+	Joined->SetNumberField(TEXT("slot"), 1);
+	Send(Client, Joined);
+	const TSharedRef<FJsonObject> Member = MakeShared<FJsonObject>();
+	Member->SetNumberField(TEXT("id"), 0);
+	Member->SetNumberField(TEXT("slot"), 1);
+	Member->SetStringField(TEXT("name"), TEXT("early"));
+	const TSharedRef<FJsonObject> State = Message(TEXT("lobby.state"));
+	State->SetNumberField(TEXT("id"), 77);
+	State->SetStringField(TEXT("state"), TEXT("waiting"));
+	State->SetArrayField(TEXT("members"), { MakeShared<FJsonValueObject>(Member) });
+	Send(Client, State);
+	const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+	Entry->SetNumberField(TEXT("grid"), 1);
+	Entry->SetNumberField(TEXT("slot"), 1);
+	Entry->SetNumberField(TEXT("id"), 0);
+	Entry->SetStringField(TEXT("car"), TEXT("YKR1"));
+	const TSharedRef<FJsonObject> Countdown = Message(TEXT("race.countdown"));
+	Countdown->SetNumberField(TEXT("raceNo"), 5);
+	Countdown->SetNumberField(TEXT("goAt"), static_cast<double>(NowMs + 1000));
+	Countdown->SetArrayField(TEXT("grid"), { MakeShared<FJsonValueObject>(Entry) });
+	Send(Client, Countdown);
+	const TSharedRef<FJsonObject> Chat = Message(TEXT("chat"));
+	Chat->SetStringField(TEXT("name"), TEXT("early"));
+	Chat->SetStringField(TEXT("text"), TEXT("before the login"));
+	Send(Client, Chat);
+	const TSharedRef<FJsonObject> Results = Message(TEXT("race.results"));
+	Results->SetNumberField(TEXT("raceNo"), 5);
+	Send(Client, Results);
+	FBytes Batch;
+	AppendU8(Batch, 2);
+	AppendU8(Batch, 1);
+	AppendU32(Batch, 0);
+	AppendU8(Batch, 3);
+	AppendU8(Batch, 0);
+	Batch.AddZeroed(38);
+	QueueReliable(Client, Batch, true);
+}
+
 void FYelkTestPeer::TakeMessage(FClient& Client, const FString& Text)
 {
 	Stats.MessageTexts.Add(Text);
@@ -138,6 +211,10 @@ void FYelkTestPeer::TakeHello(FClient& Client, const FJsonObject& Hello)
 	std::memcpy(Client.ClientNonce, Nonce.GetData(), 32);
 	YelkPeerCrypto::Random(Client.ServerNonce, 32);
 
+	if (Options.Faults & EYelkPeerFault::LobbyBeforeLogin)
+	{
+		SendBeforeLogin(Client);
+	}
 	if (Options.Faults & EYelkPeerFault::WelcomeWithoutChallenge)
 	{
 		const TSharedRef<FJsonObject> Welcome = Message(TEXT("welcome"));
@@ -224,7 +301,7 @@ void FYelkTestPeer::TakeAuth(FClient& Client, const FJsonObject& Auth)
 	Client.Id = NextClientId++;
 	const TSharedRef<FJsonObject> Welcome = Message(TEXT("welcome"));
 	Welcome->SetNumberField(TEXT("id"), Client.Id);
-	Welcome->SetStringField(TEXT("name"), Client.Name);
+	Welcome->SetStringField(TEXT("name"), ReportedName(Client.Name));
 	Welcome->SetStringField(TEXT("fp"), TEXT("peer-") + YelkPeerCrypto::Hex(Client.ClientKey, 4));
 	Welcome->SetBoolField(TEXT("op"), false);
 	Welcome->SetNumberField(TEXT("time"), static_cast<double>(NowMs));
@@ -249,9 +326,9 @@ TSharedRef<FJsonObject> FYelkTestPeer::LobbyListMessage() const
 		Info->SetNumberField(TEXT("players"), Lobby.Members.Num());
 		Info->SetNumberField(TEXT("members"), Lobby.Members.Num());
 		Info->SetNumberField(TEXT("max"), 8);
-		Info->SetStringField(TEXT("name"), Lobby.Name);
+		Info->SetStringField(TEXT("name"), ReportedName(Lobby.Name));
 		Info->SetStringField(TEXT("state"), Lobby.State);
-		Info->SetStringField(TEXT("track"), Lobby.Track);
+		Info->SetStringField(TEXT("track"), ReportedTrack(Lobby.Track));
 		Info->SetStringField(TEXT("pwSalt"), Lobby.PwSalt);
 		Info->SetStringField(TEXT("core"), FString());
 		Info->SetBoolField(TEXT("pw"), !Lobby.PwKey.IsEmpty());
@@ -360,8 +437,8 @@ void FYelkTestPeer::TakeLobbyMessage(FClient& Client, const FString& Type, const
 	{
 		const TSharedRef<FJsonObject> Chat = Message(TEXT("chat"));
 		Chat->SetStringField(TEXT("scope"), In.GetStringField(TEXT("scope")));
-		Chat->SetStringField(TEXT("name"), Client.Name);
-		Chat->SetStringField(TEXT("text"), In.GetStringField(TEXT("text")));
+		Chat->SetStringField(TEXT("name"), ReportedName(Client.Name));
+		Chat->SetStringField(TEXT("text"), ReportedText(In.GetStringField(TEXT("text"))));
 		Chat->SetBoolField(TEXT("op"), false);
 		if (Current)
 		{
@@ -397,7 +474,7 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 	State->SetNumberField(TEXT("id"), Lobby.Id);
 	State->SetNumberField(TEXT("admin"), Lobby.AdminId);
 	State->SetNumberField(TEXT("raceNo"), Lobby.RaceNo);
-	State->SetStringField(TEXT("name"), Lobby.Name);
+	State->SetStringField(TEXT("name"), ReportedName(Lobby.Name));
 	State->SetStringField(TEXT("state"), Lobby.State);
 	State->SetStringField(TEXT("core"), FString());
 	State->SetBoolField(TEXT("pw"), !Lobby.PwKey.IsEmpty());
@@ -405,7 +482,7 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 	Settings->SetNumberField(TEXT("maxPlayers"), 8);
 	Settings->SetNumberField(TEXT("laps"), 1);
 	Settings->SetNumberField(TEXT("countdownSec"), Options.CountdownMs / 1000);
-	Settings->SetStringField(TEXT("track"), Lobby.Track);
+	Settings->SetStringField(TEXT("track"), ReportedTrack(Lobby.Track));
 	Settings->SetStringField(TEXT("cars"), FString());
 	Settings->SetBoolField(TEXT("chat"), Options.bChat);
 	State->SetObjectField(TEXT("settings"), Settings);
@@ -421,9 +498,9 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 		Entry->SetNumberField(TEXT("id"), Member->Id);
 		Entry->SetNumberField(TEXT("slot"), Member->Slot);
 		Entry->SetNumberField(TEXT("paint"), Member->Paint);
-		Entry->SetStringField(TEXT("name"), Member->Name);
+		Entry->SetStringField(TEXT("name"), ReportedName(Member->Name));
 		Entry->SetStringField(TEXT("fp"), TEXT("peer-") + YelkPeerCrypto::Hex(Member->ClientKey, 4));
-		Entry->SetStringField(TEXT("car"), Member->Car);
+		Entry->SetStringField(TEXT("car"), ReportedCar(Member->Car));
 		Entry->SetStringField(TEXT("client"), TEXT("ue"));
 		Entry->SetBoolField(TEXT("ready"), Member->bReady);
 		Entry->SetBoolField(TEXT("spectator"), Member->bSpectator);
@@ -518,7 +595,7 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 		Entry->SetNumberField(TEXT("id"), Member->Id);
 		Entry->SetNumberField(TEXT("paint"), Member->Paint);
 		Entry->SetStringField(TEXT("name"), Member->Name);
-		Entry->SetStringField(TEXT("car"), Member->Car);
+		Entry->SetStringField(TEXT("car"), ReportedCar(Member->Car));
 		Entry->SetBoolField(TEXT("ai"), false);
 		Grid.Add(MakeShared<FJsonValueObject>(Entry));
 	}

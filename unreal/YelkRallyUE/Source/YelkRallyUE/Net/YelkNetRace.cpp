@@ -1,0 +1,268 @@
+#include "Net/YelkNetRace.h"
+#include "Net/YelkNetSubsystem.h"
+
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Flow/YelkFlowActor.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
+#include "Loc/YelkLoc.h"
+#include "Pawn/YelkCarPawn.h"
+#include "Replay/YelkGhost.h"
+#include "YelkSimulation.h"
+
+#include <cmath>
+
+namespace
+{
+	constexpr double StepMs = 50.0;            // one race step: 1/20 s
+	constexpr double StillSendSpacingMs = 50.0;
+	constexpr int32 TelemetryEvery = 5;        // rpm and gear go with every 5th state
+	constexpr double ResultsReturnSeconds = 10.0;
+	constexpr double RaceGoneReturnSeconds = 2.0;
+	constexpr double OfflineReturnSeconds = 3.0;
+	constexpr double EngineToGame = 0.2;
+
+	// Engine units (x, y, z) to game units and axes (x, z, -y).
+	FVector ToGame(const FVector& V, double Scale)
+	{
+		return FVector(V.X * Scale, V.Z * Scale, -V.Y * Scale);
+	}
+
+	int32 RoundHalfUp(double Value)
+	{
+		const double Rounded = std::floor(Value + 0.5);
+		return Rounded >= 2147483647.0 ? MAX_int32 : (Rounded <= -2147483648.0 ? MIN_int32 : static_cast<int32>(Rounded));
+	}
+}
+
+AYelkNetRace::AYelkNetRace()
+{
+	PrimaryActorTick.bCanEverTick = true;
+}
+
+UYelkNetSubsystem* AYelkNetRace::Net() const
+{
+	return UYelkNetSubsystem::GetForWorld(this);
+}
+
+double AYelkNetRace::GetTimeSinceStartMs() const
+{
+	const UYelkNetSubsystem* Subsystem = Net();
+	return Subsystem ? Subsystem->GetServerNowMs() - Subsystem->Race.GoAtMs : 0.0;
+}
+
+void AYelkNetRace::FindPawn()
+{
+	if (Pawn)
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	Pawn = Controller ? Cast<AYelkCarPawn>(Controller->GetPawn()) : nullptr;
+}
+
+void AYelkNetRace::BeginPlay()
+{
+	Super::BeginPlay();
+	UYelkNetSubsystem* Subsystem = Net();
+	if (!Subsystem)
+	{
+		Destroy();
+		return;
+	}
+	Subsystem->bInOnlineRace = true;
+	RaceNo = Subsystem->Race.RaceNo;
+
+	// The car waits at the start line: its simulation does not step.
+	FindPawn();
+	const double Now = Subsystem->GetServerNowMs();
+	if (Pawn && Subsystem->Race.bActive && !Subsystem->Race.bGo && Subsystem->Race.GoAtMs > Now)
+	{
+		Pawn->SetActorTickEnabled(false);
+	}
+	Subsystem->AutoTestLog(FString::Printf(TEXT("závod %d: svět závodu načten, start za %.1f s"), RaceNo,
+		(Subsystem->Race.GoAtMs - Now) / 1000.0));
+}
+
+void AYelkNetRace::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UYelkNetSubsystem* Subsystem = Net())
+	{
+		Subsystem->bInOnlineRace = false;
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+void AYelkNetRace::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UYelkNetSubsystem* Subsystem = Net();
+	if (!Subsystem)
+	{
+		return;
+	}
+	FindPawn();
+	UpdateRelease(*Subsystem);
+	if (Subsystem->ConnectionState == ConnectionState::LoggedIn && Subsystem->Race.RaceNo == RaceNo && Subsystem->Race.bActive)
+	{
+		SendOwnState(*Subsystem);
+	}
+	CheckFinish(*Subsystem);
+	if (!bReturnRequested)
+	{
+		UpdateReturn(*Subsystem);
+	}
+}
+
+void AYelkNetRace::UpdateRelease(UYelkNetSubsystem& Subsystem)
+{
+	if (!Pawn || bReleased)
+	{
+		return;
+	}
+	const NetRaceInfo& Race = Subsystem.Race;
+	const double Now = Subsystem.GetServerNowMs();
+	if ((Race.RaceNo == RaceNo && (Race.bGo || Now >= Race.GoAtMs)) || !Race.bActive)
+	{
+		bReleased = true;
+		LateStartMs = FMath::Max(0.0, Now - Race.GoAtMs);
+		Pawn->SetActorTickEnabled(true);
+		Subsystem.AutoTestLog(FString::Printf(TEXT("závod %d: auto puštěno (%.2f s po startu serveru)"), RaceNo, LateStartMs / 1000.0));
+	}
+	else if (Pawn->Sim && Pawn->Sim->IsRunning())
+	{
+		Pawn->SetActorTickEnabled(false);
+	}
+}
+
+void AYelkNetRace::SendOwnState(UYelkNetSubsystem& Subsystem)
+{
+	UYelkSimulation* Sim = Pawn ? Pawn->Sim : nullptr;
+	if (!Sim || !Sim->IsRunning())
+	{
+		return;
+	}
+	// One state per changed simulation frame, and every 50 ms while it stands.
+	const int32 Frame = Sim->GetFrame();
+	const double NowMs = UYelkNetSubsystem::GetLocalMs();
+	if (Frame == LastSentFrame && NowMs - LastSendMs < StillSendSpacingMs)
+	{
+		return;
+	}
+	const FYelkCarPose Pose = Sim->GetPose();
+	if (!Pose.bValid)
+	{
+		return;
+	}
+
+	NetCarSample Sample;
+	Sample.Position = ToGame(Pose.Location, EngineToGame);
+	Sample.Rotation = QuatFromForwardUp(ToGame(Pose.Right, 1.0), ToGame(Pose.Up, 1.0), ToGame(Pose.Forward, 1.0));
+	const bool bDiscontinuity = bHavePrevious && (Pawn->RewindCount != LastRewindCount || Frame < LastSentFrame);
+	Sample.Step = bReleased ? static_cast<uint32>(FMath::Max(0, Pawn->GetRaceStep() + RoundHalfUp(LateStartMs / StepMs))) : 0u;
+	if (bHavePrevious && !bDiscontinuity && Frame != LastSentFrame)
+	{
+		Sample.Velocity = (Sample.Position - LastPosition) * 20.0 / static_cast<double>(FMath::Max(1, Frame - LastSentFrame));
+	}
+	Sample.Steer = RoundHalfUp(static_cast<double>(Pose.SteerDeg) * 1024.0 / 360.0);
+	FYelkGameCarState State;
+	LastStatus = Sim->GetGameCarState(State) ? State.Status : 0;
+
+	Sample.Flags = NetCarFlags::AlwaysSet;
+	Sample.Flags |= bDiscontinuity ? NetCarFlags::Discontinuity : 0;
+	Sample.Flags |= (LastStatus == 1 || LastStatus == 2) ? NetCarFlags::Crashed : 0;
+	Sample.Flags |= (bFinishSent || LastStatus == 3) ? NetCarFlags::Finished : 0;
+	Sample.Flags |= (Sim->GetLastInputBits() & 2) ? NetCarFlags::BrakeLights : 0;
+	if (SendCount % TelemetryEvery == 0)
+	{
+		const FYelkTelemetry Telemetry = Sim->GetTelemetry();
+		Rpm = static_cast<int32>(FMath::Clamp(Telemetry.Rpm, 0.0f, 65535.0f));
+		Gear = Telemetry.Gear;
+	}
+	++SendCount;
+	Sample.Rpm = Rpm;
+	Sample.Gear = Gear;
+	Subsystem.SendCarState(Sample);
+
+	LastSentFrame = Frame;
+	LastRewindCount = Pawn->RewindCount;
+	LastPosition = Sample.Position;
+	LastSendMs = NowMs;
+	bHavePrevious = true;
+}
+
+void AYelkNetRace::CheckFinish(UYelkNetSubsystem& Subsystem)
+{
+	UYelkSimulation* Sim = Pawn ? Pawn->Sim : nullptr;
+	if (!bReleased || bFinishSent || !Sim || !Sim->IsRunning())
+	{
+		return;
+	}
+	// A finish shorter than a frame still left its mark in the ghost's run.
+	const bool bGhostFinished = Pawn->Ghost && Pawn->Ghost->bRecording && Pawn->Ghost->Rec.FinishMark != 0;
+	if (LastStatus != 3 && !bGhostFinished)
+	{
+		return;
+	}
+	bFinishSent = true;
+	OwnFinishMs = static_cast<double>(Pawn->GetRaceStep()) * StepMs + LateStartMs;
+	Subsystem.SendRaceFinish(OwnFinishMs);
+}
+
+void AYelkNetRace::UpdateReturn(UYelkNetSubsystem& Subsystem)
+{
+	const double Now = FPlatformTime::Seconds();
+	const NetRaceInfo& Race = Subsystem.Race;
+	bool bReturn = false;
+	if (Subsystem.ConnectionState == ConnectionState::LoggedIn && Race.bHasResults && Race.ResultsRaceNo == RaceNo)
+	{
+		if (!bReturnDeadlineSet)
+		{
+			ReturnDeadline = Now + ResultsReturnSeconds;
+			bReturnDeadlineSet = true;
+		}
+		BackText = FString::Printf(TEXT("%s %.0f s"), *FYelkLoc::Text(TEXT("net.results.back"), TEXT("Back to the lobby in")),
+			FMath::Max(0.0, ReturnDeadline - Now));
+		bReturn = Now >= ReturnDeadline;
+	}
+	else if (Subsystem.ConnectionState == ConnectionState::LoggedIn)
+	{
+		const bool bOtherResultsPending = Race.bHasResults && Race.ResultsRaceNo != RaceNo;
+		const bool bStay = Subsystem.bInLobby && Race.RaceNo == RaceNo && (Race.bActive || bOtherResultsPending);
+		if (!bStay)
+		{
+			if (!bReturnDeadlineSet)
+			{
+				ReturnDeadline = Now + RaceGoneReturnSeconds;
+				bReturnDeadlineSet = true;
+			}
+			bReturn = Now >= ReturnDeadline;
+		}
+	}
+	else
+	{
+		if (!bOfflineSeen)
+		{
+			OfflineSince = Now;
+			bOfflineSeen = true;
+		}
+		bReturn = Now - OfflineSince > OfflineReturnSeconds;
+	}
+	if (bReturn)
+	{
+		ReturnToLobby(Subsystem);
+	}
+}
+
+void AYelkNetRace::ReturnToLobby(UYelkNetSubsystem& Subsystem)
+{
+	bReturnRequested = true;
+	Subsystem.bReturnToLobby = true;
+	for (TActorIterator<AYelkFlowActor> It(GetWorld()); It; ++It)
+	{
+		It->ReturnToMainMenu();
+		break;
+	}
+}
