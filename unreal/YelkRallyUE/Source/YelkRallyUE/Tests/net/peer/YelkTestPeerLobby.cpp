@@ -7,6 +7,8 @@
 
 #include "Serialization/JsonSerializer.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace YelkNet;
@@ -426,7 +428,12 @@ void FYelkTestPeer::TakeLobbyMessage(FClient& Client, const FString& Type, const
 	}
 	else if (Type == TEXT("race.finish") && Current)
 	{
+		if (Client.bFinished || Current->State != TEXT("racing"))
+		{
+			return;
+		}
 		Client.bFinished = true;
+		Client.FinishMs = In.GetNumberField(TEXT("timeMs"));
 		const TSharedRef<FJsonObject> Finished = Message(TEXT("race.finished"));
 		Finished->SetNumberField(TEXT("id"), Client.Id);
 		Finished->SetStringField(TEXT("name"), Client.Name);
@@ -579,6 +586,7 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 	Lobby.State = TEXT("countdown");
 	Lobby.GoAtMs = NowMs + Options.CountdownMs;
 	Lobby.bGoSent = false;
+	Lobby.Grid.Reset();
 	TArray<TSharedPtr<FJsonValue>> Grid;
 	int32 Position = 1;
 	for (int32 Id : Lobby.Members)
@@ -589,6 +597,8 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 			continue;
 		}
 		Member->bFinished = false;
+		Member->FinishMs = 0.0;
+		Lobby.Grid.Add(Member->Id);
 		const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
 		Entry->SetNumberField(TEXT("grid"), Position++);
 		Entry->SetNumberField(TEXT("slot"), Member->Slot);
@@ -606,6 +616,67 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 	Countdown->SetNumberField(TEXT("ms"), Options.CountdownMs);
 	Countdown->SetArrayField(TEXT("grid"), Grid);
 	SendToLobby(Lobby, Countdown);
+	if (Options.bPrintRaces)
+	{
+		std::printf("race %d countdown: lobby %d, track %s, %d drivers\n", Lobby.RaceNo, Lobby.Id, Lobby.Track.ToUtf8().c_str(),
+			Lobby.Grid.Num());
+		std::fflush(stdout);
+	}
+}
+
+void FYelkTestPeer::EndRace(FLobby& Lobby, const TCHAR* Why)
+{
+	// Finished drivers by time, then the others as not finished, in grid order.
+	TArray<FClient*> Finished;
+	TArray<FClient*> Others;
+	for (int32 Id : Lobby.Grid)
+	{
+		if (FClient* Driver = FindClient(Id))
+		{
+			(Driver->bFinished ? Finished : Others).Add(Driver);
+		}
+	}
+	Finished.StableSort([](const FClient* A, const FClient* B) { return A->FinishMs < B->FinishMs; });
+	TArray<TSharedPtr<FJsonValue>> Results;
+	FString Summary;
+	int32 Place = 1;
+	for (const TArray<FClient*>* Group : { &Finished, &Others })
+	{
+		for (FClient* Driver : *Group)
+		{
+			const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+			Entry->SetNumberField(TEXT("place"), Place);
+			Entry->SetNumberField(TEXT("id"), Driver->Id);
+			Entry->SetStringField(TEXT("name"), ReportedName(Driver->Name));
+			Entry->SetStringField(TEXT("car"), ReportedCar(Driver->Car));
+			Entry->SetBoolField(TEXT("dnf"), !Driver->bFinished);
+			Entry->SetNumberField(TEXT("timeMs"), Driver->FinishMs);
+			Results.Add(MakeShared<FJsonValueObject>(Entry));
+			Summary += FString::Printf(TEXT(" %d. %s %s;"), Place, *Driver->Name,
+				Driver->bFinished ? *FString::Printf(TEXT("%.2f s"), Driver->FinishMs / 1000.0) : TEXT("DNF"));
+			++Place;
+		}
+	}
+	const TSharedRef<FJsonObject> Out = Message(TEXT("race.results"));
+	Out->SetNumberField(TEXT("raceNo"), Lobby.RaceNo);
+	Out->SetStringField(TEXT("why"), Why);
+	Out->SetArrayField(TEXT("results"), Results);
+	SendToLobby(Lobby, Out);
+	if (Options.bPrintRaces)
+	{
+		std::printf("race %d results (%s):%s\n", Lobby.RaceNo, FString(Why).ToUtf8().c_str(), Summary.ToUtf8().c_str());
+		std::fflush(stdout);
+	}
+	Lobby.State = TEXT("waiting");
+	Lobby.Grid.Reset();
+	for (int32 Id : Lobby.Members)
+	{
+		if (FClient* Member = FindClient(Id))
+		{
+			Member->bReady = false;
+		}
+	}
+	SendLobbyState(Lobby);
 }
 
 void FYelkTestPeer::TickLobbies()
@@ -621,7 +692,55 @@ void FYelkTestPeer::TickLobbies()
 			Go->SetNumberField(TEXT("goAt"), static_cast<double>(Lobby.GoAtMs));
 			SendToLobby(Lobby, Go);
 		}
+		if (Lobby.State == TEXT("racing"))
+		{
+			bool bAllFinished = true;
+			for (int32 Id : Lobby.Grid)
+			{
+				const FClient* Driver = FindClient(Id);
+				bAllFinished = bAllFinished && (!Driver || Driver->bFinished);
+			}
+			if (bAllFinished)
+			{
+				EndRace(Lobby, TEXT("all finished"));
+			}
+			else if (NowMs >= Lobby.GoAtMs + Options.RaceLimitMs)
+			{
+				EndRace(Lobby, TEXT("time limit"));
+			}
+		}
 		RelayStates(Lobby);
+	}
+}
+
+void FYelkTestPeer::AppendBotStates(FBytes& Entries, int32& Count)
+{
+	// Bots drive circles of 40 game units around the origin at 1 rad/s, one
+	// step per 1/20 s, each a quarter turn behind the one before.
+	for (int32 Bot = 0; Bot < Options.Bots && Count < 250; ++Bot)
+	{
+		const double Angle = BotStep * 0.05 + Bot * 1.5707963267948966;
+		const double X = 40.0 * std::cos(Angle);
+		const double Z = 40.0 * std::sin(Angle);
+		AppendU8(Entries, static_cast<uint8>(Options.BotSlotBase + Bot));
+		AppendU8(Entries, 0);
+		AppendU16(Entries, 2);                 // flags: the always-set bit
+		AppendU32(Entries, BotStep);
+		AppendU32(Entries, static_cast<uint32>(static_cast<int32>(std::floor(X * 256.0))));
+		AppendU32(Entries, 0);
+		AppendU32(Entries, static_cast<uint32>(static_cast<int32>(std::floor(Z * 256.0))));
+		AppendU16(Entries, 0);                 // rotation: identity
+		AppendU16(Entries, 0);
+		AppendU16(Entries, 0);
+		AppendU16(Entries, 32767);
+		AppendU16(Entries, static_cast<uint16>(static_cast<int16>(std::floor(-Z * 8.0))));
+		AppendU16(Entries, 0);
+		AppendU16(Entries, static_cast<uint16>(static_cast<int16>(std::floor(X * 8.0))));
+		AppendU16(Entries, 0);                 // steer
+		AppendU16(Entries, 3000);              // rpm
+		AppendU8(Entries, 2);                  // gear
+		AppendU8(Entries, 0);
+		++Count;
 	}
 }
 
@@ -640,6 +759,10 @@ void FYelkTestPeer::RelayStates(FLobby& Lobby)
 	// One batch of every fresh state, to every member (the sender too).
 	FBytes Entries;
 	int32 Count = 0;
+	if (bBotsDue && !Lobby.Members.IsEmpty())
+	{
+		AppendBotStates(Entries, Count);
+	}
 	for (int32 Id : Lobby.Members)
 	{
 		FClient* Member = FindClient(Id);
