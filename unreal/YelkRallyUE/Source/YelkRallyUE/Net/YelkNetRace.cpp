@@ -1,13 +1,16 @@
 #include "Net/YelkNetRace.h"
+#include "Net/YelkNetCar.h"
 #include "Net/YelkNetSubsystem.h"
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Components/SceneComponent.h"
 #include "Flow/YelkFlowActor.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkCarPawn.h"
+#include "ProceduralMeshComponent.h"
 #include "Replay/YelkGhost.h"
 #include "YelkSimulation.h"
 
@@ -22,6 +25,11 @@ namespace
 	constexpr double RaceGoneReturnSeconds = 2.0;
 	constexpr double OfflineReturnSeconds = 3.0;
 	constexpr double EngineToGame = 0.2;
+	constexpr double SampleDelayMs = 100.0;
+	constexpr double StaleStateSeconds = 3.0;
+	constexpr double GhostClearance = 350.0;   // engine units: a closer remote car is not drawn
+	constexpr double SetupRetrySeconds = 2.0;
+	constexpr double VisibilityLogAfterMs = 3000.0;
 
 	// Engine units (x, y, z) to game units and axes (x, z, -y).
 	FVector ToGame(const FVector& V, double Scale)
@@ -109,6 +117,7 @@ void AYelkNetRace::Tick(float DeltaSeconds)
 	{
 		SendOwnState(*Subsystem);
 	}
+	UpdateRemoteCars(DeltaSeconds);
 	CheckFinish(*Subsystem);
 	if (!bReturnRequested)
 	{
@@ -260,9 +269,96 @@ void AYelkNetRace::ReturnToLobby(UYelkNetSubsystem& Subsystem)
 {
 	bReturnRequested = true;
 	Subsystem.bReturnToLobby = true;
+	Subsystem.AutoTestLog(FString::Printf(TEXT("závod %d: zpět do lobby"), RaceNo));
 	for (TActorIterator<AYelkFlowActor> It(GetWorld()); It; ++It)
 	{
 		It->ReturnToMainMenu();
 		break;
+	}
+}
+
+void AYelkNetRace::UpdateRemoteCars(float DeltaSeconds)
+{
+	UYelkNetSubsystem* Subsystem = Net();
+	UWorld* World = GetWorld();
+	if (!Subsystem || !World)
+	{
+		return;
+	}
+	const FVector OwnLocation = Pawn && Pawn->CarRoot ? Pawn->CarRoot->GetComponentLocation() : FVector(1e9, 1e9, 1e9);
+	const double NowSeconds = FPlatformTime::Seconds();
+
+	for (const TPair<int32, NetCarHistory>& Entry : Subsystem->CarHistories)
+	{
+		const int32 Slot = Entry.Key;
+		if (Slot == Subsystem->OwnSlot)
+		{
+			continue;
+		}
+		AYelkNetCar** Found = Cars.Find(Slot);
+		AYelkNetCar* Car = Found ? *Found : nullptr;
+		if (!Car)
+		{
+			// A missing car description would otherwise spawn, fail and log
+			// on every frame: a failed slot waits before the next try.
+			const double* RetryAt = SetupRetryAt.Find(Slot);
+			if (RetryAt && NowSeconds < *RetryAt)
+			{
+				continue;
+			}
+			const NetLobbyMember* Member = nullptr;
+			for (const NetLobbyMember& Candidate : Subsystem->Lobby.Members)
+			{
+				if (Candidate.Slot == Slot)
+				{
+					Member = &Candidate;
+					break;
+				}
+			}
+			const FString Name = Member ? Member->Name : FString::Printf(TEXT("#%d"), Slot);
+			FString Error;
+			Car = World->SpawnActor<AYelkNetCar>(FVector::ZeroVector, FRotator::ZeroRotator);
+			if (!Car || !Car->SetupVisual(Member ? Member->Car : FString(), Member ? Member->Paint : 0, Name, Error))
+			{
+				if (!RetryAt)
+				{
+					Subsystem->AutoTestLog(TEXT("cizí auto: ") + (Car ? Error : FString(TEXT("nejde vytvořit"))));
+				}
+				SetupRetryAt.Add(Slot, NowSeconds + SetupRetrySeconds);
+				if (Car)
+				{
+					Car->Destroy();
+				}
+				continue;
+			}
+			Cars.Add(Slot, Car);
+			SetupRetryAt.Remove(Slot);
+			Subsystem->AutoTestLog(FString::Printf(TEXT("cizí auto: slot %d \u2013 %s, %s"), Slot, Member ? *Member->Name : TEXT("?"),
+				*Car->CarId));
+		}
+
+		NetCarSample State;
+		double AgeSeconds = 0.0;
+		if (!Subsystem->SampleRemoteCar(Slot, UYelkNetSubsystem::GetLocalMs(), SampleDelayMs, State, AgeSeconds))
+		{
+			continue;
+		}
+		Car->PlaceFromState(State, DeltaSeconds);
+		const bool bShown = AgeSeconds <= StaleStateSeconds;
+		Car->SetActorHiddenInGame(!bShown);
+		// Ghosts: a remote car over the own one is not drawn.
+		const double Distance = FVector::Dist(OwnLocation, Car->CarRoot->GetComponentLocation());
+		const bool bDrawn = Distance >= GhostClearance;
+		Car->Body->SetVisibility(bDrawn, false);
+		for (UProceduralMeshComponent* Wheel : Car->WheelMeshes)
+		{
+			Wheel->SetVisibility(bDrawn, false);
+		}
+		if (!bVisibilityLogged && bShown && bReleased && GetTimeSinceStartMs() > VisibilityLogAfterMs)
+		{
+			bVisibilityLogged = true;
+			Subsystem->AutoTestLog(FString::Printf(TEXT("cizí auto slot %d viditelné: %.1f m od vlastního auta, krok %u, stáří stavu %.2f s"),
+				Slot, Distance / 100.0, State.Step, AgeSeconds));
+		}
 	}
 }

@@ -15,6 +15,7 @@
 #include "YelkNetRace.generated.h"
 
 class AYelkCarPawn;
+class AYelkNetCar;
 class UYelkNetSubsystem;
 
 UCLASS()
@@ -53,6 +54,14 @@ public:
 	double OfflineSince = 0.0;
 	bool bOfflineSeen = false;
 	bool bReturnRequested = false;
+	// Remote cars by lobby slot; a slot whose set-up failed has no entry and
+	// is tried again after a pause, its failure logged once.
+	TMap<int32, AYelkNetCar*> Cars;
+	TMap<int32, double> SetupRetryAt; // local seconds
+	bool bVisibilityLogged = false;
+
+	// Creates, places and shows or hides the other players' cars.
+	void UpdateRemoteCars(float DeltaSeconds);
 
 private:
 	UYelkNetSubsystem* Net() const;
