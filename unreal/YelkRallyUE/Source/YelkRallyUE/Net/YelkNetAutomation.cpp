@@ -31,6 +31,9 @@ namespace
 {
 	constexpr double ListRequestSpacingSeconds = 2.0;
 	constexpr double ReadySpacingSeconds = 1.0;
+	// The size of the game's screenshots.
+	constexpr int32 ShotWidth = 1920;
+	constexpr int32 ShotHeight = 1080;
 
 	// The game-instance world when it is a game world.
 	UWorld* GameWorld(const UYelkNetSubsystem& Net)
@@ -313,6 +316,13 @@ void UYelkNetSubsystem::TickShotsAndQuit()
 		AutoTestLog(FString::Printf(TEXT("snímek %s v čase %.1f s (%s, lobby %s, závod %s, cizích aut se stavem %d, odezva %.0f ms)"),
 			*Name, Elapsed, ConnectionState == ::ConnectionState::LoggedIn ? TEXT("připojeno") : TEXT("nepřipojeno"),
 			bInLobby ? *Lobby.State : TEXT("\u2013"), RaceWord, WithStates, PingMs));
+		if (UWorld* World = GameWorld(*this))
+		{
+			for (TActorIterator<AYelkNetRace> It(World); It; ++It)
+			{
+				It->LogCarsOnScreen(ShotWidth, ShotHeight);
+			}
+		}
 	}
 	if (QuitAfterSeconds > 0.0f && Elapsed >= QuitAfterSeconds)
 	{

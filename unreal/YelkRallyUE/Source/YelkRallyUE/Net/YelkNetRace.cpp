@@ -30,6 +30,12 @@ namespace
 	constexpr double GhostClearance = 350.0;   // engine units: a closer remote car is not drawn
 	constexpr double SetupRetrySeconds = 2.0;
 	constexpr double VisibilityLogAfterMs = 3000.0;
+	constexpr double BodyPointHeight = 80.0;   // a point of the body: this far up from the car's root
+
+	FVector BodyPoint(const USceneComponent& Root)
+	{
+		return Root.GetComponentLocation() + Root.GetComponentQuat().GetAxisZ() * BodyPointHeight;
+	}
 
 	// Engine units (x, y, z) to game units and axes (x, z, -y).
 	FVector ToGame(const FVector& V, double Scale)
@@ -360,5 +366,51 @@ void AYelkNetRace::UpdateRemoteCars(float DeltaSeconds)
 			Subsystem->AutoTestLog(FString::Printf(TEXT("cizí auto slot %d viditelné: %.1f m od vlastního auta, krok %u, stáří stavu %.2f s"),
 				Slot, Distance / 100.0, State.Step, AgeSeconds));
 		}
+	}
+}
+
+void AYelkNetRace::LogCarsOnScreen(int32 Width, int32 Height)
+{
+	UYelkNetSubsystem* Subsystem = Net();
+	const UWorld* World = GetWorld();
+	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	if (!Subsystem || !Controller || !Controller->PlayerCameraManager || Width <= 0 || Height <= 0)
+	{
+		return;
+	}
+	// The view's horizontal field of view is kept; the vertical follows the
+	// picture's shape.
+	const FVector Eye = Controller->PlayerCameraManager->GetCameraLocation();
+	const FQuat View = Controller->PlayerCameraManager->GetCameraRotation().Quaternion();
+	const double TanHalfX = std::tan(FMath::DegreesToRadians(
+		FMath::Clamp(static_cast<double>(Controller->PlayerCameraManager->GetFOVAngle()), 1.0, 170.0)) * 0.5);
+	const double TanHalfY = TanHalfX * Height / Width;
+	auto Project = [&](const FVector& Location, double& OutX, double& OutY, double& OutDepth)
+	{
+		const FVector Offset = Location - Eye;
+		OutDepth = Offset | View.GetAxisX();
+		if (OutDepth <= 1.0)
+		{
+			return false;
+		}
+		OutX = ((Offset | View.GetAxisY()) / (TanHalfX * OutDepth) + 1.0) * 0.5 * Width;
+		OutY = (1.0 - (Offset | View.GetAxisZ()) / (TanHalfY * OutDepth)) * 0.5 * Height;
+		return true;
+	};
+	double X = 0.0;
+	double Y = 0.0;
+	double Depth = 0.0;
+	for (const TPair<int32, AYelkNetCar*>& Entry : Cars)
+	{
+		const AYelkNetCar* Car = Entry.Value;
+		if (Car && !Car->IsHidden() && Car->Body->IsVisible() && Project(BodyPoint(*Car->CarRoot), X, Y, Depth))
+		{
+			Subsystem->AutoTestLog(FString::Printf(TEXT("cizí auto slot %d na obrazovce %.0f %.0f, %.1f m od kamery"), Entry.Key, X, Y,
+				Depth / 100.0));
+		}
+	}
+	if (Pawn && Pawn->CarRoot && Project(BodyPoint(*Pawn->CarRoot), X, Y, Depth))
+	{
+		Subsystem->AutoTestLog(FString::Printf(TEXT("vlastní auto na obrazovce %.0f %.0f"), X, Y));
 	}
 }

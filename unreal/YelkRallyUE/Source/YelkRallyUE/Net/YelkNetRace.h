@@ -62,6 +62,11 @@ public:
 
 	// Creates, places and shows or hides the other players' cars.
 	void UpdateRemoteCars(float DeltaSeconds);
+	// Where a point of each drawn remote car's body (and of the own car's)
+	// projects in a view of Width x
+	// Height pixels from the player's camera, one automation-log line per car
+	// (for the screenshot checks).
+	void LogCarsOnScreen(int32 Width, int32 Height);
 
 private:
 	UYelkNetSubsystem* Net() const;
