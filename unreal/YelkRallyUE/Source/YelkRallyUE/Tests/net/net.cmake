@@ -47,3 +47,12 @@ if(TARGET YelkRallyUE AND TARGET yelk_testpeer AND YELK_BUILD_TESTS)
       -P ${CMAKE_CURRENT_LIST_DIR}/race/CheckYelkOnlineRace.cmake)
   set_tests_properties(yelk_game_online_race PROPERTIES LABELS "game;game_net" TIMEOUT 240 RUN_SERIAL TRUE)
 endif()
+
+# The race-start tests boot the game's levels with the generated data.
+if(TARGET game_tests_net)
+  foreach(data sample_data game_data)
+    if(TARGET ${data})
+      add_dependencies(game_tests_net ${data})
+    endif()
+  endforeach()
+endif()
