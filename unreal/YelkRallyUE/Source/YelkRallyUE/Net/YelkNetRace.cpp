@@ -1,7 +1,10 @@
 #include "Net/YelkNetRace.h"
 #include "Net/YelkNetCar.h"
+#include "Net/YelkNetHud.h"
 #include "Net/YelkNetSubsystem.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Components/SceneComponent.h"
@@ -25,6 +28,7 @@ namespace
 	constexpr double RaceGoneReturnSeconds = 2.0;
 	constexpr double OfflineReturnSeconds = 3.0;
 	constexpr double EngineToGame = 0.2;
+	constexpr int32 HudZOrder = 60;
 	constexpr double SampleDelayMs = 100.0;
 	constexpr double StaleStateSeconds = 3.0;
 	constexpr double GhostClearance = 350.0;   // engine units: a closer remote car is not drawn
@@ -88,6 +92,11 @@ void AYelkNetRace::BeginPlay()
 	}
 	Subsystem->bInOnlineRace = true;
 	RaceNo = Subsystem->Race.RaceNo;
+	if (GEngine && GEngine->GameViewport)
+	{
+		Hud = SNew(SYelkNetHud, this);
+		GEngine->GameViewport->AddViewportWidgetContent(Hud.ToSharedRef(), HudZOrder);
+	}
 
 	// The car waits at the start line: its simulation does not step.
 	FindPawn();
@@ -102,6 +111,11 @@ void AYelkNetRace::BeginPlay()
 
 void AYelkNetRace::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	if (Hud.IsValid() && GEngine && GEngine->GameViewport)
+	{
+		GEngine->GameViewport->RemoveViewportWidgetContent(Hud.ToSharedRef());
+	}
+	Hud.Reset();
 	if (UYelkNetSubsystem* Subsystem = Net())
 	{
 		Subsystem->bInOnlineRace = false;

@@ -16,6 +16,7 @@
 
 class AYelkCarPawn;
 class AYelkNetCar;
+class SYelkNetHud;
 class UYelkNetSubsystem;
 
 UCLASS()
@@ -59,6 +60,7 @@ public:
 	TMap<int32, AYelkNetCar*> Cars;
 	TMap<int32, double> SetupRetryAt; // local seconds
 	bool bVisibilityLogged = false;
+	TSharedPtr<SYelkNetHud> Hud;
 
 	// Creates, places and shows or hides the other players' cars.
 	void UpdateRemoteCars(float DeltaSeconds);

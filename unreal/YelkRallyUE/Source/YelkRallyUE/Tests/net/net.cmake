@@ -42,6 +42,7 @@ if(TARGET YelkRallyUE AND TARGET yelk_testpeer AND YELK_BUILD_TESTS)
       -DGAME=$<TARGET_FILE:yelk_game>
       -DPEER=$<TARGET_FILE:yelk_testpeer>
       -DPROBE=$<TARGET_FILE:yelk_net_picture_probe>
+      -DTEXT_PROBE=$<TARGET_FILE:yelk_picture_probe>
       -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/online_race
       -P ${CMAKE_CURRENT_LIST_DIR}/race/CheckYelkOnlineRace.cmake)

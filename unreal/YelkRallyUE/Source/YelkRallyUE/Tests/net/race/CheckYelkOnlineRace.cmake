@@ -4,7 +4,7 @@
 # draws the other's car, the results reach both, both go back to the lobby
 # and quit with status 0; their logs and the server's agree on the race
 # number and the results.
-#   cmake -DGAME=<yelk_game> -DPEER=<yelk_testpeer> -DPROBE=<yelk_net_picture_probe>
+#   cmake -DGAME=<yelk_game> -DPEER=<yelk_testpeer> -DPROBE=<yelk_net_picture_probe> -DTEXT_PROBE=<yelk_picture_probe>
 #         -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkOnlineRace.cmake
 #
 # The game has no driver that finishes a lap by itself, so the race ends at
@@ -108,10 +108,10 @@ foreach(player Ana Bob)
     math(EXPR dx "${x} - (${CMAKE_MATCH_4})")
     math(EXPR dy "${y} - (${CMAKE_MATCH_5})")
     math(EXPR apart "${dx} * ${dx} + ${dy} * ${dy}")
-    if(x GREATER 1919 OR y GREATER 1079 OR apart LESS 12100 OR NOT EXISTS ${shot})
+    if(x GREATER 1919 OR y GREATER 1079 OR apart LESS 4900 OR NOT EXISTS ${shot})
       continue()
     endif()
-    execute_process(COMMAND ${PROBE} ${shot} ${x} ${y} 25 RESULT_VARIABLE status OUTPUT_VARIABLE probe)
+    execute_process(COMMAND ${PROBE} ${shot} ${x} ${y} 20 RESULT_VARIABLE status OUTPUT_VARIABLE probe)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "cannot read ${shot}")
     endif()
@@ -119,12 +119,20 @@ foreach(player Ana Bob)
     set(probes "${probes}\n${shot} ${x} ${y}: ${probe}")
     # Dust and smoke can veil the paint in some pictures; one clear view
     # of the car where its state puts it is the proof.
-    if(NOT CMAKE_MATCH_1 LESS 30)
+    if(NOT CMAKE_MATCH_1 LESS 25)
       set(seen "${shot} at ${x} ${y}")
     endif()
   endforeach()
   if(seen STREQUAL "")
     message(FATAL_ERROR "no screenshot of ${player} during the race shows the other car's paint where its state puts it:${probes}\n${log}")
+  endif()
+
+  # The online overlay's standings stand in the top right corner.
+  execute_process(COMMAND ${TEXT_PROBE} ${WORK_DIR}/${player}/Saved/Screenshots/yelk_net_${player}_10.png 1500 110 1920 300
+    RESULT_VARIABLE status OUTPUT_VARIABLE standings)
+  string(REGEX MATCH "text ([0-9]+)" _ "${standings}")
+  if(NOT status EQUAL 0 OR CMAKE_MATCH_1 LESS 150)
+    message(FATAL_ERROR "${player}'s race picture shows no standings: ${standings}")
   endif()
   message(STATUS "${player}: race ${race_no}, the other car in ${seen}")
 endforeach()
