@@ -6,9 +6,12 @@
 // state (no server is needed to take these steps), the platform clock by
 // the frames.
 #include "../flow/FlowFixture.h"
+#include "Net/YelkNetCar.h"
 #include "Net/YelkNetRace.h"
 #include "Net/YelkNetSubsystem.h"
 #include "Flow/YelkCredits.h"
+#include "ProceduralMeshComponent.h"
+#include "YelkCarIds.h"
 #include "YelkSimulation.h"
 #include "NetTestSupport.h"
 
@@ -157,6 +160,89 @@ TEST_F(FNetRaceStartTest, AStartThatCannotRaceStaysInTheMenu)
 		const bool bLine = !Net->ChatLines.IsEmpty() && Net->ChatLines.Last().Scope == TEXT("err")
 			&& Net->ChatLines.Last().Text.StartsWith(TEXT("Cannot drive track "));
 		EXPECT_EQ(bLine, Case.bErrorLine);
+	}
+	Net->ConnectionState = ConnectionState::Offline;
+}
+
+TEST_F(FNetRaceStartTest, RemoteCarsAreGhostsThatHideWhenTooCloseOrStale)
+{
+	UYelkNetSubsystem* Net = BootMenu();
+	ASSERT_NE(Net, nullptr);
+	Countdown(*Net, TEXT("OKRUH"), 3);
+	RunSeconds(1.0f);
+	AYelkNetRace* Race = RaceActor();
+	ASSERT_NE(Race, nullptr);
+	ASSERT_NE(Car(), nullptr);
+	// The own car waits at the start (the start is far ahead): it stands still.
+	const FVector Own = Car()->CarRoot->GetComponentLocation();
+
+	// A player on slot 7, Offset engine units beside the own car, its newest
+	// state AgeMs old.
+	NetCarHistory& History = Net->CarHistories.Add(7, NetCarHistory());
+	History.CarId = 7;
+	uint32 Step = 0;
+	auto Place = [&](double Offset, double AgeMs)
+	{
+		const FVector At = Own + FVector(Offset, 0.0, 0.0);
+		for (int32 Repeat = 0; Repeat < 2; ++Repeat)
+		{
+			NetCarSample State;
+			State.CarId = 7;
+			State.Flags = NetCarFlags::AlwaysSet;
+			State.Step = ++Step;
+			State.Position = FVector(At.X / 5.0, At.Z / 5.0, -At.Y / 5.0);
+			AddNetCarState(History, State, UYelkNetSubsystem::GetLocalMs() - AgeMs);
+		}
+		RunSeconds(0.1f);
+	};
+
+	struct FCase
+	{
+		const char* Name;
+		double Offset;
+		double AgeMs;
+		bool bShown;
+		bool bBodyDrawn;
+	};
+	const FCase Cases[] = {
+		{ "3.4 m away: not drawn, still there", 340.0, 0.0, true, false },
+		{ "3.5 m away: drawn", 351.0, 0.0, true, true },
+		{ "far and fresh", 2000.0, 0.0, true, true },
+		{ "newest state 3.1 s old", 2000.0, 3100.0, false, true },
+		{ "fresh again", 2000.0, 0.0, true, true },
+	};
+
+	// Without a lobby entry the car is "#7" in the default car, which this
+	// data set has no description of: the set-up fails, is tried again after
+	// a pause and logged once, not on every frame.
+	Place(2000.0, 0.0);
+	RunSeconds(5.0f);
+	EXPECT_EQ(Race->Cars.Find(7), nullptr);
+	const std::string Missing = "cizí auto: chybí ";
+	const std::string Log = AutoLog();
+	ASSERT_NE(Log.find(Missing), std::string::npos);
+	EXPECT_EQ(Log.find(Missing, Log.find(Missing) + 1), std::string::npos) << Log;
+	EXPECT_NE(Log.find("car_" + YelkDefaultCarId().ToUtf8() + ".json"), std::string::npos);
+
+	// The lobby names the player and the car: the next try builds it.
+	NetLobbyMember& Member = Net->Lobby.Members.AddDefaulted_GetRef();
+	Member.Id = 9;
+	Member.Slot = 7;
+	Member.Name = TEXT("Eve");
+	Member.Car = TEXT("ZUBR");
+	RunSeconds(2.5f);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Place(Case.Offset, Case.AgeMs);
+		AYelkNetCar* const* Found = Race->Cars.Find(7);
+		ASSERT_TRUE(Found != nullptr && *Found != nullptr) << AutoLog();
+		const AYelkNetCar* Remote = *Found;
+		EXPECT_EQ(Remote->Label.ToUtf8(), "Eve");
+		EXPECT_EQ(Remote->CarId.ToUtf8(), "ZUBR");
+		EXPECT_EQ(!Remote->IsHidden(), Case.bShown);
+		EXPECT_EQ(Remote->Body->IsVisible(), Case.bBodyDrawn);
+		EXPECT_NEAR(FVector::Dist(Remote->CarRoot->GetComponentLocation(), Own), Case.Offset, 2.0);
 	}
 	Net->ConnectionState = ConnectionState::Offline;
 }
