@@ -1,6 +1,7 @@
 // The online automation from the command line, against the test peer: one
 // game creates a lobby and starts once the other, joining by "JOIN" in
-// capitals, is ready; alone it never starts. The shot and quit switches.
+// capitals, is ready; alone it never starts. The shot and quit switches,
+// and the test server's bots that the online race tests drive against.
 #include "NetSubsystemFixture.h"
 
 #include "Misc/CommandLine.h"
@@ -99,4 +100,29 @@ TEST_F(FNetAutomationTest, ReadsShotTimesAndQuitAndNamesTheShots)
 	Net->PlayerName = TEXT("Ana");
 	EXPECT_EQ(Net->ShotFileName(12.6f).ToUtf8(), "yelk_net_Ana_13.png");
 	EXPECT_EQ(Net->ShotFileName(12.5f).ToUtf8(), "yelk_net_Ana_13.png") << "halves up";
+}
+
+TEST_F(FNetAutomationTest, ServerBotsDriveFakeCarsAtTwentyStatesASecond)
+{
+	FYelkTestPeerOptions Options;
+	Options.Bots = 2;
+	StartPeer(Options);
+	UYelkNetSubsystem* Ana = MakeClient();
+	ASSERT_TRUE(LogIn(*Ana, TEXT("Ana")));
+	Ana->CreateLobby(TEXT("L"), FString(), TEXT("OKRUH"));
+	ASSERT_TRUE(RunUntil([Ana] { return Ana->bInLobby; }, 3000.0));
+	Ana->CarHistories.Empty();
+	RunUntil([] { return false; }, 2000.0);
+	for (int32 Slot : { Options.BotSlotBase, Options.BotSlotBase + 1 })
+	{
+		const NetCarHistory* History = Ana->CarHistories.Find(Slot);
+		ASSERT_NE(History, nullptr) << Slot;
+		// 2 s at 20 Hz, give or take the tick spacing.
+		EXPECT_GE(History->States.Num(), 36);
+		EXPECT_LE(History->States.Num(), 44);
+		NetCarSample Sample;
+		double Age = 0.0;
+		ASSERT_TRUE(Ana->SampleRemoteCar(Slot, UYelkNetSubsystem::GetLocalMs(), 100.0, Sample, Age));
+		EXPECT_NEAR(Sample.Position.Size(), 40.0, 1.0) << "on the circle of 40 game units";
+	}
 }

@@ -57,3 +57,12 @@ if(TARGET game_tests_net)
     endif()
   endforeach()
 endif()
+
+# The server's command line: --help lists every fault, a wrong option fails.
+if(TARGET yelk_testpeer AND YELK_BUILD_TESTS)
+  add_test(NAME yelk_testpeer_help COMMAND yelk_testpeer --help)
+  set_tests_properties(yelk_testpeer_help PROPERTIES LABELS "game_net"
+    PASS_REGULAR_EXPRESSION "--bots N.*never-answer.*welcome-without-challenge.*bad-batches.*lobby-before-login.*hostile-names.*hostile-texts")
+  add_test(NAME yelk_testpeer_unknown_fault COMMAND yelk_testpeer --fault no-such-fault)
+  set_tests_properties(yelk_testpeer_unknown_fault PROPERTIES LABELS "game_net" WILL_FAIL TRUE)
+endif()
