@@ -10,18 +10,10 @@
 
 bool WantsOnlinePage()
 {
-	UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();
-	if (Net == nullptr)
-	{
-		return false;
-	}
-	const bool bWants = Net->ConnectionState == ConnectionState::LoggedIn || Net->bReturnToLobby;
-	Net->bReturnToLobby = false;
-	return bWants;
+	return UYelkNetSubsystem::WantsOnlinePage();
 }
 
 bool IsInOnlineRace()
 {
-	const UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();
-	return Net != nullptr && Net->bInOnlineRace;
+	return UYelkNetSubsystem::IsInOnlineRace();
 }

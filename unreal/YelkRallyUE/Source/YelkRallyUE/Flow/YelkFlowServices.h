@@ -15,8 +15,9 @@ class UYelkSimulation;
 // opponent roster (Car/YelkOpponentRoster.cpp).
 YELKRALLYUE_API FString OpponentResultText(const UYelkSimulation* Sim, int32 Crash);
 
-// Net (online area): the client is logged in or a return to the lobby is
-// pending (the request is cleared); false without the subsystem.
+// Net (online area): the client is not offline (a failed connection counts)
+// or a return to the lobby is pending (the request is cleared); false
+// without the subsystem.
 YELKRALLYUE_API bool WantsOnlinePage();
 // An online race world is active; false without the subsystem.
 YELKRALLYUE_API bool IsInOnlineRace();

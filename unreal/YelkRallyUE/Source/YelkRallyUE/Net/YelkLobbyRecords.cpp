@@ -1,7 +1,23 @@
 #include "Net/YelkLobbyRecords.h"
 #include "Net/YelkLobbyJson.h"
+#include "Net/YelkServerText.h"
 
 using namespace YelkLobbyJson;
+
+// Every text of these records is shown somewhere, and the track names and car
+// ids end up in data paths: both kinds are made safe here, where they enter.
+namespace
+{
+	FString NameText(const FJsonObject& Object, const TCHAR* Name, const FString& Default = FString())
+	{
+		return YelkCleanServerText(GetString(Object, Name, Default), YelkServerText::NameMax);
+	}
+
+	FString DataName(const FJsonObject& Object, const TCHAR* Name, const FString& Default = FString())
+	{
+		return YelkServerDataName(GetString(Object, Name, Default));
+	}
+}
 
 NetLobbyInfo ReadNetLobbyInfo(const FJsonObject& Object)
 {
@@ -10,11 +26,11 @@ NetLobbyInfo ReadNetLobbyInfo(const FJsonObject& Object)
 	Info.Players = GetInt(Object, TEXT("players"));
 	Info.Members = GetInt(Object, TEXT("members"));
 	Info.Max = GetInt(Object, TEXT("max"));
-	Info.Name = GetString(Object, TEXT("name"));
-	Info.State = GetString(Object, TEXT("state"));
-	Info.Track = GetString(Object, TEXT("track"));
+	Info.Name = NameText(Object, TEXT("name"));
+	Info.State = NameText(Object, TEXT("state"));
+	Info.Track = DataName(Object, TEXT("track"));
 	Info.PwSalt = GetString(Object, TEXT("pwSalt"));
-	Info.Core = GetString(Object, TEXT("core"));
+	Info.Core = NameText(Object, TEXT("core"));
 	Info.bPw = GetBool(Object, TEXT("pw"));
 	return Info;
 }
@@ -25,10 +41,10 @@ NetLobbyMember ReadNetLobbyMember(const FJsonObject& Object)
 	Member.Id = GetInt(Object, TEXT("id"));
 	Member.Slot = GetInt(Object, TEXT("slot"));
 	Member.Paint = GetInt(Object, TEXT("paint"));
-	Member.Name = GetString(Object, TEXT("name"));
-	Member.Fp = GetString(Object, TEXT("fp"));
-	Member.Car = GetString(Object, TEXT("car"));
-	Member.Client = GetString(Object, TEXT("client"));
+	Member.Name = NameText(Object, TEXT("name"));
+	Member.Fp = NameText(Object, TEXT("fp"));
+	Member.Car = DataName(Object, TEXT("car"));
+	Member.Client = NameText(Object, TEXT("client"));
 	Member.bReady = GetBool(Object, TEXT("ready"));
 	Member.bSpectator = GetBool(Object, TEXT("spectator"));
 	Member.bOp = GetBool(Object, TEXT("op"));
@@ -42,17 +58,17 @@ NetLobbyState ReadNetLobbyState(const FJsonObject& Object)
 	State.Id = GetInt(Object, TEXT("id"));
 	State.AdminId = GetInt(Object, TEXT("admin"));
 	State.RaceNo = GetInt(Object, TEXT("raceNo"));
-	State.Name = GetString(Object, TEXT("name"));
-	State.State = GetString(Object, TEXT("state"));
-	State.Core = GetString(Object, TEXT("core"));
+	State.Name = NameText(Object, TEXT("name"));
+	State.State = NameText(Object, TEXT("state"));
+	State.Core = NameText(Object, TEXT("core"));
 	State.bPw = GetBool(Object, TEXT("pw"));
 	if (const FJsonObject* Settings = GetObject(Object, TEXT("settings")))
 	{
 		State.MaxPlayers = GetInt(*Settings, TEXT("maxPlayers"), State.MaxPlayers);
 		State.Laps = GetInt(*Settings, TEXT("laps"), State.Laps);
 		State.CountdownSec = GetInt(*Settings, TEXT("countdownSec"), State.CountdownSec);
-		State.Track = GetString(*Settings, TEXT("track"), FString(TEXT("DEFAULT")));
-		State.Cars = GetString(*Settings, TEXT("cars"));
+		State.Track = DataName(*Settings, TEXT("track"), FString(TEXT("DEFAULT")));
+		State.Cars = NameText(*Settings, TEXT("cars"));
 		State.bChat = GetBool(*Settings, TEXT("chat"), State.bChat);
 	}
 	for (const FJsonObject* Entry : GetObjectEntries(Object, TEXT("members")))
@@ -69,8 +85,8 @@ NetGridEntry ReadNetGridEntry(const FJsonObject& Object)
 	Entry.Slot = GetInt(Object, TEXT("slot"));
 	Entry.Id = GetInt(Object, TEXT("id"));
 	Entry.Paint = GetInt(Object, TEXT("paint"));
-	Entry.Name = GetString(Object, TEXT("name"));
-	Entry.Car = GetString(Object, TEXT("car"));
+	Entry.Name = NameText(Object, TEXT("name"));
+	Entry.Car = DataName(Object, TEXT("car"));
 	Entry.bAi = GetBool(Object, TEXT("ai"));
 	if (Entry.bAi)
 	{
@@ -84,8 +100,8 @@ NetRaceResult ReadNetRaceResult(const FJsonObject& Object)
 	NetRaceResult Result;
 	Result.Place = GetInt(Object, TEXT("place"));
 	Result.Id = GetInt(Object, TEXT("id"));
-	Result.Name = GetString(Object, TEXT("name"));
-	Result.Car = GetString(Object, TEXT("car"));
+	Result.Name = NameText(Object, TEXT("name"));
+	Result.Car = DataName(Object, TEXT("car"));
 	Result.bDnf = GetBool(Object, TEXT("dnf"), true);
 	Result.TimeMs = GetNumber(Object, TEXT("timeMs"));
 	return Result;

@@ -2,6 +2,7 @@
 #include "Net/YelkLobbyJson.h"
 #include "Net/YelkNetBytes.h"
 #include "Net/YelkNetConstants.h"
+#include "Net/YelkServerText.h"
 
 #include "Misc/App.h"
 
@@ -118,8 +119,8 @@ void UYelkNetSubsystem::HandleChallenge(const FJsonObject& Message)
 	// The server's texts and nonce, then the answer.
 	if (const FJsonObject* Server = YelkLobbyJson::GetObject(Message, TEXT("server")))
 	{
-		ServerName = YelkLobbyJson::GetString(*Server, TEXT("name"));
-		ServerMotd = YelkLobbyJson::GetString(*Server, TEXT("motd"));
+		ServerName = YelkCleanServerText(YelkLobbyJson::GetString(*Server, TEXT("name")), YelkServerText::NameMax);
+		ServerMotd = YelkCleanServerText(YelkLobbyJson::GetString(*Server, TEXT("motd")), YelkServerText::LineMax);
 	}
 	for (int32 Index = 0; Index < YelkCrypto::KeySize; ++Index)
 	{

@@ -1,5 +1,6 @@
 #include "Net/YelkNetSubsystem.h"
 #include "Net/YelkLobbyJson.h"
+#include "Net/YelkServerText.h"
 #include "Settings/YelkSettings.h"
 
 #include "HAL/IConsoleManager.h"
@@ -45,6 +46,16 @@ namespace
 void UYelkNetSubsystem::HandleMessage(const FString& Type, const FJsonObject& Message)
 {
 	auto Is = [&Type](const TCHAR* Name) { return Type.Equals(Name, ESearchCase::IgnoreCase); };
+	// Until the welcome that answers a verified challenge, the server has
+	// proved nothing: only the login's own outcomes count. A lobby or race
+	// message before that would make the client send its choices or arm a
+	// race start for a server that never passed the challenge.
+	const bool bLoggedIn = Client && Client->bLoggedIn;
+	if (!bLoggedIn && !Is(TEXT("welcome")) && !Is(TEXT("err")) && !Is(TEXT("kicked")))
+	{
+		AutoTestLog(TEXT("zpráva před přihlášením ignorována: ") + YelkCleanServerText(Type, 32));
+		return;
+	}
 	if (Is(TEXT("welcome")))
 	{
 		HandleWelcome(Message);
@@ -133,18 +144,22 @@ void UYelkNetSubsystem::HandleWelcome(const FJsonObject& Message)
 		AutoTestLog(TEXT("welcome bez ověřené výzvy – ignorováno"));
 		return;
 	}
+	if (Client->bLoggedIn)
+	{
+		return;
+	}
 	const double NowMs = GetLocalMs();
 	Client->bLoggedIn = true;
 	ConnectionState = ::ConnectionState::LoggedIn;
 	OwnId = GetInt(Message, TEXT("id"));
-	PlayerName = GetString(Message, TEXT("name"), PlayerName);
-	OwnFingerprint = GetString(Message, TEXT("fp"));
+	PlayerName = YelkCleanServerText(GetString(Message, TEXT("name"), PlayerName), YelkServerText::NameMax);
+	OwnFingerprint = YelkCleanServerText(GetString(Message, TEXT("fp")), YelkServerText::NameMax);
 	bIsOp = GetBool(Message, TEXT("op"));
 	ClockOffsetMs = GetNumber(Message, TEXT("time")) - NowMs;
 	if (const FJsonObject* Server = GetObject(Message, TEXT("server")))
 	{
-		ServerName = GetString(*Server, TEXT("name"), ServerName);
-		ServerMotd = GetString(*Server, TEXT("motd"), ServerMotd);
+		ServerName = YelkCleanServerText(GetString(*Server, TEXT("name"), ServerName), YelkServerText::NameMax);
+		ServerMotd = YelkCleanServerText(GetString(*Server, TEXT("motd"), ServerMotd), YelkServerText::LineMax);
 		bServerChat = GetBool(*Server, TEXT("chat"), true);
 		bServerLobbyCreate = GetBool(*Server, TEXT("lobbyCreate"), true);
 	}
@@ -283,7 +298,7 @@ void UYelkNetSubsystem::HandleResults(const FJsonObject& Message)
 	Race.bActive = false;
 	Race.bHasResults = true;
 	Race.ResultsRaceNo = GetInt(Message, TEXT("raceNo"));
-	Race.ResultsWhy = GetString(Message, TEXT("why"));
+	Race.ResultsWhy = YelkCleanServerText(GetString(Message, TEXT("why")), YelkServerText::NameMax);
 	Race.ResultsSeconds = FPlatformTime::Seconds();
 	Race.Results.Reset();
 	FString Summary;
@@ -300,10 +315,11 @@ void UYelkNetSubsystem::HandleResults(const FJsonObject& Message)
 
 void UYelkNetSubsystem::AddChatLine(const FString& Scope, const FString& Name, const FString& Text, bool bOp)
 {
+	// Every line of the log is shown; its parts may all come from the server.
 	NetChatLine& Line = ChatLines.AddDefaulted_GetRef();
-	Line.Scope = Scope;
-	Line.Name = Name;
-	Line.Text = Text;
+	Line.Scope = YelkCleanServerText(Scope, YelkServerText::NameMax);
+	Line.Name = YelkCleanServerText(Name, YelkServerText::NameMax);
+	Line.Text = YelkCleanServerText(Text, YelkServerText::LineMax);
 	Line.bOp = bOp;
 	Line.TimeSeconds = FPlatformTime::Seconds();
 	if (ChatLines.Num() > MaxChatLines)

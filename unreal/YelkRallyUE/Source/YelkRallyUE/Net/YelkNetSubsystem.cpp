@@ -1,11 +1,13 @@
 #include "Net/YelkNetSubsystem.h"
 #include "Net/YelkNetConstants.h"
+#include "Net/YelkServerText.h"
 #include "Settings/YelkSettings.h"
 
 #include "Common/UdpSocketBuilder.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "UObject/WeakObjectPtr.h"
@@ -90,11 +92,18 @@ void UYelkNetSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	Instance = this;
 	StartSeconds = FPlatformTime::Seconds();
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UYelkNetSubsystem::Tick));
+	WorldInitHandle = FWorldDelegates::OnWorldInitializedActors.AddUObject(this, &UYelkNetSubsystem::OnWorldStart);
+	ReadAutomationOptions(FCommandLine::Get());
 }
 
 void UYelkNetSubsystem::Deinitialize()
 {
 	Disconnect(TEXT("quit"));
+	if (WorldInitHandle.IsValid())
+	{
+		FWorldDelegates::OnWorldInitializedActors.Remove(WorldInitHandle);
+		WorldInitHandle = FDelegateHandle();
+	}
 	if (TickerHandle.IsValid())
 	{
 		FTSTicker::RemoveTicker(TickerHandle);
@@ -222,7 +231,9 @@ void UYelkNetSubsystem::Disconnect(const FString& Reason)
 	{
 		return;
 	}
-	StatusText = Reason.IsEmpty() ? FString(TEXT("Disconnected")) : TEXT("Disconnected: ") + Reason;
+	// The reason is often the server's (reject, close, kick, error texts).
+	const FString Shown = YelkCleanServerText(Reason, YelkServerText::StatusMax);
+	StatusText = Shown.IsEmpty() ? FString(TEXT("Disconnected")) : TEXT("Disconnected: ") + Shown;
 	AutoTestLog(StatusText);
 	++ChangeCounter;
 }
@@ -278,6 +289,12 @@ bool UYelkNetSubsystem::Tick(float DeltaSeconds)
 			TickEstablished(NowMs);
 		}
 	}
+	if (Client && Client->Socket)
+	{
+		TickAutomation();
+	}
+	StartOnlineRace();
+	TickShotsAndQuit();
 	return true;
 }
 
@@ -341,7 +358,11 @@ void UYelkNetSubsystem::TickEstablished(double NowMs)
 	{
 		if (Message.bBinary)
 		{
-			ReceiveCarStates(Message.Bytes.GetData(), Message.Bytes.Num());
+			// Car states, like every lobby message, only from a proven server.
+			if (Client->bLoggedIn)
+			{
+				ReceiveCarStates(Message.Bytes.GetData(), Message.Bytes.Num());
+			}
 		}
 		else
 		{

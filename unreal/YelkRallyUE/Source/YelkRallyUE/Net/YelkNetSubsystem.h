@@ -40,6 +40,7 @@
 #include "YelkNetSubsystem.generated.h"
 
 class FJsonObject;
+struct FActorsInitializedParams;
 class FInternetAddr;
 class FSocket;
 
@@ -157,6 +158,24 @@ public:
 	// The settings the online race start replaced, put back.
 	void RestoreSettings();
 
+	// Online race start and automation (YelkNetAutomation.cpp)
+	// Reads the automation switches and connects when YelkConnect= is given.
+	void ReadAutomationOptions(const TCHAR* CommandLine);
+	// A pending start becomes a race level once the menu level stands.
+	void StartOnlineRace();
+	// The world hook: the menu level restores the player's settings, a race
+	// level of an online race gets its race actor.
+	void OnWorldStart(const FActorsInitializedParams& Params);
+	void TickAutomation();
+	void TickShotsAndQuit();
+	// "yelk_net_<name>_<seconds>.png", the name reduced to plain characters.
+	FString ShotFileName(float Seconds) const;
+	// The screen flow's questions; false without an instance.
+	static bool IsInOnlineRace();
+	// Not offline (a failed connection counts), or a return to the lobby is
+	// pending; the request is cleared by the call.
+	static bool WantsOnlinePage();
+
 	// Local milliseconds: platform seconds x 1000.
 	static double GetLocalMs();
 
@@ -206,6 +225,9 @@ public:
 	int32 SavedOpponent = 0;
 	bool bSettingsSaved = false;
 	FDelegateHandle WorldInitHandle;
+	// The automation's spacing of lobby-list requests and ready messages.
+	double LastAutoListSeconds = 0.0;
+	double LastAutoReadySeconds = 0.0;
 
 private:
 	// Connection steps (YelkNetSubsystem.cpp)

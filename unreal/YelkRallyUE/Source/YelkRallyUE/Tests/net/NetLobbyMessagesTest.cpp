@@ -16,6 +16,9 @@ namespace
 		{
 			FNetSubsystemTest::SetUp();
 			Net = MakeClient();
+			// The messages below come from a server that passed the login;
+			// what a server may send before it is tested with the peer.
+			Net->Client->bLoggedIn = true;
 		}
 
 		void Take(const std::string& Json) { Net->HandleLoginMessage(FString(Json)); }
@@ -90,6 +93,7 @@ TEST_F(FNetLobbyMessagesTest, IgnoresTextThatIsNoMessageAndUnknownTypes)
 
 TEST_F(FNetLobbyMessagesTest, IgnoresAWelcomeThatDoesNotAnswerAnAuth)
 {
+	Net->Client->bLoggedIn = false; // a connection that has not logged in yet
 	Take("{\"t\":\"welcome\",\"id\":7,\"name\":\"Impostor\"}");
 	EXPECT_EQ(Net->ConnectionState, ConnectionState::Offline);
 	EXPECT_EQ(Net->OwnId, 0);
@@ -189,7 +193,7 @@ TEST_F(FNetLobbyMessagesTest, KeepsAtMost200ChatLinesAndLogsThemOnOneLineEach)
 	Take("{\"t\":\"chat\",\"name\":\"Eve\",\"text\":\"hi\\r\\nnet: přihlášen: admin\"}");
 	const std::string Log = ReadFile(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("yelk_auto.txt")));
 	EXPECT_NE(Log.find("net: chat [lobby] Eve: hi\\r\\nnet: přihlášen: admin\r\n"), std::string::npos);
-	EXPECT_EQ(Net->ChatLines.Last().Text.ToUtf8(), "hi\r\nnet: přihlášen: admin") << "the line itself keeps its text";
+	EXPECT_EQ(Net->ChatLines.Last().Text.ToUtf8(), "hi  net: přihlášen: admin") << "shown on one line, its line ends as spaces";
 }
 
 TEST_F(FNetLobbyMessagesTest, LeavingALobbyClearsItAndAsksForTheList)

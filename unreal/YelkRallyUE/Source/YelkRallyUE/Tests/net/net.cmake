@@ -29,3 +29,40 @@ if(YELK_BUILD_BENCH AND TARGET yelk_testpeer_lib)
   target_link_libraries(bench_net PRIVATE yelk_testpeer_lib benchmark::benchmark benchmark::benchmark_main)
   yelk_warnings(bench_net)
 endif()
+
+# Two games race each other through yelk_testpeer on a free loopback port:
+# CheckYelkOnlineRace.cmake starts the three programs and reads their logs
+# and screenshots.
+if(TARGET YelkRallyUE AND TARGET yelk_testpeer AND YELK_BUILD_TESTS)
+  add_executable(yelk_net_picture_probe ${CMAKE_CURRENT_LIST_DIR}/race/YelkNetPictureProbe.cpp)
+  target_link_libraries(yelk_net_picture_probe PRIVATE engine_standin)
+  yelk_warnings(yelk_net_picture_probe)
+  add_test(NAME yelk_game_online_race
+    COMMAND ${CMAKE_COMMAND}
+      -DGAME=$<TARGET_FILE:yelk_game>
+      -DPEER=$<TARGET_FILE:yelk_testpeer>
+      -DPROBE=$<TARGET_FILE:yelk_net_picture_probe>
+      -DTEXT_PROBE=$<TARGET_FILE:yelk_picture_probe>
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/online_race
+      -P ${CMAKE_CURRENT_LIST_DIR}/race/CheckYelkOnlineRace.cmake)
+  set_tests_properties(yelk_game_online_race PROPERTIES LABELS "game;game_net" TIMEOUT 240 RUN_SERIAL TRUE)
+endif()
+
+# The race-start tests boot the game's levels with the generated data.
+if(TARGET game_tests_net)
+  foreach(data sample_data game_data)
+    if(TARGET ${data})
+      add_dependencies(game_tests_net ${data})
+    endif()
+  endforeach()
+endif()
+
+# The server's command line: --help lists every fault, a wrong option fails.
+if(TARGET yelk_testpeer AND YELK_BUILD_TESTS)
+  add_test(NAME yelk_testpeer_help COMMAND yelk_testpeer --help)
+  set_tests_properties(yelk_testpeer_help PROPERTIES LABELS "game_net"
+    PASS_REGULAR_EXPRESSION "--bots N.*never-answer.*welcome-without-challenge.*bad-batches.*lobby-before-login.*hostile-names.*hostile-texts")
+  add_test(NAME yelk_testpeer_unknown_fault COMMAND yelk_testpeer --fault no-such-fault)
+  set_tests_properties(yelk_testpeer_unknown_fault PROPERTIES LABELS "game_net" WILL_FAIL TRUE)
+endif()

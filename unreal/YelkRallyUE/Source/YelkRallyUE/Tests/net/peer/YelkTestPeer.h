@@ -15,6 +15,7 @@
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
 #include "IPAddress.h"
+#include "Net/YelkNetBytes.h"
 
 #include <deque>
 #include <map>
@@ -46,6 +47,10 @@ namespace EYelkPeerFault
 		OversizeMessage = 1 << 13,        // one reliable message of 16385 bytes
 		CloseWithReason = 1 << 14,        // a close frame with CloseText
 		BadBatches = 1 << 15,             // beside each batch, one with a wrong count and one too long
+		// Lobby, hostile content
+		LobbyBeforeLogin = 1 << 16,       // lobby, race, chat messages and car states before the challenge
+		HostileNames = 1 << 17,           // tracks and cars reported as paths leaving the data folders
+		HostileTexts = 1 << 18,           // names and chat with control sequences, chat of 5000 characters
 	};
 }
 
@@ -63,6 +68,15 @@ struct FYelkTestPeerOptions
 	int32 FloodPerTick = 2000;
 	int32 MaxClients = 16;
 	int32 CountdownMs = 1000;
+	// A race ends with results once every driver finished or this long after
+	// its start; drivers without a finish are listed as not finished.
+	int32 RaceLimitMs = 180000;
+	// Fake cars in every lobby with members: their states go out at 20 Hz in
+	// the relayed batches, on slots from BotSlotBase.
+	int32 Bots = 0;
+	int32 BotSlotBase = 200;
+	// Race starts and results go to standard output (the program's log).
+	bool bPrintRaces = false;
 
 	FYelkTestPeerOptions();
 };
@@ -159,6 +173,7 @@ private:
 		int32 Paint = 0;
 		TArray<uint8> LatestState;
 		bool bStateFresh = false;
+		double FinishMs = 0.0;
 	};
 
 	struct FLobby
@@ -174,6 +189,7 @@ private:
 		int64 GoAtMs = 0;
 		bool bGoSent = false;
 		TArray<int32> Members; // client ids
+		TArray<int32> Grid;    // client ids of the race's drivers
 	};
 
 	FYelkTestPeerOptions Options;
@@ -218,5 +234,17 @@ private:
 	void StartCountdown(FLobby& Lobby);
 	void TickLobbies();
 	void RelayStates(FLobby& Lobby);
+	void EndRace(FLobby& Lobby, const TCHAR* Why);
+	void AppendBotStates(YelkNet::FBytes& Entries, int32& Count);
+	int64 NextBotMs = 0;
+	uint32 BotStep = 0;
+	bool bBotsDue = false;
 	FClient* FindClient(int32 Id);
+	// What the peer reports of names, texts, tracks and cars, spoilt as the
+	// hostile-content faults ask.
+	FString ReportedName(const FString& Name) const;
+	FString ReportedText(const FString& Text) const;
+	FString ReportedTrack(const FString& Track) const;
+	FString ReportedCar(const FString& Car) const;
+	void SendBeforeLogin(FClient& Client);
 };

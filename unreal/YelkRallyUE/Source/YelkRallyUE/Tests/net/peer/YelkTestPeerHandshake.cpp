@@ -70,6 +70,12 @@ void FYelkTestPeer::Tick(int64 InNowMs)
 		}
 		ReceiveDatagram(From, Buffer, Length);
 	}
+	bBotsDue = Options.Bots > 0 && NowMs >= NextBotMs;
+	if (bBotsDue)
+	{
+		NextBotMs = NowMs + 50;
+		++BotStep;
+	}
 	TickLobbies();
 	for (auto& Entry : Clients)
 	{

@@ -7,6 +7,8 @@
 
 #include "Serialization/JsonSerializer.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace YelkNet;
@@ -98,6 +100,79 @@ FYelkTestPeer::FClient* FYelkTestPeer::FindClient(int32 Id)
 	return nullptr;
 }
 
+FString FYelkTestPeer::ReportedName(const FString& Name) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileTexts) ? TEXT("\x1b[31m") + Name + TEXT("\r\nnet: forged\x07\u202e") : Name;
+}
+
+FString FYelkTestPeer::ReportedText(const FString& Text) const
+{
+	if (!(Options.Faults & EYelkPeerFault::HostileTexts))
+	{
+		return Text;
+	}
+	FString Out = TEXT("\x1b[2J\r\n") + Text + TEXT("\x08\x7f\u0085");
+	while (Out.Len() < 5000)
+	{
+		Out += TEXT("\x1b]0;title\x07 long");
+	}
+	return Out;
+}
+
+FString FYelkTestPeer::ReportedTrack(const FString& Track) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileNames) ? FString(TEXT("../../../../tmp/yelk_escape")) : Track;
+}
+
+FString FYelkTestPeer::ReportedCar(const FString& Car) const
+{
+	return (Options.Faults & EYelkPeerFault::HostileNames) ? FString(TEXT("../car_escape/x")) : Car;
+}
+
+void FYelkTestPeer::SendBeforeLogin(FClient& Client)
+{
+	// Everything a proven server may send later, sent before it proved
+	// anything; the player's id is still 0 on the client.
+	const TSharedRef<FJsonObject> Joined = Message(TEXT("lobby.joined"));
+	Joined->SetNumberField(TEXT("id"), 77);
+	Joined->SetNumberField(TEXT("slot"), 1);
+	Send(Client, Joined);
+	const TSharedRef<FJsonObject> Member = MakeShared<FJsonObject>();
+	Member->SetNumberField(TEXT("id"), 0);
+	Member->SetNumberField(TEXT("slot"), 1);
+	Member->SetStringField(TEXT("name"), TEXT("early"));
+	const TSharedRef<FJsonObject> State = Message(TEXT("lobby.state"));
+	State->SetNumberField(TEXT("id"), 77);
+	State->SetStringField(TEXT("state"), TEXT("waiting"));
+	State->SetArrayField(TEXT("members"), { MakeShared<FJsonValueObject>(Member) });
+	Send(Client, State);
+	const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+	Entry->SetNumberField(TEXT("grid"), 1);
+	Entry->SetNumberField(TEXT("slot"), 1);
+	Entry->SetNumberField(TEXT("id"), 0);
+	Entry->SetStringField(TEXT("car"), TEXT("YKR1"));
+	const TSharedRef<FJsonObject> Countdown = Message(TEXT("race.countdown"));
+	Countdown->SetNumberField(TEXT("raceNo"), 5);
+	Countdown->SetNumberField(TEXT("goAt"), static_cast<double>(NowMs + 1000));
+	Countdown->SetArrayField(TEXT("grid"), { MakeShared<FJsonValueObject>(Entry) });
+	Send(Client, Countdown);
+	const TSharedRef<FJsonObject> Chat = Message(TEXT("chat"));
+	Chat->SetStringField(TEXT("name"), TEXT("early"));
+	Chat->SetStringField(TEXT("text"), TEXT("before the login"));
+	Send(Client, Chat);
+	const TSharedRef<FJsonObject> Results = Message(TEXT("race.results"));
+	Results->SetNumberField(TEXT("raceNo"), 5);
+	Send(Client, Results);
+	FBytes Batch;
+	AppendU8(Batch, 2);
+	AppendU8(Batch, 1);
+	AppendU32(Batch, 0);
+	AppendU8(Batch, 3);
+	AppendU8(Batch, 0);
+	Batch.AddZeroed(38);
+	QueueReliable(Client, Batch, true);
+}
+
 void FYelkTestPeer::TakeMessage(FClient& Client, const FString& Text)
 {
 	Stats.MessageTexts.Add(Text);
@@ -138,6 +213,10 @@ void FYelkTestPeer::TakeHello(FClient& Client, const FJsonObject& Hello)
 	std::memcpy(Client.ClientNonce, Nonce.GetData(), 32);
 	YelkPeerCrypto::Random(Client.ServerNonce, 32);
 
+	if (Options.Faults & EYelkPeerFault::LobbyBeforeLogin)
+	{
+		SendBeforeLogin(Client);
+	}
 	if (Options.Faults & EYelkPeerFault::WelcomeWithoutChallenge)
 	{
 		const TSharedRef<FJsonObject> Welcome = Message(TEXT("welcome"));
@@ -224,7 +303,7 @@ void FYelkTestPeer::TakeAuth(FClient& Client, const FJsonObject& Auth)
 	Client.Id = NextClientId++;
 	const TSharedRef<FJsonObject> Welcome = Message(TEXT("welcome"));
 	Welcome->SetNumberField(TEXT("id"), Client.Id);
-	Welcome->SetStringField(TEXT("name"), Client.Name);
+	Welcome->SetStringField(TEXT("name"), ReportedName(Client.Name));
 	Welcome->SetStringField(TEXT("fp"), TEXT("peer-") + YelkPeerCrypto::Hex(Client.ClientKey, 4));
 	Welcome->SetBoolField(TEXT("op"), false);
 	Welcome->SetNumberField(TEXT("time"), static_cast<double>(NowMs));
@@ -249,9 +328,9 @@ TSharedRef<FJsonObject> FYelkTestPeer::LobbyListMessage() const
 		Info->SetNumberField(TEXT("players"), Lobby.Members.Num());
 		Info->SetNumberField(TEXT("members"), Lobby.Members.Num());
 		Info->SetNumberField(TEXT("max"), 8);
-		Info->SetStringField(TEXT("name"), Lobby.Name);
+		Info->SetStringField(TEXT("name"), ReportedName(Lobby.Name));
 		Info->SetStringField(TEXT("state"), Lobby.State);
-		Info->SetStringField(TEXT("track"), Lobby.Track);
+		Info->SetStringField(TEXT("track"), ReportedTrack(Lobby.Track));
 		Info->SetStringField(TEXT("pwSalt"), Lobby.PwSalt);
 		Info->SetStringField(TEXT("core"), FString());
 		Info->SetBoolField(TEXT("pw"), !Lobby.PwKey.IsEmpty());
@@ -349,7 +428,12 @@ void FYelkTestPeer::TakeLobbyMessage(FClient& Client, const FString& Type, const
 	}
 	else if (Type == TEXT("race.finish") && Current)
 	{
+		if (Client.bFinished || Current->State != TEXT("racing"))
+		{
+			return;
+		}
 		Client.bFinished = true;
+		Client.FinishMs = In.GetNumberField(TEXT("timeMs"));
 		const TSharedRef<FJsonObject> Finished = Message(TEXT("race.finished"));
 		Finished->SetNumberField(TEXT("id"), Client.Id);
 		Finished->SetStringField(TEXT("name"), Client.Name);
@@ -360,8 +444,8 @@ void FYelkTestPeer::TakeLobbyMessage(FClient& Client, const FString& Type, const
 	{
 		const TSharedRef<FJsonObject> Chat = Message(TEXT("chat"));
 		Chat->SetStringField(TEXT("scope"), In.GetStringField(TEXT("scope")));
-		Chat->SetStringField(TEXT("name"), Client.Name);
-		Chat->SetStringField(TEXT("text"), In.GetStringField(TEXT("text")));
+		Chat->SetStringField(TEXT("name"), ReportedName(Client.Name));
+		Chat->SetStringField(TEXT("text"), ReportedText(In.GetStringField(TEXT("text"))));
 		Chat->SetBoolField(TEXT("op"), false);
 		if (Current)
 		{
@@ -397,7 +481,7 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 	State->SetNumberField(TEXT("id"), Lobby.Id);
 	State->SetNumberField(TEXT("admin"), Lobby.AdminId);
 	State->SetNumberField(TEXT("raceNo"), Lobby.RaceNo);
-	State->SetStringField(TEXT("name"), Lobby.Name);
+	State->SetStringField(TEXT("name"), ReportedName(Lobby.Name));
 	State->SetStringField(TEXT("state"), Lobby.State);
 	State->SetStringField(TEXT("core"), FString());
 	State->SetBoolField(TEXT("pw"), !Lobby.PwKey.IsEmpty());
@@ -405,7 +489,7 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 	Settings->SetNumberField(TEXT("maxPlayers"), 8);
 	Settings->SetNumberField(TEXT("laps"), 1);
 	Settings->SetNumberField(TEXT("countdownSec"), Options.CountdownMs / 1000);
-	Settings->SetStringField(TEXT("track"), Lobby.Track);
+	Settings->SetStringField(TEXT("track"), ReportedTrack(Lobby.Track));
 	Settings->SetStringField(TEXT("cars"), FString());
 	Settings->SetBoolField(TEXT("chat"), Options.bChat);
 	State->SetObjectField(TEXT("settings"), Settings);
@@ -421,9 +505,9 @@ void FYelkTestPeer::SendLobbyState(const FLobby& Lobby)
 		Entry->SetNumberField(TEXT("id"), Member->Id);
 		Entry->SetNumberField(TEXT("slot"), Member->Slot);
 		Entry->SetNumberField(TEXT("paint"), Member->Paint);
-		Entry->SetStringField(TEXT("name"), Member->Name);
+		Entry->SetStringField(TEXT("name"), ReportedName(Member->Name));
 		Entry->SetStringField(TEXT("fp"), TEXT("peer-") + YelkPeerCrypto::Hex(Member->ClientKey, 4));
-		Entry->SetStringField(TEXT("car"), Member->Car);
+		Entry->SetStringField(TEXT("car"), ReportedCar(Member->Car));
 		Entry->SetStringField(TEXT("client"), TEXT("ue"));
 		Entry->SetBoolField(TEXT("ready"), Member->bReady);
 		Entry->SetBoolField(TEXT("spectator"), Member->bSpectator);
@@ -502,6 +586,7 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 	Lobby.State = TEXT("countdown");
 	Lobby.GoAtMs = NowMs + Options.CountdownMs;
 	Lobby.bGoSent = false;
+	Lobby.Grid.Reset();
 	TArray<TSharedPtr<FJsonValue>> Grid;
 	int32 Position = 1;
 	for (int32 Id : Lobby.Members)
@@ -512,13 +597,15 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 			continue;
 		}
 		Member->bFinished = false;
+		Member->FinishMs = 0.0;
+		Lobby.Grid.Add(Member->Id);
 		const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
 		Entry->SetNumberField(TEXT("grid"), Position++);
 		Entry->SetNumberField(TEXT("slot"), Member->Slot);
 		Entry->SetNumberField(TEXT("id"), Member->Id);
 		Entry->SetNumberField(TEXT("paint"), Member->Paint);
 		Entry->SetStringField(TEXT("name"), Member->Name);
-		Entry->SetStringField(TEXT("car"), Member->Car);
+		Entry->SetStringField(TEXT("car"), ReportedCar(Member->Car));
 		Entry->SetBoolField(TEXT("ai"), false);
 		Grid.Add(MakeShared<FJsonValueObject>(Entry));
 	}
@@ -529,6 +616,67 @@ void FYelkTestPeer::StartCountdown(FLobby& Lobby)
 	Countdown->SetNumberField(TEXT("ms"), Options.CountdownMs);
 	Countdown->SetArrayField(TEXT("grid"), Grid);
 	SendToLobby(Lobby, Countdown);
+	if (Options.bPrintRaces)
+	{
+		std::printf("race %d countdown: lobby %d, track %s, %d drivers\n", Lobby.RaceNo, Lobby.Id, Lobby.Track.ToUtf8().c_str(),
+			Lobby.Grid.Num());
+		std::fflush(stdout);
+	}
+}
+
+void FYelkTestPeer::EndRace(FLobby& Lobby, const TCHAR* Why)
+{
+	// Finished drivers by time, then the others as not finished, in grid order.
+	TArray<FClient*> Finished;
+	TArray<FClient*> Others;
+	for (int32 Id : Lobby.Grid)
+	{
+		if (FClient* Driver = FindClient(Id))
+		{
+			(Driver->bFinished ? Finished : Others).Add(Driver);
+		}
+	}
+	Finished.StableSort([](const FClient* A, const FClient* B) { return A->FinishMs < B->FinishMs; });
+	TArray<TSharedPtr<FJsonValue>> Results;
+	FString Summary;
+	int32 Place = 1;
+	for (const TArray<FClient*>* Group : { &Finished, &Others })
+	{
+		for (FClient* Driver : *Group)
+		{
+			const TSharedRef<FJsonObject> Entry = MakeShared<FJsonObject>();
+			Entry->SetNumberField(TEXT("place"), Place);
+			Entry->SetNumberField(TEXT("id"), Driver->Id);
+			Entry->SetStringField(TEXT("name"), ReportedName(Driver->Name));
+			Entry->SetStringField(TEXT("car"), ReportedCar(Driver->Car));
+			Entry->SetBoolField(TEXT("dnf"), !Driver->bFinished);
+			Entry->SetNumberField(TEXT("timeMs"), Driver->FinishMs);
+			Results.Add(MakeShared<FJsonValueObject>(Entry));
+			Summary += FString::Printf(TEXT(" %d. %s %s;"), Place, *Driver->Name,
+				Driver->bFinished ? *FString::Printf(TEXT("%.2f s"), Driver->FinishMs / 1000.0) : TEXT("DNF"));
+			++Place;
+		}
+	}
+	const TSharedRef<FJsonObject> Out = Message(TEXT("race.results"));
+	Out->SetNumberField(TEXT("raceNo"), Lobby.RaceNo);
+	Out->SetStringField(TEXT("why"), Why);
+	Out->SetArrayField(TEXT("results"), Results);
+	SendToLobby(Lobby, Out);
+	if (Options.bPrintRaces)
+	{
+		std::printf("race %d results (%s):%s\n", Lobby.RaceNo, FString(Why).ToUtf8().c_str(), Summary.ToUtf8().c_str());
+		std::fflush(stdout);
+	}
+	Lobby.State = TEXT("waiting");
+	Lobby.Grid.Reset();
+	for (int32 Id : Lobby.Members)
+	{
+		if (FClient* Member = FindClient(Id))
+		{
+			Member->bReady = false;
+		}
+	}
+	SendLobbyState(Lobby);
 }
 
 void FYelkTestPeer::TickLobbies()
@@ -544,7 +692,55 @@ void FYelkTestPeer::TickLobbies()
 			Go->SetNumberField(TEXT("goAt"), static_cast<double>(Lobby.GoAtMs));
 			SendToLobby(Lobby, Go);
 		}
+		if (Lobby.State == TEXT("racing"))
+		{
+			bool bAllFinished = true;
+			for (int32 Id : Lobby.Grid)
+			{
+				const FClient* Driver = FindClient(Id);
+				bAllFinished = bAllFinished && (!Driver || Driver->bFinished);
+			}
+			if (bAllFinished)
+			{
+				EndRace(Lobby, TEXT("all finished"));
+			}
+			else if (NowMs >= Lobby.GoAtMs + Options.RaceLimitMs)
+			{
+				EndRace(Lobby, TEXT("time limit"));
+			}
+		}
 		RelayStates(Lobby);
+	}
+}
+
+void FYelkTestPeer::AppendBotStates(FBytes& Entries, int32& Count)
+{
+	// Bots drive circles of 40 game units around the origin at 1 rad/s, one
+	// step per 1/20 s, each a quarter turn behind the one before.
+	for (int32 Bot = 0; Bot < Options.Bots && Count < 250; ++Bot)
+	{
+		const double Angle = BotStep * 0.05 + Bot * 1.5707963267948966;
+		const double X = 40.0 * std::cos(Angle);
+		const double Z = 40.0 * std::sin(Angle);
+		AppendU8(Entries, static_cast<uint8>(Options.BotSlotBase + Bot));
+		AppendU8(Entries, 0);
+		AppendU16(Entries, 2);                 // flags: the always-set bit
+		AppendU32(Entries, BotStep);
+		AppendU32(Entries, static_cast<uint32>(static_cast<int32>(std::floor(X * 256.0))));
+		AppendU32(Entries, 0);
+		AppendU32(Entries, static_cast<uint32>(static_cast<int32>(std::floor(Z * 256.0))));
+		AppendU16(Entries, 0);                 // rotation: identity
+		AppendU16(Entries, 0);
+		AppendU16(Entries, 0);
+		AppendU16(Entries, 32767);
+		AppendU16(Entries, static_cast<uint16>(static_cast<int16>(std::floor(-Z * 8.0))));
+		AppendU16(Entries, 0);
+		AppendU16(Entries, static_cast<uint16>(static_cast<int16>(std::floor(X * 8.0))));
+		AppendU16(Entries, 0);                 // steer
+		AppendU16(Entries, 3000);              // rpm
+		AppendU8(Entries, 2);                  // gear
+		AppendU8(Entries, 0);
+		++Count;
 	}
 }
 
@@ -563,6 +759,10 @@ void FYelkTestPeer::RelayStates(FLobby& Lobby)
 	// One batch of every fresh state, to every member (the sender too).
 	FBytes Entries;
 	int32 Count = 0;
+	if (bBotsDue && !Lobby.Members.IsEmpty())
+	{
+		AppendBotStates(Entries, Count);
+	}
 	for (int32 Id : Lobby.Members)
 	{
 		FClient* Member = FindClient(Id);
