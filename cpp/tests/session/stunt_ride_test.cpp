@@ -1,0 +1,201 @@
+// The default car model on the built-in stunt element shapes: the sample ring
+// with the straight north of the start line replaced by one element that lies
+// on a built-in shape (the straight's connections, so the track check passes),
+// raced at collision level 2, the lowest at which the element collision
+// follows the shape meshes. The car rides the loop upside down and comes out
+// on its wheels, drives along the half-pipe, through the tunnel and over the
+// bridge without falling through a surface, and a rewind replays the loop
+// bit for bit.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collision/element_mesh.hpp"
+#include "rivlox/memory_map.hpp"
+#include "rivlox/session.hpp"
+#include "rivlox/track_setup.hpp"
+#include "session/session_fixture.hpp"
+#include "support/sample_files.hpp"
+#include "support/world_step_fixture.hpp"
+
+namespace {
+
+using namespace rivlox;
+namespace input = world_step_test::input;
+
+constexpr int kSubSteps = 50;
+constexpr int kStuntCode = 0x30;  // an element code the sample pieces leave inert
+constexpr int kShapeRecord = 3;   // the first shape record the sample pieces leave unnamed
+constexpr double kTileCentreX = 13 * 1024 + 512;
+constexpr double kTileSouth = 15 * 1024;  // the stunt tile spans z 15360 .. 16384
+constexpr double kTileNorth = kTileSouth + 1024;
+
+// How a ride is driven: the car starts on the start line `dx` units off the
+// road's centre at `mph`, holds the throttle and steers with `steer` in the
+// frames `steerFrom` .. `steerTo`.
+struct Drive {
+    int dx = 0;
+    int mph = 60;
+    std::uint8_t steer = 0;
+    int steerFrom = 0, steerTo = -1;
+    int frames = 160;
+};
+
+// The ring's stunt tile lying on the built-in shape `shape`.
+Image stunt_ring(const char* shape) {
+    Image m = test::base_image();
+    for (int i = 0; i < 5; ++i) ds_set(m, ds::kShapeNames[5 * kShapeRecord + i], std::uint8_t(i < 4 ? shape[i] : 0));
+    for (std::uint32_t k = 0; k < ElementAttributes::kSize; ++k)
+        ds_set(m, ds_bytes_of(ds::kElementAttributes[kStuntCode])[k],
+               ds_get(m, ds_bytes_of(ds::kElementAttributes[0x04])[k]));
+    ds_set(m, ds::kElementAttributes[kStuntCode][element_attributes::kShapeRef],
+           std::uint16_t(0x764C + 22 * kShapeRecord));
+    TrackSetupInput in = test::request("OKRUH", "ZUBR");
+    in.track[std::size_t(30 * 14 + 13)] = kStuntCode;  // grid row 14 (north row first), column 13
+    std::string message;
+    EXPECT_EQ(track_setup(m, in, m, &message), 0) << message;
+    return m;
+}
+
+void start(Session& s, const char* shape, const Drive& d) {
+    clear_element_mesh_cache();
+    Image m = stunt_ring(shape);
+    const DsRecord<CarRecord> player = ds::kPlayerRecord;
+    const auto at = [&](int i) { return std::int32_t(ds_get(m, player[car_record::kPosition[i]]) / 64); };
+    world_step_test::place_player(m, at(0) + d.dx, at(1), at(2), 0, d.mph * 256);
+    std::string error;
+    ASSERT_TRUE(s.start(m, "", R"({"hz":1000,"coll":2})", &error)) << error;
+}
+
+struct Ride {
+    std::vector<CarPose> poses;
+    std::vector<std::uint32_t> hashes;
+    int crashFrame = -1;
+};
+
+std::uint8_t input_of(const Drive& d, int frame) {
+    return std::uint8_t(input::kThrottle | (frame >= d.steerFrom && frame <= d.steerTo ? d.steer : 0));
+}
+
+Ride ride(const char* shape, const Drive& d) {
+    Session s;
+    start(s, shape, d);
+    Ride r;
+    for (int f = 0; f < d.frames; ++f) {
+        s.step_frame(input_of(d, f), kSubSteps);
+        r.poses.push_back(s.player_pose());
+        r.hashes.push_back(test::frame_hash(s));
+        if (r.crashFrame < 0 && s.telemetry().crash != 0) r.crashFrame = f;
+    }
+    return r;
+}
+
+// The loop's lane drifts from the west half of the road to the east half on
+// the way round, so the driver enters on the west half and steers across
+// while the car comes down the far side of the ring.
+const Drive kLoopDrive{-100, 100, input::kRight, 55, 75, 160};
+
+TEST(StuntRide, TheCarRidesTheLoopUpsideDownAndLandsOnItsWheels) {
+    const Ride r = ride("loop", kLoopDrive);
+    EXPECT_EQ(r.crashFrame, -1);
+    double lowestUp = 1, highest = 0;
+    int topFrame = -1;
+    for (std::size_t f = 0; f < r.poses.size(); ++f) {
+        const CarPose& p = r.poses[f];
+        if (p.up.y < lowestUp) {
+            lowestUp = p.up.y;
+            topFrame = int(f);
+        }
+        highest = std::max(highest, p.position.y);
+    }
+    // Upside down at the top of the ring, some 900 units over the road.
+    EXPECT_LT(lowestUp, -0.95);
+    EXPECT_GT(highest, 900);
+    ASSERT_GE(topFrame, 0);
+    const CarPose& top = r.poses[std::size_t(topFrame)];
+    EXPECT_GT(top.position.y, 850);
+    EXPECT_GT(top.position.z, kTileSouth);
+    EXPECT_LT(top.position.z, kTileNorth);
+    // The up vector turns through the loop: the nose points up on the way in
+    // and down on the way out.
+    bool noseUp = false, noseDown = false;
+    for (int f = 0; f < topFrame; ++f) noseUp = noseUp || r.poses[std::size_t(f)].forward.y > 0.9;
+    for (std::size_t f = std::size_t(topFrame); f < r.poses.size(); ++f)
+        noseDown = noseDown || r.poses[f].forward.y < -0.9;
+    EXPECT_TRUE(noseUp);
+    EXPECT_TRUE(noseDown);
+    // Out of the loop on the east half, on its wheels on the road beyond it.
+    const CarPose& end = r.poses.back();
+    EXPECT_GT(end.up.y, 0.99);
+    EXPECT_LT(end.position.y, 20);
+    EXPECT_GT(end.position.z, kTileNorth);
+    EXPECT_GT(end.position.x, kTileCentreX);
+    EXPECT_EQ(end.contactCount, 4);
+}
+
+TEST(StuntRide, WithoutSteeringAcrossTheCarMissesTheExitLane) {
+    // Round the ring on the entry half the car comes down beside the exit
+    // lane instead of on it: the drift is what carries a car out.
+    Drive d = kLoopDrive;
+    d.steer = 0;
+    const Ride r = ride("loop", d);
+    EXPECT_LT(r.poses.back().position.z, kTileNorth);
+}
+
+TEST(StuntRide, RoadShapesCarryTheCarWithoutFallingThrough) {
+    // shape, the lane, the band of the highest point the car reaches over the
+    // tile and the least its up vector may lean: on the half-pipe the car
+    // runs up the curved wall and banks with it; through the tunnel it stays
+    // on the road under the vault; over the bridge it follows the hump.
+    struct Case {
+        const char* shape;
+        int dx;
+        double minHigh, maxHigh;
+        double minUp, maxLowestUp;
+    };
+    for (const Case& c : {Case{"hpip", -100, 40, 140, 0.3, 0.8}, Case{"tunn", 36, 0, 12, 0.98, 1},
+                          Case{"brid", 36, 120, 160, 0.9, 1}}) {
+        SCOPED_TRACE(c.shape);
+        Drive d;
+        d.dx = c.dx;
+        const Ride r = ride(c.shape, d);
+        EXPECT_EQ(r.crashFrame, -1);
+        double high = 0, lowestUp = 1;
+        bool crossed = false;
+        for (const CarPose& p : r.poses) {
+            if (p.position.z > kTileSouth && p.position.z < kTileNorth) {
+                high = std::max(high, p.position.y);
+                lowestUp = std::min(lowestUp, p.up.y);
+            }
+            crossed = crossed || p.position.z > kTileNorth;
+            // Never under the road.
+            EXPECT_GT(p.position.y, 0);
+        }
+        EXPECT_TRUE(crossed);
+        EXPECT_GE(high, c.minHigh);
+        EXPECT_LE(high, c.maxHigh);
+        EXPECT_GE(lowestUp, c.minUp);
+        EXPECT_LE(lowestUp, c.maxLowestUp);
+        // Back on its wheels on the flat road beyond the tile.
+        EXPECT_GT(r.poses.back().up.y, 0.99);
+    }
+}
+
+TEST(StuntRide, ARewindReplaysTheLoopBitForBit) {
+    const Ride live = ride("loop", kLoopDrive);
+    Session s;
+    start(s, "loop", kLoopDrive);
+    for (int f = 0; f < 100; ++f) s.step_frame(input_of(kLoopDrive, f), kSubSteps);
+    // Back into the ring's climb, then on through the top and out again.
+    const std::int32_t at = s.rewind(60);
+    ASSERT_EQ(at, 40);
+    for (int f = at; f < kLoopDrive.frames; ++f) {
+        s.step_frame(input_of(kLoopDrive, f), kSubSteps);
+        ASSERT_EQ(test::frame_hash(s), live.hashes[std::size_t(f)]) << "frame " << f;
+    }
+}
+
+}  // namespace
