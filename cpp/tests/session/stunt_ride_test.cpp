@@ -4,9 +4,11 @@
 // raced at collision level 2, the lowest at which the element collision
 // follows the shape meshes. The car rides the loop upside down and comes out
 // on its wheels, drives along the half-pipe, through the tunnel and over the
-// bridge without falling through a surface, and a rewind replays the loop
-// bit for bit.
+// bridge without falling through a surface; at collision level 3, where the
+// spiral's walls hold it, it climbs the spiral round its whole turn; and a
+// rewind replays the loop bit for bit.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +35,8 @@ constexpr double kTileCentreX = 13 * 1024 + 512;
 constexpr double kTileSouth = 15 * 1024;  // the stunt tile spans z 15360 .. 16384
 constexpr double kTileNorth = kTileSouth + 1024;
 
-// How a ride is driven: the car starts on the start line `dx` units off the
-// road's centre at `mph`, holds the throttle and steers with `steer` in the
+// How a ride is driven: the car starts where the start line puts it (36
+// units east of the road's centre), moved `dx` units east, at `mph`, holds the throttle and steers with `steer` in the
 // frames `steerFrom` .. `steerTo`.
 struct Drive {
     int dx = 0;
@@ -44,30 +46,48 @@ struct Drive {
     int frames = 160;
 };
 
-// The ring's stunt tile lying on the built-in shape `shape`.
-Image stunt_ring(const char* shape) {
-    Image m = test::base_image();
+// Element code kStuntCode with the attributes of the sample piece `like`,
+// lying on the built-in shape `shape`.
+void name_stunt_element(Image& m, const char* shape, int like) {
     for (int i = 0; i < 5; ++i) ds_set(m, ds::kShapeNames[5 * kShapeRecord + i], std::uint8_t(i < 4 ? shape[i] : 0));
     for (std::uint32_t k = 0; k < ElementAttributes::kSize; ++k)
         ds_set(m, ds_bytes_of(ds::kElementAttributes[kStuntCode])[k],
-               ds_get(m, ds_bytes_of(ds::kElementAttributes[0x04])[k]));
+               ds_get(m, ds_bytes_of(ds::kElementAttributes[like])[k]));
     ds_set(m, ds::kElementAttributes[kStuntCode][element_attributes::kShapeRef],
            std::uint16_t(0x764C + 22 * kShapeRecord));
+}
+
+// The sample ring after `edit` changed its grid (30 bytes a row, north row
+// first) over a base image whose stunt element lies on `shape`.
+template <typename Edit>
+Image stunt_track(const char* shape, int like, Edit edit) {
+    Image m = test::base_image();
+    name_stunt_element(m, shape, like);
     TrackSetupInput in = test::request("OKRUH", "ZUBR");
-    in.track[std::size_t(30 * 14 + 13)] = kStuntCode;  // grid row 14 (north row first), column 13
+    edit(in.track);
     std::string message;
     EXPECT_EQ(track_setup(m, in, m, &message), 0) << message;
     return m;
 }
 
-void start(Session& s, const char* shape, const Drive& d) {
+// The ring's stunt tile: the straight north of the start line (grid row 14,
+// column 13), with the straight's connections.
+Image stunt_ring(const char* shape) {
+    return stunt_track(shape, 0x04, [](std::vector<std::uint8_t>& t) { t[30 * 14 + 13] = kStuntCode; });
+}
+
+void start_on(Session& s, Image m, const Drive& d, int x, int y, int z, const char* settings) {
     clear_element_mesh_cache();
+    world_step_test::place_player(m, x + d.dx, y, z, 0, d.mph * 256);
+    std::string error;
+    ASSERT_TRUE(s.start(m, "", settings, &error)) << error;
+}
+
+void start(Session& s, const char* shape, const Drive& d) {
     Image m = stunt_ring(shape);
     const DsRecord<CarRecord> player = ds::kPlayerRecord;
     const auto at = [&](int i) { return std::int32_t(ds_get(m, player[car_record::kPosition[i]]) / 64); };
-    world_step_test::place_player(m, at(0) + d.dx, at(1), at(2), 0, d.mph * 256);
-    std::string error;
-    ASSERT_TRUE(s.start(m, "", R"({"hz":1000,"coll":2})", &error)) << error;
+    start_on(s, m, d, at(0), at(1), at(2), R"({"hz":1000,"coll":2})");
 }
 
 struct Ride {
@@ -80,9 +100,7 @@ std::uint8_t input_of(const Drive& d, int frame) {
     return std::uint8_t(input::kThrottle | (frame >= d.steerFrom && frame <= d.steerTo ? d.steer : 0));
 }
 
-Ride ride(const char* shape, const Drive& d) {
-    Session s;
-    start(s, shape, d);
+Ride drive(Session& s, const Drive& d) {
     Ride r;
     for (int f = 0; f < d.frames; ++f) {
         s.step_frame(input_of(d, f), kSubSteps);
@@ -91,6 +109,12 @@ Ride ride(const char* shape, const Drive& d) {
         if (r.crashFrame < 0 && s.telemetry().crash != 0) r.crashFrame = f;
     }
     return r;
+}
+
+Ride ride(const char* shape, const Drive& d) {
+    Session s;
+    start(s, shape, d);
+    return drive(s, d);
 }
 
 // The loop's lane drifts from the west half of the road to the east half on
@@ -182,6 +206,53 @@ TEST(StuntRide, RoadShapesCarryTheCarWithoutFallingThrough) {
         // Back on its wheels on the flat road beyond the tile.
         EXPECT_GT(r.poses.back().up.y, 0.99);
     }
+}
+
+TEST(StuntRide, TheWallsCarryTheCarUpTheSpiralRoundItsWholeTurn) {
+    // The right-hand spiral on a 2 x 2 block (the wide corner's attributes)
+    // beside the ring: its north-west tile at grid row 20, column 5, the
+    // fillers east, south and south-east. The helix winds from its foot east
+    // of the block's centre, heading north, once round anticlockwise to 450
+    // above the foot; its lane runs 392 to 632 from the centre.
+    Image m = stunt_track("rco0", 0x12, [](std::vector<std::uint8_t>& t) {
+        t[30 * 20 + 5] = kStuntCode;
+        t[30 * 20 + 6] = 0xFF;
+        t[30 * 21 + 5] = 0xFE;
+        t[30 * 21 + 6] = 0xFD;
+    });
+    // Unturned (the wide corner's own orientation is a half turn).
+    ds_set(m, ds::kElementAttributes[kStuntCode][element_attributes::kOrientation], 0);
+    constexpr double kCentreX = 6 * 1024, kCentreZ = 9 * 1024;
+    Drive d;
+    d.mph = 40;
+    d.frames = 280;
+    Session s;
+    start_on(s, m, d, int(kCentreX) + 512, 8, int(kCentreZ) - 300, R"({"hz":1000,"coll":3})");
+    const Ride r = drive(s, d);
+    EXPECT_EQ(r.crashFrame, -1);
+    double high = 0, turned = 0, lastAngle = 0;
+    bool onHelix = false;
+    for (const CarPose& p : r.poses) {
+        const double dx = p.position.x - kCentreX, dz = p.position.z - kCentreZ;
+        const double angle = std::atan2(dz, dx);
+        if (p.position.y > 20) {
+            // On the ramp: within the lane, and climbing with the angle turned.
+            const double radius = std::sqrt(dx * dx + dz * dz);
+            EXPECT_GT(radius, 392);
+            EXPECT_LT(radius, 632);
+            if (onHelix) {
+                double step = angle - lastAngle;
+                if (step < -3.2) step += 2 * 3.14159265358979;
+                EXPECT_GE(step, 0) << "the car turns anticlockwise only";
+                turned += step;
+            }
+            onHelix = true;
+            lastAngle = angle;
+        }
+        high = std::max(high, p.position.y);
+    }
+    EXPECT_GT(high, 440);
+    EXPECT_GT(turned, 5.5);  // nearly the whole turn above the foot
 }
 
 TEST(StuntRide, ARewindReplaysTheLoopBitForBit) {
