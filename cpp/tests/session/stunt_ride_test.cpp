@@ -5,8 +5,9 @@
 // follows the shape meshes. The car rides the loop upside down and comes out
 // on its wheels, drives along the half-pipe, through the tunnel and over the
 // bridge without falling through a surface; at collision level 3, where the
-// spiral's walls hold it, it climbs the spiral round its whole turn; and a
-// rewind replays the loop bit for bit.
+// spiral's walls hold it, it climbs the spiral round its whole turn; a bank
+// lifts it onto the banked turn, round which it leans; and a rewind replays
+// the loop bit for bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,23 +47,29 @@ struct Drive {
     int frames = 160;
 };
 
-// Element code kStuntCode with the attributes of the sample piece `like`,
-// lying on the built-in shape `shape`.
-void name_stunt_element(Image& m, const char* shape, int like) {
-    for (int i = 0; i < 5; ++i) ds_set(m, ds::kShapeNames[5 * kShapeRecord + i], std::uint8_t(i < 4 ? shape[i] : 0));
+// An element that lies on a built-in shape: its code takes the attributes of
+// the sample piece `like` and names shape record `record`.
+struct StuntElement {
+    int code;
+    int record;
+    const char* shape;
+    int like;
+};
+
+void name_stunt_element(Image& m, const StuntElement& e) {
+    for (int i = 0; i < 5; ++i) ds_set(m, ds::kShapeNames[5 * e.record + i], std::uint8_t(i < 4 ? e.shape[i] : 0));
     for (std::uint32_t k = 0; k < ElementAttributes::kSize; ++k)
-        ds_set(m, ds_bytes_of(ds::kElementAttributes[kStuntCode])[k],
-               ds_get(m, ds_bytes_of(ds::kElementAttributes[like])[k]));
-    ds_set(m, ds::kElementAttributes[kStuntCode][element_attributes::kShapeRef],
-           std::uint16_t(0x764C + 22 * kShapeRecord));
+        ds_set(m, ds_bytes_of(ds::kElementAttributes[e.code])[k],
+               ds_get(m, ds_bytes_of(ds::kElementAttributes[e.like])[k]));
+    ds_set(m, ds::kElementAttributes[e.code][element_attributes::kShapeRef], std::uint16_t(0x764C + 22 * e.record));
 }
 
 // The sample ring after `edit` changed its grid (30 bytes a row, north row
-// first) over a base image whose stunt element lies on `shape`.
+// first) over a base image with the stunt elements.
 template <typename Edit>
-Image stunt_track(const char* shape, int like, Edit edit) {
+Image stunt_track(const std::vector<StuntElement>& elements, Edit edit) {
     Image m = test::base_image();
-    name_stunt_element(m, shape, like);
+    for (const StuntElement& e : elements) name_stunt_element(m, e);
     TrackSetupInput in = test::request("OKRUH", "ZUBR");
     edit(in.track);
     std::string message;
@@ -70,10 +77,22 @@ Image stunt_track(const char* shape, int like, Edit edit) {
     return m;
 }
 
+// A 2 x 2 stunt element beside the ring: its north-west tile at grid row 20,
+// column 5, the fillers east, south and south-east; the block's centre at
+// (6144, 9216), its south-west corner at (5120, 8192).
+void block_beside_the_ring(std::vector<std::uint8_t>& t) {
+    t[30 * 20 + 5] = kStuntCode;
+    t[30 * 20 + 6] = 0xFF;
+    t[30 * 21 + 5] = 0xFE;
+    t[30 * 21 + 6] = 0xFD;
+}
+constexpr double kBlockCentreX = 6 * 1024, kBlockCentreZ = 9 * 1024;
+
 // The ring's stunt tile: the straight north of the start line (grid row 14,
 // column 13), with the straight's connections.
 Image stunt_ring(const char* shape) {
-    return stunt_track(shape, 0x04, [](std::vector<std::uint8_t>& t) { t[30 * 14 + 13] = kStuntCode; });
+    return stunt_track({{kStuntCode, kShapeRecord, shape, 0x04}},
+                       [](std::vector<std::uint8_t>& t) { t[30 * 14 + 13] = kStuntCode; });
 }
 
 void start_on(Session& s, Image m, const Drive& d, int x, int y, int z, const char* settings) {
@@ -209,20 +228,14 @@ TEST(StuntRide, RoadShapesCarryTheCarWithoutFallingThrough) {
 }
 
 TEST(StuntRide, TheWallsCarryTheCarUpTheSpiralRoundItsWholeTurn) {
-    // The right-hand spiral on a 2 x 2 block (the wide corner's attributes)
-    // beside the ring: its north-west tile at grid row 20, column 5, the
-    // fillers east, south and south-east. The helix winds from its foot east
-    // of the block's centre, heading north, once round anticlockwise to 450
-    // above the foot; its lane runs 392 to 632 from the centre.
-    Image m = stunt_track("rco0", 0x12, [](std::vector<std::uint8_t>& t) {
-        t[30 * 20 + 5] = kStuntCode;
-        t[30 * 20 + 6] = 0xFF;
-        t[30 * 21 + 5] = 0xFE;
-        t[30 * 21 + 6] = 0xFD;
-    });
+    // The right-hand spiral on the block beside the ring (the wide corner's
+    // attributes). The helix winds from its foot east of the block's centre,
+    // heading north, once round anticlockwise to 450 above the foot; its
+    // lane runs 392 to 632 from the centre.
+    Image m = stunt_track({{kStuntCode, kShapeRecord, "rco0", 0x12}}, block_beside_the_ring);
     // Unturned (the wide corner's own orientation is a half turn).
     ds_set(m, ds::kElementAttributes[kStuntCode][element_attributes::kOrientation], 0);
-    constexpr double kCentreX = 6 * 1024, kCentreZ = 9 * 1024;
+    constexpr double kCentreX = kBlockCentreX, kCentreZ = kBlockCentreZ;
     Drive d;
     d.mph = 40;
     d.frames = 280;
@@ -253,6 +266,50 @@ TEST(StuntRide, TheWallsCarryTheCarUpTheSpiralRoundItsWholeTurn) {
     }
     EXPECT_GT(high, 440);
     EXPECT_GT(turned, 5.5);  // nearly the whole turn above the foot
+}
+
+TEST(StuntRide, TheBankRaisesTheCarOntoTheBankedTurnAndItLeansRoundIt) {
+    // The banked turn on the block beside the ring (the south-east-to-west
+    // wide corner's attributes: a quarter turn about the block's south-west
+    // corner from the south side of its south-east tile to the west side of
+    // its north-west tile), its outer edge 130 high; and south of it, on the
+    // road into it, the bank that raises the outer (east) side to that
+    // height. The car climbs the bank, steers left into the turn and leans
+    // into it round the whole quarter.
+    constexpr int kBankCode = kStuntCode + 1;
+    const Image m = stunt_track({{kStuntCode, kShapeRecord, "btur", 0x10}, {kBankCode, kShapeRecord + 1, "lban", 0x04}},
+                                [](std::vector<std::uint8_t>& t) {
+                                    block_beside_the_ring(t);
+                                    t[30 * 22 + 6] = std::uint8_t(kBankCode);
+                                });
+    constexpr double kAxisX = kBlockCentreX - 1024, kAxisZ = kBlockCentreZ - 1024;
+    const Drive d{0, 40, input::kLeft, 45, 999, 200};
+    Session s;
+    start_on(s, m, d, int(kAxisX) + 1536, 8, int(kAxisZ) - 964, R"({"hz":1000,"coll":2})");
+    const Ride r = drive(s, d);
+    EXPECT_EQ(r.crashFrame, -1);
+    double mostLean = 0, highestOnBank = 0;
+    bool round = false;
+    for (const CarPose& p : r.poses) {
+        const double dx = p.position.x - kAxisX, dz = p.position.z - kAxisZ;
+        const double radius = std::sqrt(dx * dx + dz * dz);
+        EXPECT_GT(p.position.y, 0);
+        if (dz < 0) {
+            highestOnBank = std::max(highestOnBank, p.position.y);
+        } else if (dx > 0) {
+            // In the turn: on its lane (1416 to 1656 from the axis), the up
+            // vector tilted towards the axis.
+            EXPECT_GT(radius, 1380);
+            EXPECT_LT(radius, 1690);
+            mostLean = std::max(mostLean, -(p.up.x * dx + p.up.z * dz) / radius);
+        } else {
+            round = round || dz > 1024;
+        }
+    }
+    EXPECT_GT(highestOnBank, 60);
+    EXPECT_GT(mostLean, 0.4);
+    EXPECT_TRUE(round);
+    EXPECT_GT(r.poses.back().up.y, 0.99);
 }
 
 TEST(StuntRide, ARewindReplaysTheLoopBitForBit) {
