@@ -69,7 +69,7 @@ foreach(expected
     "\"weightN\":2560,"
     "\"debug\":{\"physView\":2,\"cg\":false,\"gravity\":1.62,"
     "\"paint\":2,"
-    "YelkNetPassword=\\*\\*\\*\\*\\*\\*\\* ")
+    "YelkNetPassword=\\*\\*\\* ")
   if(NOT report MATCHES "${expected}")
     message(FATAL_ERROR "the debug report does not match ${expected}:\n${report}")
   endif()

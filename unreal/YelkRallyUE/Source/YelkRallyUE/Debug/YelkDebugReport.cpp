@@ -23,6 +23,7 @@
 #include "Misc/EngineVersion.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Net/YelkNetPassword.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "RHI.h"
@@ -38,7 +39,6 @@
 namespace
 {
 	constexpr int32 MaxCommandLineChars = 400;
-	const TCHAR* const PasswordSwitch = TEXT("YelkNetPassword=");
 
 	// v rounded to a multiple of Step: floor(v / Step + 0.5) × Step, written
 	// as a division so that 0.1 steps print as 0.1, not 0.10000000000000001.
@@ -211,29 +211,8 @@ namespace
 
 FString MaskedCommandLine(const FString& CommandLine)
 {
-	FString Masked = CommandLine;
-	const int32 SwitchLength = FCString::Strlen(PasswordSwitch);
-	int32 From = 0;
-	while (true)
-	{
-		const int32 At = Masked.Find(PasswordSwitch, ESearchCase::IgnoreCase, ESearchDir::FromStart, From);
-		if (At == INDEX_NONE)
-		{
-			break;
-		}
-		// The value runs to the next blank; a quoted value to its closing
-		// quote (the quotes stay, the text between them is hidden).
-		int32 Start = At + SwitchLength;
-		bool bQuoted = Start < Masked.Len() && Masked[Start] == TEXT('"');
-		Start += bQuoted ? 1 : 0;
-		int32 End = Start;
-		while (End < Masked.Len() && (bQuoted ? Masked[End] != TEXT('"') : !FChar::IsWhitespace(Masked[End])))
-		{
-			Masked[End++] = TEXT('*');
-		}
-		From = End;
-	}
-	return Masked.Left(MaxCommandLineChars);
+	// Masked before the cut, so that no part of a password can show.
+	return YelkMaskNetPassword(CommandLine).Left(MaxCommandLineChars);
 }
 
 FString BuildDebugDump(UWorld* World)

@@ -162,9 +162,9 @@ TEST_F(DebugSwitches, CommandLineIsMaskedBeforeItIsCut)
 	{
 		FString In, Out;
 	} Cases[] = {
-		{TEXT("Race YelkNetPassword=hunter2 YelkNetName=Eva"), TEXT("Race YelkNetPassword=******* YelkNetName=Eva")},
-		{TEXT("-yelknetpassword=ab -YelkNetPassword=\"c d\" x"), TEXT("-yelknetpassword=** -YelkNetPassword=\"***\" x")},
-		{TEXT("YelkNetPassword= next"), TEXT("YelkNetPassword= next")},
+		{TEXT("Race YelkNetPassword=hunter2 YelkNetName=Eva"), TEXT("Race YelkNetPassword=*** YelkNetName=Eva")},
+		{TEXT("-yelknetpassword=ab -YelkNetPassword=\"c d\" x"), TEXT("-yelknetpassword=*** -YelkNetPassword=*** x")},
+		{TEXT("YelkNetPassword= next"), TEXT("YelkNetPassword=*** next")},
 		// A password across the cut: the part before it is hidden too.
 		{FString::ChrN(395, TEXT('x')) + TEXT(" YelkNetPassword=secretsecret"),
 			FString::ChrN(395, TEXT('x')) + TEXT(" Yelk")},
@@ -273,7 +273,7 @@ TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 	EXPECT_FALSE(Debug->GetBoolField(TEXT("debugText")));
 	EXPECT_TRUE(Json->GetObjectField(TEXT("cvars"))->HasField(TEXT("yelk.Quality")));
 	const FString CommandLine = Json->GetStringField(TEXT("cmdline"));
-	EXPECT_TRUE(CommandLine.Contains(TEXT("YelkNetPassword=*******"))) << CommandLine.ToUtf8();
+	EXPECT_TRUE(CommandLine.Contains(TEXT("YelkNetPassword=***"))) << CommandLine.ToUtf8();
 	EXPECT_FALSE(Report.Contains(TEXT("letmein")));
 }
 
