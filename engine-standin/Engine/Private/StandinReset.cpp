@@ -14,6 +14,7 @@
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinTasks.h"
+#include "Standin/StandinThreads.h"
 #include "UnrealClient.h"
 
 void YelkResetStandin()
@@ -51,5 +52,6 @@ void YelkResetStandin()
 	FDisplayMetrics::ResetStandinDisplayMetrics();
 	YelkResetStandinRHI();
 	YelkClearStandinAssets();
+	YelkSetRenderThreadCount(0);
 	YelkPurgeUnrootedObjects();
 }

@@ -232,31 +232,34 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				{
 					continue;
 				}
-				FYelkSceneDrawItem Item;
-				Primitive->GetStandinSections(Item.Sections, false);
-				if (Item.Sections.IsEmpty())
+				auto Mesh = std::make_unique<FYelkSceneMesh>();
+				Primitive->GetStandinSections(Mesh->Sections, false);
+				if (Mesh->Sections.IsEmpty())
 				{
 					continue;
 				}
-				for (const FYelkStandinSection& Section : Item.Sections)
+				for (const FYelkStandinSection& Section : Mesh->Sections)
 				{
-					Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
-					Item.Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
+					Mesh->Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
+					Mesh->Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
 				}
-				Item.Primitive = Primitive;
+				Mesh->Primitive = Primitive;
+				FYelkSceneDrawItem Item;
+				Item.Mesh = Mesh.get();
 				Item.ToWorld = Primitive->GetComponentTransform();
+				OutScene.Meshes.push_back(std::move(Mesh));
 				// An instanced primitive is drawn once per instance it shows.
 				TArray<FTransform> Instances;
 				if (!Primitive->GetStandinInstances(View.Location, Instances))
 				{
-					OutScene.Items.Add(MoveTemp(Item));
+					OutScene.Items.Add(Item);
 					continue;
 				}
 				for (const FTransform& Instance : Instances)
 				{
 					FYelkSceneDrawItem Copy = Item;
 					Copy.ToWorld = Instance * Item.ToWorld;
-					OutScene.Items.Add(MoveTemp(Copy));
+					OutScene.Items.Add(Copy);
 				}
 			}
 		}
