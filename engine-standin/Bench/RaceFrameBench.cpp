@@ -26,6 +26,7 @@
 #include "YelkStandinContent.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,16 +106,26 @@ namespace
 			return;
 		}
 		UWorld* World = Race().GetWorld();
+		double SceneSeconds = 0.0;
+		double InterfaceSeconds = 0.0;
 		for (auto _ : State)
 		{
+			const auto Start = std::chrono::steady_clock::now();
 			FYelkStandinView View;
 			YelkMakePlayerView(World, Width, Height, View);
 			FYelkStandinImage Image;
 			YelkRenderStandinView(World, View, Image);
+			const auto Drawn = std::chrono::steady_clock::now();
 			YelkPaintPlayerHud(World, Image);
 			YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Image);
 			benchmark::DoNotOptimize(Image.Pixels.GetData());
+			SceneSeconds += std::chrono::duration<double>(Drawn - Start).count();
+			InterfaceSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Drawn).count();
 		}
+		// Where the time goes: the scene, and the HUD and Slate painted over it.
+		const double Frames = static_cast<double>(State.iterations());
+		State.counters["scene_ms"] = Frames > 0.0 ? SceneSeconds * 1000.0 / Frames : 0.0;
+		State.counters["ui_ms"] = Frames > 0.0 ? InterfaceSeconds * 1000.0 / Frames : 0.0;
 		State.counters["threads"] = YelkGetRenderThreadCount();
 		YelkSetRenderThreadCount(0);
 	}

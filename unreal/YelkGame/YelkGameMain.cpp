@@ -1,9 +1,16 @@
-// yelk_game: the game without a window. It does what the engine's launch
-// code does for the game: takes the command line, boots the engine (here the
-// stand-in) with the race level, runs the frame loop until the game asks to
-// quit, and shuts down.
+// yelk_game: the game. It does what the engine's launch code does for the
+// game: takes the command line, boots the engine (here the stand-in) with the
+// race level, runs the frame loop until the game asks to quit, and shuts down.
 //
 //   yelk_game YelkTrack=OKRUH YelkCar=ZUBR YelkDrive YelkQuit=30
+//
+// With a display (DISPLAY or WAYLAND_DISPLAY set) it opens a window at the
+// settings' size and window mode, plays the sound on the sound device
+// (unless YelkNoAudio), takes the keyboard, mouse, game controllers and
+// touch, and paces its frames to the display's refresh rate or the settings'
+// frame-rate limit. -nullrhi, or no display, runs it headless as fast as it
+// can, at a fixed 60 frames a second of game time; the automation switches
+// work either way.
 //
 // Words with "=" are values (FParse::Value), bare words switches
 // (FParse::Param, which looks for "-YelkDrive"; the dash may be left out).
@@ -25,6 +32,11 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinAudio.h"
+#include "Standin/StandinAudioDevice.h"
+#include "Standin/StandinFramePacer.h"
+#include "Standin/StandinWindow.h"
+#include "GameFramework/GameUserSettings.h"
+#include "Misc/Parse.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "YelkStandinContent.h"
@@ -111,15 +123,51 @@ int main(int Argc, char** Argv)
 		return 1;
 	}
 	FAudioPacer Audio;
-	while (Loop.Tick(FrameSeconds))
+	FString WindowError;
+	const bool bWindow = FYelkStandinWindow::IsDisplayWanted() && FYelkStandinWindow::Open(&WindowError);
+	if (!bWindow && !WindowError.IsEmpty())
 	{
-		Audio.Advance(FrameSeconds);
+		std::fprintf(stderr, "yelk_game: no window (%s); running without one\n", WindowError.ToUtf8().c_str());
+	}
+	if (!bWindow)
+	{
+		while (Loop.Tick(FrameSeconds))
+		{
+			Audio.Advance(FrameSeconds);
+		}
+	}
+	else
+	{
+		FString AudioError;
+		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
+		{
+			std::fprintf(stderr, "yelk_game: %s; the race is silent\n", AudioError.ToUtf8().c_str());
+		}
+		FYelkStandinFramePacer Pacer(FYelkStandinWindow::GetRefreshRate());
+		while (true)
+		{
+			// The settings' frame-rate limit, else the display's rate.
+			const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
+			const float Limit = User != nullptr ? User->GetFrameRateLimit() : 0.0f;
+			Pacer.SetRate(Limit > 0.0f ? int32(Limit) : FYelkStandinWindow::GetRefreshRate());
+			FYelkStandinWindow::PumpEvents();
+			const float Seconds = Pacer.BeginFrame();
+			if (!Loop.Tick(Seconds))
+			{
+				break;
+			}
+			Audio.Advance(Seconds);
+			FYelkStandinWindow::Present(Loop.GetWorld());
+			Pacer.EndFrame();
+		}
+		FYelkStandinAudioDevice::Close();
 	}
 	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
 	{
 		std::printf("screenshot: %s\n", Shot.Filename.ToUtf8().c_str());
 	}
 	Loop.Shutdown();
+	FYelkStandinWindow::Close();
 	// The game asks for a status of its own when it quits after a failed start.
 	return FPlatformMisc::GetRequestedExitCode();
 }

@@ -15,6 +15,7 @@
 #include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinTasks.h"
 #include "Standin/StandinThreads.h"
+#include "Standin/StandinWindow.h"
 #include "UnrealClient.h"
 
 void YelkResetStandin()
@@ -40,6 +41,7 @@ void YelkResetStandin()
 		GEngine->RemoveFromRoot();
 		GEngine = nullptr;
 	}
+	FYelkStandinWindow::Close();
 	FScreenshotRequest::ResetStandin();
 	FYelkStandinInput::Reset();
 	YelkResetStandinSlate();

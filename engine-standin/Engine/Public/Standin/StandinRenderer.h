@@ -100,6 +100,11 @@ bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImag
 // 32-bit FNV-1a of the width, height and the R, G, B bytes of every pixel.
 uint32 YelkHashStandinImage(const FYelkStandinImage& Image);
 
+// What the first player sees at the size: the view (the sky alone without a
+// player), and with bShowUI the HUD's canvas and the Slate interface of the
+// frame over it. Screenshots and the window show this.
+bool YelkRenderStandinFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI, FYelkStandinImage& OutImage);
+
 // A taken screenshot request: the first player's view at the game
 // viewport's size, written where the request names (relative names inside
 // FPaths::ScreenShotDir()); the outcome is noted on the shot.
