@@ -166,11 +166,21 @@ TEST_F(StandinWindowTest, OpensAtTheSettingsSizeAndModeAndFollowsTheirChanges)
 	Frame();
 	EXPECT_EQ(FYelkStandinWindow::GetWindowSize(), FIntPoint(800, 450)) << "back in a window of the set size";
 
-	// A resize by the person: the viewport takes the new size.
-	SDL_SetWindowSize(SDL_GetWindowFromID(1), 500, 300);
+	// A resize by the person: the game still draws at the settings' size,
+	// scaled into the window, and a click lands where it shows.
+	SDL_SetWindowSize(SDL_GetWindowFromID(1), 400, 225);
 	Frame();
 	GEngine->GameViewport->GetViewportSize(Viewport);
-	EXPECT_EQ(Viewport, FVector2D(500, 300));
+	EXPECT_EQ(Viewport, FVector2D(800, 450));
+	EXPECT_EQ(FYelkStandinWindow::GetWindowSize(), FIntPoint(400, 225));
+	PushMouseButton(SDL_MOUSEBUTTONDOWN, 40, 10);
+	PushMouseButton(SDL_MOUSEBUTTONUP, 40, 10);
+	FYelkStandinWindow::PumpEvents();
+	EXPECT_EQ(Clicks, 1) << "the button, 100 x 40 at the top left, shows at half size";
+	PushMouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
+	PushMouseButton(SDL_MOUSEBUTTONUP, 60, 30);
+	FYelkStandinWindow::PumpEvents();
+	EXPECT_EQ(Clicks, 1) << "beside the half-size button";
 
 	// The cursor follows the player's wish.
 	APlayerController* Player = Loop.GetWorld()->GetFirstPlayerController();
@@ -333,11 +343,10 @@ TEST_F(StandinWindowTest, TheWindowShowsWhatTheFramesScreenshotShows)
 	EXPECT_GT(Shown.At(120, 60).G, 100) << "the green wall";
 	EXPECT_EQ(YelkHashStandinImage(FYelkStandinWindow::GetLastPresented()), YelkHashStandinImage(Written));
 
-	// A picture of another shape than the window is scaled in, its shape
-	// kept, with black bars.
+	// A window of another shape than the picture shows it scaled in, its
+	// shape kept, with black bars.
 	SDL_SetWindowSize(SDL_GetWindowFromID(1), 320, 90);
 	FYelkStandinWindow::PumpEvents();
-	GEngine->GameViewport->SetStandinViewportSize(FVector2D(160, 90));
 	FYelkStandinWindow::Present(Loop.GetWorld());
 	ASSERT_TRUE(FYelkStandinWindow::ReadWindowPixels(Shown));
 	ASSERT_EQ(Shown.Width, 320);

@@ -226,15 +226,13 @@ namespace
 		return FVector2D((PixelX - Rect.x) * Picture.X / Rect.w, (PixelY - Rect.y) * Picture.Y / Rect.h);
 	}
 
-	void SetViewportToWindow()
+	// The game draws at the settings' resolution; the window shows that
+	// picture scaled to whatever size the window has.
+	void SetViewportTo(const FIntPoint& Resolution)
 	{
-		FWindowState& S = State();
-		int Width = 0;
-		int Height = 0;
-		SDL_GetRendererOutputSize(S.Renderer, &Width, &Height);
-		if (Width > 0 && Height > 0 && GEngine != nullptr && GEngine->GameViewport != nullptr)
+		if (GEngine != nullptr && GEngine->GameViewport != nullptr)
 		{
-			GEngine->GameViewport->SetStandinViewportSize(FVector2D(Width, Height));
+			GEngine->GameViewport->SetStandinViewportSize(FVector2D(Resolution.X, Resolution.Y));
 		}
 	}
 
@@ -319,7 +317,7 @@ namespace
 		S.Mode = Mode;
 		S.AppliedResolution = Resolution;
 		S.AppliedMode = Mode;
-		SetViewportToWindow();
+		SetViewportTo(FIntPoint(Width, Height));
 	}
 
 	void OpenController(int DeviceIndex)
@@ -411,11 +409,7 @@ namespace
 		{
 		case SDL_QUIT: FPlatformMisc::RequestExit(false, TEXT("FYelkStandinWindow")); break;
 		case SDL_WINDOWEVENT:
-			if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-			{
-				SetViewportToWindow();
-			}
-			else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+			if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
 			{
 				// Keys let go while the window was away would stay held.
 				FYelkStandinInput::ReleaseAll();

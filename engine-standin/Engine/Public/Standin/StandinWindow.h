@@ -5,19 +5,22 @@
 //   Open      a window at the game user settings' resolution and window mode
 //             (windowed, windowed full screen on the desktop, full screen);
 //             the desktop's monitors and work areas become what
-//             FDisplayMetrics reports, the game viewport takes the window's
-//             size in pixels, and game controllers plugged in count as the
-//             game pad.
+//             FDisplayMetrics reports, the game viewport takes the settings'
+//             resolution (the game draws at it, its interface laid out at
+//             it), and game controllers plugged in count as the game pad.
 //   PumpEvents  the desktop's events of the frame, turned into the input the
 //             tests inject (Standin/StandinInput.h): keys down, up and
 //             auto-repeated, typed text, mouse moves, buttons and the wheel
 //             (also sent to the user interface at the pointer, as the Slate
 //             harness sends them), game-controller buttons and axes as the
-//             engine's game-pad keys, fingers; a resize changes the viewport;
-//             closing the window asks the engine to exit.
+//             engine's game-pad keys, fingers; positions are mapped from the
+//             window into the picture; closing the window asks the engine to
+//             exit.
 //   Present   the first player's view with the HUD canvas and the Slate
 //             interface over it (what a screenshot with the UI shows), at the
-//             viewport's size, scaled into the window with its shape kept;
+//             viewport's size, scaled into the window with its shape kept
+//             (a window the person resizes shows the same picture and
+//             interface, larger or smaller);
 //             the cursor follows the player's bShowMouseCursor and input
 //             mode, the window follows the settings' resolution and window
 //             mode when they change, and the player's force feedback drives
