@@ -18,7 +18,8 @@
 // was built from. The project folder (and with it Saved/, where yelk_auto.txt,
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
 // The screenshots the game requests are listed on standard output, one
-// "screenshot: <file>" line each; the stand-in renders each into a PNG file.
+// "screenshot: <file>" line each (after a "window: <width> x <height>" line
+// when it played in a window); the stand-in renders each into a PNG file.
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
 // script into it).
@@ -138,6 +139,9 @@ int main(int Argc, char** Argv)
 	}
 	else
 	{
+		const FIntPoint Size = FYelkStandinWindow::GetWindowSize();
+		std::printf("window: %d x %d\n", Size.X, Size.Y);
+		std::fflush(stdout);
 		FString AudioError;
 		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
 		{

@@ -34,8 +34,11 @@
 // section (user interface, canvas).
 //
 // Deterministic: coverage is decided in fixed-point integers, the rest is
-// plain IEEE arithmetic in a fixed order on one thread, so the same scene
-// gives the same pixels on every run and with every compiler.
+// plain IEEE arithmetic in a fixed order, so the same scene gives the same
+// pixels on every run and with every compiler. The work is spread over the
+// renderer's threads (Standin/StandinThreads.h) so that every pixel still
+// sees its writes in the single-threaded order: the pictures do not depend
+// on the thread count.
 #pragma once
 
 #include "CoreMinimal.h"
