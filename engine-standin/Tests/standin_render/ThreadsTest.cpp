@@ -7,7 +7,13 @@
 #include "Components/PointLightComponent.h"
 #include "Engine/SkyLight.h"
 #include "Components/SkyLightComponent.h"
+#include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateRoundedBoxBrush.h"
+#include "Engine/Canvas.h"
 #include "Materials/Material.h"
+#include "Standin/StandinCanvasPainter.h"
+#include "Standin/StandinSlatePainter.h"
+#include "Styling/CoreStyle.h"
 #include "Standin/StandinRenderer.h"
 #include "Standin/StandinThreads.h"
 
@@ -204,4 +210,46 @@ TEST_F(StandinRenderTest, AFaceReachingJustIntoThePictureStillShowsAtThatEdge)
 	FYelkStandinImage Image;
 	ASSERT_TRUE(YelkRenderStandinView(World, Ahead(64, 64), Image));
 	EXPECT_GT(Image.At(32, 40).G, 0) << "the floor below the horizon";
+}
+
+TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)
+{
+	// Boxes, a rounded box with an outline, texts, lines and translucent
+	// triangles, overlapping each other and the bands' edges (every 16 rows).
+	FSlateWindowElementList Elements(FVector2D(97, 61));
+	const FSlateColorBrush Plain(FLinearColor(0.2f, 0.4f, 0.9f, 0.6f));
+	const FSlateRoundedBoxBrush Rounded(FLinearColor(0.9f, 0.3f, 0.1f, 0.8f), 9.0f, FLinearColor::White, 2.0f);
+	FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry(FVector2D(3.3, 5.7), FVector2D(60.2, 30.9)), &Plain);
+	FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry(FVector2D(20.5, 12.25), FVector2D(50.0, 40.0)), &Rounded);
+	FSlateDrawElement::MakeText(Elements, 2, FPaintGeometry(FVector2D(4, 10), FVector2D(90, 30)), FString(TEXT("Yelk 123 gjq")),
+		FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 14.0f));
+	FSlateDrawElement::MakeLines(Elements, 3, FPaintGeometry(FVector2D(0, 0), FVector2D(97, 61)),
+		{ FVector2D(2, 58), FVector2D(50, 3), FVector2D(95, 47) }, ESlateDrawEffect::None, FLinearColor::Green, true, 2.5f);
+	UCanvas Canvas;
+	Canvas.Init(97, 61);
+	Canvas.DrawTile(10.5f, 14.5f, 30.0f, 20.0f, FLinearColor(1.0f, 1.0f, 0.0f, 0.5f));
+	FCanvasUVTri Triangle;
+	Triangle.V0_Pos = FVector2D(5, 60);
+	Triangle.V1_Pos = FVector2D(90, 2);
+	Triangle.V2_Pos = FVector2D(80, 58);
+	Triangle.V0_Color = FLinearColor(1.0f, 0.0f, 0.0f, 0.7f);
+	Triangle.V1_Color = FLinearColor(0.0f, 1.0f, 0.0f, 0.2f);
+	Triangle.V2_Color = FLinearColor(0.0f, 0.0f, 1.0f, 1.0f);
+	Canvas.DrawTriangles({ Triangle });
+	Canvas.DrawText(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f), TEXT("HUD 42"), 30.0f, 28.0f, FLinearColor::White);
+
+	auto Paint = [&](int32 Threads) {
+		YelkSetRenderThreadCount(Threads);
+		FYelkStandinImage Image = YelkMakeStandinImage(97, 61, FColor(30, 60, 90, 255));
+		YelkPaintCanvas(Canvas, Image);
+		YelkPaintSlateElements(Elements, Image);
+		return Image;
+	};
+	const FYelkStandinImage One = Paint(1);
+	EXPECT_NE(One.At(30, 20), FColor(30, 60, 90, 255)) << "something was painted";
+	for (const int32 Threads : { 2, 4, 16 })
+	{
+		EXPECT_EQ(YelkHashStandinImage(Paint(Threads)), YelkHashStandinImage(One)) << Threads << " threads";
+	}
+	YelkSetRenderThreadCount(0);
 }
