@@ -69,13 +69,20 @@ namespace
 			{
 				return;
 			}
-			std::unique_lock<std::mutex> RunLock(RunMutex, std::try_to_lock);
-			const int32 Threads = RunLock.owns_lock() ? std::min(GetThreadCount(), Count) : 1;
+			// One run at a time uses the workers; a run started meanwhile (from
+			// inside a run, or from another thread) goes on its own thread.
+			bool bWasBusy = false;
+			const bool bOwnsWorkers = bBusy.compare_exchange_strong(bWasBusy, true);
+			const int32 Threads = bOwnsWorkers ? std::min(GetThreadCount(), Count) : 1;
 			if (Threads <= 1)
 			{
 				for (int32 Index = 0; Index < Count; ++Index)
 				{
 					Body(Index);
+				}
+				if (bOwnsWorkers)
+				{
+					bBusy.store(false);
 				}
 				return;
 			}
@@ -94,9 +101,12 @@ namespace
 			}
 			Wake.notify_all();
 			Work(Body, Count);
-			std::unique_lock<std::mutex> Lock(Mutex);
-			Done.wait(Lock, [this] { return Finished == Helpers; });
-			Job = nullptr;
+			{
+				std::unique_lock<std::mutex> Lock(Mutex);
+				Done.wait(Lock, [this] { return Finished == Helpers; });
+				Job = nullptr;
+			}
+			bBusy.store(false);
 		}
 
 	private:
@@ -149,7 +159,7 @@ namespace
 			return JoinedCount;
 		}
 
-		std::mutex RunMutex;
+		std::atomic<bool> bBusy{ false };
 		std::mutex Mutex;
 		std::condition_variable Wake;
 		std::condition_variable Done;
