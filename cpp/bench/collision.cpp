@@ -9,6 +9,12 @@
 // axles at random headings; reach 13 as for a wheel probe, 2 as for a body
 // corner probe.
 //
+// Built-in element shapes: the point contact through the shape's 3D cell
+// grid, as the exact element surfaces ask it for a wheel point, at points 2
+// units off the shape on the side its triangles face (above each triangle's
+// centre, in triangle order), for the flat road tile and the biggest curved
+// and solid shapes.
+//
 // Hull pairs: 12 points each, about unit size, from the same seeded generator
 // as the agreement tests, split into pairs whose cores are apart and pairs
 // whose cores intersect. libccd 2.1 has no distance query: beside our
@@ -20,9 +26,11 @@
 #include <cmath>
 #include <vector>
 
+#include "collision/builtin_shapes.hpp"
 #include "collision/convex_contact.hpp"
 #include "collision/gjk.hpp"
 #include "collision/shape.hpp"
+#include "collision/shape_queries.hpp"
 #include "collision/track_collider.hpp"
 #include "collision/track_contacts.hpp"
 #include "rivlox/det_math.hpp"
@@ -89,6 +97,40 @@ void BM_WheelAgainst10000Triangles(benchmark::State& state) {
     state.counters["contacts/query"] = double(contacts) / double(state.iterations());
 }
 BENCHMARK(BM_WheelAgainst10000Triangles)->Arg(13)->Arg(2);
+
+void BM_BuiltinShapeContact(benchmark::State& state, const char* name) {
+    const ShapeGeometry* g = builtin_shape_geometry(name);
+    std::vector<Vec3> points;
+    for (int t = 0; t < g->triangleCount; ++t) {
+        const double* a = g->vertices + 3 * g->indices[3 * t];
+        const double* b = g->vertices + 3 * g->indices[3 * t + 1];
+        const double* c = g->vertices + 3 * g->indices[3 * t + 2];
+        const Vec3 e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        const double l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        n = Vec3{n.x / l, n.y / l, n.z / l};
+        points.push_back(Vec3{(a[0] + b[0] + c[0]) / 3 + 2 * n.x, (a[1] + b[1] + c[1]) / 3 + 2 * n.y,
+                              (a[2] + b[2] + c[2]) / 3 + 2 * n.z});
+    }
+    ShapePointHit hit;
+    int surface = 0;
+    std::size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += shape_contact_3d(g, points[i], hit, surface) == 2 ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+        i = (i + 1) % points.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["triangles"] = double(g->triangleCount);
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, road, "road");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, loop, "loop");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, lco0, "lco0");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, pipe, "pipe");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, btur, "btur");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, spip, "spip");
+BENCHMARK_CAPTURE(BM_BuiltinShapeContact, gass, "gass");
 
 struct HullPairs {
     std::vector<shape_test::ShapePair> apart, inside;

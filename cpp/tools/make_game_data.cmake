@@ -3,6 +3,8 @@
 # build. Generated files, not kept in git; data/README.md describes them.
 file(GLOB YELK_GAME_DATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/game_data/*.cpp)
 target_sources(make_game_data PRIVATE ${YELK_GAME_DATA_SOURCES})
+# The element meshes of the built-in shapes are the core's own shape meshes.
+target_link_libraries(make_game_data PRIVATE rivlox_internal)
 
 set(YELK_GENERATED_DATA ${PROJECT_SOURCE_DIR}/unreal/YelkRallyUE/Generated/YelkData)
 set(YELK_GAME_DATA_FILES
@@ -17,6 +19,7 @@ set(YELK_GAME_DATA_FILES
   ${YELK_GENERATED_DATA}/track_TEST.json
   ${YELK_GENERATED_DATA}/car_ZUBR.json
   ${YELK_GENERATED_DATA}/car_SRNA.json
+  ${YELK_GENERATED_DATA}/car_OREL.json
   ${PROJECT_SOURCE_DIR}/data/start/TEST.mem
   ${PROJECT_SOURCE_DIR}/data/start/TEST.layer.json
   ${PROJECT_SOURCE_DIR}/data/start/OKRUH.mem

@@ -22,7 +22,9 @@
 // when it played in a window); the stand-in renders each into a PNG file.
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
-// script into it).
+// script into it). YelkHoldKeys=Up@0-12,Left@7-12 holds keys as a person
+// would, each from and to the given second of the run's clock (the frames
+// since the level booted), so that a scripted drive is the same every run.
 //
 // Exit status: 0 when the game quit after a race (YelkQuit=, the quit
 // command); 1 when the race level did not boot; 2 when it quit (either way) after a start
@@ -31,13 +33,14 @@
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinAudio.h"
 #include "Standin/StandinAudioDevice.h"
 #include "Standin/StandinFramePacer.h"
+#include "Standin/StandinInput.h"
 #include "Standin/StandinWindow.h"
 #include "GameFramework/GameUserSettings.h"
-#include "Misc/Parse.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "YelkStandinContent.h"
@@ -95,6 +98,63 @@ namespace
 		double Owed = 0.0;
 	};
 
+	// One key of YelkHoldKeys=, held over [From, To) seconds.
+	struct FHeldKey
+	{
+		FKey Key;
+		double From = 0.0;
+		double To = 0.0;
+		bool bDown = false;
+	};
+
+	// "<key>@<from>-<to>" items, comma separated; an item that does not read
+	// so, or names no key, is reported and left out.
+	TArray<FHeldKey> ReadHeldKeys()
+	{
+		TArray<FHeldKey> Keys;
+		FString Value;
+		if (!FParse::Value(FCommandLine::Get(), TEXT("YelkHoldKeys="), Value, false))
+		{
+			return Keys;
+		}
+		TArray<FString> Items;
+		Value.ParseIntoArray(Items, TEXT(","), true);
+		for (const FString& Item : Items)
+		{
+			FString Name;
+			FString Span;
+			FString From;
+			FString To;
+			FHeldKey Held;
+			if (Item.Split(TEXT("@"), &Name, &Span) && Span.Split(TEXT("-"), &From, &To) && From.IsNumeric() && To.IsNumeric())
+			{
+				Held.Key = FKey(*Name);
+				Held.From = FCString::Atod(*From);
+				Held.To = FCString::Atod(*To);
+			}
+			if (!Held.Key.IsValid() || !(Held.To > Held.From))
+			{
+				std::fprintf(stderr, "yelk_game: YelkHoldKeys= item ignored: %s\n", Item.ToUtf8().c_str());
+				continue;
+			}
+			Keys.Add(Held);
+		}
+		return Keys;
+	}
+
+	void HoldKeys(TArray<FHeldKey>& Keys, double Seconds)
+	{
+		for (FHeldKey& Held : Keys)
+		{
+			const bool bDown = Seconds >= Held.From && Seconds < Held.To;
+			if (bDown != Held.bDown)
+			{
+				bDown ? FYelkStandinInput::PressKey(Held.Key) : FYelkStandinInput::ReleaseKey(Held.Key);
+				Held.bDown = bDown;
+			}
+		}
+	}
+
 	void SetUpFolders()
 	{
 		if (FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")).IsEmpty())
@@ -116,6 +176,7 @@ int main(int Argc, char** Argv)
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
 	YelkRegisterStandinEffectMaterials();
+	YelkRegisterStandinHudTextures();
 
 	FYelkStandinLoop Loop;
 	if (!Loop.Boot(RaceLevel))
@@ -130,11 +191,15 @@ int main(int Argc, char** Argv)
 	{
 		std::fprintf(stderr, "yelk_game: no window (%s); running without one\n", WindowError.ToUtf8().c_str());
 	}
+	TArray<FHeldKey> HeldKeys = ReadHeldKeys();
+	HoldKeys(HeldKeys, 0.0);
 	if (!bWindow)
 	{
+		int64 Frames = 0;
 		while (Loop.Tick(FrameSeconds))
 		{
 			Audio.Advance(FrameSeconds);
+			HoldKeys(HeldKeys, double(++Frames) * double(FrameSeconds));
 		}
 	}
 	else
@@ -148,6 +213,9 @@ int main(int Argc, char** Argv)
 			std::fprintf(stderr, "yelk_game: %s; the race is silent\n", AudioError.ToUtf8().c_str());
 		}
 		FYelkStandinFramePacer Pacer(FYelkStandinWindow::GetRefreshRate());
+		// Paced frames vary in length, so held keys follow the clock the
+		// frames have added up to.
+		double Clock = 0.0;
 		while (true)
 		{
 			// The settings' frame-rate limit, else the display's rate.
@@ -161,6 +229,8 @@ int main(int Argc, char** Argv)
 				break;
 			}
 			Audio.Advance(Seconds);
+			Clock += double(Seconds);
+			HoldKeys(HeldKeys, Clock);
 			FYelkStandinWindow::Present(Loop.GetWorld());
 			Pacer.EndFrame();
 		}

@@ -142,8 +142,12 @@ inline double js_round(double x) {
     // already (or not numbers); returned as they are.
     if (!(std::fabs(x) < 4503599627370496.0)) return x;
     // x - floor(x) is exact below 2^52, so 0.49999999999999994 stays below
-    // one half (floor(x + 0.5) would round it up).
-    double r = std::floor(x);
+    // one half (floor(x + 0.5) would round it up). The floor comes from the
+    // truncating conversion, exact below 2^52, rather than a library call
+    // (SSE2 has no rounding instruction); it differs from floor only by
+    // giving +0 for -0, which the zero rule below sees through.
+    const double toward_zero = static_cast<double>(static_cast<std::int64_t>(x));
+    double r = toward_zero > x ? toward_zero - 1.0 : toward_zero;
     if (x - r >= 0.5) r = r + 1.0;
     // ECMAScript Math.round: a zero result from a negative input, or from -0, is -0.
     if (r == 0.0 && (x < 0.0 || std::signbit(x))) return -0.0;

@@ -152,5 +152,25 @@ TEST(LatticeSearch, InputsOutsideTheRankedBoundsGiveTheScansPoints) {
     for (const LatticeInput& in : cases) expect_same_search(in);
 }
 
+// A flat road's normal (0, N, 0) takes a line search of its own; it must
+// give the scans' points for every height N, either sign, the smallest
+// heights where the major axis could change, and coordinates on, half way
+// between and far off the lattice, non-finite ones among them.
+TEST(LatticeSearch, LevelPlanesGiveTheScansPoints) {
+    Draw draw(0x1E7E1);
+    const std::int32_t heights[] = {8192, -8192, 2, -2, 1, -1, 3, 8191, 1 << 15, (1 << 15) + 1, 2147483647};
+    const double specials[] = {std::nan(""), INFINITY, -INFINITY, -0.0, 1e9, 65536.5, 8000.5, -3.5e-12};
+    for (const std::int32_t height : heights) {
+        for (int k = 0; k < 6000; ++k) {
+            LatticeInput in{{0, 0, 0}, {0, height, 0}};
+            const double range = k % 3 == 0 ? 60000 : 1500;
+            for (double& x : in.p) x = draw.coordinate(range);
+            if (k % 50 == 0) in.p[draw.integer(0, 2)] = specials[draw.integer(0, 7)];
+            expect_same_search(in);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rivlox

@@ -45,6 +45,36 @@ TEST(JsRound, RoundsHalvesUpAndKeepsNegativeZero) {
     }
 }
 
+// The rounding as the language defines it, from the library's floor: the
+// inline form must give the same bits for every magnitude up to 2^52, on
+// halves, on the integers either side of them and on the neighbours of each.
+TEST(JsRound, AgreesWithTheFloorDefinitionBitForBit) {
+    const auto reference = [](double x) {
+        if (!(std::fabs(x) < 4503599627370496.0)) return x;
+        double r = std::floor(x);
+        if (x - r >= 0.5) r = r + 1.0;
+        if (r == 0.0 && (x < 0.0 || std::signbit(x))) return -0.0;
+        return r;
+    };
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state] {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    for (int k = 0; k < 400000; ++k) {
+        const int exponent = int(next() % 56) - 3;  // magnitudes 2^-3 .. 2^52
+        const double base = std::ldexp(double(next() >> 11) * 0x1p-53, exponent);
+        const double whole = std::floor(base);
+        const double candidates[] = {base, whole + 0.5, whole, whole + 1.0};
+        for (double x : candidates) {
+            if (next() & 1) x = -x;
+            for (const double y : {x, std::nextafter(x, -kInf), std::nextafter(x, kInf)}) {
+                ASSERT_EQ(bits(js_round(y)), bits(reference(y))) << std::hexfloat << y;
+            }
+        }
+    }
+}
+
 TEST(JsRound, ReturnsNaNUnchanged) {
     const double payload = from_bits(0xFFF4000000000123u);  // a signalling NaN with payload
     EXPECT_EQ(bits(js_round(payload)), bits(payload));

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "bike_files.hpp"
 #include "car_figures.hpp"
 #include "generated_files.hpp"
 #include "pictures.hpp"
@@ -89,8 +90,10 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
 
     std::vector<LibraryMesh> pieces = build_piece_meshes();
     std::vector<LibraryMesh> library = pieces;
+    for (LibraryMesh& m : build_shape_meshes()) library.push_back(std::move(m));
     for (LibraryMesh& m : build_terrain_meshes()) library.push_back(std::move(m));
     for (LibraryMesh& m : build_car_meshes(in.cars)) library.push_back(std::move(m));
+    for (LibraryMesh& m : build_bike_meshes()) library.push_back(std::move(m));
 
     std::vector<std::vector<Instance>> instances;
     for (const SampleTrack& t : in.tracks) {
@@ -119,6 +122,8 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
         f.rating = performance_rating(c.facts.top_speed_mph(), f.zeroToSixty);
         figures.push_back(f);
     }
+
+    out.push_back({gen + "car_OREL.json", text_bytes(bike_json())});
 
     std::vector<DataFile> snapshots;
     const std::vector<TrackStart> starts = make_start_snapshots(in.baseImage, in.tracks, in.cars, snapshots);

@@ -21,6 +21,10 @@ struct LibraryMesh {
 // 2 x 2 tiles "G1:wide".
 std::vector<LibraryMesh> build_piece_meshes();
 
+// The element meshes of the 96 built-in shapes, "G3:<shape>", triangle for
+// triangle the core's collision meshes of those shapes.
+std::vector<LibraryMesh> build_shape_meshes();
+
 // The terrain meshes: plateau "G2:high", slope "G2:slop", outer and inner
 // plateau corners "G2:hcor" and "G2:lcor", and the lake "G2:lake".
 std::vector<LibraryMesh> build_terrain_meshes();

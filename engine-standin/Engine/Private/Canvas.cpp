@@ -50,7 +50,7 @@ void UCanvas::DrawTexture(const UTexture2D* Texture, float X, float Y, float Wid
 	Item.Texture = Texture;
 }
 
-void UCanvas::DrawTriangles(const TArray<FCanvasUVTri>& Triangles)
+void UCanvas::DrawTriangles(const TArray<FCanvasUVTri>& Triangles, const UTexture2D* Texture)
 {
 	if (Triangles.Num() == 0)
 	{
@@ -59,4 +59,5 @@ void UCanvas::DrawTriangles(const TArray<FCanvasUVTri>& Triangles)
 	FYelkCanvasItem& Item = Items.AddDefaulted_GetRef();
 	Item.Kind = EYelkCanvasItemKind::Triangles;
 	Item.Triangles = Triangles;
+	Item.Texture = Texture;
 }

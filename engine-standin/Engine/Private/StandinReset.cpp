@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "RHI.h"
@@ -55,5 +56,6 @@ void YelkResetStandin()
 	YelkResetStandinRHI();
 	YelkClearStandinAssets();
 	YelkSetRenderThreadCount(0);
+	FPlatformApplicationMisc::ResetStandinClipboard();
 	YelkPurgeUnrootedObjects();
 }

@@ -1,5 +1,6 @@
 #include "Framework/Application/SlateApplication.h"
 
+#include "Framework/Application/IInputProcessor.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SWidget.h"
@@ -237,8 +238,32 @@ TArray<TSharedRef<SWidget>> FSlateApplication::LocateWidgetsUnder(const FVector2
 	return Path;
 }
 
+bool FSlateApplication::RegisterInputPreProcessor(TSharedPtr<IInputProcessor> InputProcessor)
+{
+	if (!InputProcessor.IsValid() || PreProcessors.Contains(InputProcessor))
+	{
+		return false;
+	}
+	PreProcessors.Add(InputProcessor);
+	return true;
+}
+
+void FSlateApplication::UnregisterInputPreProcessor(TSharedPtr<IInputProcessor> InputProcessor)
+{
+	PreProcessors.Remove(InputProcessor);
+}
+
 bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 {
+	// A processor may drop itself while handling the key: ask a copy.
+	const TArray<TSharedPtr<IInputProcessor>> Processors = PreProcessors;
+	for (const TSharedPtr<IInputProcessor>& Processor : Processors)
+	{
+		if (Processor->HandleKeyDownEvent(*this, InKeyEvent))
+		{
+			return true;
+		}
+	}
 	TArray<TSharedRef<SWidget>> Path = GetFocusPath();
 	// Preview from the root down: a parent may take a key before its children.
 	for (int32 Index = Path.Num() - 1; Index >= 0; --Index)
@@ -482,6 +507,7 @@ bool FSlateApplication::ProcessTouchEndedEvent(const FPointerEvent& InTouchEvent
 
 void FSlateApplication::ResetStandin()
 {
+	PreProcessors.Reset();
 	Root.Reset();
 	FocusedWidget.Reset();
 	Captors.Reset();

@@ -1,7 +1,9 @@
 // Actors and a fixture for the stand-in's drawing tests: a world of its own,
-// a mesh actor whose root is a procedural mesh, and quads to put in it.
+// a mesh actor whose root is a procedural mesh, and quads to put in it; a
+// line actor whose root is a line batch.
 #pragma once
 
+#include "Components/LineBatchComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "ProceduralMeshComponent.h"
@@ -25,6 +27,22 @@ public:
 	}
 
 	UProceduralMeshComponent* Mesh = nullptr;
+};
+
+// An actor whose root is a line batch.
+UCLASS()
+class ALineTestActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ALineTestActor()
+	{
+		Lines = CreateDefaultSubobject<ULineBatchComponent>(TEXT("Lines"));
+		RootComponent = Lines;
+	}
+
+	ULineBatchComponent* Lines = nullptr;
 };
 
 // A square of side Size facing -X (towards a camera at the origin looking

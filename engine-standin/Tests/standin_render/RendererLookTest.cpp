@@ -1,6 +1,7 @@
 // The renderer's look beyond lights and fog: the post-process exposure,
 // saturation and tint of unbound volumes, the sky that follows the
-// atmosphere's sun, and translucent particles drawn by sprite materials.
+// atmosphere's sun, translucent particles drawn by sprite materials, and
+// blended sections faded by their material's opacity parameter.
 #include "RenderTestActors.h"
 
 #include "Components/DirectionalLightComponent.h"
@@ -10,6 +11,7 @@
 #include "Engine/PostProcessVolume.h"
 #include "Engine/SkyLight.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Standin/StandinRenderer.h"
 
 namespace
@@ -167,4 +169,43 @@ TEST_F(StandinRenderTest, TranslucentAndAdditiveSectionsBlendByVertexAlphaFromBo
 	EXPECT_EQ(Added.B, Wall.B) << "nothing added in blue";
 	// An opaque material ignores the vertex alpha.
 	EXPECT_EQ(Opaque.R, 0);
+}
+
+TEST_F(StandinRenderTest, AMaterialsOpacityParameterScalesItsInstancesBlendedAlpha)
+{
+	GreyWall(World);
+	const FColor Wall = Centre(Render(World));
+	AMeshTestActor* Mark = World->SpawnActor<AMeshTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	const TArray<FColor> Black = { FColor(0, 0, 0, 255), FColor(0, 0, 0, 255), FColor(0, 0, 0, 255), FColor(0, 0, 0, 255) };
+	Mark->Mesh->CreateMeshSection(0, { FVector(200, -50, -50), FVector(200, -50, 50), FVector(200, 50, 50), FVector(200, 50, -50) },
+		{ 0, 2, 1, 0, 3, 2 }, {}, {}, Black, {}, false);
+	UMaterial* Base = NewObject<UMaterial>();
+	Base->BlendMode = BLEND_Translucent;
+	UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Base, Mark->Mesh);
+	Mark->Mesh->SetMaterial(0, Instance);
+	const FColor Full = Centre(Render(World));
+	ASSERT_LT(Full.R, Wall.R / 4) << "an opaque-alpha black quad";
+
+	// Named but not set on the instance, or set but not named: the vertex alpha alone.
+	Base->StandinOpacityParameter = TEXT("Fade");
+	EXPECT_EQ(Centre(Render(World)), Full);
+	Base->StandinOpacityParameter = NAME_None;
+	Instance->SetScalarParameterValue(TEXT("Fade"), 0.5f);
+	EXPECT_EQ(Centre(Render(World)), Full);
+
+	auto At = [&](float Fade, float Scale)
+	{
+		Base->StandinOpacityParameter = TEXT("Fade");
+		Base->StandinOpacityScale = Scale;
+		Instance->SetScalarParameterValue(TEXT("Fade"), Fade);
+		return Centre(Render(World));
+	};
+	// The blend is in linear light: half of the black quad over the wall is
+	// neither the wall nor the quad, whichever way the half is reached.
+	const FColor Half = At(0.5f, 1.0f);
+	EXPECT_GT(Half.R, Full.R);
+	EXPECT_LT(Half.R, Wall.R);
+	EXPECT_EQ(At(0.25f, 2.0f), Half);
+	EXPECT_EQ(At(0.0f, 1.0f), Wall) << "faded out";
+	EXPECT_EQ(At(3.0f, 1.0f), Full) << "at most the vertex alpha";
 }

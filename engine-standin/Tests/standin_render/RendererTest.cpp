@@ -192,3 +192,34 @@ TEST_F(StandinRenderTest, PicturesRoundTripThroughPngFiles)
 	EXPECT_FALSE(YelkWriteStandinPng(Path, FYelkStandinImage(), &Error));
 	std::remove(Path.ToUtf8().c_str());
 }
+
+TEST_F(StandinRenderTest, DebugLinesShowOverSurfacesByTheirDepthGroup)
+{
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SetIntensity(1.0f / 0.35f / 0.75f);
+	AMeshTestActor* Wall = SpawnMesh();
+	AddQuad(*Wall->Mesh, 0, FVector(500, 0, 0), 2000, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	ALineTestActor* Actor = World->SpawnActor<ALineTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	// A horizontal world line behind the wall, and a vertical foreground one
+	// behind it too, crossing the view's centre; one line half behind the
+	// camera is cut at the near plane.
+	Actor->Lines->DrawLine(FVector(900, -300, 0), FVector(900, 300, 0), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), SDPG_World);
+	Actor->Lines->DrawLine(FVector(900, 0, -300), FVector(900, 0, 300), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f), SDPG_Foreground);
+	Actor->Lines->DrawLine(FVector(-500, 10, -10), FVector(400, 10, -10), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), SDPG_World);
+	const FYelkStandinImage Image = Render(World, Ahead());
+	const int32 Mid = Image.Width / 2;
+	EXPECT_EQ(Image.At(Mid, Image.Height / 2 - 10), FColor(0, 255, 0, 255)) << "the foreground line shows through the wall";
+	EXPECT_EQ(Image.At(Mid - 10, Image.Height / 2), FColor(0, 0, 255, 255)) << "the world line stays behind it";
+	int32 White = 0;
+	for (const FColor& P : Image.Pixels)
+	{
+		White += P == FColor(255, 255, 255, 255) ? 1 : 0;
+	}
+	EXPECT_GT(White, 5) << "the line through the camera is drawn from the near plane on";
+	// Lines in front of the wall show; hidden components and flushed ones do not.
+	Actor->Lines->Flush();
+	Actor->Lines->DrawLine(FVector(300, -300, 0), FVector(300, 300, 0), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), SDPG_World);
+	EXPECT_EQ(Render(World, Ahead()).At(Mid - 10, Image.Height / 2), FColor(255, 0, 0, 255));
+	Actor->Lines->SetVisibility(false);
+	EXPECT_EQ(Render(World, Ahead()).At(Mid - 10, Image.Height / 2), FColor(0, 0, 255, 255));
+}

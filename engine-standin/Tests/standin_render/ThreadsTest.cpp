@@ -4,12 +4,15 @@
 // whatever the view leaves out at its edges.
 #include "RenderTestActors.h"
 
+#include "Components/LineBatchComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Engine/SkyLight.h"
 #include "Components/SkyLightComponent.h"
 #include "Brushes/SlateColorBrush.h"
 #include "Brushes/SlateRoundedBoxBrush.h"
 #include "Engine/Canvas.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Materials/Material.h"
 #include "Standin/StandinCanvasPainter.h"
 #include "Standin/StandinSlatePainter.h"
@@ -17,6 +20,7 @@
 #include "Standin/StandinRenderer.h"
 #include "Standin/StandinThreads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -122,6 +126,20 @@ TEST_F(StandinRenderTest, PicturesAreTheSameWithOneThreadOrMany)
 	Additive->BlendMode = BLEND_Additive;
 	Sparks->Mesh->SetMaterial(0, Additive);
 
+	// Debug lines of both depth groups over the soup and each other: short
+	// ones, ones across the near plane and ones running far off the picture.
+	ULineBatchComponent* Lines = NewObject<ULineBatchComponent>(Opaque);
+	Lines->SetupAttachment(Opaque->GetRootComponent());
+	Lines->RegisterComponent();
+	FSoup Soup{ 5u };
+	for (int32 Index = 0; Index < 150; ++Index)
+	{
+		const FVector Start(Soup.Next(-200.0, 1500.0), Soup.Next(-1500.0, 1500.0), Soup.Next(-900.0, 900.0));
+		const FVector End = Start + FVector(Soup.Next(-2000.0, 2000.0), Soup.Next(-3000.0, 3000.0), Soup.Next(-2000.0, 2000.0));
+		const FLinearColor Colour(float(Soup.Next(0.0, 1.0)), float(Soup.Next(0.0, 1.0)), float(Soup.Next(0.0, 1.0)));
+		Lines->DrawLine(Start, End, Colour, Index % 3 == 0 ? SDPG_Foreground : SDPG_World);
+	}
+
 	// Sizes whose rows do not fill whole bands, and a letterboxed view.
 	FYelkStandinView Letterboxed = Ahead(160, 120);
 	Letterboxed.bConstrainAspectRatio = true;
@@ -214,8 +232,8 @@ TEST_F(StandinRenderTest, AFaceReachingJustIntoThePictureStillShowsAtThatEdge)
 
 TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)
 {
-	// Boxes, a rounded box with an outline, texts, lines and translucent
-	// triangles, overlapping each other and the bands' edges (every 16 rows).
+	// Boxes, a rounded box with an outline, texts, lines, translucent and
+	// textured triangles and a render target's picture, overlapping each other and the bands' edges (every 16 rows).
 	FSlateWindowElementList Elements(FVector2D(97, 61));
 	const FSlateColorBrush Plain(FLinearColor(0.2f, 0.4f, 0.9f, 0.6f));
 	const FSlateRoundedBoxBrush Rounded(FLinearColor(0.9f, 0.3f, 0.1f, 0.8f), 9.0f, FLinearColor::White, 2.0f);
@@ -236,6 +254,30 @@ TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)
 	Triangle.V1_Color = FLinearColor(0.0f, 1.0f, 0.0f, 0.2f);
 	Triangle.V2_Color = FLinearColor(0.0f, 0.0f, 1.0f, 1.0f);
 	Canvas.DrawTriangles({ Triangle });
+	// A textured list with the UVs wrapping, over a render target's picture.
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	uint8* Bytes = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	const uint8 Texels[16] = { 0, 0, 255, 255, 0, 255, 0, 200, 255, 0, 0, 255, 255, 255, 255, 128 };
+	std::copy(Texels, Texels + 16, Bytes);
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	FCanvasUVTri Textured = Triangle;
+	Textured.V0_Pos = FVector2D(60, 1);
+	Textured.V1_Pos = FVector2D(2, 20);
+	Textured.V2_Pos = FVector2D(70, 50);
+	Textured.V1_UV = FVector2D(3.5, 0.25);
+	Textured.V2_UV = FVector2D(1.75, 4.0);
+	Canvas.DrawTriangles({ Textured }, Texture);
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+	Target->InitAutoFormat(5, 3);
+	for (int32 Index = 0; Index < Target->GetStandinPixelsForWrite().Num(); ++Index)
+	{
+		Target->GetStandinPixelsForWrite()[Index] = FColor(uint8(Index * 17), uint8(255 - Index * 13), uint8(Index * 29), 0);
+	}
+	FSlateBrush TargetBrush;
+	TargetBrush.DrawAs = ESlateBrushDrawType::Image;
+	TargetBrush.SetResourceObject(Target);
+	FSlateDrawElement::MakeBox(Elements, 4, FPaintGeometry(FVector2D(40.5, 9.5), FVector2D(45.0, 33.0)), &TargetBrush);
 	Canvas.DrawText(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f), TEXT("HUD 42"), 30.0f, 28.0f, FLinearColor::White);
 
 	auto Paint = [&](int32 Threads) {

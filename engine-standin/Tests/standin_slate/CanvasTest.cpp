@@ -221,6 +221,69 @@ TEST_F(SlateTest, CanvasTexturesStretchTheirTexels)
 	EXPECT_EQ(Paint(Untextured).At(2, 2), FColor(0, 255, 0, 255));
 }
 
+TEST_F(SlateTest, CanvasTexturedTrianglesTakeTheTexelAtTheirUvByTheTexturesAddressing)
+{
+	// 2 x 2 BGRA texels: red, green over blue and a half-transparent white.
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	uint8* Bytes = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	const uint8 Texels[16] = { 0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128 };
+	std::copy(Texels, Texels + 16, Bytes);
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+
+	// An 8 x 8 square of two triangles with the UVs 0..Reach across and down.
+	auto Square = [](double Reach, const FLinearColor& Tint)
+	{
+		FCanvasUVTri A = Flat(FVector2D(0.0, 0.0), FVector2D(8.0, 0.0), FVector2D(8.0, 8.0), Tint);
+		A.V0_UV = FVector2D(0.0, 0.0);
+		A.V1_UV = FVector2D(Reach, 0.0);
+		A.V2_UV = FVector2D(Reach, Reach);
+		FCanvasUVTri B = Flat(FVector2D(0.0, 0.0), FVector2D(8.0, 8.0), FVector2D(0.0, 8.0), Tint);
+		B.V0_UV = FVector2D(0.0, 0.0);
+		B.V1_UV = FVector2D(Reach, Reach);
+		B.V2_UV = FVector2D(0.0, Reach);
+		return TArray<FCanvasUVTri>{ A, B };
+	};
+	auto Shown = [&](double Reach, const FLinearColor& Tint, const UTexture2D* With)
+	{
+		UCanvas Canvas;
+		Canvas.Init(8, 8);
+		Canvas.DrawTriangles(Square(Reach, Tint), With);
+		return Paint(Canvas);
+	};
+
+	const FYelkStandinImage Whole = Shown(1.0, FLinearColor::White, Texture);
+	EXPECT_EQ(Whole.At(1, 1), FColor(255, 0, 0, 255));
+	EXPECT_EQ(Whole.At(6, 1), FColor(0, 255, 0, 255));
+	EXPECT_EQ(Whole.At(1, 6), FColor(0, 0, 255, 255));
+	EXPECT_EQ(Whole.At(6, 6), FColor(128, 128, 128, 255)) << "white at half alpha over black";
+	// The corners' colour tints the texels (sRGB bytes times the encoded tint).
+	EXPECT_EQ(Shown(1.0, FLinearColor(1.0f, 1.0f, 1.0f, 0.5f), Texture).At(1, 1), FColor(128, 0, 0, 255));
+
+	struct FCase
+	{
+		TextureAddress Address;
+		FColor Right; // pixel 5 of the top row: U = 1.375 of a 0..2 reach
+	};
+	for (const FCase& Case : { FCase{ TA_Wrap, FColor(255, 0, 0, 255) }, FCase{ TA_Clamp, FColor(0, 255, 0, 255) },
+			 FCase{ TA_Mirror, FColor(0, 255, 0, 255) } })
+	{
+		Texture->AddressX = Case.Address;
+		Texture->AddressY = TA_Clamp;
+		const FYelkStandinImage Twice = Shown(2.0, FLinearColor::White, Texture);
+		EXPECT_EQ(Twice.At(0, 0), FColor(255, 0, 0, 255)) << int(Case.Address);
+		EXPECT_EQ(Twice.At(5, 0), Case.Right) << int(Case.Address);
+		EXPECT_EQ(Twice.At(7, 0), Case.Address == TA_Mirror ? FColor(255, 0, 0, 255) : FColor(0, 255, 0, 255)) << int(Case.Address);
+	}
+
+	// No texture, or one still locked for writing: the corners' colour alone.
+	Bytes = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	ASSERT_NE(Bytes, nullptr);
+	EXPECT_EQ(Shown(1.0, Green, Texture).At(1, 1), FColor(0, 255, 0, 255));
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	EXPECT_EQ(Shown(1.0, Green, nullptr).At(6, 6), FColor(0, 255, 0, 255));
+}
+
 TEST_F(SlateTest, CanvasSkipsHostileTrianglesAndClipsHugeOnes)
 {
 	const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -4,6 +4,7 @@
 // between focusable widgets, and attributes read every frame.
 #include "SlateTestWidgets.h"
 
+#include "Framework/Application/IInputProcessor.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/Text/STextBlock.h"
@@ -67,6 +68,52 @@ TEST_F(SlateTest, KeysPreviewFromTheRootDownThenBubbleUpFromTheFocusedWidget)
 	EXPECT_TRUE(Harness.KeyDown(EKeys::Enter));
 	EXPECT_EQ(Panel->Events, (TArray<FString>{ TEXT("preview") }));
 	EXPECT_TRUE(Leaf->Events.IsEmpty());
+}
+
+namespace
+{
+	// Takes Enter before the widgets, lets every other key pass.
+	class FTestPreProcessor : public IInputProcessor
+	{
+	public:
+		void Tick(const float, FSlateApplication&, TSharedRef<ICursor>) override {}
+		bool HandleKeyDownEvent(FSlateApplication&, const FKeyEvent& Event) override
+		{
+			++Seen;
+			return Event.GetKey() == EKeys::Enter;
+		}
+		int32 Seen = 0;
+	};
+}
+
+TEST_F(SlateTest, InputPreProcessorsSeeKeysFirstUntilUnregistered)
+{
+	TSharedPtr<STestBlock> Leaf;
+	TSharedPtr<STestPanel> Panel;
+	SAssignNew(Panel, STestPanel)[SAssignNew(Leaf, STestBlock).Focusable(true)];
+	FYelkSlateHarness Harness(Panel.ToSharedRef(), 100, 100);
+	Harness.Frame();
+	ASSERT_TRUE(FSlateApplication::Get().SetKeyboardFocus(Leaf));
+	const TSharedPtr<FTestPreProcessor> Processor = MakeShared<FTestPreProcessor>();
+	EXPECT_TRUE(FSlateApplication::Get().RegisterInputPreProcessor(Processor));
+	EXPECT_FALSE(FSlateApplication::Get().RegisterInputPreProcessor(Processor));
+
+	EXPECT_TRUE(Harness.KeyDown(EKeys::Enter));
+	EXPECT_TRUE(Leaf->Events.IsEmpty());
+	EXPECT_TRUE(Harness.KeyDown(EKeys::Escape));
+	EXPECT_EQ(Leaf->Events, (TArray<FString>{TEXT("preview:Escape"), TEXT("key:Escape")}));
+	EXPECT_EQ(Processor->Seen, 2);
+
+	FSlateApplication::Get().UnregisterInputPreProcessor(Processor);
+	Leaf->Events.Reset();
+	EXPECT_TRUE(Harness.KeyDown(EKeys::Enter));
+	EXPECT_EQ(Processor->Seen, 2);
+	EXPECT_EQ(Leaf->Events, (TArray<FString>{TEXT("preview:Enter"), TEXT("key:Enter")}));
+
+	// The stand-in's reset forgets every processor.
+	FSlateApplication::Get().RegisterInputPreProcessor(Processor);
+	YelkResetStandin();
+	EXPECT_EQ(FSlateApplication::Get().GetStandinInputPreProcessorCount(), 0);
 }
 
 TEST_F(SlateTest, FocusGoesOnlyToFocusableWidgetsAndFollowsRedirects)

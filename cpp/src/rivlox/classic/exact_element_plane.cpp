@@ -444,9 +444,59 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     }
 }
 
+// A level plane, normal (0, N, 0) with |N| > 1 (the height stays the major
+// axis), whose zero x component the caller has made 1: both scans then reduce to one line of candidates. In the nearest
+// search the z candidates solve the same height bit for bit (their term
+// is a signed zero times the zero z component, or NaN for all of them) and
+// lose on the index penalty, so only the middle column can take the point;
+// in the wider search, x solved, the z candidates score alike and only the
+// first of each row can. What remains are the scans' own formulas, in the
+// scans' order, on 13 and 5 candidates.
+void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    const double L = norm_of(n);
+    const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
+    // The nearest search: x stepped, the height solved.
+    const double rb = js_round(p[0]), xc = 0 + js_round(p[2]);
+    out[0] = out[1] = out[2] = 0;
+    double best = INFINITY;
+    for (int i = -6; i <= 6; ++i) {
+        const double xb = i + rb;
+        const double t = p[1] - ((xb - p[0]) * n[0] + (xc - p[2]) * n[2]) / n[1];
+        const double rt = js_round(t);
+        const double score = (std::fabs(t - rt) * abs_of(n[1])) / L + double(std::abs(i)) * 1e-6;
+        if (score < best) {
+            best = score;
+            out[1] = js_to_int32(rt);
+            out[0] = js_to_int32(xb);
+            out[2] = js_to_int32(xc);
+        }
+    }
+    double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
+    // The wider search: the height stepped, x solved from the plane.
+    const double ra = js_round(p[1]), xv = -40 + js_round(p[2]);
+    for (int i = -2; i <= 2; ++i) {
+        const double xa = i + ra;
+        const double xu = js_round(((d - n[1] * xa) - n[2] * xv) / n[0]);
+        if (!(std::fabs(xu - p[0]) <= 8000)) continue;
+        const double e2 = std::fabs(((d - n[1] * xa) - n[0] * xu) - n[2] * xv) / L;
+        if (e2 < e) {
+            e = e2;
+            out[1] = js_to_int32(xa);
+            out[0] = js_to_int32(xu);
+            out[2] = js_to_int32(xv);
+        }
+    }
+}
+
 }  // namespace
 
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
+    // Every plane of a flat road: one line of candidates.
+    if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
+        n[0] = 1;
+        level_plane_point(p, n, out);
+        return;
+    }
     int a, b, c;
     plane_axes(n, a, b, c);
     const int s = abs_of(n[b]) <= abs_of(n[c]) ? b : c;

@@ -130,8 +130,9 @@ struct HashedBitsMemo {
         }
         return std::size_t(h ^ (h >> 17)) % Sets;
     }
-    const Value* find(const double (&key)[Keys]) {
-        const std::size_t s = set_of(key);
+    // The key's set goes to `set`, for the put that follows a miss.
+    const Value* find(const double (&key)[Keys], std::size_t& set) {
+        const std::size_t s = set = set_of(key);
         for (int w = 0; w < 2; ++w) {
             const Entry& e = entries[s][w];
             if (e.used && std::memcmp(e.key, key, sizeof key) == 0) {
@@ -141,8 +142,7 @@ struct HashedBitsMemo {
         }
         return nullptr;
     }
-    void put(const double (&key)[Keys], const Value& value) {
-        const std::size_t s = set_of(key);
+    void put(std::size_t s, const double (&key)[Keys], const Value& value) {
         const int w = older[s] ? 1 : 0;
         Entry& e = entries[s][w];
         std::memcpy(e.key, key, sizeof key);
@@ -192,9 +192,10 @@ MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     }
     const double key[5] = {Q.x, Q.y, Q.z, std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(&e)),
                            std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(S))};
-    if (const MeshContact* known = contacts.find(key)) return *known;
+    std::size_t set;
+    if (const MeshContact* known = contacts.find(key, set)) return *known;
     const MeshContact c = mesh_contact_of(e, S, Q);
-    contacts.put(key, c);
+    contacts.put(set, key, c);
     return c;
 }
 
@@ -279,13 +280,14 @@ void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) 
     }
     const double pointKey[6] = {P.x, P.y, P.z, double(nw.N8[0]), double(nw.N8[1]), double(nw.N8[2])};
     LatticePoint lp;
-    if (const LatticePoint* known = points.find(pointKey)) {
+    std::size_t set;
+    if (const LatticePoint* known = points.find(pointKey, set)) {
         lp = *known;
     } else {
         const double p[3] = {P.x, P.y, P.z};
         for (int i = 0; i < 3; ++i) lp.N8[i] = nw.N8[i];
         project_to_lattice_plane(p, lp.N8, lp.point);
-        points.put(pointKey, lp);
+        points.put(set, pointKey, lp);
     }
     words[0] = nw.angles[0];
     words[1] = nw.angles[1];
@@ -303,10 +305,16 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
     std::uint16_t words[17];
     scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
                         rotate_quarter_turns_back(c.hit.point, c.turns), words);
+    // The record's words are little-endian, as a little-endian host holds them.
     std::uint8_t bytes[kScratchRecordSize];
-    for (int i = 0; i < 17; ++i) {
-        bytes[2 * i] = std::uint8_t(words[i]);
-        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    static_assert(sizeof words == kScratchRecordSize);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, words, kScratchRecordSize);
+    } else {
+        for (int i = 0; i < 17; ++i) {
+            bytes[2 * i] = std::uint8_t(words[i]);
+            bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+        }
     }
     lin_write(mem, kScratchRecord, bytes, kScratchRecordSize);
 

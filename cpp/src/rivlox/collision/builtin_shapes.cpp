@@ -4,125 +4,122 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
-#include "collision/builtin_shape_meshes.hpp"
+#include "collision/builtin_shape_forms.hpp"
 
 namespace rivlox {
 
 namespace {
 
-using builtin_mesh::MeshArrays;
-
-// A shape whose mesh this program does not carry.
-constexpr MeshArrays kNoMesh{nullptr, 0, nullptr, 0, nullptr};
-
-BuiltinShape row(const char* name, const MeshArrays& m, std::int32_t solid, std::int32_t walls, std::int32_t coll) {
+// A row with the arrays of the shape's form (builtin_shape_forms.hpp).
+BuiltinShape row(const char* name, std::int32_t solid, std::int32_t walls, std::int32_t coll) {
+    const builtin_mesh::MeshArrays& m = builtin_mesh::shape_form(name)->arrays;
     return BuiltinShape{name, m.vertices, m.vertexCount, m.indices, m.triangleCount, m.cornerNormals,
                         3,    solid,      walls,         coll};
 }
 
-// Name, mesh, then solid flag, walls flag and minimum collision level; in
-// byte order of the names, which the lookup relies on.
+// Name, then solid flag, walls flag and minimum collision level; in byte
+// order of the names, which the lookup relies on.
 // clang-format off
 const std::array<BuiltinShape, kBuiltinShapeCount>& table() {
-    using namespace builtin_mesh;
     static const std::array<BuiltinShape, kBuiltinShapeCount> rows = {{
-    row("bank", kBank, 1, 0, 0),
-    row("barn", kNoMesh, 1, 0, 0),
-    row("barr", kNoMesh, 1, 0, 0),
-    row("boat", kNoMesh, 1, 0, 0),
-    row("brid", kNoMesh, 1, 0, 0),
-    row("btur", kNoMesh, 1, 0, 0),
-    row("chi1", kNoMesh, 1, 0, 0),
-    row("chi2", kNoMesh, 1, 0, 0),
-    row("elrd", kNoMesh, 1, 0, 0),
-    row("elsp", kNoMesh, 1, 0, 0),
-    row("fini", kNoMesh, 1, 0, 0),
-    row("gass", kNoMesh, 1, 0, 0),
-    row("goui", kNoMesh, 1, 0, 0),
-    row("gouo", kNoMesh, 1, 0, 0),
-    row("goup", kNoMesh, 1, 0, 0),
-    row("gwro", kNoMesh, 1, 0, 0),
-    row("hig1", kNoMesh, 1, 0, 0),
-    row("hig2", kNoMesh, 1, 0, 0),
-    row("hig3", kNoMesh, 1, 0, 0),
-    row("high", kNoMesh, 1, 0, 0),
-    row("hpip", kNoMesh, 1, 0, 0),
-    row("inte", kNoMesh, 1, 0, 0),
-    row("lakc", kNoMesh, 1, 0, 0),
-    row("lake", kNoMesh, 1, 0, 0),
-    row("lban", kNoMesh, 1, 0, 0),
-    row("lco0", kNoMesh, 1, 1, 0),
-    row("lco1", kNoMesh, 1, 0, 0),
-    row("loo1", kNoMesh, 1, 0, 0),
-    row("loop", kNoMesh, 0, 0, 0),
-    row("offi", kNoMesh, 1, 0, 0),
-    row("offl", kNoMesh, 1, 0, 0),
-    row("offr", kNoMesh, 1, 0, 0),
-    row("pip2", kNoMesh, 1, 0, 5),
-    row("pipe", kNoMesh, 1, 0, 0),
-    row("ramp", kRamp, 1, 0, 0),
-    row("rban", kNoMesh, 1, 0, 0),
-    row("rco0", kNoMesh, 1, 1, 0),
-    row("rco1", kNoMesh, 1, 0, 0),
-    row("rdup", kNoMesh, 1, 0, 0),
-    row("rest", kNoMesh, 1, 0, 0),
-    row("road", kRoad, 1, 0, 0),
-    row("selr", kNoMesh, 1, 0, 0),
-    row("sest", kNoMesh, 1, 0, 0),
-    row("sigl", kNoMesh, 1, 0, 0),
-    row("sigr", kNoMesh, 1, 0, 0),
-    row("sofl", kNoMesh, 1, 0, 0),
-    row("sofr", kNoMesh, 1, 0, 0),
-    row("spip", kNoMesh, 1, 0, 0),
-    row("sram", kNoMesh, 1, 0, 0),
-    row("stur", kNoMesh, 1, 0, 0),
-    row("temp", kNoMesh, 1, 0, 0),
-    row("truk", kNoMesh, 1, 0, 0),
-    row("tun2", kNoMesh, 1, 0, 0),
-    row("tunn", kNoMesh, 1, 0, 0),
-    row("turn", kTurn, 1, 0, 0),
-    row("vcor", kNoMesh, 0, 0, 0),
-    row("wind", kNoMesh, 1, 0, 0),
-    row("wroa", kNoMesh, 1, 0, 0),
-    row("zban", kNoMesh, 1, 0, 0),
-    row("zbar", kNoMesh, 1, 0, 0),
-    row("zboa", kNoMesh, 1, 0, 0),
-    row("zbri", kNoMesh, 1, 0, 0),
-    row("zbrn", kNoMesh, 1, 0, 0),
-    row("zbtu", kNoMesh, 1, 0, 0),
-    row("zch1", kNoMesh, 1, 0, 0),
-    row("zch2", kNoMesh, 1, 0, 0),
-    row("zelr", kNoMesh, 1, 0, 0),
-    row("zesp", kNoMesh, 1, 0, 0),
-    row("zfin", kNoMesh, 1, 0, 0),
-    row("zgas", kNoMesh, 1, 0, 0),
-    row("zgwr", kNoMesh, 1, 0, 0),
-    row("zhpi", kNoMesh, 1, 0, 0),
-    row("zint", kNoMesh, 1, 0, 0),
-    row("zlba", kNoMesh, 1, 0, 0),
-    row("zlco", kNoMesh, 1, 0, 0),
-    row("zloo", kNoMesh, 1, 0, 0),
-    row("zoff", kNoMesh, 1, 0, 0),
-    row("zofl", kNoMesh, 1, 0, 0),
-    row("zofr", kNoMesh, 1, 0, 0),
-    row("zpal", kNoMesh, 1, 0, 0),
-    row("zpip", kNoMesh, 1, 0, 0),
-    row("zram", kNoMesh, 1, 0, 0),
-    row("zrco", kNoMesh, 1, 0, 0),
-    row("zrdu", kNoMesh, 1, 0, 0),
-    row("zres", kNoMesh, 1, 0, 0),
-    row("zroa", kNoMesh, 1, 0, 0),
-    row("zser", kNoMesh, 1, 0, 0),
-    row("zsol", kNoMesh, 1, 0, 0),
-    row("zsor", kNoMesh, 1, 0, 0),
-    row("zspi", kNoMesh, 1, 0, 0),
-    row("zsra", kNoMesh, 1, 0, 0),
-    row("ztun", kNoMesh, 1, 0, 0),
-    row("ztur", kNoMesh, 1, 0, 0),
-    row("zvco", kNoMesh, 1, 0, 0),
-    row("zwin", kNoMesh, 1, 0, 0),
-    row("zwro", kNoMesh, 1, 0, 0),
+    row("bank", 1, 0, 0),
+    row("barn", 1, 0, 0),
+    row("barr", 1, 0, 0),
+    row("boat", 1, 0, 0),
+    row("brid", 1, 0, 0),
+    row("btur", 1, 0, 0),
+    row("chi1", 1, 0, 0),
+    row("chi2", 1, 0, 0),
+    row("elrd", 1, 0, 0),
+    row("elsp", 1, 0, 0),
+    row("fini", 1, 0, 0),
+    row("gass", 1, 0, 0),
+    row("goui", 1, 0, 0),
+    row("gouo", 1, 0, 0),
+    row("goup", 1, 0, 0),
+    row("gwro", 1, 0, 0),
+    row("hig1", 1, 0, 0),
+    row("hig2", 1, 0, 0),
+    row("hig3", 1, 0, 0),
+    row("high", 1, 0, 0),
+    row("hpip", 1, 0, 0),
+    row("inte", 1, 0, 0),
+    row("lakc", 1, 0, 0),
+    row("lake", 1, 0, 0),
+    row("lban", 1, 0, 0),
+    row("lco0", 1, 1, 0),
+    row("lco1", 1, 0, 0),
+    row("loo1", 1, 0, 0),
+    row("loop", 0, 0, 0),
+    row("offi", 1, 0, 0),
+    row("offl", 1, 0, 0),
+    row("offr", 1, 0, 0),
+    row("pip2", 1, 0, 5),
+    row("pipe", 1, 0, 0),
+    row("ramp", 1, 0, 0),
+    row("rban", 1, 0, 0),
+    row("rco0", 1, 1, 0),
+    row("rco1", 1, 0, 0),
+    row("rdup", 1, 0, 0),
+    row("rest", 1, 0, 0),
+    row("road", 1, 0, 0),
+    row("selr", 1, 0, 0),
+    row("sest", 1, 0, 0),
+    row("sigl", 1, 0, 0),
+    row("sigr", 1, 0, 0),
+    row("sofl", 1, 0, 0),
+    row("sofr", 1, 0, 0),
+    row("spip", 1, 0, 0),
+    row("sram", 1, 0, 0),
+    row("stur", 1, 0, 0),
+    row("temp", 1, 0, 0),
+    row("truk", 1, 0, 0),
+    row("tun2", 1, 0, 0),
+    row("tunn", 1, 0, 0),
+    row("turn", 1, 0, 0),
+    row("vcor", 0, 0, 0),
+    row("wind", 1, 0, 0),
+    row("wroa", 1, 0, 0),
+    row("zban", 1, 0, 0),
+    row("zbar", 1, 0, 0),
+    row("zboa", 1, 0, 0),
+    row("zbri", 1, 0, 0),
+    row("zbrn", 1, 0, 0),
+    row("zbtu", 1, 0, 0),
+    row("zch1", 1, 0, 0),
+    row("zch2", 1, 0, 0),
+    row("zelr", 1, 0, 0),
+    row("zesp", 1, 0, 0),
+    row("zfin", 1, 0, 0),
+    row("zgas", 1, 0, 0),
+    row("zgwr", 1, 0, 0),
+    row("zhpi", 1, 0, 0),
+    row("zint", 1, 0, 0),
+    row("zlba", 1, 0, 0),
+    row("zlco", 1, 0, 0),
+    row("zloo", 1, 0, 0),
+    row("zoff", 1, 0, 0),
+    row("zofl", 1, 0, 0),
+    row("zofr", 1, 0, 0),
+    row("zpal", 1, 0, 0),
+    row("zpip", 1, 0, 0),
+    row("zram", 1, 0, 0),
+    row("zrco", 1, 0, 0),
+    row("zrdu", 1, 0, 0),
+    row("zres", 1, 0, 0),
+    row("zroa", 1, 0, 0),
+    row("zser", 1, 0, 0),
+    row("zsol", 1, 0, 0),
+    row("zsor", 1, 0, 0),
+    row("zspi", 1, 0, 0),
+    row("zsra", 1, 0, 0),
+    row("ztun", 1, 0, 0),
+    row("ztur", 1, 0, 0),
+    row("zvco", 1, 0, 0),
+    row("zwin", 1, 0, 0),
+    row("zwro", 1, 0, 0),
     }};
     return rows;
 }
@@ -145,13 +142,18 @@ ShapeGeometry finished(const BuiltinShape& s) {
     return g;
 }
 
-const std::array<ShapeGeometry, kBuiltinShapeCount>& geometries() {
-    static const std::array<ShapeGeometry, kBuiltinShapeCount> all = [] {
-        std::array<ShapeGeometry, kBuiltinShapeCount> out;
-        for (int i = 0; i < kBuiltinShapeCount; ++i) out[std::size_t(i)] = finished(table()[std::size_t(i)]);
-        return out;
-    }();
-    return all;
+// A slot per shape, finished on its first lookup: a race on the classic
+// pieces finishes the few shapes it meets, not the big loops and pipes.
+struct Slot {
+    std::once_flag once;
+    ShapeGeometry geometry;
+};
+
+const ShapeGeometry& geometry(std::size_t i) {
+    static std::array<Slot, kBuiltinShapeCount> slots;
+    Slot& slot = slots[i];
+    std::call_once(slot.once, [&] { slot.geometry = finished(table()[i]); });
+    return slot.geometry;
 }
 
 }  // namespace
@@ -166,7 +168,7 @@ const ShapeGeometry* builtin_shape_geometry(const char* name) {
         return std::strcmp(row.name, key) < 0;
     });
     if (it == rows.end() || std::strcmp(it->name, name) != 0) return nullptr;
-    return &geometries()[std::size_t(it - rows.begin())];
+    return &geometry(std::size_t(it - rows.begin()));
 }
 
 }  // namespace rivlox

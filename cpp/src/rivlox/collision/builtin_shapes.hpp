@@ -8,9 +8,7 @@
 
 namespace rivlox {
 
-// One row of the built-in table. The geometry arrays are null for a shape
-// whose mesh this program does not carry: it has no triangles, and its
-// queries find nothing.
+// One row of the built-in table: every shape carries its triangles.
 struct BuiltinShape {
     const char* name;
     const double* vertices;  // 3 per vertex

@@ -46,13 +46,23 @@ struct RecordWriter {
         }
     }
     void w(int o, std::uint32_t v) const {
+        if (bytes && o >= 0 && std::int64_t(o) + 2 <= std::int64_t(CarRecord::kSize)) {
+            bytes[o] = std::uint8_t(v & 0xFF);
+            bytes[o + 1] = std::uint8_t((v >> 8) & 0xFF);
+            return;
+        }
         b(o, v & 0xFF);
         b(o + 1, (v >> 8) & 0xFF);
     }
-    // A typed field, little-endian, low byte first.
+    // A typed field, little-endian, low byte first; one bounds test for a
+    // field wholly inside a contiguous record.
     template <class T>
     void put(DsField<CarRecord, T> field, std::uint32_t v) const {
         const std::uint32_t u = std::uint32_t(T(v));
+        if (bytes && std::uint64_t(field.offset) + kDsSize<T> <= CarRecord::kSize) {
+            for (std::uint32_t i = 0; i < kDsSize<T>; ++i) bytes[field.offset + i] = std::uint8_t(u >> (8 * i));
+            return;
+        }
         for (std::uint32_t i = 0; i < kDsSize<T>; ++i) b(int(field.offset + i), u >> (8 * i));
     }
     // A float value as a classic word: ECMAScript rounding, then ToUint32.

@@ -6,6 +6,31 @@
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
 
+// The configuration a build was made in.
+enum class EBuildConfiguration : uint8
+{
+	Unknown,
+	Debug,
+	DebugGame,
+	Development,
+	Shipping,
+	Test,
+};
+
+// "Development", "Shipping", ...
+inline const TCHAR* LexToString(EBuildConfiguration Configuration)
+{
+	switch (Configuration)
+	{
+	case EBuildConfiguration::Debug: return TEXT("Debug");
+	case EBuildConfiguration::DebugGame: return TEXT("DebugGame");
+	case EBuildConfiguration::Development: return TEXT("Development");
+	case EBuildConfiguration::Shipping: return TEXT("Shipping");
+	case EBuildConfiguration::Test: return TEXT("Test");
+	default: return TEXT("Unknown");
+	}
+}
+
 struct FApp
 {
 	// The internal project name (set by the primary game module's registration).
@@ -14,6 +39,8 @@ struct FApp
 
 	// The build-version text of the running engine build.
 	static const TCHAR* GetBuildVersion();
+	// Stand-in: always a development build.
+	static EBuildConfiguration GetBuildConfiguration() { return EBuildConfiguration::Development; }
 
 	// The duration of the last frame in seconds (the frame loop sets it at
 	// every frame's start).

@@ -50,9 +50,51 @@ namespace
 
 	bool Inside(double E, bool bTies) { return E > 0.0 || (E == 0.0 && bTies); }
 
-	void PaintTriangle(const FCanvasUVTri& Triangle, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	// A texture the painter can sample: 8-bit BGRA with all its bytes, not
+	// locked for writing; else null.
+	const UTexture2D* Sampleable(const UTexture2D* Texture)
+	{
+		if (Texture == nullptr || !IsValid(Texture) || Texture->GetPixelFormat() != PF_B8G8R8A8 || Texture->GetPlatformData() == nullptr ||
+			Texture->GetPlatformData()->Mips.Num() == 0 || Texture->GetSizeX() <= 0 || Texture->GetSizeY() <= 0)
+		{
+			return nullptr;
+		}
+		const FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+		if (Bulk.IsLocked() || Bulk.GetBulkDataSize() < int64(Texture->GetSizeX()) * Texture->GetSizeY() * 4)
+		{
+			return nullptr;
+		}
+		return Texture;
+	}
+
+	// The texel index along one axis for a texture coordinate, by the
+	// addressing: wrap repeats, clamp holds the edge texel, mirror reflects.
+	int32 TexelIndex(double Coordinate, int32 Size, TextureAddress Address)
+	{
+		const double Scaled = std::floor(Coordinate * Size);
+		if (!std::isfinite(Scaled))
+		{
+			return 0;
+		}
+		const double Limited = FMath::Clamp(Scaled, -1.0e9, 1.0e9);
+		int64 Index = static_cast<int64>(Limited);
+		if (Address == TA_Clamp)
+		{
+			return static_cast<int32>(FMath::Clamp<int64>(Index, 0, Size - 1));
+		}
+		if (Address == TA_Mirror)
+		{
+			const int64 Period = 2 * int64(Size);
+			Index = ((Index % Period) + Period) % Period;
+			return static_cast<int32>(Index < Size ? Index : Period - 1 - Index);
+		}
+		return static_cast<int32>(((Index % Size) + Size) % Size);
+	}
+
+	void PaintTriangle(const FCanvasUVTri& Triangle, const UTexture2D* Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		FVector2D P[3] = { Triangle.V0_Pos, Triangle.V1_Pos, Triangle.V2_Pos };
+		FVector2D T[3] = { Triangle.V0_UV, Triangle.V1_UV, Triangle.V2_UV };
 		FLinearColor C[3] = { Triangle.V0_Color, Triangle.V1_Color, Triangle.V2_Color };
 		for (const FVector2D& Corner : P)
 		{
@@ -69,6 +111,7 @@ namespace
 		if (Area < 0.0)
 		{
 			std::swap(P[1], P[2]);
+			std::swap(T[1], T[2]);
 			std::swap(C[1], C[2]);
 			Area = -Area;
 		}
@@ -81,6 +124,9 @@ namespace
 		const int32 X1 = static_cast<int32>(FMath::Clamp(std::floor(MaxX - 0.5) + 1.0, 0.0, static_cast<double>(Image.Width)));
 		const int32 Y0 = static_cast<int32>(FMath::Clamp(std::floor(MinY - 0.5), -1.0, static_cast<double>(Image.Height)));
 		const int32 Y1 = static_cast<int32>(FMath::Clamp(std::floor(MaxY - 0.5) + 1.0, 0.0, static_cast<double>(Image.Height)));
+		const int32 SizeX = Texture != nullptr ? Texture->GetSizeX() : 0;
+		const int32 SizeY = Texture != nullptr ? Texture->GetSizeY() : 0;
+		const uint8* Texels = Texture != nullptr ? Texture->GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData() : nullptr;
 		const bool bTies0 = TakesTies(P[1], P[2]);
 		const bool bTies1 = TakesTies(P[2], P[0]);
 		const bool bTies2 = TakesTies(P[0], P[1]);
@@ -103,15 +149,32 @@ namespace
 				const double R = C[0].R * W0 + C[1].R * W1 + C[2].R * W2;
 				const double G = C[0].G * W0 + C[1].G * W1 + C[2].G * W2;
 				const double B = C[0].B * W0 + C[1].B * W1 + C[2].B * W2;
-				const double A = FMath::Clamp(C[0].A * W0 + C[1].A * W1 + C[2].A * W2, 0.0, 1.0);
+				double A = FMath::Clamp(C[0].A * W0 + C[1].A * W1 + C[2].A * W2, 0.0, 1.0);
+				double SR = EncodeSrgb(R);
+				double SG = EncodeSrgb(G);
+				double SB = EncodeSrgb(B);
+				if (Texels != nullptr)
+				{
+					// Texels are sRGB bytes as the picture's are; the blended
+					// colour tints them as the image boxes' tint does.
+					const double U = T[0].X * W0 + T[1].X * W1 + T[2].X * W2;
+					const double V = T[0].Y * W0 + T[1].Y * W1 + T[2].Y * W2;
+					const int32 TX = TexelIndex(U, SizeX, Texture->AddressX);
+					const int32 TY = TexelIndex(V, SizeY, Texture->AddressY);
+					const uint8* Texel = &Texels[(size_t(TY) * size_t(SizeX) + size_t(TX)) * 4];
+					SB = Texel[0] * (SB / 255.0);
+					SG = Texel[1] * (SG / 255.0);
+					SR = Texel[2] * (SR / 255.0);
+					A = (Texel[3] / 255.0) * A;
+				}
 				if (A <= 0.0)
 				{
 					continue;
 				}
 				FColor& Pixel = Image.Pixels[Y * Image.Width + X];
-				Pixel.R = Mix(Pixel.R, EncodeSrgb(R), A);
-				Pixel.G = Mix(Pixel.G, EncodeSrgb(G), A);
-				Pixel.B = Mix(Pixel.B, EncodeSrgb(B), A);
+				Pixel.R = Mix(Pixel.R, SR, A);
+				Pixel.G = Mix(Pixel.G, SG, A);
+				Pixel.B = Mix(Pixel.B, SB, A);
 				Pixel.A = 255;
 			}
 		}
@@ -132,11 +195,14 @@ void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
 	const TArray<FYelkCanvasItem>& Items = Canvas.GetStandinItems();
 	std::vector<std::unique_ptr<FSlateWindowElementList>> Lists(size_t(Items.Num()));
 	std::vector<TArray<const FSlateDrawElement*>> Sorted(size_t(Items.Num()));
+	// Each triangle list's texture, when the painter can sample it.
+	std::vector<const UTexture2D*> Textures(size_t(Items.Num()), nullptr);
 	for (int32 Index = 0; Index < Items.Num(); ++Index)
 	{
 		const FYelkCanvasItem& Item = Items[Index];
 		if (Item.Kind == EYelkCanvasItemKind::Triangles)
 		{
+			Textures[size_t(Index)] = Sampleable(Item.Texture);
 			continue;
 		}
 		auto One = std::make_unique<FSlateWindowElementList>(Viewport);
@@ -166,7 +232,7 @@ void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
 			{
 				for (const FCanvasUVTri& Triangle : Items[Index].Triangles)
 				{
-					PaintTriangle(Triangle, InOutImage, Rows);
+					PaintTriangle(Triangle, Textures[size_t(Index)], InOutImage, Rows);
 				}
 			}
 			else

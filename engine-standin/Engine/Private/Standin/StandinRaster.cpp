@@ -214,6 +214,123 @@ bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYel
 	return true;
 }
 
+void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const
+{
+	if (!IsFinite(InA) || !IsFinite(InB))
+	{
+		return;
+	}
+	FYelkClipVertex A = InA;
+	FYelkClipVertex B = InB;
+	const double DA = PlaneDistance(A, 0);
+	const double DB = PlaneDistance(B, 0);
+	if (DA < 0.0 && DB < 0.0)
+	{
+		return;
+	}
+	// Cut at the near plane, keeping the part in front of it.
+	auto Cut = [](const FYelkClipVertex& In, const FYelkClipVertex& Outside, double DIn, double DOut) {
+		const double T = DIn / (DIn - DOut);
+		FYelkClipVertex V = In;
+		V.X = In.X + (Outside.X - In.X) * T;
+		V.Y = In.Y + (Outside.Y - In.Y) * T;
+		V.W = In.W + (Outside.W - In.W) * T;
+		return V;
+	};
+	if (DA < 0.0)
+	{
+		A = Cut(B, A, DB, DA);
+	}
+	else if (DB < 0.0)
+	{
+		B = Cut(A, B, DA, DB);
+	}
+	FYelkScreenLine L;
+	L.AX = RectX + (A.X / A.W + 1.0) * 0.5 * RectWidth;
+	L.AY = RectY + (1.0 - A.Y / A.W) * 0.5 * RectHeight;
+	L.BX = RectX + (B.X / B.W + 1.0) * 0.5 * RectWidth;
+	L.BY = RectY + (1.0 - B.Y / B.W) * 0.5 * RectHeight;
+	// A line running far off the picture is walked only across it.
+	const double Span = std::max(std::abs(L.BX - L.AX), std::abs(L.BY - L.AY));
+	L.Steps = static_cast<int64>(std::min(std::ceil(Span), 4.0 * (RectWidth + RectHeight)));
+	L.InvWA = 1.0 / A.W;
+	L.InvWB = 1.0 / B.W;
+	L.R = float(A.R);
+	L.G = float(A.G);
+	L.B = float(A.B);
+	L.bDepthTest = bDepthTest;
+	// A row either side of the ends' rows: the steps' rounding stays inside.
+	const double Low = std::floor(std::min(L.AY, L.BY)) - 1.0;
+	const double High = std::floor(std::max(L.AY, L.BY)) + 1.0;
+	if (High < RectY || Low >= RectY + RectHeight)
+	{
+		return;
+	}
+	L.Y0 = static_cast<int32>(std::max<double>(RectY, Low));
+	L.Y1 = static_cast<int32>(std::min<double>(RectY + RectHeight - 1, High));
+	Out.push_back(L);
+}
+
+void FYelkRasterTarget::DrawLines(const std::vector<FYelkScreenLine>& Lines)
+{
+	constexpr int32 BandRows = 8;
+	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
+	if (Bands <= 0 || Lines.empty())
+	{
+		return;
+	}
+	std::vector<std::vector<const FYelkScreenLine*>> Bins(static_cast<size_t>(Bands));
+	for (const FYelkScreenLine& Line : Lines)
+	{
+		for (int32 Band = (Line.Y0 - RectY) / BandRows; Band <= (Line.Y1 - RectY) / BandRows; ++Band)
+		{
+			Bins[size_t(Band)].push_back(&Line);
+		}
+	}
+	YelkParallelFor(Bands, [&](int32 Band) {
+		const int32 First = RectY + Band * BandRows;
+		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
+		for (const FYelkScreenLine* Line : Bins[size_t(Band)])
+		{
+			DrawLineRows(*Line, First, Last);
+		}
+	});
+}
+
+void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, int32 LastRow)
+{
+	// Every step of the line is walked in each band it meets, so a pixel
+	// sees the same writes, in the same order, as when one thread draws it.
+	for (int64 Step = 0; Step <= L.Steps; ++Step)
+	{
+		const double T = L.Steps > 0 ? double(Step) / double(L.Steps) : 0.0;
+		const int64 Y = static_cast<int64>(std::floor(L.AY + (L.BY - L.AY) * T));
+		if (Y < FirstRow || Y > LastRow)
+		{
+			continue;
+		}
+		const int64 X = static_cast<int64>(std::floor(L.AX + (L.BX - L.AX) * T));
+		if (X < RectX || X >= RectX + RectWidth)
+		{
+			continue;
+		}
+		const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
+		const double InvW = L.InvWA + (L.InvWB - L.InvWA) * T;
+		// A line lying on a surface wins against it: a small margin of depth.
+		if (L.bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
+		{
+			continue;
+		}
+		if (L.bDepthTest || InverseDepth[Pixel] <= 0.0)
+		{
+			InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
+		}
+		Color[Pixel * 3] = L.R;
+		Color[Pixel * 3 + 1] = L.G;
+		Color[Pixel * 3 + 2] = L.B;
+	}
+}
+
 void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& Lists)
 {
 	constexpr int32 BandRows = 8;

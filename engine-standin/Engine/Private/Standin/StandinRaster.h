@@ -77,6 +77,26 @@ private:
 	bool SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
 };
 
+// A line set up for drawing: its ends on screen, walked in Steps + 1
+// even steps, 1 / W at each end, one colour, and whether it is depth tested.
+struct FYelkScreenLine
+{
+	double AX = 0.0;
+	double AY = 0.0;
+	double BX = 0.0;
+	double BY = 0.0;
+	double InvWA = 0.0;
+	double InvWB = 0.0;
+	int64 Steps = 0;
+	float R = 0.0f;
+	float G = 0.0f;
+	float B = 0.0f;
+	bool bDepthTest = false;
+	// The rows it may touch.
+	int32 Y0 = 0;
+	int32 Y1 = -1;
+};
+
 class FYelkRasterTarget
 {
 public:
@@ -91,6 +111,15 @@ public:
 	// result does not depend on the thread count.
 	void Rasterize(const std::vector<const FYelkTriangleList*>& Lists);
 
+	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
+	// near plane, added to Out unless nothing of it lies in front. With
+	// bDepthTest it shows only where no surface is nearer (it writes its
+	// depth); without, it is drawn over everything.
+	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const;
+	// Draws the lines over what was rasterised, in their order; bands of
+	// rows go to the renderer's threads as triangles' do.
+	void DrawLines(const std::vector<FYelkScreenLine>& Lines);
+
 	int32 Width = 0;
 	int32 Height = 0;
 	int32 RectX = 0;
@@ -103,4 +132,5 @@ public:
 
 private:
 	void RasterizeRows(const FYelkScreenTriangle& Triangle, int32 FirstRow, int32 LastRow);
+	void DrawLineRows(const FYelkScreenLine& Line, int32 FirstRow, int32 LastRow);
 };

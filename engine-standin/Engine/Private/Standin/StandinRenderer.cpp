@@ -1,6 +1,7 @@
 #include "Standin/StandinRenderer.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Components/LineBatchComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Math/Matrix.h"
@@ -302,8 +303,9 @@ namespace
 	}
 
 	// A translucent or additive section: unlit vertex colours, both sides,
-	// each triangle blended by the mean alpha of its corners.
-	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, bool bAdditive, const FViewFrame& Frame,
+	// each triangle blended by the mean alpha of its corners times the
+	// section's opacity factor.
+	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, double OpacityScale, bool bAdditive, const FViewFrame& Frame,
 		FYelkTriangleList& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
@@ -330,7 +332,7 @@ namespace
 				continue;
 			}
 			// Fully opaque stays blended, so nothing behind loses its depth.
-			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0, 0.999);
+			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0 * OpacityScale, 0.999);
 			if (Opacity <= 0.0)
 			{
 				continue;
@@ -660,7 +662,8 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		{
 			if (IsBlended(Item, Index) && !IsOutsideView(Item.Mesh->Bounds[size_t(Index)], Item.ToWorld, Frame))
 			{
-				DrawBlendedSection(Item, Item.Mesh->Sections[Index], Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
+				const double Scale = Item.Mesh->OpacityScales.IsValidIndex(Index) ? Item.Mesh->OpacityScales[Index] : 1.0;
+				DrawBlendedSection(Item, Item.Mesh->Sections[Index], Scale, Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
 			}
 		}
 		FYelkTriangleList& Particles = Lists[size_t(2 * NumItems + ItemIndex)];
@@ -679,6 +682,36 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		Order.push_back(&List);
 	}
 	Target.Rasterize(Order);
+	// Debug lines last, in the order the batches hold them: the world's over
+	// nearer-or-equal surfaces, the foreground's over everything.
+	std::vector<FYelkScreenLine> ScreenLines;
+	if (World != nullptr)
+	{
+		for (const AActor* Actor : World->GetActors())
+		{
+			if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
+			{
+				continue;
+			}
+			for (const UActorComponent* Component : Actor->GetComponents())
+			{
+				const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
+				if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
+				{
+					continue;
+				}
+				for (const FBatchedLine& Line : Lines->BatchedLines)
+				{
+					const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
+					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
+					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
+					Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
+						Line.DepthPriority == SDPG_World, ScreenLines);
+				}
+			}
+		}
+	}
+	Target.DrawLines(ScreenLines);
 	Resolve(Target, Scene, Frame, OutImage);
 	return true;
 }

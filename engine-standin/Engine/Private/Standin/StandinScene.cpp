@@ -10,6 +10,7 @@
 #include "Engine/PostProcessVolume.h"
 #include "Engine/World.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 
 #include <cmath>
 
@@ -149,6 +150,20 @@ namespace
 		return Base != nullptr ? Base->BlendMode : BLEND_Opaque;
 	}
 
+	double OpacityScaleOf(const UPrimitiveComponent& Primitive, int32 Slot)
+	{
+		UMaterialInterface* Material = Primitive.GetMaterial(Slot);
+		const UMaterial* Base = Material ? Material->GetMaterial() : nullptr;
+		const UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Material);
+		float Value = 1.0f;
+		if (Base == nullptr || Instance == nullptr || Base->StandinOpacityParameter.IsNone() ||
+			!Instance->GetScalarParameterValue(Base->StandinOpacityParameter, Value))
+		{
+			return 1.0;
+		}
+		return FMath::Clamp(static_cast<double>(Value) * Base->StandinOpacityScale, 0.0, 1.0);
+	}
+
 	bool IsShown(const UPrimitiveComponent& Primitive, const AActor& Owner, const FYelkStandinView& View)
 	{
 		if (!Primitive.IsRegistered() || !Primitive.IsVisible())
@@ -256,6 +271,7 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 		{
 			Mesh->Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
 			Mesh->Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
+			Mesh->OpacityScales.Add(OpacityScaleOf(*Primitive, Section.MaterialSlot));
 		}
 		Mesh->Primitive = Primitive;
 		FYelkSceneDrawItem Item;

@@ -59,6 +59,9 @@ struct FYelkSceneMesh
 	TArray<const FYelkStandinSprite*> Sprites;
 	// Per section: its material's blend mode.
 	TArray<EBlendMode> Blends;
+	// Per section: the factor of its blended alpha from its material's
+	// opacity parameter (1 without one).
+	TArray<double> OpacityScales;
 	// Per section, filled by the renderer before it draws.
 	std::vector<FYelkSectionBounds> Bounds;
 };

@@ -1,10 +1,13 @@
 #include "Standin/StandinSlatePainter.h"
 
 #include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Standin/StandinFonts.h"
 #include "Standin/StandinThreads.h"
 
 #include <cmath>
+
+static_assert(sizeof(FColor) == 4, "render target pixels are read as BGRA bytes");
 
 namespace
 {
@@ -144,7 +147,35 @@ namespace
 	// The texture stretched over the element's box, nearest texel at each
 	// pixel centre, times the element's fill colour; texels are sRGB bytes
 	// as the picture's are.
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows);
+
 	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	{
+		PaintTexels(Element, Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData(), Texture.GetSizeX(), Texture.GetSizeY(), false, Image,
+			Rows);
+	}
+
+	// A render target's pixels as an image brush draws them: what the last
+	// capture drew, its alpha ignored (a capture leaves alpha where nothing
+	// was drawn); nothing when it has no pixels of its size.
+	const UTextureRenderTarget2D* SampledTarget(const FSlateDrawElement& Element)
+	{
+		if (Element.Brush.DrawAs != ESlateBrushDrawType::Image)
+		{
+			return nullptr;
+		}
+		const UTextureRenderTarget2D* Target = Cast<UTextureRenderTarget2D>(Element.Brush.GetResourceObject());
+		if (Target == nullptr || !IsValid(Target) || Target->SizeX <= 0 || Target->SizeY <= 0 ||
+			Target->GetStandinPixels().Num() != Target->SizeX * Target->SizeY)
+		{
+			return nullptr;
+		}
+		return Target;
+	}
+
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows)
 	{
 		const double Left = Element.Position.X;
 		const double Top = Element.Position.Y;
@@ -154,9 +185,6 @@ namespace
 		{
 			return;
 		}
-		const int32 SizeX = Texture.GetSizeX();
-		const int32 SizeY = Texture.GetSizeY();
-		const TArray<uint8>& Texels = Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes();
 		const FPaintColour Tint = ToPaint(Element.GetFillColor());
 		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image, Rows);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
@@ -171,7 +199,7 @@ namespace
 				Colour.B = Texel[0] * (Tint.B / 255.0);
 				Colour.G = Texel[1] * (Tint.G / 255.0);
 				Colour.R = Texel[2] * (Tint.R / 255.0);
-				Colour.A = (Texel[3] / 255.0) * Tint.A;
+				Colour.A = (bOpaque ? 1.0 : Texel[3] / 255.0) * Tint.A;
 				Blend(Image, X, Y, Colour, Overlap(X, Left, Left + Width) * CoverY);
 			}
 		}
@@ -327,6 +355,11 @@ void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elemen
 			else if (const UTexture2D* Texture = SampledTexture(*Element))
 			{
 				PaintTexturedBox(*Element, *Texture, InOutImage, Rows);
+			}
+			else if (const UTextureRenderTarget2D* Target = SampledTarget(*Element))
+			{
+				const FColor* Pixels = Target->GetStandinPixels().GetData();
+				PaintTexels(*Element, reinterpret_cast<const uint8*>(Pixels), Target->SizeX, Target->SizeY, true, InOutImage, Rows);
 			}
 			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
 			{

@@ -15,10 +15,10 @@
 
 class UTexture2D;
 
-// One triangle of DrawTriangles: corner positions in pixels and a linear
-// colour per corner (alpha included), blended across the triangle. The UVs
-// are kept for a caller's own bookkeeping; the stand-in's triangles are
-// untextured.
+// One triangle of DrawTriangles: corner positions in pixels, texture
+// coordinates and a linear colour per corner (alpha included), blended
+// across the triangle. The UVs pick the texel of a textured list; an
+// untextured list ignores them.
 struct FCanvasUVTri
 {
 	FVector2D V0_Pos = FVector2D::ZeroVector;
@@ -69,7 +69,11 @@ public:
 	// The texture stretched over the rectangle, times the tint; a texture
 	// the painter cannot sample draws as the tint.
 	void DrawTexture(const UTexture2D* Texture, float X, float Y, float Width, float Height, const FLinearColor& Tint = FLinearColor::White);
-	void DrawTriangles(const TArray<FCanvasUVTri>& Triangles);
+	// Triangles; with a texture each pixel takes the texel at its
+	// interpolated UV (nearest, by the texture's addressing) times the
+	// corners' blended colour. A texture the painter cannot sample draws
+	// the triangles untextured.
+	void DrawTriangles(const TArray<FCanvasUVTri>& Triangles, const UTexture2D* Texture = nullptr);
 
 	const TArray<FYelkCanvasItem>& GetStandinItems() const { return Items; }
 

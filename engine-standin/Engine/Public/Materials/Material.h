@@ -48,4 +48,10 @@ public:
 	// unlit in their vertex colours, from both sides, each triangle with the
 	// mean alpha of its corners.
 	EBlendMode BlendMode = BLEND_Opaque;
+	// Stand-in only, for the opacity a shader would compute from a parameter:
+	// when named, a translucent or additive section's alpha is multiplied by
+	// StandinOpacityScale times that scalar of the section's dynamic
+	// instance (instances without it, and the material itself, keep their alpha).
+	FName StandinOpacityParameter;
+	float StandinOpacityScale = 1.0f;
 };

@@ -8,7 +8,10 @@
 //                            the centre's barycentric weights, then "over"
 //                            in sRGB bytes; pixels on an edge two triangles
 //                            share belong to exactly one of them, so a mesh
-//                            of translucent triangles blends each pixel once
+//                            of translucent triangles blends each pixel once;
+//                            a textured list's pixels take the nearest texel
+//                            at the interpolated UV (wrap, clamp or mirror by
+//                            the texture) times that colour
 // Plain IEEE arithmetic in a fixed order: both compilers give the same pixels.
 #pragma once
 

@@ -74,6 +74,11 @@ private:
 	uint32 KeyCode = 0;
 };
 
+// A motion-sensor reading. Stand-in: no device reports motion.
+class FMotionEvent : public FInputEvent
+{
+};
+
 class FAnalogInputEvent : public FKeyEvent
 {
 public:

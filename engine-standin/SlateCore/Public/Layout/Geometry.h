@@ -61,6 +61,8 @@ public:
 	FGeometry(const FVector2D& InAbsolutePosition, const FVector2D& InLocalSize) : AbsolutePosition(InAbsolutePosition), Size(InLocalSize) {}
 
 	const FVector2D& GetLocalSize() const { return Size; }
+	// Stand-in: the UI is laid out at scale 1.
+	float GetScale() const { return 1.0f; }
 	const FVector2D& GetAbsoluteSize() const { return Size; }
 	const FVector2D& GetAbsolutePosition() const { return AbsolutePosition; }
 	FVector2D GetAbsolutePositionAtCoordinates(const FVector2D& NormalCoordinates) const

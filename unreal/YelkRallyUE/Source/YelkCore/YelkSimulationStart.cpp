@@ -20,6 +20,9 @@ namespace
 {
 	// The classic file-name limit of a track name.
 	constexpr int32 MaxTrackName = 8;
+	// A start snapshot is named after its track, or after its track and the
+	// car stored in it ("OKRUH_SRNA"): the track name, '_' and a 4-letter id.
+	constexpr int32 MaxSnapshotName = MaxTrackName + 5;
 
 	// Race-mode settings of an options text over the defaults; throws the
 	// JSON reader's exception for a text that is no JSON.
@@ -102,7 +105,7 @@ bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool 
 bool UYelkSimulation::StartFromRepo(const FString& Track, const FString& InOptionsJson, FString& Error)
 {
 	// The track names the snapshot file: a plain name only.
-	if (!YelkIsPlainName(Track, 1, MaxTrackName))
+	if (!YelkIsPlainName(Track, 1, MaxSnapshotName))
 	{
 		Error = TEXT("chybné jméno tratě: ") + Track;
 		return false;

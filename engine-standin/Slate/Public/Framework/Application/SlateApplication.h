@@ -65,6 +65,12 @@ public:
 	bool SetKeyboardFocus(const TSharedPtr<SWidget>& OptionalWidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	bool SetUserFocus(uint32 InUserIndex, const TSharedPtr<SWidget>& WidgetToFocus, EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
 	void ClearKeyboardFocus(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly);
+	// Stand-in: the game viewport is the window itself, so a window with no
+	// focused widget hands its keys to the game.
+	void SetAllUserFocusToGameViewport(EFocusCause ReasonFocusIsChanging = EFocusCause::SetDirectly)
+	{
+		ClearKeyboardFocus(ReasonFocusIsChanging);
+	}
 	TSharedPtr<SWidget> GetUserFocusedWidget(uint32 UserIndex) const { return GetKeyboardFocusedWidget(); }
 
 	// Pointer capture (the mouse is FPointerEvent::CursorPointerIndex).
@@ -72,6 +78,11 @@ public:
 	bool HasAnyMouseCaptor() const { return GetMouseCaptor().IsValid(); }
 	bool DoesWidgetHaveMouseCapture(const TSharedPtr<const SWidget>& Widget) const;
 	const FVector2D& GetCursorPos() const { return CursorPosition; }
+
+	// Input processors, asked before any widget (key-down events here).
+	bool RegisterInputPreProcessor(TSharedPtr<class IInputProcessor> InputProcessor);
+	void UnregisterInputPreProcessor(TSharedPtr<class IInputProcessor> InputProcessor);
+	int32 GetStandinInputPreProcessorCount() const { return PreProcessors.Num(); }
 
 	// Events; true when a widget handled the event.
 	bool ProcessKeyDownEvent(const FKeyEvent& InKeyEvent);
@@ -95,6 +106,7 @@ public:
 	void ResetStandin();
 
 private:
+	TArray<TSharedPtr<class IInputProcessor>> PreProcessors;
 	FSlateApplication();
 
 	using FPathHandler = TFunction<FReply(SWidget& Widget, const FGeometry& Geometry)>;

@@ -8,25 +8,6 @@
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
-void SetPendingReplayFile(const FString& File)
-{
-}
-
-bool PreparePendingReplay(FString& OutTrack)
-{
-	return false;
-}
-
-bool ApplyReplaySelection(AYelkCarPawn* Pawn)
-{
-	return false;
-}
-
-bool LoadLastRaceReplay(AYelkCarPawn* Pawn)
-{
-	return false;
-}
-
 bool WantsOnlinePage()
 {
 	UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();

@@ -34,6 +34,12 @@ bool IsFlowScreenRun()
 	return YelkSwitchValue(TEXT("YelkScreen="), Screen) && !IsExternalScreen(Screen);
 }
 
+bool IsPageScreenRun()
+{
+	FString Screen;
+	return YelkSwitchValue(TEXT("YelkScreen="), Screen) && IsExternalScreen(Screen);
+}
+
 bool IsExternalAutomationRun()
 {
 	FString Value;

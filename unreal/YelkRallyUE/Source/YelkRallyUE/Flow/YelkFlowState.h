@@ -32,6 +32,10 @@ extern YELKRALLYUE_API bool GYelkFlowRestartDone;
 YELKRALLYUE_API bool IsExternalAutomationRun();
 // YelkScreen= names a screen this flow stages (any value but the four above).
 YELKRALLYUE_API bool IsFlowScreenRun();
+// YelkScreen= names one of the four pages another subsystem drives; that run
+// takes the YelkShots= shots and quits at YelkQuit= itself, so the race under
+// the page leaves both switches alone.
+YELKRALLYUE_API bool IsPageScreenRun();
 // This level start shows the menu: no external automation and no race mode.
 YELKRALLYUE_API bool IsMenuMode();
 

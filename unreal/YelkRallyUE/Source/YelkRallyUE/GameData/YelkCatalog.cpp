@@ -137,6 +137,9 @@ void FYelkCatalog::ScanCars(const FString& DataDir, TSet<FString>& CarIds)
 		FYelkCarInfo Car;
 		Car.Id = Id;
 		Car.Name = Id;
+		// A description with a "bike" object is a motorbike, as in the catalogue.
+		const TSharedPtr<FJsonObject> Description = LoadJsonObjectFromFile(FPaths::Combine(DataDir, TEXT("car_") + Id + TEXT(".json")));
+		Car.bBike = Description.IsValid() && Description->HasField(TEXT("bike"));
 		Cars.Add(MoveTemp(Car));
 	}
 }

@@ -1,5 +1,7 @@
 #include "Hud/YelkHUD.h"
 
+#include "Hud/YelkBikeHud.h"
+
 #include "Engine/Canvas.h"
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkOpponentRoster.h"
@@ -13,6 +15,15 @@
 #include "Styling/CoreStyle.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
+#include "Engine/Texture2D.h"
+#include "Flow/YelkEarlyAccess.h"
+#include "GameFramework/PlayerController.h"
+#include "Input/YelkInputConfig.h"
+#include "InputCoreTypes.h"
+#include "Track/YelkTrackLayout.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cmath>
 
 bool GYelkDebugText = false;
 
@@ -37,12 +48,23 @@ void AYelkHUD::BeginPlay()
 	{
 		DashOverride = FCString::Atoi(*Value) != 0 ? 1 : 0;
 	}
+	auto Load = [](const TCHAR* Name)
+	{
+		const FString Path = FString(TEXT("/Game/Yelk/HUD/T_Hud_")) + Name;
+		return LoadObject<UTexture2D>(nullptr, *Path, nullptr, LOAD_NoWarn | LOAD_Quiet);
+	};
+	TexRing = Load(TEXT("ring"));
+	TexDot = Load(TEXT("dot"));
+	TexArrow = Load(TEXT("arrow"));
+	TexPanel = Load(TEXT("panel"));
+	TexShadow = Load(TEXT("shadow"));
 }
 
 void AYelkHUD::DrawHUD()
 {
 	Super::DrawHUD();
 	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwningPawn());
+	ReadHudKeys(Pawn);
 	if (!bShowHud || Canvas == nullptr || Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
 	{
 		return;
@@ -61,14 +83,20 @@ void AYelkHUD::DrawHUD()
 	{
 		UpdateCarSpecs(SimCarId);
 	}
+	if (!Layout)
+	{
+		Layout = GetTrackLayout(Pawn->TrackName);
+		BuildMapTexture();
+	}
 	const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
 	const bool bCockpit = Rig != nullptr && Rig->GetMode() == 1;
 	const float W = Canvas->ClipX;
 	const float U = Canvas->ClipY / 1080.0f;
-	if (IsDashOn())
+	if (IsDashOn() && !DrawBikeHud(Canvas, Pawn, Canvas->ClipX, Canvas->ClipY, bCockpit))
 	{
 		DrawDashboard(T.Gear, bCockpit);
 	}
+	DrawHudTile(TexPanel, W * 0.5 - 105.0 * U, 18.0 * U, 210.0 * U, 58.0 * U, YelkHudColors::White);
 
 	// Race time: whole minutes, then seconds to hundredths.
 	const double Seconds = Pawn->GetRaceStep() * 0.05;
@@ -76,17 +104,58 @@ void AYelkHUD::DrawHUD()
 	const FString Time = FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes);
 	DrawHudText(Time, W * 0.5f, 47.0f * U, 25.0f * U, T.Crash != 0 ? FLinearColor(1.0f, 0.45f, 0.35f, 1.0f) : YelkHudColors::Text, true,
 		TEXT("Bold"));
+	// The notice line: a dashboard toggle just now, else a new camera mode's name.
+	FString Notice;
 	if (DashNoticeAge < 1.5f)
 	{
-		DrawHudText(FYelkLoc::Text(IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off")), W * 0.5f, 98.0f * U, 15.0f * U,
-			YelkHudColors::Notice, true, TEXT("Bold"));
+		Notice = FYelkLoc::Text(IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off"));
 	}
+	else if (Rig != nullptr && Rig->ModeChangeTime < 2.0f)
+	{
+		Notice = UYelkCameraRig::GetCameraModeName(Rig->GetMode());
+	}
+	DrawHudText(Notice, W * 0.5f, 98.0f * U, 15.0f * U, YelkHudColors::Notice, true, TEXT("Bold"));
 	bool bGood = true;
 	const FString Opponent = OpponentHudText(Pawn->Sim, T.Crash, bGood);
 	if (!Opponent.IsEmpty())
 	{
+		DrawHudTile(TexPanel, W * 0.5 - 165.0 * U, 116.0 * U, 330.0 * U, 40.0 * U, YelkHudColors::White);
 		DrawHudText(Opponent, W * 0.5f, 136.0f * U, 17.0f * U, bGood ? FLinearColor(0.55f, 1.0f, 0.6f, 1.0f) : FLinearColor(1.0f, 0.75f, 0.4f, 1.0f),
 			true, TEXT("Bold"));
+	}
+	DrawRadar(*Pawn, Canvas->ClipY);
+	DrawHudText(GetEarlyAccessText() + FYelkLoc::Text(TEXT("common.sep"), TEXT("  ·  ")) + GetVersionText(), 26.0f * U, 288.0f * U,
+		12.0f * U, FLinearColor(1.0f, 1.0f, 1.0f, 0.38f), false, TEXT("Regular"));
+	if (bShowMap)
+	{
+		DrawTrackMap(*Pawn, W, Canvas->ClipY);
+	}
+}
+
+void AYelkHUD::ReadHudKeys(const AYelkCarPawn* Pawn)
+{
+	const APlayerController* Player = GetOwningPlayerController();
+	if (Player == nullptr)
+	{
+		return;
+	}
+	FYelkInputConfig& Input = FYelkInputConfig::Get();
+	if (Input.WasActionPressed(Player, EYelkAction::Map))
+	{
+		bShowMap = !bShowMap;
+	}
+	if (Input.WasActionPressed(Player, EYelkAction::DebugText))
+	{
+		GYelkDebugText = !GYelkDebugText;
+	}
+	// D toggles the dashboard unless a page holds the keyboard or the player
+	// has bound D to an action.
+	int32 Slot = 0;
+	if (Input.OpenPages == 0 && Player->WasInputKeyJustPressed(EKeys::D) &&
+		Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot) == EYelkAction::None && Pawn != nullptr && Pawn->Sim != nullptr &&
+		Pawn->Sim->IsRunning())
+	{
+		ToggleDash();
 	}
 }
 
@@ -204,7 +273,46 @@ void AYelkHUD::DrawTriangleList(const FYelkHudTriangles& List) const
 		C.V1_Color = T.V[1].Color;
 		C.V2_Color = T.V[2].Color;
 	}
-	Canvas->DrawTriangles(Triangles);
+	// The dot's middle texel is opaque white: the corners' colours show as they are.
+	Canvas->DrawTriangles(Triangles, TexDot);
+}
+
+void AYelkHUD::DrawHudTile(const UTexture2D* Texture, double X, double Y, double Width, double Height, const FLinearColor& Colour,
+	double RotationDeg) const
+{
+	if (Canvas == nullptr || Texture == nullptr)
+	{
+		return;
+	}
+	if (RotationDeg == 0.0)
+	{
+		Canvas->DrawTexture(Texture, static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Width), static_cast<float>(Height),
+			Colour);
+		return;
+	}
+	// Turned on screen (y down, so a positive angle turns clockwise) about the middle.
+	const double A = RotationDeg * (3.14159265358979323846 / 180.0);
+	const double Cos = std::cos(A);
+	const double Sin = std::sin(A);
+	const FVector2D Middle(X + Width * 0.5, Y + Height * 0.5);
+	auto Corner = [&](double DX, double DY) { return Middle + FVector2D(DX * Cos - DY * Sin, DX * Sin + DY * Cos); };
+	const FVector2D P[4] = { Corner(-Width * 0.5, -Height * 0.5), Corner(Width * 0.5, -Height * 0.5), Corner(Width * 0.5, Height * 0.5),
+		Corner(-Width * 0.5, Height * 0.5) };
+	const FVector2D UV[4] = { FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(1.0, 1.0), FVector2D(0.0, 1.0) };
+	TArray<FCanvasUVTri> Quad;
+	static const int32 Halves[2][3] = { { 0, 1, 2 }, { 0, 2, 3 } };
+	for (const auto& Half : Halves)
+	{
+		FCanvasUVTri& T = Quad.AddDefaulted_GetRef();
+		T.V0_Pos = P[Half[0]];
+		T.V1_Pos = P[Half[1]];
+		T.V2_Pos = P[Half[2]];
+		T.V0_UV = UV[Half[0]];
+		T.V1_UV = UV[Half[1]];
+		T.V2_UV = UV[Half[2]];
+		T.V0_Color = T.V1_Color = T.V2_Color = Colour;
+	}
+	Canvas->DrawTriangles(Quad, Texture);
 }
 
 void AYelkHUD::DrawSpeedometer(const FVector2D& Centre, double Radius) const
@@ -277,6 +385,9 @@ void AYelkHUD::DrawDashboard(int32 Gear, bool bCockpit) const
 	{
 		const double Radius = 108.0 * U;
 		const double Y = H - 132.0 * U;
+		const FLinearColor Shade(1.0f, 1.0f, 1.0f, 0.55f);
+		DrawHudTile(TexShadow, W - 132.0 * U - 1.5 * Radius, Y - 1.5 * Radius, 3.0 * Radius, 3.0 * Radius, Shade);
+		DrawHudTile(TexShadow, W - 364.0 * U - 1.5 * Radius, Y - 1.5 * Radius, 3.0 * Radius, 3.0 * Radius, Shade);
 		DrawSpeedometer(FVector2D(W - 364.0 * U, Y), Radius);
 		DrawTachometer(FVector2D(W - 132.0 * U, Y), Radius, Gear);
 		return;
@@ -284,6 +395,7 @@ void AYelkHUD::DrawDashboard(int32 Gear, bool bCockpit) const
 	const double Radius = 138.0 * U;
 	const double Y = H - 154.0 * U;
 	const double Offset = 1.13 * Radius;
+	DrawHudTile(TexShadow, W * 0.5 - 3.4 * Radius, Y - 1.7 * Radius, 6.8 * Radius, 3.4 * Radius, FLinearColor(1.0f, 1.0f, 1.0f, 0.55f));
 	// The panel: the right half circle from the top clockwise to the bottom,
 	// the left one from the bottom back to the top, in 7.5 degree steps.
 	TArray<FVector2D> Stadium;

@@ -2,15 +2,15 @@
 // in which the race runs: race time, notices, the opponent line, the radar,
 // the dashboard gauges and on demand the large track map.
 //
-// This form holds the HUD's state and its rules: the switches
-// (YelkShots= without YelkShotUI hides it, YelkHud=n decides, YelkDebugHud,
-// YelkMap, YelkDash=n), the dashboard toggle, the car's gauge values, the
-// eased speed and engine speed and the gear pop, and builds the gauges'
-// triangle lists (Hud/YelkHudTriangles.h). It draws on the frame's canvas:
-// texts with their shadow, triangle lists and the speedometer; the rest of
-// the frame's time, notices and opponent line; the radar and the large map
-// are still to come.
-// The soft shadows under the gauges need the HUD textures and are not drawn.
+// It holds the HUD's state and its rules: the switches (YelkShots= without
+// YelkShotUI hides it, YelkHud=n decides, YelkDebugHud, YelkMap, YelkDash=n),
+// the dashboard toggle, the car's gauge values, the eased speed and engine
+// speed and the gear pop. It draws with canvas texts, tiles and triangle
+// lists (Hud/YelkHudTriangles.h): the gauges, the race time, notices and
+// the opponent line on their panels, the radar that turns with the car and
+// the large map (Hud/YelkHudMap.h), both showing the finish and the
+// opponent. Its textures are the packaged "/Game/Yelk/HUD/T_Hud_*" assets;
+// a missing one leaves its tiles out.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -20,12 +20,33 @@
 #include "YelkSimTypes.h"
 #include "YelkHUD.generated.h"
 
+class AYelkCarPawn;
+class UTexture2D;
+struct FYelkTrackLayout;
+
 UCLASS()
 class YELKRALLYUE_API AYelkHUD : public AHUD
 {
 	GENERATED_BODY()
 
 public:
+	// Ring round the radar; round dot (markers, the radar's disc and the
+	// texture of every triangle list); the player's arrow, pointing up; the
+	// panel behind texts and the large map; the soft shadow under the radar
+	// and the gauges; the map built from the track's layout.
+	UPROPERTY(Transient)
+	UTexture2D* TexRing = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* TexDot = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* TexArrow = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* TexPanel = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* TexShadow = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* TexMap = nullptr;
+
 	FString CarId;
 	FYelkHudCarValues Car;
 	bool bShowHud = true;
@@ -36,14 +57,21 @@ public:
 	float SmoothRpm = 0.0f;
 	int32 LastGear = -100; // -100: no gear seen yet
 	float GearAge = 100.0f;
+	// The track's layout; asked for every frame until it is given.
+	TSharedPtr<const FYelkTrackLayout> Layout;
 
 	virtual void BeginPlay() override;
 	// The frame: nothing unless the HUD is shown, the player's car races and
 	// neither the menu nor the paused game's page covers the race; then the
 	// eased values, the dashboard when on, the race-time panel, the notice
-	// line and the opponent line.
+	// line (dashboard toggle, camera mode), the opponent line, the radar, the
+	// version line and the large map when shown.
 	virtual void DrawHUD() override;
 
+	// The frame's HUD keys: the Map and DebugText actions flip the large map
+	// and the debug text; D toggles the dashboard while the race runs, no
+	// page holds the keyboard and D is bound to no action.
+	void ReadHudKeys(const AYelkCarPawn* Pawn);
 	bool IsDashOn() const;
 	void ToggleDash();
 	void UpdateCarSpecs(const FString& Id);
@@ -65,6 +93,18 @@ public:
 	void DrawHudText(const FString& Text, float X, float Y, float Size, const FLinearColor& Colour, bool bCentreX,
 		const TCHAR* Typeface) const;
 	void DrawTriangleList(const FYelkHudTriangles& List) const;
+	// The whole texture over the rectangle, tinted, turned by RotationDeg
+	// clockwise about its middle; nothing without the texture.
+	void DrawHudTile(const UTexture2D* Texture, double X, double Y, double Width, double Height, const FLinearColor& Colour,
+		double RotationDeg = 0.0) const;
+	// TexMap from Layout (nothing without a layout or road raster).
+	void BuildMapTexture();
+	// The radar in the top left corner: the map around the car with its
+	// heading up, the finish and the opponent within reach, the arrow.
+	void DrawRadar(const AYelkCarPawn& Pawn, double H);
+	// The large map in the middle: the whole track, the finish, the
+	// opponent, the player's arrow turned by its heading, the track's name.
+	void DrawTrackMap(const AYelkCarPawn& Pawn, double W, double H);
 	// The speedometer: body, labels, needle, the speed at the centre and the
 	// unit below it (mph when the option "units" is at least 1, else km/h).
 	void DrawSpeedometer(const FVector2D& Centre, double Radius) const;

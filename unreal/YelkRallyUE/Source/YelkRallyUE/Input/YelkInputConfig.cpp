@@ -148,6 +148,8 @@ namespace
 	}
 }
 
+int32 FYelkInputConfig::InputCaptureCount = 0;
+
 FYelkInputConfig& FYelkInputConfig::Get()
 {
 	static FYelkInputConfig Instance;

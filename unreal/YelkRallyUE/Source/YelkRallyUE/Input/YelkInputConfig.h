@@ -97,6 +97,9 @@ class YELKRALLYUE_API FYelkInputConfig
 public:
 	// The singleton, created on first use with the default bindings.
 	static FYelkInputConfig& Get();
+	// Pages that hold the keyboard (the controls page, a chat entry); while
+	// it is above 0 the game's own key reading stands aside.
+	static int32 InputCaptureCount;
 
 	// A fresh table: empty slots, then the default bindings and settings.
 	FYelkInputConfig();

@@ -18,6 +18,7 @@
 #include "Menu/YelkMiniMap.h"
 #include "Net/YelkNetSubsystem.h"
 #include "Settings/YelkSettings.h"
+#include "Settings/YelkSettingsServices.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -227,6 +228,7 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 		},
 		Opponent > 0);
 	const int32 OnlineRow = AddRow([this]() { ShowPage(EYelkMenuPage::Online); });
+	const int32 ReplaysRow = AddRow([this]() { ShowReplayList(GetMenuWorld()); });
 
 	// Values of the cards and pickers.
 	const FString CarName = GetCarDisplayName(Car);
@@ -310,7 +312,8 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 	Page->AddSlot().AutoHeight()[SNew(SOverlay)
 		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Center)[SNew(SHorizontalBox)
 			+ SHorizontalBox::Slot().AutoWidth()[Button(QuitRow, FYelkLoc::Text(TEXT("menu.quit"), TEXT("Quit")))]
-			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OnlineRow, OnlineLabel)]]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OnlineRow, OnlineLabel)]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(ReplaysRow, FYelkLoc::Text(TEXT("menu.replays"), TEXT("Replays")))]]
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[MakeRowButton(*this, StartRow, StartBrush, StartFocusBrush, FMargin(40.0f, 13.0f, 40.0f, 13.0f),
 			MakeMenuText(FYelkLoc::Text(TEXT("menu.start"), TEXT("Let's Drive!")), 15.0f, bCanStart ? FLinearColor::White : Style.MutedColor, TEXT("Bold")))]
 		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Center)[Button(OptionsRow, FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")))]];

@@ -425,7 +425,7 @@ TSharedRef<SWidget> SYelkMenu::BuildSelectorPage()
 	};
 	const FYelkSettings& Settings = FYelkSettings::Get();
 	TSharedRef<SYelkSelectorPage> Selector = bTrack ? StaticCastSharedRef<SYelkSelectorPage>(MakeTrackSelect(Settings.TrackName, Picked, Back))
-													: StaticCastSharedRef<SYelkSelectorPage>(MakeCarSelect(Settings.CarId, Picked, Back));
+													: StaticCastSharedRef<SYelkSelectorPage>(MakeCarSelect(Settings.CarId, Picked, Back, GetMenuWorld()));
 	FocusTarget = Selector;
 	bFocusPending = true;
 	return Selector;

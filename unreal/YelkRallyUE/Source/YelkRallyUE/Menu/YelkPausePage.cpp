@@ -1,11 +1,15 @@
 // The pause page and the race-end page: one builder, shown over the paused
 // race. They read what the flow recorded when it paused the game: the race
 // time, the race-end state and the opponent's result line.
+#include "Engine/World.h"
 #include "Flow/YelkEarlyAccess.h"
 #include "Flow/YelkFlowActor.h"
 #include "Loc/YelkLoc.h"
 #include "Menu/YelkMenu.h"
 #include "Menu/YelkMenuStyle.h"
+#include "Replay/YelkReplayControl.h"
+#include "Replay/YelkReplaySelection.h"
+#include "Replay/YelkReplayToast.h"
 #include "Settings/YelkSettingsServices.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -46,9 +50,7 @@ TSharedRef<SWidget> SYelkMenu::BuildPausePage()
 	const FYelkMenuStyle& Style = GetMenuStyle();
 	const AYelkFlowActor* Actor = Flow.Get();
 	const bool bEnd = Page == EYelkMenuPage::RaceEnd;
-	// The replays area decides whether the player's car plays a replay; until
-	// it lands no replay is ever loaded.
-	const bool bReplayLoaded = false;
+	const bool bReplayLoaded = Actor != nullptr && HasLoadedReplay(Actor->Car);
 
 	FString Title = FYelkLoc::Text(TEXT("pause.title"), TEXT("Paused"));
 	FString TimeLine;
@@ -73,14 +75,18 @@ TSharedRef<SWidget> SYelkMenu::BuildPausePage()
 		Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 0.0f, 6.0f, 10.0f))[MakeMenuText(OpponentLine, 13.0f, Style.TextColor, TEXT("Bold"))];
 	}
 
-	// "Save replay" rebuilds the page so that the replay service's message
-	// shows below the buttons.
-	auto SaveReplay = [this]() { MarkDirty(); };
+	// "Save replay" rebuilds the page so that the replay toast shows below
+	// the buttons.
+	auto SaveReplay = [this]() {
+		SaveCurrentReplay(GetMenuWorld());
+		MarkDirty();
+	};
 	if (bEnd)
 	{
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.again"), TEXT("Drive again")), [this]() { QueueFlow(*this, &AYelkFlowActor::RestartRace); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.replay"), TEXT("View replay")), [this]() { QueueFlow(*this, &AYelkFlowActor::ViewLastRaceReplay); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.save_replay"), TEXT("Save replay")), SaveReplay);
+		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.load_replay"), TEXT("Load replay…")), [this]() { ShowReplayList(GetMenuWorld()); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), [this]() { QueueFlow(*this, &AYelkFlowActor::ReturnToMainMenu); });
 	}
 	else
@@ -102,6 +108,11 @@ TSharedRef<SWidget> SYelkMenu::BuildPausePage()
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), [this]() { QueueFlow(*this, &AYelkFlowActor::ReturnToMainMenu); });
 	}
 
+	const FString Toast = GetReplayToast();
+	if (!Toast.IsEmpty())
+	{
+		Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 8.0f, 6.0f, 0.0f))[MakeMenuText(Toast, 10.0f, Style.TextColor, TEXT("Regular"))];
+	}
 	Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 8.0f, 6.0f, 0.0f))[MakeMenuText(
 		bEnd ? FYelkLoc::Text(TEXT("pause.hint.end"), TEXT("↑ ↓ move · Enter select")) : FYelkLoc::Text(TEXT("pause.hint"), TEXT("↑ ↓ move · Enter select · Esc continue")),
 		9.0f, MenuColor(TEXT("8f877a")), TEXT("Regular"))];

@@ -16,8 +16,10 @@
 #include "Camera/YelkCameraRig.h"
 #include "Audio/YelkCarAudio.h"
 #include "Damage/YelkCarDamage.h"
+#include "Flow/YelkFlowState.h"
 #include "Effects/YelkCarEffects.h"
 #include "YelkCarIds.h"
+#include "Car/YelkBikeVisualComponent.h"
 #include "Car/YelkCarMeshes.h"
 #include "GameData/YelkClassicData.h"
 #include "Car/YelkCarVisualComponent.h"
@@ -28,6 +30,7 @@
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Car/YelkOpponentCar.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
 #include "YelkSimulation.h"
@@ -72,12 +75,11 @@ void AYelkCarPawn::BeginPlay()
 	Sim = NewObject<UYelkSimulation>(this, TEXT("Sim"));
 	CreateCarAudio(this);
 	CreateCarEffects(this);
+	UYelkTrailerComponent::CreateTrailerComponent(this);
 	CreateCarDamage(this);
 	CreateReplayControl(this);
 
-	FString Ignored;
-	SetAutoTestLogEnabled(YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Ignored, true) ||
-		YelkSwitchValue(TEXT("YelkQuit="), Ignored));
+	SetAutoTestLogEnabled(AutoTestLogRequested());
 	AutoTestLog(FString::Printf(TEXT("Yelk Rally UE – automatický test %s"), *FDateTime::Now().ToString()), false);
 	AutoTestLog(TEXT("data (RepoDir): ") + UYelkCoreLibrary::RepoDir());
 	AutoTestLog(TEXT("data (GeneratedDataDir): ") + UYelkCoreLibrary::GeneratedDataDir());
@@ -222,7 +224,7 @@ void AYelkCarPawn::FinishStart()
 
 	bAutoRefRun = YelkSwitch(TEXT("YelkReplay"));
 	FString Shots;
-	if (YelkSwitchValue(TEXT("YelkShots="), Shots, true))
+	if (!IsPageScreenRun() && YelkSwitchValue(TEXT("YelkShots="), Shots, true))
 	{
 		ShotTimes.Append(YelkReadSecondsList(Shots));
 	}
@@ -232,7 +234,7 @@ void AYelkCarPawn::FinishStart()
 void AYelkCarPawn::ReadQuitSwitch()
 {
 	float Quit = 0.0f;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
+	if (!IsPageScreenRun() && FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
 	{
 		QuitTime = Quit;
 	}
@@ -283,9 +285,14 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 
 	if (Description->HasField(TEXT("bike")))
 	{
-		// The bike visual is not part of this game yet.
-		Error = TEXT("chybí sítě dílů motorky ") + LookId;
-		return false;
+		UYelkBikeVisualComponent* Bike = NewObject<UYelkBikeVisualComponent>(this, TEXT("BikeVisual"));
+		Bike->RegisterComponent();
+		if (!Bike->BuildBike(*Library, *Description, CarRoot, Sim))
+		{
+			Error = TEXT("chybí sítě dílů motorky ") + LookId;
+			return false;
+		}
+		return true;
 	}
 	UYelkCarVisualComponent* Visual = NewObject<UYelkCarVisualComponent>(this, TEXT("CarVisual"));
 	Visual->RegisterComponent();

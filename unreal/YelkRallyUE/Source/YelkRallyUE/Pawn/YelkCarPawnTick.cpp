@@ -20,7 +20,8 @@
 #include "Car/YelkOpponentCar.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
-#include "Pawn/YelkReplayNames.h"
+#include "Replay/YelkReplaySelection.h"
+#include "Replay/YelkReplayToast.h"
 #include "YelkSimulation.h"
 
 namespace
@@ -229,16 +230,10 @@ void AYelkCarPawn::LoadReferenceReplay()
 
 void AYelkCarPawn::SaveReplayNow()
 {
-	const FString Path = MakeReplaySavePath(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Replays")), FDateTime::Now());
-	FString Error;
-	if (Sim->SaveReplay(Path + TEXT(".RPL"), Path + TEXT(".RPX"), Error))
-	{
-		ShowMessage(8.0f, FColor::Green, FYelkLoc::Format(TEXT("replay.saved"), { Path }));
-	}
-	else
-	{
-		ShowMessage(8.0f, FColor::Red, Error);
-	}
+	// The replay player's save: the live race, or a copy of the loaded
+	// replay, under a new name; its outcome is the replay toast.
+	const bool bSaved = SaveCurrentReplay(this);
+	ShowMessage(8.0f, bSaved ? FColor::Green : FColor::Red, GetReplayToast());
 }
 
 int32 AYelkCarPawn::DriveStep(APlayerController* PlayerController, float DeltaSeconds)

@@ -14,6 +14,12 @@
 #include "Camera/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
 #include "Settings/YelkSettings.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "Hud/YelkGhostCar.h"
+#include "Hud/YelkRaceOverlay.h"
+#include "ProceduralMeshComponent.h"
 #include "YelkRaceState.h"
 #include "YelkSimulation.h"
 
@@ -119,6 +125,11 @@ void UYelkGhost::BeginPlay()
 	}
 	bNoSave = FYelkSettings::Get().bSaveDisabled || IsExternalAutomationRun();
 	GYelkGhostGenerationSeen = GYelkGhostGeneration;
+	if (GEngine != nullptr && GEngine->GameViewport != nullptr && GetWorld() != nullptr && GetWorld()->IsGameWorld())
+	{
+		Overlay = SNew(SYelkRaceOverlay).Ghost(TWeakObjectPtr<UYelkGhost>(this));
+		GEngine->GameViewport->AddViewportWidgetContent(Overlay.ToSharedRef(), YelkRaceOverlayZOrder);
+	}
 	if (DemoDelay >= 1)
 	{
 		GhostAutoTestLog(
@@ -143,6 +154,41 @@ void UYelkGhost::TickComponent(float DeltaTime, ELevelTick TickType, FActorCompo
 	{
 		PlaceGhost(Pawn);
 	}
+	if (bGhostPlaced && Mesh == nullptr && !bMeshTried)
+	{
+		BuildGhostMesh();
+	}
+	if (Mesh != nullptr)
+	{
+		PlaceGhostCar(*Mesh, Mid, bGhostPlaced, GhostLocation, GhostRotation, GhostFadeValue, bGhostPlaced && bGhostVisible);
+	}
+}
+
+void UYelkGhost::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (Overlay.IsValid())
+	{
+		if (GEngine != nullptr && GEngine->GameViewport != nullptr)
+		{
+			GEngine->GameViewport->RemoveViewportWidgetContent(Overlay.ToSharedRef());
+		}
+		Overlay.Reset();
+	}
+	if (Mesh != nullptr && Mesh->GetOwner() != nullptr && Mesh->GetOwner() != GetOwner())
+	{
+		Mesh->GetOwner()->Destroy();
+	}
+	Mesh = nullptr;
+	Mid = nullptr;
+	Super::EndPlay(EndPlayReason);
+}
+
+bool UYelkGhost::BuildGhostMesh()
+{
+	bMeshTried = true;
+	AYelkCarPawn* Pawn = GetPawn();
+	Mesh = Pawn != nullptr ? SpawnGhostCar(*Pawn, Mid) : nullptr;
+	return Mesh != nullptr;
 }
 
 void UYelkGhost::PlaceGhost(AYelkCarPawn* Pawn)

@@ -25,6 +25,9 @@
 #include "YelkGhost.generated.h"
 
 class AYelkCarPawn;
+class SYelkRaceOverlay;
+class UMaterialInstanceDynamic;
+class UProceduralMeshComponent;
 
 // Incremented by DeleteAllGhosts; a component that saw another value drops
 // its loaded ghost.
@@ -62,12 +65,25 @@ public:
 	FVector GhostLocation = FVector(0, 0, 0);
 	FQuat GhostRotation = FQuat::Identity;
 	double GhostFadeValue = 0.0;
+	// The ghost car (Hud/YelkGhostCar.h), built the first time it is to be
+	// shown, and its material instance; the race overlay on the viewport.
+	UPROPERTY(Transient)
+	UProceduralMeshComponent* Mesh = nullptr;
+	UPROPERTY(Transient)
+	UMaterialInstanceDynamic* Mid = nullptr;
+	bool bMeshTried = false;
+	TSharedPtr<SYelkRaceOverlay> Overlay;
 
 	virtual void BeginPlay() override;
 	// Drops a ghost whose files were deleted meanwhile and follows the
 	// ghost option.
 	virtual void TickComponent(float DeltaTime, ELevelTick TickType,
 		FActorComponentTickFunction* ThisTickFunction) override;
+
+	// Removes the overlay and the ghost car's actor.
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	// The ghost car, once: false without the pawn's body, a world or the material.
+	bool BuildGhostMesh();
 
 	// After every simulation step.
 	void RecordStep();

@@ -1,10 +1,17 @@
 #include "Selectors/YelkCarSelect.h"
 
+#include "Audio/YelkSfxSampleBank.h"
 #include "Car/YelkCarPaints.h"
+#include "Car/YelkCarPreview.h"
+#include "Car/YelkWheelChoices.h"
+#include "Engine/Texture2D.h"
+#include "ImageUtils.h"
+#include "Logging/LogMacros.h"
 #include "GameData/YelkCatalog.h"
 #include "Input/Events.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
+#include "Selectors/YelkCarView.h"
 #include "Selectors/YelkSelectorStyle.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
@@ -14,10 +21,46 @@
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SBoxPanel.h"
+#include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkCarSelect, Log, All);
 
 namespace
 {
+	struct FWheelNameKey
+	{
+		const TCHAR* Id;
+		const TCHAR* Key;
+	};
+
+	const FWheelNameKey DesignKeys[] = { { TEXT("orig"), TEXT("carsel.wheel_orig") }, { TEXT("star5"), TEXT("carsel.wheel_star5") },
+		{ TEXT("dial"), TEXT("carsel.wheel_dial") }, { TEXT("mesh"), TEXT("carsel.wheel_mesh") }, { TEXT("fan"), TEXT("carsel.wheel_fan") },
+		{ TEXT("rally"), TEXT("carsel.wheel_rally") }, { TEXT("split"), TEXT("carsel.wheel_split") }, { TEXT("steel"), TEXT("carsel.wheel_steel") },
+		{ TEXT("indy"), TEXT("carsel.wheel_indy") } };
+	const FWheelNameKey FinishKeys[] = { { TEXT("alu"), TEXT("carsel.finish_alu") }, { TEXT("chrome"), TEXT("carsel.finish_chrome") },
+		{ TEXT("black"), TEXT("carsel.finish_black") }, { TEXT("white"), TEXT("carsel.finish_white") }, { TEXT("gold"), TEXT("carsel.finish_gold") } };
+
+	// A known id's text with the catalogue's name as its default; any other
+	// id shows the catalogue's name.
+	template <int32 N>
+	FString WheelDisplayName(const FWheelNameKey (&Keys)[N], const FString& Id, const FString& Name)
+	{
+		for (const FWheelNameKey& Entry : Keys)
+		{
+			if (Id.Equals(Entry.Id, ESearchCase::IgnoreCase))
+			{
+				return FYelkLoc::Text(Entry.Key, *Name);
+			}
+		}
+		return Name;
+	}
+
+	FString IconKey(const FString& DesignId, const FString& FinishId)
+	{
+		return (DesignId + TEXT(":") + FinishId).ToLower();
+	}
+
 	// Halves upward.
 	int32 RoundHalfUp(double Value)
 	{
@@ -92,18 +135,75 @@ TArray<FYelkCarFigure> BuildCarFigureRows(const FYelkCarInfo& Car)
 	return Rows;
 }
 
-TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel)
+TArray<float> RatingPipFills(float Rating)
 {
-	return SNew(SYelkCarSelect, InitialId, MoveTemp(OnPicked), MoveTemp(OnCancel));
+	TArray<float> Fills;
+	for (int32 Pip = 1; Pip <= 5; ++Pip)
+	{
+		Fills.Add(Rating >= static_cast<float>(Pip) ? 1.0f : (Rating >= static_cast<float>(Pip) - 0.5f ? 0.5f : 0.0f));
+	}
+	return Fills;
 }
 
-void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel)
+FString RatingLabel(float Rating)
+{
+	FString Text = FormatSelectorDecimal(Rating);
+	const FString WholeTail = FYelkLoc::Text(TEXT("num.decimal")) + TEXT("0");
+	if (Text.EndsWith(WholeTail))
+	{
+		Text.LeftChopInline(WholeTail.Len());
+	}
+	return Text + TEXT("/5");
+}
+
+TSharedRef<SWidget> MakeRatingPips(float Rating, bool bOnAccent)
+{
+	TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox);
+	if (!(Rating > 0.0f))
+	{
+		return Row;
+	}
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	for (const float Fill : RatingPipFills(Rating))
+	{
+		TSharedRef<SOverlay> Pip = SNew(SOverlay);
+		Pip->AddSlot()[SNew(SImage).Image(&Style.PipOff)];
+		Pip->AddSlot().HAlign(HAlign_Left)[SNew(SBox)
+				.WidthOverride(13.0f * Fill)
+				.Visibility(Fill > 0.0f ? EVisibility::HitTestInvisible : EVisibility::Collapsed)[SNew(SImage).Image(&Style.PipOn)]];
+		Row->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 2.0f, 0.0f))[SNew(SBox).WidthOverride(13.0f).HeightOverride(7.0f)[Pip]];
+	}
+	Row->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(6.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorText(RatingLabel(Rating), 10,
+		bOnAccent ? 0xffffff : 0xffb35c, TEXT("Bold"))];
+	return Row;
+}
+
+TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel, UWorld* World)
+{
+	return SNew(SYelkCarSelect, InitialId, MoveTemp(OnPicked), MoveTemp(OnCancel), World);
+}
+
+AYelkCarPreview* SYelkCarSelect::GetPreview() const
+{
+	return Preview.Get();
+}
+
+SYelkCarSelect::~SYelkCarSelect()
+{
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		Shown->Destroy();
+	}
+}
+
+void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel, UWorld* InWorld)
 {
 	InitialId = InInitialId.ToUpper();
 	OnPicked = MoveTemp(InOnPicked);
 	OnCancel = MoveTemp(InOnCancel);
 	Cars = FYelkCatalog::Get().Cars;
 	bManualGear = FYelkSettings::Get().bManualGear;
+	bWheelLooks = FYelkCatalog::Get().Designs.Num() > 0;
 	CurrentIndex = 0;
 	for (int32 Index = 0; Index < Cars.Num(); ++Index)
 	{
@@ -148,7 +248,25 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 
 	TSharedRef<SHorizontalBox> Body = SNew(SHorizontalBox);
 	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(300.0f)[CarList.ToSharedRef()]];
-	Body->AddSlot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[SNew(SBorder).BorderImage(&Style.ViewFrame)];
+	ChoicePanel = SNew(SVerticalBox);
+	// The view orbits the page's preview while dragged.
+	CarView = SNew(SYelkCarView, [Weak](float DeltaX, float DeltaY) {
+		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
+		if (AYelkCarPreview* Shown = Pinned.IsValid() ? Pinned->Preview.Get() : nullptr)
+		{
+			Shown->Orbit(DeltaX * 0.012f, DeltaY * 0.008f);
+		}
+	});
+	CarView->OwnerPage = AsShared();
+	Preview = AYelkCarPreview::SpawnPreview(InWorld, FIntPoint(840, 540));
+	if (Preview.IsValid())
+	{
+		CarView->SetRenderTarget(Preview->Target);
+	}
+	TSharedRef<SVerticalBox> Middle = SNew(SVerticalBox);
+	Middle->AddSlot().FillHeight(1.0f)[CarView.ToSharedRef()];
+	Middle->AddSlot().AutoHeight()[ChoicePanel.ToSharedRef()];
+	Body->AddSlot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[Middle];
 	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(420.0f)[SNew(SBorder).BorderImage(&Style.PanelFrame).Padding(FMargin(18.0f))[Right]]];
 
 	TSharedRef<SVerticalBox> Rows = SNew(SVerticalBox);
@@ -177,6 +295,10 @@ TSharedRef<SYelkClick> SYelkCarSelect::BuildTile(int32 Index)
 		Head->AddSlot().AutoWidth().Padding(FMargin(4.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorBadge(FYelkLoc::Text(TEXT("common.preview_only")), false)];
 	}
 	Content->AddSlot().AutoHeight()[Head];
+	if (Car.Rating > 0.0f)
+	{
+		Content->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 0.0f))[MakeRatingPips(Car.Rating, false)];
+	}
 	Content->AddSlot().AutoHeight()[MakeSelectorText(Car.Sub.IsEmpty() ? Car.Id : Car.Sub, 9, 0xa59d8f, TEXT("Regular"))];
 	TSharedRef<SBorder> Frame = SNew(SBorder)
 		.Padding(FMargin(10.0f, 8.0f, 10.0f, 8.0f))
@@ -212,18 +334,25 @@ FString SYelkCarSelect::GetColourText() const
 
 void SYelkCarSelect::BuildCarDataPanel()
 {
+	BuildChoicePanel();
 	DataPanel->ClearChildren();
 	if (!Cars.IsValidIndex(CurrentIndex))
 	{
 		return;
 	}
 	const FYelkCarInfo& Car = Cars[CurrentIndex];
-	const FYelkSelectorStyle& Style = GetSelectorStyle();
-	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
 	DataPanel->AddSlot().AutoHeight()[MakeSelectorText(Car.Name, 18, 0xffffff, TEXT("Bold"))];
 	if (!Car.Sub.IsEmpty())
 	{
 		DataPanel->AddSlot().AutoHeight()[MakeSelectorText(Car.Sub, 10, 0x9a9488, TEXT("Regular"))];
+	}
+	if (Car.Rating > 0.0f)
+	{
+		TSharedRef<SHorizontalBox> Rating = SNew(SHorizontalBox);
+		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.performance")),
+			10, 0xffb35c, TEXT("Bold"))];
+		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeRatingPips(Car.Rating, false)];
+		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[Rating];
 	}
 	const FString Status = !Car.bHasCarFile ? FYelkLoc::Text(TEXT("carsel.status_no_data"))
 											: (Car.bDrivable ? FYelkLoc::Format(TEXT("carsel.status_ok"), { FString::Join(FYelkCatalog::Get().GetDrivableTracks(Car.Id), TEXT(", ")) })
@@ -234,50 +363,6 @@ void SYelkCarSelect::BuildCarDataPanel()
 			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 10.0f))
 			.ColorAndOpacity(FSlateColor(SelectorColor(Car.bDrivable ? 0x9fd08a : 0xe09a6a)))];
 
-	// The paint swatches: the chosen one framed, each one a click.
-	TSharedRef<SHorizontalBox> Swatches = SNew(SHorizontalBox);
-	const int32 Chosen = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
-	for (int32 Paint = 0; Paint < Car.Colors.Num(); ++Paint)
-	{
-		TSharedRef<SYelkClick> Swatch = SNew(SYelkClick)
-			.Content(SNew(SBorder)
-					.BorderImage(Paint == Chosen ? &Style.RingOn : &Style.RingOff)
-					.Padding(FMargin(3.0f))[SNew(SBox).WidthOverride(26.0f).HeightOverride(26.0f)[SNew(SBorder).BorderImage(&Style.ChipNormal)
-							.BorderBackgroundColor(FSlateColor(FLinearColor::FromSRGBColor(Car.Colors[Paint])))]])
-			.OnClick([Weak, Paint]() {
-				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
-				{
-					Pinned->SelectPaint(Paint);
-				}
-			});
-		Swatch->FocusTarget = AsFocusTarget();
-		Swatches->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 4.0f, 0.0f))[Swatch];
-	}
-	DataPanel->AddSlot().AutoHeight()[Swatches];
-	DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 10.0f))[MakeSelectorText(GetColourText(), 9, 0xa59d8f, TEXT("Regular"))];
-
-	// The gearbox chips.
-	TSharedRef<SHorizontalBox> Gears = SNew(SHorizontalBox);
-	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.gears")), 10,
-		0xffb35c, TEXT("Bold"))];
-	for (const bool bManual : { false, true })
-	{
-		TSharedRef<SYelkClick> Chip = SNew(SYelkClick)
-			.Content(SNew(SBorder)
-					.BorderImage(bManual == bManualGear ? &Style.ChipSelected : &Style.ChipNormal)
-					.Padding(FMargin(10.0f, 5.0f, 10.0f, 5.0f))[MakeSelectorText(
-						FYelkLoc::Text(bManual ? TEXT("carsel.gear_manual") : TEXT("carsel.gear_auto")), 10, 0xffffff, TEXT("Bold"))])
-			.OnClick([Weak, bManual]() {
-				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin(); Pinned.IsValid() && Pinned->bManualGear != bManual)
-				{
-					Pinned->bManualGear = bManual;
-					Pinned->BuildCarDataPanel();
-				}
-			});
-		Chip->FocusTarget = AsFocusTarget();
-		Gears->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))[Chip];
-	}
-	DataPanel->AddSlot().AutoHeight()[Gears];
 	for (const FString& Line : Car.Spec)
 	{
 		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 0.0f))[MakeSelectorText(TEXT("\u2022 ") + Line, 9, 0xe8e4dc, TEXT("Regular"))];
@@ -299,9 +384,271 @@ void SYelkCarSelect::BuildCarDataPanel()
 	DataPanel->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[FigureScroll];
 }
 
+void SYelkCarSelect::BuildChoicePanel()
+{
+	ChoicePanel->ClearChildren();
+	SwatchBrushes.Reset();
+	if (!Cars.IsValidIndex(CurrentIndex))
+	{
+		return;
+	}
+	const FYelkCarInfo& Car = Cars[CurrentIndex];
+	const int32 ShownPaint = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
+
+	// The preview car in the chosen paint and wheel look.
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		const FYelkWheelChoice Look = GetPendingWheelChoice();
+		const FString WheelLook = bWheelLooks ? Look.Design + TEXT(":") + Look.Finish : FString();
+		CarView->bHasModel = Shown->BuildPreviewCar(Car.Id, ShownPaint, WheelLook);
+		CarView->Caption = CarView->bHasModel ? FString() : FYelkLoc::Text(TEXT("carsel.no_model"));
+	}
+	else
+	{
+		CarView->Caption = FYelkLoc::Text(TEXT("carsel.no_preview"));
+	}
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
+	// The paint swatches: a brush of each paint's own colour (the style's
+	// chips are dark and would tint it away), the chosen one outlined white
+	// and ringed, each one a click.
+	TSharedRef<SHorizontalBox> Swatches = SNew(SHorizontalBox);
+	SwatchBrushes.Reset();
+	const int32 Chosen = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
+	for (int32 Paint = 0; Paint < Car.Colors.Num(); ++Paint)
+	{
+		const bool bChosen = Paint == Chosen;
+		const TSharedRef<FSlateRoundedBoxBrush> Brush = MakeShared<FSlateRoundedBoxBrush>(FLinearColor::FromSRGBColor(Car.Colors[Paint]), 15.0f,
+			SelectorColor(bChosen ? 0xffffff : 0x555555), bChosen ? 3.0f : 2.0f);
+		SwatchBrushes.Add(Brush);
+		TSharedRef<SYelkClick> Swatch = SNew(SYelkClick)
+			.Content(SNew(SBox).WidthOverride(30.0f).HeightOverride(30.0f)[SNew(SImage).Image(&Brush.Get())])
+			.OnClick([Weak, Paint]() {
+				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+				{
+					Pinned->SelectPaint(Paint);
+				}
+			});
+		Swatch->FocusTarget = AsFocusTarget();
+		Swatches->AddSlot().AutoWidth().Padding(FMargin(Paint == 0 ? 0.0f : 6.0f, 0.0f, 6.0f, 0.0f))[SNew(SBorder)
+				.BorderImage(bChosen ? &Style.RingOn : &Style.RingOff)
+				.Padding(FMargin(3.0f))[Swatch]];
+	}
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[Swatches];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[MakeSelectorText(GetColourText(), 10, 0xa59d8f,
+		TEXT("Regular"))];
+
+	BuildWheelChoice();
+	if (bWheelLooks)
+	{
+		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[DesignRow.ToSharedRef()];
+		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[FinishRow.ToSharedRef()];
+		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[MakeSelectorText(WheelCaption, 10, 0xa59d8f,
+			TEXT("Regular"))];
+	}
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[BuildGearboxChoice()];
+}
+
+
+
+TSharedRef<SWidget> SYelkCarSelect::BuildGearboxChoice()
+{
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
+	// The gearbox chips.
+	TSharedRef<SHorizontalBox> Gears = SNew(SHorizontalBox);
+	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.gears")), 10,
+		0xffb35c, TEXT("Bold"))];
+	for (const bool bManual : { false, true })
+	{
+		TSharedRef<SYelkClick> Chip = SNew(SYelkClick)
+			.Content(SNew(SBorder)
+					.BorderImage(bManual == bManualGear ? &Style.ChipSelected : &Style.ChipNormal)
+					.Padding(FMargin(10.0f, 5.0f, 10.0f, 5.0f))[MakeSelectorText(
+						FYelkLoc::Text(bManual ? TEXT("carsel.gear_manual") : TEXT("carsel.gear_auto")), 10, 0xffffff, TEXT("Bold"))])
+			.OnClick([Weak, bManual]() {
+				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin(); Pinned.IsValid() && Pinned->bManualGear != bManual)
+				{
+					Pinned->bManualGear = bManual;
+					Pinned->BuildCarDataPanel();
+				}
+			});
+		Chip->FocusTarget = AsFocusTarget();
+		Gears->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))[Chip];
+	}
+	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.hint_gear")), 9,
+		0xa59d8f, TEXT("Regular"))];
+	return Gears;
+}
+
+FYelkWheelChoice SYelkCarSelect::GetPendingWheelChoice() const
+{
+	if (!Cars.IsValidIndex(CurrentIndex))
+	{
+		return FYelkWheelChoice();
+	}
+	const FString Id = Cars[CurrentIndex].Id.ToUpper();
+	if (const FYelkWheelChoice* Pending = PendingWheels.Find(Id))
+	{
+		return *Pending;
+	}
+	return GetWheelChoice(Id);
+}
+
+void SYelkCarSelect::SetWheelChoice(const FString& DesignId, const FString& FinishId)
+{
+	const FYelkWheelChoice Choice{ DesignId, FinishId };
+	if (!Cars.IsValidIndex(CurrentIndex) || Choice == GetPendingWheelChoice())
+	{
+		return;
+	}
+	PendingWheels.Add(Cars[CurrentIndex].Id.ToUpper(), Choice);
+	BuildCarDataPanel();
+}
+
+void SYelkCarSelect::StepWheelChoice(int32 DesignStep, int32 FinishStep)
+{
+	const FYelkCatalog& Catalog = FYelkCatalog::Get();
+	const int32 Designs = Catalog.Designs.Num();
+	const int32 Finishes = Catalog.Finishes.Num();
+	if (Designs == 0 || Finishes == 0)
+	{
+		return;
+	}
+	// An id the catalogue does not list steps from the first entry.
+	const FYelkWheelChoice Current = GetPendingWheelChoice();
+	const int32 Design = FMath::Max(0, Catalog.Designs.IndexOfByPredicate(
+										   [&Current](const FYelkWheelDesign& Entry) { return Entry.Id.Equals(Current.Design, ESearchCase::IgnoreCase); }));
+	const int32 Finish = FMath::Max(0, Catalog.Finishes.IndexOfByPredicate(
+										   [&Current](const FYelkWheelFinish& Entry) { return Entry.Id.Equals(Current.Finish, ESearchCase::IgnoreCase); }));
+	SetWheelChoice(Catalog.Designs[((Designs + Design + DesignStep) % Designs + Designs) % Designs].Id,
+		Catalog.Finishes[((Finishes + Finish + FinishStep) % Finishes + Finishes) % Finishes].Id);
+}
+
+const FSlateBrush* SYelkCarSelect::GetWheelIcon(const FString& DesignId, const FString& FinishId)
+{
+	const FString Key = IconKey(DesignId, FinishId);
+	if (const TSharedPtr<FSlateBrush>* Known = IconBrushes.Find(Key))
+	{
+		return Known->Get();
+	}
+	TSharedPtr<FSlateBrush> Brush;
+	const FString* Text = nullptr;
+	for (const TPair<FString, FString>& Entry : FYelkCatalog::Get().Icons)
+	{
+		Text = Entry.Key.Equals(Key, ESearchCase::IgnoreCase) ? &Entry.Value : Text;
+	}
+	if (Text != nullptr)
+	{
+		std::vector<uint8> Bytes;
+		UTexture2D* Texture = nullptr;
+		if (DecodeBase64Strict(*Text, Bytes))
+		{
+			TArray<uint8> Buffer;
+			Buffer.Append(Bytes.data(), static_cast<int32>(Bytes.size()));
+			Texture = FImageUtils::ImportBufferAsTexture2D(Buffer);
+		}
+		if (Texture != nullptr)
+		{
+			IconTextures.Add(Key, Texture);
+			Brush = MakeShared<FSlateBrush>();
+			Brush->DrawAs = ESlateBrushDrawType::Image;
+			Brush->SetResourceObject(Texture);
+			Brush->SetImageSize(FVector2D(38.0, 38.0));
+		}
+		else
+		{
+			UE_LOG(LogYelkCarSelect, Warning, TEXT("wheel icon %s: not a Base64 image that decodes"), *Key);
+		}
+	}
+	IconBrushes.Add(Key, Brush);
+	return Brush.Get();
+}
+
+void SYelkCarSelect::BuildWheelChoice()
+{
+	if (!bWheelLooks)
+	{
+		return;
+	}
+	const FYelkCatalog& Catalog = FYelkCatalog::Get();
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
+	const FYelkWheelChoice Look = GetPendingWheelChoice();
+	DesignRow = SNew(SHorizontalBox);
+	FinishRow = SNew(SHorizontalBox);
+	FinishBrushes.Reset();
+	// A look the catalogue does not list is captioned with its raw ids.
+	FString DesignName = Look.Design;
+	FString FinishName = Look.Finish;
+	for (const FYelkWheelDesign& Design : Catalog.Designs)
+	{
+		const bool bSelected = Design.Id.Equals(Look.Design, ESearchCase::IgnoreCase);
+		const FString Name = WheelDisplayName(DesignKeys, Design.Id, Design.Name);
+		DesignName = bSelected ? Name : DesignName;
+		const FSlateBrush* Icon = GetWheelIcon(Design.Id, Look.Finish);
+		const TSharedRef<SWidget> Face = Icon != nullptr ? StaticCastSharedRef<SWidget>(SNew(SImage).Image(Icon))
+														 : StaticCastSharedRef<SWidget>(MakeSelectorText(Design.Id.Left(4), 8, 0xcfc8bb, TEXT("Regular")));
+		const FString DesignId = Design.Id;
+		const FString FinishId = Look.Finish;
+		TSharedRef<SYelkClick> Item = SNew(SYelkClick)
+			.Content(SNew(SBorder)
+					.Padding(FMargin(3.0f))
+					.BorderImage(bSelected ? &Style.CardSelected : &Style.CardNormal)[SNew(SBox)
+							.WidthOverride(38.0f)
+							.HeightOverride(38.0f)
+							.HAlign(HAlign_Center)
+							.VAlign(VAlign_Center)[Face]])
+			.OnClick([Weak, DesignId, FinishId]() {
+				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+				{
+					Pinned->SetWheelChoice(DesignId, FinishId);
+				}
+			});
+		Item->FocusTarget = AsFocusTarget();
+		DesignRow->AddSlot().AutoWidth().Padding(FMargin(2.0f, 0.0f, 2.0f, 0.0f))[Item];
+	}
+	for (const FYelkWheelFinish& Finish : Catalog.Finishes)
+	{
+		const bool bSelected = Finish.Id.Equals(Look.Finish, ESearchCase::IgnoreCase);
+		const FString Name = WheelDisplayName(FinishKeys, Finish.Id, Finish.Name);
+		FinishName = bSelected ? Name : FinishName;
+		const TSharedRef<FSlateRoundedBoxBrush> Brush = MakeShared<FSlateRoundedBoxBrush>(FLinearColor::FromSRGBColor(Finish.Color), 11.0f,
+			SelectorColor(bSelected ? 0xffffff : 0x555555), bSelected ? 2.5f : 1.5f);
+		FinishBrushes.Add(Brush);
+		const FString DesignId = Look.Design;
+		const FString FinishId = Finish.Id;
+		TSharedRef<SYelkClick> Item = SNew(SYelkClick)
+			.Content(SNew(SBox).WidthOverride(22.0f).HeightOverride(22.0f)[SNew(SImage).Image(&Brush.Get())])
+			.OnClick([Weak, DesignId, FinishId]() {
+				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+				{
+					Pinned->SetWheelChoice(DesignId, FinishId);
+				}
+			});
+		Item->FocusTarget = AsFocusTarget();
+		FinishRow->AddSlot().AutoWidth().Padding(FMargin(5.0f, 0.0f, 5.0f, 0.0f))[SNew(SBorder)
+				.BorderImage(bSelected ? &Style.RingOn14 : &Style.RingOff14)
+				.Padding(FMargin(3.0f))[Item]];
+	}
+	WheelCaption = FYelkLoc::Format(TEXT("carsel.wheels"), { DesignName, FinishName });
+}
+
+void SYelkCarSelect::AddReferencedObjects(FReferenceCollector& Collector)
+{
+	for (TPair<FString, UTexture2D*>& Entry : IconTextures)
+	{
+		Collector.AddReferencedObject(Entry.Value);
+	}
+}
+
 void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
 {
 	GrabFocus();
+	if (AYelkCarPreview* Shown = Preview.Get())
+	{
+		Shown->UpdateView(InDeltaTime);
+	}
 	if (bScrollPending && Tiles.IsValidIndex(CurrentIndex) && Tiles[CurrentIndex].IsValid() && ++ScrollTicks >= 2)
 	{
 		CarList->ScrollDescendantIntoView(Tiles[CurrentIndex], false, EDescendantScrollDestination::IntoView, 8.0f);
@@ -312,6 +659,20 @@ void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurr
 FReply SYelkCarSelect::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
 	const FKey Key = InKeyEvent.GetKey();
+	if (bWheelLooks)
+	{
+		const int32 Step = InKeyEvent.IsShiftDown() ? -1 : 1;
+		if (Key.GetFName() == FName(TEXT("W")) || Key == EKeys::Gamepad_FaceButton_Left)
+		{
+			StepWheelChoice(Step, 0);
+			return FReply::Handled();
+		}
+		if (Key.GetFName() == FName(TEXT("F")) || Key == EKeys::Gamepad_FaceButton_Top)
+		{
+			StepWheelChoice(0, Step);
+			return FReply::Handled();
+		}
+	}
 	if (Key.GetFName() == FName(TEXT("G")) || Key == EKeys::Gamepad_LeftThumbstick)
 	{
 		bManualGear = !bManualGear;
@@ -423,6 +784,11 @@ void SYelkCarSelect::Confirm()
 	SetCarPaintChoice(FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0)));
 	// Reaches the settings file with the car when the owner saves the pick.
 	FYelkSettings::Get().bManualGear = bManualGear;
+	// Every car's look chosen on the page, not only the picked one's.
+	for (const TPair<FString, FYelkWheelChoice>& Entry : PendingWheels)
+	{
+		SaveWheelChoices(Entry.Key, Entry.Value);
+	}
 	if (OnPicked)
 	{
 		const FPicked Picked = OnPicked;

@@ -6,19 +6,29 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Brushes/SlateRoundedBoxBrush.h"
 #include "GameData/YelkCatalogTypes.h"
 #include "Selectors/YelkSelectorPage.h"
+#include "UObject/GCObject.h"
+#include "UObject/WeakObjectPtr.h"
 
+class AYelkCarPreview;
+class SHorizontalBox;
 class SScrollBox;
+class SYelkCarView;
+class UWorld;
 class SVerticalBox;
+class UTexture2D;
 
-class YELKRALLYUE_API SYelkCarSelect : public SYelkSelectorPage
+class YELKRALLYUE_API SYelkCarSelect : public SYelkSelectorPage, public FGCObject
 {
 public:
 	SLATE_BEGIN_ARGS(SYelkCarSelect) {}
 	SLATE_END_ARGS()
 
-	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel);
+	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel, UWorld* InWorld);
+	// The page's own preview goes with it.
+	~SYelkCarSelect();
 
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 	// G toggles the gearbox; the rest goes through the selector commands.
@@ -29,6 +39,26 @@ public:
 	void SelectPaint(int32 Index);
 	// A car that cannot be driven is explained instead of picked.
 	void Confirm();
+
+	// The highlighted car's wheel look: chosen on this page, else stored.
+	FYelkWheelChoice GetPendingWheelChoice() const;
+	// Remembers the look for the highlighted car (until Confirm saves it).
+	void SetWheelChoice(const FString& DesignId, const FString& FinishId);
+	// Steps the design and the finish through the catalogue's order, wrapping.
+	void StepWheelChoice(int32 DesignStep, int32 FinishStep);
+	// The icon of a look from the catalogue's Base64 image, or null; each
+	// look is decoded once per page, a failure logged once.
+	const FSlateBrush* GetWheelIcon(const FString& DesignId, const FString& FinishId);
+	bool HasWheelLooks() const { return bWheelLooks; }
+	const FString& GetWheelCaption() const { return WheelCaption; }
+	TSharedPtr<SHorizontalBox> GetDesignRow() const { return DesignRow; }
+	TSharedPtr<SHorizontalBox> GetFinishRow() const { return FinishRow; }
+	TSharedPtr<SVerticalBox> GetChoicePanel() const { return ChoicePanel; }
+	TSharedPtr<SYelkCarView> GetCarView() const { return CarView; }
+	AYelkCarPreview* GetPreview() const;
+
+	void AddReferencedObjects(FReferenceCollector& Collector) override;
+	FString GetReferencerName() const override { return TEXT("SYelkCarSelect"); }
 
 	const TArray<FYelkCarInfo>& GetCars() const { return Cars; }
 	int32 GetCurrentIndex() const { return CurrentIndex; }
@@ -44,13 +74,30 @@ public:
 private:
 	TSharedRef<SYelkClick> BuildTile(int32 Index);
 	void BuildCarDataPanel();
+	void BuildChoicePanel();
+	TSharedRef<SWidget> BuildGearboxChoice();
+	void BuildWheelChoice();
 	void StepPaint(int32 Step);
 	int32 PaintCount() const;
 
 	TArray<FYelkCarInfo> Cars;
 	TArray<TSharedPtr<SYelkClick>> Tiles;
+	// The paint swatches' brushes, kept while their images show them.
+	TArray<TSharedPtr<FSlateRoundedBoxBrush>> SwatchBrushes;
 	TSharedPtr<SScrollBox> CarList;
 	TSharedPtr<SVerticalBox> DataPanel;
+	// Under the view: paints, wheel rows and their caption, the gearbox.
+	TSharedPtr<SVerticalBox> ChoicePanel;
+	TSharedPtr<SYelkCarView> CarView;
+	TWeakObjectPtr<AYelkCarPreview> Preview;
+	TSharedPtr<SHorizontalBox> DesignRow;
+	TSharedPtr<SHorizontalBox> FinishRow;
+	TArray<TSharedPtr<FSlateRoundedBoxBrush>> FinishBrushes;
+	TMap<FString, UTexture2D*> IconTextures;
+	TMap<FString, TSharedPtr<FSlateBrush>> IconBrushes;
+	TMap<FString, FYelkWheelChoice> PendingWheels;
+	FString WheelCaption;
+	bool bWheelLooks = false;
 	TSharedPtr<SYelkClick> OkButton;
 	int32 CurrentIndex = 0;
 	int32 PaintIndex = 0;
@@ -75,4 +122,15 @@ YELKRALLYUE_API TArray<FYelkCarFigure> BuildCarFigureRows(const FYelkCarInfo& Ca
 // 6.25 → "6.25", at most six decimals), with the language's decimal point.
 YELKRALLYUE_API FString FormatSelectorDecimal(float Value);
 
-YELKRALLYUE_API TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel);
+// The fill of each of the five rating pips: 1 when the rating reaches the
+// pip, 0.5 when it reaches half a pip less, else 0.
+YELKRALLYUE_API TArray<float> RatingPipFills(float Rating);
+// The rating's label: its shortest decimal, a whole number without ".0",
+// with the language's point and "/5" (4 → "4/5", 2.75 → "2.75/5").
+YELKRALLYUE_API FString RatingLabel(float Rating);
+// The five pips and the label; empty for a rating not above 0.
+YELKRALLYUE_API TSharedRef<SWidget> MakeRatingPips(float Rating, bool bOnAccent);
+
+// World spawns the page's turntable preview; without one the view says so.
+YELKRALLYUE_API TSharedRef<SYelkCarSelect> MakeCarSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel,
+	UWorld* World = nullptr);

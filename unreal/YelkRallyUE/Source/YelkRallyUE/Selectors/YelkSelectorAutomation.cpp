@@ -88,7 +88,7 @@ namespace
 		};
 		auto Cancelled = [Screen]() { SelectorLog(FString::Printf(TEXT("výběr %s: ZRUŠENO"), *Screen)); };
 		Run.Page = bTrack ? StaticCastSharedRef<SYelkSelectorPage>(MakeTrackSelect(Run.CurrentId, Picked, Cancelled))
-						  : StaticCastSharedRef<SYelkSelectorPage>(MakeCarSelect(Run.CurrentId, Picked, Cancelled));
+						  : StaticCastSharedRef<SYelkSelectorPage>(MakeCarSelect(Run.CurrentId, Picked, Cancelled, World));
 		GEngine->GameViewport->AddViewportWidgetContent(Run.Page.ToSharedRef(), SelectorPageZOrder);
 		GEngine->bEnableOnScreenDebugMessages = false;
 		if (APlayerController* Player = World->GetFirstPlayerController())

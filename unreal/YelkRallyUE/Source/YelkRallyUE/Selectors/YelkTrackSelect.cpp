@@ -16,14 +16,65 @@
 
 FString SceneryDisplayName(const FString& Scenery)
 {
+	struct FScenery
+	{
+		const TCHAR* Name;
+		const TCHAR* Key;
+	};
+	static const FScenery Sceneries[] = { { TEXT("Desert"), TEXT("scenery.desert") }, { TEXT("Tropical"), TEXT("scenery.tropical") },
+		{ TEXT("Alpine"), TEXT("scenery.alpine") }, { TEXT("City"), TEXT("scenery.city") }, { TEXT("Country"), TEXT("scenery.country") } };
 	if (Scenery.IsEmpty())
+	{
+		return TEXT("?");
+	}
+	for (const FScenery& Entry : Sceneries)
+	{
+		if (Scenery.Equals(Entry.Name, ESearchCase::IgnoreCase))
+		{
+			return FYelkLoc::Text(Entry.Key);
+		}
+	}
+	return Scenery;
+}
+
+FString TrackStatusText(const SYelkTrackSelect& Page)
+{
+	if (!Page.GetItems().IsValidIndex(Page.GetHighlighted()))
 	{
 		return FString();
 	}
-	const FString Key = TEXT("scenery.") + Scenery.ToLower();
-	const FString Text = FYelkLoc::Text(*Key);
-	// A scenery without a text keeps its own name rather than showing a key.
-	return Text == Key ? Scenery : Text;
+	const FYelkTrackInfo& Item = Page.GetItems()[Page.GetHighlighted()];
+	if (!Item.bPlayable)
+	{
+		return FYelkLoc::Text(Item.bHasTrackFile ? TEXT("tracksel.status_no_start") : TEXT("tracksel.status_no_data"));
+	}
+	if (Item.bFreeCar)
+	{
+		return FYelkLoc::Text(TEXT("tracksel.status_ready"));
+	}
+	// Only its own snapshot starts it: name that snapshot's car, or its id
+	// as stored when the catalogue does not know it.
+	const FYelkCarInfo* Car = FYelkCatalog::Get().FindCar(Item.FixedCar);
+	return FYelkLoc::Format(TEXT("tracksel.status_ok"), { Car != nullptr ? Car->Name : Item.FixedCar });
+}
+
+FString TrackInfoLine(const SYelkTrackSelect& Page)
+{
+	if (!Page.GetItems().IsValidIndex(Page.GetHighlighted()))
+	{
+		return FString();
+	}
+	const FYelkTrackInfo& Item = Page.GetItems()[Page.GetHighlighted()];
+	FString Line = FYelkLoc::Format(TEXT("tracksel.scenery"), { SceneryDisplayName(Item.Scenery) });
+	if (Item.bOrig)
+	{
+		Line += FYelkLoc::Text(TEXT("common.sep")) + FYelkLoc::Text(TEXT("tracksel.original"));
+	}
+	if (Item.Id.Equals(Page.GetInitialId(), ESearchCase::IgnoreCase))
+	{
+		Line += FYelkLoc::Text(TEXT("common.sep")) + FYelkLoc::Text(TEXT("tracksel.current"));
+	}
+	return Line;
 }
 
 bool IsSelectorPickRefused(bool bDrivable)
@@ -101,7 +152,7 @@ void SYelkTrackSelect::Construct(const FArguments& InArgs, const FString& InInit
 	Rows->AddSlot().AutoHeight()[MakeSelectorHint(StaticCastSharedRef<SYelkSelectorPage>(AsShared()), FYelkLoc::Text(TEXT("tracksel.hint")))];
 
 	ChildSlot[SNew(SBorder).BorderImage(&Style.PageBackground).Padding(FMargin(28.0f, 18.0f, 28.0f, 12.0f))[Rows]];
-	RefreshSidePanel();
+	RefreshBestTimes();
 }
 
 TSharedRef<SWidget> SYelkTrackSelect::BuildGroup(const FString& Title, const TArray<int32>& Members)
@@ -202,42 +253,107 @@ TSharedRef<SYelkClick> SYelkTrackSelect::BuildTile(int32 Index)
 
 TSharedRef<SWidget> SYelkTrackSelect::BuildSidePanel()
 {
-	SideContent = SNew(SVerticalBox);
-	SidePanel = SNew(SBox).WidthOverride(330.0f)[SNew(SBorder).BorderImage(&GetSelectorStyle().PanelFrame).Padding(FMargin(18.0f))[SideContent.ToSharedRef()]];
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	const TWeakPtr<SYelkTrackSelect> Weak = StaticCastSharedRef<SYelkTrackSelect>(AsShared());
+	auto Text = [Weak](TFunction<FString(const SYelkTrackSelect&)> Make, int32 Size, int32 Rgb, const TCHAR* Typeface) {
+		return SNew(STextBlock)
+			.Text_Lambda([Weak, Make]() {
+				const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin();
+				return FText::FromString(Pinned.IsValid() ? Make(*Pinned) : FString());
+			})
+			.Font(FCoreStyle::GetDefaultFontStyle(Typeface, static_cast<float>(Size)))
+			.ColorAndOpacity(FSlateColor(SelectorColor(Rgb)));
+	};
+	TSharedRef<SVerticalBox> Rows = SNew(SVerticalBox);
+	// The thumbnail; it gives up height where the screen is too low for the
+	// whole column (ThumbSize, from the last layout).
+	TSharedRef<SOverlay> Picture = SNew(SOverlay);
+	Picture->AddSlot()[SNew(SImage).Image(&Style.ImageWell)];
+	Picture->AddSlot()[SNew(SImage).Image_Lambda([Weak]() -> const FSlateBrush* {
+		const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin();
+		if (!Pinned.IsValid() || !Pinned->Items.IsValidIndex(Pinned->Highlighted))
+		{
+			static const FSlateBrush Empty = [] {
+				FSlateBrush Brush;
+				Brush.DrawAs = ESlateBrushDrawType::NoDrawType;
+				return Brush;
+			}();
+			return &Empty;
+		}
+		return FYelkTrackThumbs::Get().GetBrush(Pinned->Items[Pinned->Highlighted].Id);
+	})];
+	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center)[SNew(SBox)
+			.WidthOverride_Lambda([Weak]() { return FOptionalSize(Weak.IsValid() ? Weak.Pin()->ThumbSize : 404.0f); })
+			.HeightOverride_Lambda([Weak]() { return FOptionalSize(Weak.IsValid() ? Weak.Pin()->ThumbSize : 404.0f); })[Picture]];
+	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[Text(
+		[](const SYelkTrackSelect& Page) { return Page.Items.IsValidIndex(Page.Highlighted) ? Page.Items[Page.Highlighted].Id : FString(); }, 18, 0xffffff,
+		TEXT("Bold"))];
+	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 0.0f))[Text(&TrackInfoLine, 11, 0xffb35c, TEXT("Regular"))];
+	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[SNew(STextBlock)
+			.Text_Lambda([Weak]() {
+				const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin();
+				return FText::FromString(Pinned.IsValid() ? TrackStatusText(*Pinned) : FString());
+			})
+			.AutoWrapText(true)
+			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+			.ColorAndOpacity_Lambda([Weak]() {
+				const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin();
+				const bool bDrivable = Pinned.IsValid() && Pinned->Items.IsValidIndex(Pinned->Highlighted) && Pinned->Items[Pinned->Highlighted].bPlayable;
+				return FSlateColor(SelectorColor(bDrivable ? 0x9fd08a : 0xe09a6a));
+			})];
+	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 14.0f, 0.0f, 4.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("tracksel.best_times")), 10, 0xffb35c,
+		TEXT("Bold"))];
+	BestList = SNew(SVerticalBox);
+	Rows->AddSlot().FillHeight(1.0f)[BestList.ToSharedRef()];
+	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[MakeClickItem(FYelkLoc::Text(TEXT("tracksel.select")), true,
+		[Weak]() {
+			if (const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin())
+			{
+				Pinned->TryConfirm(Pinned->Highlighted);
+			}
+		},
+		AsFocusTarget(),
+		[Weak]() {
+			const TSharedPtr<SYelkTrackSelect> Pinned = Weak.Pin();
+			return Pinned.IsValid() && Pinned->Items.IsValidIndex(Pinned->Highlighted) && !IsSelectorPickRefused(Pinned->Items[Pinned->Highlighted].bPlayable);
+		})];
+	SidePanel = SNew(SBox).WidthOverride(PanelWidth)[SNew(SBorder).BorderImage(&Style.PanelFrame).Padding(FMargin(16.0f))[Rows]];
 	return SidePanel.ToSharedRef();
 }
 
-void SYelkTrackSelect::RefreshSidePanel()
+void SYelkTrackSelect::RefreshBestTimes()
 {
-	if (!SideContent.IsValid())
+	if (!BestList.IsValid())
 	{
 		return;
 	}
-	SideContent->ClearChildren();
+	BestList->ClearChildren();
+	ShownBestFor = Highlighted;
 	if (!Items.IsValidIndex(Highlighted))
 	{
 		return;
 	}
 	const FYelkTrackInfo& Item = Items[Highlighted];
-	SideContent->AddSlot().AutoHeight()[MakeSelectorText(Item.Id, 18, 0xffffff, TEXT("Bold"))];
-	SideContent->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 0.0f))[MakeSelectorText(SceneryDisplayName(Item.Scenery), 10, 0x9a9488, TEXT("Regular"))];
-	const TCHAR* StatusKey = !Item.bHasTrackFile ? TEXT("tracksel.status_no_data") : (Item.bPlayable ? TEXT("tracksel.status_ready") : TEXT("tracksel.status_no_start"));
-	SideContent->AddSlot().AutoHeight().Padding(FMargin(0.0f, 8.0f, 0.0f, 10.0f))[MakeSelectorText(FYelkLoc::Text(StatusKey), 10,
-		Item.bPlayable ? 0x9fd08a : 0xe09a6a, TEXT("Bold"))];
 	if (Item.Best.IsEmpty())
 	{
-		SideContent->AddSlot().AutoHeight()[MakeSelectorText(FYelkLoc::Text(TEXT("tracksel.no_time")), 10, 0x6f685d, TEXT("Bold"))];
+		BestList->AddSlot().AutoHeight()[MakeSelectorText(FYelkLoc::Text(TEXT("tracksel.no_times_yet")), 10, 0x8d877c, TEXT("Regular"))];
 		return;
 	}
-	for (int32 Rank = 0; Rank < Item.Best.Num() && Rank < 10; ++Rank)
+	for (int32 Rank = 0; Rank < Item.Best.Num(); ++Rank)
 	{
 		const FYelkBestTime& Best = Item.Best[Rank];
 		TSharedRef<SHorizontalBox> Line = SNew(SHorizontalBox);
-		Line->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FString::Printf(TEXT("%d."), Rank + 1), 10, 0x8d877c, TEXT("Bold"))];
-		Line->AddSlot().FillWidth(1.0f)[MakeSelectorText(Best.Name, 10, 0xe8e4dc, TEXT("Regular"))];
-		Line->AddSlot().AutoWidth().Padding(FMargin(8.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(Best.Car, 9, 0x9a9488, TEXT("Regular"))];
-		Line->AddSlot().AutoWidth()[MakeSelectorText(FormatLapTime(Best.Frames), 10, Rank == 0 ? 0xffb35c : 0xe8e4dc, TEXT("Bold"))];
-		SideContent->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 2.0f))[Line];
+		Line->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(22.0f)[MakeSelectorText(FString::Printf(TEXT("%d."), Rank + 1), 10, 0x9a9488, TEXT("Regular"))]];
+		Line->AddSlot().FillWidth(0.9f)[SNew(STextBlock)
+				.Text(FText::FromString(Best.Name))
+				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+				.ColorAndOpacity(FSlateColor(SelectorColor(0xe8e4dc)))];
+		Line->AddSlot().FillWidth(1.3f).Padding(FMargin(6.0f, 0.0f, 6.0f, 0.0f))[SNew(STextBlock)
+				.Text(FText::FromString(Best.Car))
+				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+				.ColorAndOpacity(FSlateColor(SelectorColor(0x9a9488)))];
+		Line->AddSlot().AutoWidth()[MakeSelectorText(FormatLapTime(Best.Frames), 10, 0xffffff, TEXT("Bold"))];
+		BestList->AddSlot().AutoHeight().Padding(FMargin(0.0f, 1.0f, 0.0f, 1.0f))[Line];
 	}
 }
 
@@ -245,6 +361,21 @@ void SYelkTrackSelect::Tick(const FGeometry& AllottedGeometry, const double InCu
 {
 	GrabFocus();
 	FYelkTrackThumbs::Get().Tick();
+	if (ShownBestFor != Highlighted)
+	{
+		RefreshBestTimes();
+	}
+	// The thumbnail takes what the column's other rows leave of the panel's
+	// height (their texts, the best times and the button), at most 404.
+	if (SidePanel.IsValid())
+	{
+		const double PanelHeight = SidePanel->GetCachedGeometry().GetLocalSize().Y;
+		const int32 Rows = Items.IsValidIndex(Highlighted) ? FMath::Max(Items[Highlighted].Best.Num(), 1) : 1;
+		if (PanelHeight > 1.0)
+		{
+			ThumbSize = static_cast<float>(FMath::Clamp(FMath::FloorToDouble(PanelHeight - 221.0 - 19.0 * Rows), 120.0, 404.0));
+		}
+	}
 	const FVector2D Size = AllottedGeometry.GetLocalSize();
 	if (bScrollPending && Tiles.IsValidIndex(Highlighted) && Tiles[Highlighted].IsValid() && (Size.X > 0.0001 || Size.Y > 0.0001))
 	{
@@ -340,7 +471,7 @@ void SYelkTrackSelect::SetHighlight(int32 Index, bool bScroll)
 	}
 	if (Index != Old)
 	{
-		RefreshSidePanel();
+		RefreshBestTimes();
 	}
 }
 
@@ -407,7 +538,7 @@ void SYelkTrackSelect::TryConfirm(int32 Index)
 		if (Index != Highlighted)
 		{
 			Highlighted = Index;
-			RefreshSidePanel();
+			RefreshBestTimes();
 		}
 		const FString Reason = FYelkLoc::Text(Item.bHasTrackFile ? TEXT("tracksel.reason_no_start") : TEXT("tracksel.reason_no_data"));
 		SetSelectorMessage(FYelkLoc::Format(TEXT("tracksel.cannot_drive"), { Item.Id, Reason }));
@@ -426,6 +557,6 @@ void SYelkTrackSelect::HoverTile(int32 Index)
 	if (Items.IsValidIndex(Index) && Index != Highlighted)
 	{
 		Highlighted = Index;
-		RefreshSidePanel();
+		RefreshBestTimes();
 	}
 }

@@ -35,6 +35,8 @@ public:
 	int32 FindVerticalNeighbour(bool bDown) const;
 	// A track that cannot be raced is highlighted and explained instead.
 	void TryConfirm(int32 Index);
+	// The best-time rows of the highlighted track, made anew.
+	void RefreshBestTimes();
 	void HoverTile(int32 Index);
 
 	const TArray<FYelkTrackInfo>& GetItems() const { return Items; }
@@ -42,19 +44,24 @@ public:
 	bool IsKeyboardMode() const { return bKeyboardMode; }
 	TSharedPtr<SYelkClick> GetTile(int32 Index) const { return Tiles.IsValidIndex(Index) ? Tiles[Index] : nullptr; }
 	TSharedPtr<SWidget> GetSidePanel() const { return SidePanel; }
+	TSharedPtr<SVerticalBox> GetBestList() const { return BestList; }
+	float GetThumbSize() const { return ThumbSize; }
 
 private:
 	TSharedRef<SWidget> BuildGroup(const FString& Title, const TArray<int32>& Members);
 	TSharedRef<SYelkClick> BuildTile(int32 Index);
 	TSharedRef<SWidget> BuildSidePanel();
-	void RefreshSidePanel();
 
 	TArray<FYelkTrackInfo> Items;
 	TArray<TSharedPtr<SYelkClick>> Tiles;
 	TSharedPtr<SScrollBox> Scroll;
-	TSharedPtr<SVerticalBox> SideContent;
+	TSharedPtr<SVerticalBox> BestList;
 	TSharedPtr<SWidget> SidePanel;
 	int32 Highlighted = 0;
+	int32 ShownBestFor = INDEX_NONE;
+	// The side panel's thumbnail: 404 square where the screen has the room.
+	float ThumbSize = 404.0f;
+	static constexpr float PanelWidth = 436.0f;
 	int32 ScrollFrames = 0;
 	bool bKeyboardMode = true;
 	bool bScrollPending = true;
@@ -62,9 +69,16 @@ private:
 
 YELKRALLYUE_API TSharedRef<SYelkTrackSelect> MakeTrackSelect(const FString& InitialId, SYelkSelectorPage::FPicked OnPicked, TFunction<void()> OnCancel);
 
-// The localised name of a scenery ("Desert" → the text of "scenery.desert");
-// an empty or unknown one is shown as it is.
+// The localised name of one of the five sceneries ("DESERT" → the text of
+// "scenery.desert"); any other is shown as it is, an empty one as "?".
 YELKRALLYUE_API FString SceneryDisplayName(const FString& Scenery);
+// The side panel's status line of the highlighted track: no data, no start,
+// ready with any car, or the car of its own start snapshot; empty without a
+// highlighted track.
+YELKRALLYUE_API FString TrackStatusText(const SYelkTrackSelect& Page);
+// The side panel's info line: the scenery, then whether it is a classic
+// track and whether it is the current one.
+YELKRALLYUE_API FString TrackInfoLine(const SYelkTrackSelect& Page);
 // Whether a pick of the track is refused (cannot be raced, and picking any
 // item is not allowed by yelk.PickAny).
 YELKRALLYUE_API bool IsSelectorPickRefused(bool bDrivable);

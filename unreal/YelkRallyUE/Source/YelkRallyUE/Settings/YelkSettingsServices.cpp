@@ -1,5 +1,5 @@
-// Least forms of the two options actions that belong to the ghosts and the
-// replay list, until those parts provide them.
+// The ghost-clearing options action; the replay list is the replay area's
+// (Replay/YelkReplayList.cpp).
 #include "Settings/YelkSettingsServices.h"
 
 #include "HAL/FileManager.h"
@@ -18,9 +18,4 @@ void DeleteAllGhosts()
 		IFileManager::Get().Delete(*FPaths::Combine(Folder, Name), false, true, true);
 	}
 	++GYelkGhostGeneration;
-}
-
-void ShowReplayList(UWorld* World)
-{
-	// The list opens over the game viewport; the headless engine has none.
 }

@@ -243,6 +243,12 @@ TEST(BridgeStart, SnapshotStarts)
 	EXPECT_TRUE(Sim->StartFromRepo(TEXT("OKRUH"), DrivingOptions(), Error)) << Error.ToUtf8();
 	EXPECT_FALSE(Sim->StartFromRepo(TEXT("../OKRUH"), DrivingOptions(), Error));
 	EXPECT_EQ(Error.ToUtf8(), "chybné jméno tratě: ../OKRUH");
+	// A snapshot of a track with another car is named after both.
+	WriteBytes(Root.Path("data/start/OKRUHAB_SRNA.mem"), Snapshot);
+	WriteText(Root.Path("data/start/OKRUHAB_SRNA.layer.json"), "");
+	EXPECT_TRUE(Sim->StartFromRepo(TEXT("OKRUHAB_SRNA"), DrivingOptions(), Error)) << Error.ToUtf8();
+	EXPECT_FALSE(Sim->StartFromRepo(TEXT("OKRUHABC_SRNAX"), DrivingOptions(), Error));
+	EXPECT_EQ(Error.ToUtf8(), "chybné jméno tratě: OKRUHABC_SRNAX");
 
 	// The core refuses an image that is too short, and the race stops.
 	WriteBytes(Root.Path("data/start/KRATKA.mem"), std::vector<uint8_t>(1000, 0));

@@ -3,25 +3,34 @@
 // stand-in's (YelkResetStandin), every console variable at its registered
 // default and lowest priority (the settings store sets them by console, which
 // no later code set could override), the settings store and the input table
-// made anew, the touch pad gone, the automation log off, the quality,
+// made anew, the touch pad gone, the automation log off (its next first
+// line replacing the file), the replay selection and toast cleared, the quality,
 // clouds, weather and vegetation switches not yet applied (the vegetation's
 // asset cache empty), the screen flow's process-wide values back at their
 // start, the C run time's rand() at a fresh process's seed (ambient motion
-// draws from it), and the language tables read afresh from the data root of
-// the moment. The game keeps these for the whole run, as it should; only
-// tests start them over.
+// draws from it), the language tables read afresh from the data root of the
+// moment, and the game-data catalogue (with its wheel looks and paints) read
+// again on its next use. The game keeps these for the whole run, as it
+// should; only tests start them over.
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
+#include "Car/YelkTrailerComponent.h"
+#include "Debug/YelkCollisionView.h"
+#include "Debug/YelkDebugState.h"
 #include "Environment/YelkLighting.h"
+#include "Environment/YelkVegAssets.h"
 #include "Environment/YelkWeather.h"
 #include "Flow/YelkFlowState.h"
+#include "GameData/YelkCatalog.h"
 #include "HAL/IConsoleManager.h"
-#include "Environment/YelkVegAssets.h"
+#include "Hud/YelkBikeHud.h"
+#include "Hud/YelkHUD.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkAutoTestLog.h"
+#include "Replay/YelkReplaySelection.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinReset.h"
@@ -33,8 +42,11 @@ inline void YelkResetProcessForTests()
 	YelkResetStandin();
 	FYelkSettings::DestroyInstanceForTests();
 	FYelkInputConfig::Get() = FYelkInputConfig();
+	FYelkInputConfig::InputCaptureCount = 0;
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
+	ResetAutoTestLogForTests();
+	ResetReplayStateForTests();
 	ResetQualitySwitchForTests();
 	ResetCloudsSwitchForTests();
 	ResetWeatherSwitchesForTests();
@@ -42,6 +54,12 @@ inline void YelkResetProcessForTests()
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
 	ResetAmbientSwitchForTests();
+	UYelkTrailerComponent::ResetTrailerLoadForTests();
+	ResetBikeHudForTests();
+	GYelkDebugText = false;
+	ResetCollisionMeshCache();
+	ResetDebugStateForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
+	FYelkCatalog::Destroy();
 }

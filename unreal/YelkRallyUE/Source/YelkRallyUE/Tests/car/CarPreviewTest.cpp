@@ -153,7 +153,8 @@ TEST_F(CarPreview, PicturesEachSampleCarOnTheTurntableInTheStudio)
 {
 	for (const FYelkCarInfo& Car : FYelkCatalog::Get().Cars)
 	{
-		if (!Car.bHasCarFile)
+		// The turntable shows cars; a motorbike is ridden, not previewed.
+		if (!Car.bHasCarFile || Car.bBike)
 		{
 			continue;
 		}

@@ -428,3 +428,94 @@ TEST_F(DamageRaceTest, ARepaintedBodyIsTakenOverAgainWithItsDamage)
 	}
 	EXPECT_EQ(Panels, 6);
 }
+
+// A crash in the race: after the wall hit two more full-scale hits from the
+// same side tear a panel off. It flies, lands on the ground beside the road
+// and lies still; a rewind to a moment after the crash keeps it lying there
+// while the race drives on, and one to before the crash puts it back on the
+// car with nothing left on the ground.
+TEST_F(DamageRaceTest, ACrashTearsAPanelOffThatLandsAndARewindBeforeTheCrashPutsItBack)
+{
+	AYelkCarPawn* Pawn = BootVelka();
+	ASSERT_NE(Pawn, nullptr);
+	UYelkSimulation* Sim = Pawn->Sim;
+	TFunction<void()> Stepped = Sim->OnStepped;
+	Sim->OnStepped = [Sim, Stepped] {
+		if (Stepped)
+		{
+			Stepped();
+		}
+		const int32 Frame = Sim->GetFrame();
+		if (Frame == WallFrame + 1 || Frame == WallFrame + 2)
+		{
+			const FVector Left = -Sim->GetPose().Right;
+			Sim->Holder->Session.world->stepEvents.push_back(rivlox::StepEvent{ 2, 1.0, Left.X, -Left.Y, 1 });
+		}
+	};
+	RunTo(Pawn, WallFrame + 4);
+	Loop.Tick(1.0f / 60.0f);
+	int32 Detached = INDEX_NONE;
+	for (int32 I = 0; I < Damage->Mesh.Panels.Num(); ++I)
+	{
+		Detached = Damage->Mesh.Panels[I].bDetached && Detached == INDEX_NONE ? I : Detached;
+	}
+	ASSERT_NE(Detached, INDEX_NONE) << Report();
+	ASSERT_FALSE(Damage->FlyingParts.IsEmpty());
+	const FYelkFlyingPart& Flying = Damage->FlyingParts[0];
+	ASSERT_TRUE(Flying.Component.IsValid());
+	EXPECT_FALSE(Flying.bResting) << "thrown off the car";
+
+	// It comes down and stops within four seconds, on the ground: its lowest
+	// corner on the ground plane of the moment it came to rest.
+	auto Lowest = [](const UProceduralMeshComponent& Mesh) {
+		const FTransform Placed = Mesh.GetComponentTransform();
+		double Z = 1.0e30;
+		for (int32 S = 0; S < Mesh.GetNumSections(); ++S)
+		{
+			for (const FProcMeshVertex& V : Mesh.GetProcMeshSection(S)->ProcVertexBuffer)
+			{
+				Z = FMath::Min(Z, Placed.TransformPosition(V.Position).Z);
+			}
+		}
+		return Z;
+	};
+	bDrive = false;
+	TArray<double> Landed;
+	for (int32 Tick = 0; Tick < 240; ++Tick)
+	{
+		Loop.Tick(1.0f / 60.0f);
+		for (int32 I = Landed.Num(); I < Damage->FlyingParts.Num() && Damage->FlyingParts[I].bResting; ++I)
+		{
+			const UProceduralMeshComponent& Mesh = *Damage->FlyingParts[I].Component;
+			const FVector At = Mesh.GetComponentLocation();
+			Landed.Add(Lowest(Mesh) - Damage->GroundHeight(At.X, At.Y));
+		}
+	}
+	ASSERT_FALSE(Damage->FlyingParts.IsEmpty());
+	EXPECT_EQ(Landed.Num(), Damage->FlyingParts.Num()) << "every part at rest";
+	for (const double Above : Landed)
+	{
+		EXPECT_NEAR(Above, 0.0, 2.0) << "on the ground";
+	}
+	const FVector Lying = Damage->FlyingParts[0].Component->GetComponentLocation();
+
+	// Back 2 s, still after the crash: the panel stays off, where it lay, and the race goes on.
+	ASSERT_TRUE(Pawn->RewindSeconds(2.0f));
+	ASSERT_GT(Sim->GetFrame(), WallFrame + 2);
+	const int32 After = Sim->GetFrame();
+	bDrive = true;
+	TickFor(0.5f);
+	EXPECT_GT(Sim->GetFrame(), After);
+	EXPECT_TRUE(Damage->Mesh.Panels[Detached].bDetached);
+	ASSERT_FALSE(Damage->FlyingParts.IsEmpty());
+	EXPECT_TRUE(Damage->FlyingParts[0].Component->GetComponentLocation().Equals(Lying, 1.0));
+
+	// Back before the crash: the panel is on its hinge again, nothing lies about.
+	ASSERT_TRUE(Pawn->RewindSeconds(5.0f));
+	ASSERT_LT(Sim->GetFrame(), WallFrame);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_FALSE(Damage->Mesh.Panels[Detached].bDetached);
+	EXPECT_TRUE(Damage->FlyingParts.IsEmpty());
+	TickFor(0.5f);
+	EXPECT_TRUE(Sim->IsRunning());
+}

@@ -434,3 +434,53 @@ TEST_F(EffectsRaceTest, ACrashBurstsSparksOnceAndSmokesForAboutHalfASecond)
 		EXPECT_FLOAT_EQ(P.Alpha, 0.55f);
 	}
 }
+
+// Off the road onto OKRUH's grass: the pieces' verge and the ground around
+// them are grass (surface id 4), whose wheel particles are the earth-coloured
+// dust of the sand kind; the dry tarmac (1) throws none. The turn held from
+// frame 140 slides the car off the road at about 15 mph, and the dust rises
+// at the rear wheels only once one of them is on the grass.
+TEST_F(EffectsRaceTest, DrivingOntoTheGrassRaisesDustAtTheRearWheels)
+{
+	AYelkCarPawn* Pawn = BootOkruh();
+	ASSERT_NE(Pawn, nullptr);
+	UYelkSimulation* Sim = Pawn->Sim;
+	Loop.OnFrameStart = [Sim](FYelkStandinLoop&) {
+		YelkLapScript::HoldKey(TEXT("Up"), true);
+		YelkLapScript::HoldKey(TEXT("Left"), Sim->GetFrame() >= 140);
+	};
+	const FLinearColor Earth(0.5882f, 0.549f, 0.4f, 1.0f);
+	auto EarthPuffs = [this, &Earth] {
+		int32 Count = 0;
+		for (const FYelkFxParticle& P : Effects->Particles)
+		{
+			Count += P.Color.Equals(Earth, 0.001f) && P.Size > 30.0f ? 1 : 0;
+		}
+		return Count;
+	};
+	int32 FirstOnGrass = -1;
+	int32 PuffsBeforeGrass = 0;
+	int32 MostPuffs = 0;
+	for (int32 Guard = 0; Sim->GetFrame() < 460 && Guard < 3000; ++Guard)
+	{
+		Loop.Tick(1.0f / 60.0f);
+		bool bRearOnGrass = false;
+		for (const FYelkFxWheelState& W : Effects->Wheels)
+		{
+			bRearOnGrass |= W.bValid && W.bRear && W.Surface == 4;
+		}
+		if (bRearOnGrass && FirstOnGrass < 0)
+		{
+			FirstOnGrass = Sim->GetFrame();
+		}
+		if (FirstOnGrass < 0)
+		{
+			PuffsBeforeGrass = FMath::Max(PuffsBeforeGrass, EarthPuffs());
+		}
+		MostPuffs = FMath::Max(MostPuffs, EarthPuffs());
+	}
+	Loop.OnFrameStart = nullptr;
+	ASSERT_GE(FirstOnGrass, 0) << "the held turn takes a rear wheel onto the grass";
+	EXPECT_EQ(PuffsBeforeGrass, 0) << "no dust from the tarmac";
+	EXPECT_GE(MostPuffs, 5) << "dust on the grass";
+}

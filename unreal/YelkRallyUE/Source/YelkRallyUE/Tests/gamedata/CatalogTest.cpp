@@ -396,9 +396,16 @@ TEST_F(CatalogTest, TheBuiltDataSetListsItsTracksAndCars)
 	ASSERT_NE(Catalog.FindTrack(TEXT("PORUCHA")), nullptr);
 	EXPECT_FALSE(Catalog.FindTrack(TEXT("PORUCHA"))->bPlayable);
 	EXPECT_EQ(Catalog.FindTrack(TEXT("TEST"))->Best.Num(), 2) << "the edges 1 and 65534 stay, 0, 65535 and none go";
+	// The sample motorbike, known by its description, rides only on SKOK,
+	// which is no track of the catalogue.
+	const FYelkCarInfo* Bike = Catalog.FindCar(TEXT("OREL"));
+	ASSERT_NE(Bike, nullptr);
+	EXPECT_TRUE(Bike->bBike);
+	EXPECT_TRUE(Bike->bHasCarFile);
 	for (const FYelkCarInfo& Car : Catalog.Cars)
 	{
-		EXPECT_TRUE(Car.bDrivable) << Car.Id.ToUtf8();
+		EXPECT_TRUE(Car.bDrivable || Car.bBike) << Car.Id.ToUtf8();
+		EXPECT_EQ(Car.bBike, Car.Id == TEXT("OREL")) << Car.Id.ToUtf8();
 	}
 	EXPECT_FALSE(Catalog.Finishes.IsEmpty());
 	EXPECT_FALSE(Catalog.GetDrivableTracks(TEXT("ZUBR")).IsEmpty());

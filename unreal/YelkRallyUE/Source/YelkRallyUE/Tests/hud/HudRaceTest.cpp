@@ -1,72 +1,12 @@
 // The HUD in a running race: what its frame puts on the canvas, and that it
 // stays away in menu mode and while the game is paused under the pause page.
-#include "../Common/YelkLevelTest.h"
+#include "HudFixture.h"
 
-#include "Engine/Canvas.h"
-#include "Engine/World.h"
-#include "Flow/YelkFlowState.h"
-#include "GameFramework/PlayerController.h"
-#include "Hud/YelkHUD.h"
 #include "Kismet/GameplayStatics.h"
-#include "Misc/CommandLine.h"
-#include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkGameMode.h"
-#include "Settings/YelkSettings.h"
-#include "Standin/StandinLevels.h"
+#include "Flow/YelkFlowState.h"
 #include "Standin/StandinRenderer.h"
-#include "UnrealClient.h"
-#include "YelkSimulation.h"
 
-#include <cmath>
 #include <filesystem>
-
-namespace
-{
-	class HudRace : public FYelkLevelTest
-	{
-	protected:
-		void SetUp() override
-		{
-			SetUpLevel("hud");
-			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
-		}
-
-		void TearDown() override { TearDownLevel(); }
-
-		AYelkHUD* Boot(const TCHAR* CommandLine)
-		{
-			FCommandLine::Set(CommandLine);
-			GYelkRaceMode = true;
-			if (!Loop.Boot(TEXT("Race")))
-			{
-				return nullptr;
-			}
-			APlayerController* Player = Loop.GetWorld()->GetFirstPlayerController();
-			return Player ? Player->GetHUD<AYelkHUD>() : nullptr;
-		}
-
-		// The frame's canvas items at the size.
-		TArray<FYelkCanvasItem> Frame(AYelkHUD& Hud, int32 Width, int32 Height)
-		{
-			UCanvas Canvas;
-			Canvas.Init(Width, Height);
-			Hud.PostRender(&Canvas);
-			return Canvas.GetStandinItems();
-		}
-
-		static const FYelkCanvasItem* FindText(const TArray<FYelkCanvasItem>& Items, const FString& Text)
-		{
-			for (const FYelkCanvasItem& Item : Items)
-			{
-				if (Item.Kind == EYelkCanvasItemKind::Text && Item.Text == Text && Item.Colour.A > 0.9f && Item.Colour.R > 0.5f)
-				{
-					return &Item;
-				}
-			}
-			return nullptr;
-		}
-	};
-}
 
 TEST_F(HudRace, FrameShowsTheRaceTimeAndTheDashboardOnScreen)
 {

@@ -1,4 +1,4 @@
-// The main page: its ten rows in key order, the pickers and presets, the
+// The main page: its eleven rows in key order, the pickers and presets, the
 // selector pick, and the mini-map's sampling and runs.
 #include "MenuFixture.h"
 
@@ -24,14 +24,14 @@ namespace
 	};
 }
 
-TEST_F(MenuTest, MainPageHasTenRowsAndFocusesTheStartWhenTheRaceCanStart)
+TEST_F(MenuTest, MainPageHasElevenRowsAndFocusesTheStartWhenTheRaceCanStart)
 {
 	FYelkSettings& Settings = FYelkSettings::Get();
 	Settings.TrackName = TEXT("TEST");
 	Settings.CarId = TEXT("ZUBR");
 	ASSERT_TRUE(CanStartRace(Settings.TrackName, Settings.CarId)) << "TEST's start snapshot holds ZUBR";
 	SYelkMenu& Shown = Open(EYelkMenuPage::Main);
-	ASSERT_EQ(Shown.GetRows().Num(), 10);
+	ASSERT_EQ(Shown.GetRows().Num(), 11);
 	EXPECT_EQ(Shown.GetFocusedRow(), StartRow);
 	EXPECT_FALSE(Shown.GetRows()[OpponentCarRow].bEnabled) << "no opponent: its car cannot be picked";
 

@@ -33,7 +33,7 @@ TEST_F(MenuTest, PageRowsAndTitlesWithoutAFlow)
 		const TCHAR* Hint;
 	};
 	for (const FCase& Case : { FCase{ EYelkMenuPage::Pause, 8, TEXT("Continue driving"), TEXT("↑ ↓ move · Enter select · Esc continue") },
-			 FCase{ EYelkMenuPage::RaceEnd, 4, TEXT("Drive again"), TEXT("↑ ↓ move · Enter select") } })
+			 FCase{ EYelkMenuPage::RaceEnd, 5, TEXT("Drive again"), TEXT("↑ ↓ move · Enter select") } })
 	{
 		SYelkMenu& Shown = Open(Case.Page);
 		EXPECT_EQ(Shown.GetRows().Num(), Case.Rows);

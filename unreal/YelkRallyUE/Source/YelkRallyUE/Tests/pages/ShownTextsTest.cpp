@@ -15,6 +15,7 @@
 #include "Pages/YelkControls.h"
 #include "Menu/YelkMenu.h"
 #include "Pages/YelkLanguagePage.h"
+#include "Replay/YelkReplayList.h"
 #include "GameData/YelkCatalog.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
@@ -430,6 +431,14 @@ namespace
 		}
 	}
 
+	// The replay list over the supplied replays, some of them unplayable.
+	void RunReplayList(const TFunction<void(FYelkSlateHarness&)>& Look)
+	{
+		FYelkSlateHarness Harness(SNew(SYelkReplayList), SceneWidth, SceneHeight);
+		Harness.Frames(2);
+		Look(Harness);
+	}
+
 	const TArray<FScene>& Scenes()
 	{
 		static const TArray<FScene> List = {
@@ -439,6 +448,7 @@ namespace
 			{ "touch pad", &RunTouchPad },
 			{ "menu pages", &RunMenuPages },
 			{ "selector pages", &RunSelectorPages },
+			{ "replay list", &RunReplayList },
 		};
 		return List;
 	}

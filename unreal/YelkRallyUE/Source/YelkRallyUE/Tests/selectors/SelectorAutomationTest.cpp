@@ -3,14 +3,45 @@
 // the automation log that tells what happened.
 #include "../pawn/PawnFixture.h"
 
+#include "Car/YelkCarPreview.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameData/YelkCatalog.h"
+#include "Selectors/YelkCarSelect.h"
+#include "Selectors/YelkCarView.h"
 #include "Selectors/YelkSelectorAutomation.h"
 #include "Standin/StandinRenderer.h"
+#include "Widgets/SBoxPanel.h"
 #include "UnrealClient.h"
+
+#include <filesystem>
 
 namespace
 {
 	constexpr float FrameTime = 1.0f / 60.0f;
+
+	// The 14:9 frame the car view draws, as large as fits and centred.
+	FSlateRect ViewFrameOf(const SYelkCarSelect& Page)
+	{
+		const FGeometry& Geometry = Page.GetCarView()->GetCachedGeometry();
+		const FVector2D Size = Geometry.GetLocalSize();
+		const double M = FMath::Min(Size.Y / 9.0, Size.X / 14.0);
+		const FVector2D Corner = Geometry.GetAbsolutePosition() + FVector2D((Size.X - 14.0 * M) / 2.0, (Size.Y - 9.0 * M) / 2.0);
+		return FSlateRect(Corner, Corner + FVector2D(14.0 * M, 9.0 * M));
+	}
+
+	template <typename WidgetType>
+	TSharedPtr<WidgetType> FindPainted()
+	{
+		for (const FYelkPaintedWidget& Painted : FSlateApplication::Get().GetStandinPaintedWidgets())
+		{
+			const TSharedPtr<SWidget> Widget = Painted.Widget.Pin();
+			if (dynamic_cast<WidgetType*>(Widget.Get()) != nullptr)
+			{
+				return StaticCastSharedPtr<WidgetType>(Widget);
+			}
+		}
+		return nullptr;
+	}
 
 	int32 CountOf(const std::string& Text, const std::string& Part)
 	{
@@ -31,7 +62,11 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	FYelkSettings::Get().CarId = TEXT("ZUBR");
 	// Mixed case names the screen too; keys go in at 3.0, 3.4 and 3.8 s.
 	ASSERT_NE(Boot(TEXT("YelkScreen=TrackSel YelkSelCur=TEST YelkShots=1,3 YelkSelSim=Right,Right,Enter YelkQuit=5")), nullptr);
-	Loop.Run(static_cast<int32>(7.5f / FrameTime), FrameTime);
+	// The race under the page leaves YelkShots= and YelkQuit= to the run,
+	// which quits 2 s after its quit time.
+	Loop.Run(static_cast<int32>(6.5f / FrameTime), FrameTime);
+	EXPECT_TRUE(Loop.Tick(FrameTime)) << "still running after the race's 5 s";
+	Loop.Run(static_cast<int32>(1.0f / FrameTime), FrameTime);
 	EXPECT_FALSE(Loop.Tick(FrameTime)) << "the engine was asked to exit";
 
 	const TArray<FYelkTrackInfo>& Tracks = FYelkCatalog::Get().Tracks;
@@ -51,18 +86,62 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	EXPECT_NE(Log.find("yelk_tracksel_1.png v čase 1.2 s (fokus klávesnice: ano)"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("yelk_tracksel_1.png"), std::string::npos);
 	EXPECT_NE(Log.find("yelk_tracksel_3.png"), std::string::npos);
+	EXPECT_EQ(Log.find("snímek yelk_1.png"), std::string::npos) << "the race took no shot of its own";
+	EXPECT_EQ(Log.find("konec v čase"), std::string::npos) << "the race did not quit";
 	const FYelkScreenshot* Taken = FScreenshotRequest::GetLastStandinScreenshot();
 	ASSERT_NE(Taken, nullptr);
 	EXPECT_TRUE(Taken->bShowUI);
 	EXPECT_TRUE(Taken->bWritten) << Taken->Error.ToUtf8();
 }
 
-TEST_F(SelectorAutomationTest, TheCarRunPicksWithEnterAndLogsPaintAndWheels)
+TEST_F(SelectorAutomationTest, TheCarRunShowsTheTurntableCarPicksWithEnterAndLogsPaintAndWheels)
 {
 	FYelkSettings::Get().TrackName = TEXT("OKRUH");
 	FYelkSettings::Get().CarId = TEXT("ZUBR");
-	ASSERT_NE(Boot(TEXT("YelkScreen=carsel YelkSelCur=ZUBR YelkSelSim=Right,Nope,Enter")), nullptr);
-	Loop.Run(static_cast<int32>(4.5f / FrameTime), FrameTime);
+	ASSERT_NE(Boot(TEXT("YelkScreen=carsel YelkSelCur=ZUBR YelkShots=1 YelkSelSim=Right,Nope,Enter")), nullptr);
+	Loop.Run(10, FrameTime);
+	const TSharedPtr<SYelkCarSelect> Page = FindPainted<SYelkCarSelect>();
+	ASSERT_TRUE(Page.IsValid());
+	AYelkCarPreview* Preview = Page->GetPreview();
+	ASSERT_NE(Preview, nullptr) << "the page spawned its turntable in the level";
+	EXPECT_TRUE(Page->GetCarView()->bHasModel);
+	// The table stands still, so the preview captures only when the car
+	// changes: a software capture every frame would make the run long.
+	Preview->TurntableSpeed = 0.0f;
+	Loop.Run(static_cast<int32>(1.5f / FrameTime), FrameTime);
+
+	// The shot: ZUBR's red inside the view's frame and nowhere else but its
+	// paint swatch.
+	const FYelkScreenshot* Taken = FScreenshotRequest::GetLastStandinScreenshot();
+	ASSERT_NE(Taken, nullptr);
+	ASSERT_TRUE(Taken->bWritten) << Taken->Error.ToUtf8();
+	FYelkStandinImage Picture;
+	ASSERT_TRUE(YelkReadStandinPng(Taken->WrittenPath, Picture));
+	std::filesystem::create_directories(std::filesystem::path(YELK_BINARY_DIR) / "render_out");
+	YelkWriteStandinPng(FString((std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "selectors_carsel_run.png").string().c_str()), Picture);
+	const FSlateRect View = ViewFrameOf(*Page);
+	// The red paint swatch under the view is no part of the car.
+	const FGeometry& Choices = Page->GetChoicePanel()->GetCachedGeometry();
+	const FSlateRect Swatches(Choices.GetAbsolutePosition(), Choices.GetAbsolutePosition() + Choices.GetLocalSize());
+	int32 Inside = 0;
+	int32 Outside = 0;
+	for (int32 Y = 0; Y < Picture.Height; ++Y)
+	{
+		for (int32 X = 0; X < Picture.Width; ++X)
+		{
+			const FColor& C = Picture.At(X, Y);
+			if (C.R > 90 && C.G * 2 < C.R && C.B * 2 < C.R)
+			{
+				const FVector2D At(X + 0.5, Y + 0.5);
+				Inside += View.ContainsPoint(At) ? 1 : 0;
+				Outside += !View.ContainsPoint(At) && !Swatches.ContainsPoint(At) ? 1 : 0;
+			}
+		}
+	}
+	EXPECT_GT(Inside, 2000) << "the car's paint in the view";
+	EXPECT_EQ(Outside, 0) << "nothing of the car outside the view's frame";
+
+	Loop.Run(static_cast<int32>(3.0f / FrameTime), FrameTime);
 	EXPECT_TRUE(Loop.Tick(FrameTime)) << "without YelkQuit= the run goes on";
 	const std::string Log = AutoLog();
 	EXPECT_NE(Log.find("výběr carsel: klávesa Right"), std::string::npos) << Log;

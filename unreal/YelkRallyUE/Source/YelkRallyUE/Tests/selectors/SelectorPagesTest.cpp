@@ -358,8 +358,10 @@ TEST_F(MenuTest, SceneryNamesComeFromTheTablesAndUnknownOnesStay)
 {
 	EXPECT_EQ(SceneryDisplayName(TEXT("Desert")), FYelkLoc::Text(TEXT("scenery.desert")));
 	EXPECT_NE(SceneryDisplayName(TEXT("Desert")), FString(TEXT("scenery.desert")));
+	EXPECT_EQ(SceneryDisplayName(TEXT("DESERT")), FYelkLoc::Text(TEXT("scenery.desert")));
+	EXPECT_EQ(SceneryDisplayName(TEXT("alpine")), FYelkLoc::Text(TEXT("scenery.alpine")));
 	EXPECT_EQ(SceneryDisplayName(TEXT("Moon")), FString(TEXT("Moon")));
-	EXPECT_TRUE(SceneryDisplayName(FString()).IsEmpty());
+	EXPECT_EQ(SceneryDisplayName(FString()), FString(TEXT("?")));
 }
 
 TEST_F(MenuTest, CarFigureUnitsAreConvertedAndRoundedHalfUp)

@@ -1,0 +1,74 @@
+#include "Debug/YelkDebugKeys.h"
+
+#include "Debug/YelkDebugActor.h"
+#include "Debug/YelkDebugState.h"
+#include "Input/YelkInputConfig.h"
+
+namespace
+{
+	TSharedPtr<FYelkDebugKeys>& Keys()
+	{
+		static TSharedPtr<FYelkDebugKeys> Instance;
+		return Instance;
+	}
+
+	bool IsBoundTo(const FKey& Key, EYelkAction Action)
+	{
+		const FYelkActionKeys& Bound = FYelkInputConfig::Get().Bindings[int32(Action)];
+		for (int32 Slot = 0; Slot < 3; ++Slot)
+		{
+			if (Bound.Slot(Slot).IsValid() && Bound.Slot(Slot) == Key)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+}
+
+FYelkDebugKeys::~FYelkDebugKeys() = default;
+
+void FYelkDebugKeys::Tick(const float DeltaTime, FSlateApplication& SlateApp, TSharedRef<ICursor> Cursor)
+{
+}
+
+bool FYelkDebugKeys::HandleKeyDownEvent(FSlateApplication& SlateApp, const FKeyEvent& InKeyEvent)
+{
+	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
+	// Without a page holding the keyboard the actor's tick reads the keys.
+	if (InKeyEvent.IsRepeat() || Actor == nullptr || FYelkInputConfig::InputCaptureCount <= 0)
+	{
+		return false;
+	}
+	const FKey Key = InKeyEvent.GetKey();
+	if (!Key.IsValid())
+	{
+		return false;
+	}
+	if (IsBoundTo(Key, EYelkAction::DebugPanel))
+	{
+		ToggleDebugPanel(Actor->GetWorld());
+		return true;
+	}
+	// The motorbike keeps no claim on a key while a page has the keyboard.
+	if (IsBoundTo(Key, EYelkAction::PhysView))
+	{
+		Actor->SetPhysViewMode((GYelkPhysViewMode + 1) % 4);
+		return true;
+	}
+	return false;
+}
+
+TSharedPtr<FYelkDebugKeys> GetDebugKeys()
+{
+	if (!Keys().IsValid())
+	{
+		Keys() = MakeShared<FYelkDebugKeys>();
+	}
+	return Keys();
+}
+
+void ResetDebugKeysForTests()
+{
+	Keys().Reset();
+}

@@ -1,0 +1,131 @@
+// The HUD's keys and lines in a race: the Map and DebugText actions, the
+// dashboard's D key (not while D is bound to an action or a page holds the
+// keyboard), the notice line naming a new camera mode, and the dim version
+// line under the radar.
+#include "HudFixture.h"
+
+#include "Camera/YelkCameraRig.h"
+#include "Flow/YelkEarlyAccess.h"
+#include "Input/YelkInputConfig.h"
+#include "Loc/YelkLoc.h"
+#include "Standin/StandinInput.h"
+
+namespace
+{
+	// The text items drawn at the notice line's height.
+	TArray<FString> NoticeTexts(const TArray<FYelkCanvasItem>& Items, double U)
+	{
+		TArray<FString> Found;
+		for (const FYelkCanvasItem& Item : Items)
+		{
+			if (Item.Kind == EYelkCanvasItemKind::Text && Item.Colour.A > 0.6f && Item.Colour.A < 0.7f &&
+				FMath::Abs(Item.Position.Y + Item.Size.Y * 0.5 - 98.0 * U) < 0.5)
+			{
+				Found.Add(Item.Text);
+			}
+		}
+		return Found;
+	}
+}
+
+TEST_F(HudRace, TheMapAndDebugTextActionsAndTheDKeyFlipTheirStates)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(5, 1.0f / 60.0f);
+	FYelkInputConfig& Input = FYelkInputConfig::Get();
+	const FKey MapKey = Input.Keys(EYelkAction::Map).Key1;
+	const FKey DebugKey = Input.Keys(EYelkAction::DebugText).Key1;
+	ASSERT_TRUE(MapKey.IsValid());
+	ASSERT_TRUE(DebugKey.IsValid());
+	int32 Slot = 0;
+	ASSERT_EQ(Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot), EYelkAction::None) << "D is free by default";
+
+	// The HUD reads its keys when it draws: each frame is ticked, then drawn
+	// as the renderer would.
+	auto Tap = [&](const FKey& Key)
+	{
+		FYelkStandinInput::PressKey(Key);
+		Loop.Tick(1.0f / 60.0f);
+		Frame(*Hud, 1280, 720);
+		FYelkStandinInput::ReleaseKey(Key);
+		Loop.Tick(1.0f / 60.0f);
+		Frame(*Hud, 1280, 720);
+	};
+	const bool bMap = Hud->bShowMap;
+	Tap(MapKey);
+	EXPECT_EQ(Hud->bShowMap, !bMap);
+	Tap(MapKey);
+	EXPECT_EQ(Hud->bShowMap, bMap);
+	const bool bDebug = GYelkDebugText;
+	Tap(DebugKey);
+	EXPECT_EQ(GYelkDebugText, !bDebug);
+	Tap(DebugKey);
+	EXPECT_EQ(GYelkDebugText, bDebug);
+
+	const bool bDash = Hud->IsDashOn();
+	Tap(EKeys::D);
+	EXPECT_EQ(Hud->IsDashOn(), !bDash);
+	EXPECT_LT(Hud->DashNoticeAge, 0.1f);
+	const double U = 720.0 / 1080.0;
+	EXPECT_EQ(NoticeTexts(Frame(*Hud, 1280, 720), U),
+		TArray<FString>{ FYelkLoc::Text(Hud->IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off")) });
+	Tap(EKeys::D);
+	EXPECT_EQ(Hud->IsDashOn(), bDash);
+
+	// A page holding the keyboard, or D bound to an action: D leaves the dashboard alone.
+	Input.ChangeOpenPages(true);
+	Tap(EKeys::D);
+	EXPECT_EQ(Hud->IsDashOn(), bDash) << "a page holds the keyboard";
+	Input.ChangeOpenPages(false);
+	Input.Keys(EYelkAction::CamReset).Key2 = EKeys::D;
+	Tap(EKeys::D);
+	EXPECT_EQ(Hud->IsDashOn(), bDash) << "D is bound to an action";
+}
+
+TEST_F(HudRace, TheNoticeLineNamesANewCameraModeForTwoSeconds)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(150, 1.0f / 60.0f);
+	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(Hud->GetOwningPawn());
+	UYelkCameraRig* Rig = Pawn ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
+	ASSERT_NE(Rig, nullptr);
+	const double U = 720.0 / 1080.0;
+	EXPECT_EQ(NoticeTexts(Frame(*Hud, 1280, 720), U).Num(), 0) << "the start's mode is long named";
+	Rig->SetMode(3);
+	Loop.Run(30, 1.0f / 60.0f);
+	EXPECT_EQ(NoticeTexts(Frame(*Hud, 1280, 720), U), TArray<FString>{ UYelkCameraRig::GetCameraModeName(3) });
+	EXPECT_FALSE(UYelkCameraRig::GetCameraModeName(3).IsEmpty());
+	Loop.Run(100, 1.0f / 60.0f);
+	EXPECT_EQ(NoticeTexts(Frame(*Hud, 1280, 720), U).Num(), 0) << "gone after two seconds";
+	// A dashboard toggle takes the line over.
+	Rig->SetMode(2);
+	Hud->ToggleDash();
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_EQ(NoticeTexts(Frame(*Hud, 1280, 720), U),
+		TArray<FString>{ FYelkLoc::Text(Hud->IsDashOn() ? TEXT("hud.dash_on") : TEXT("hud.dash_off")) });
+}
+
+TEST_F(HudRace, TheVersionLineStandsDimUnderTheRadarAtEverySize)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(5, 1.0f / 60.0f);
+	const FString Line = GetEarlyAccessText() + FYelkLoc::Text(TEXT("common.sep"), TEXT("  ·  ")) + GetVersionText();
+	for (const int32 Height : { 1080, 720 })
+	{
+		const double U = Height / 1080.0;
+		const TArray<FYelkCanvasItem> Items = Frame(*Hud, Height * 16 / 9, Height);
+		const FYelkCanvasItem* Version = nullptr;
+		for (const FYelkCanvasItem& Item : Items)
+		{
+			Version = Item.Kind == EYelkCanvasItemKind::Text && Item.Text == Line && Item.Colour.A > 0.3f ? &Item : Version;
+		}
+		ASSERT_NE(Version, nullptr) << Height;
+		EXPECT_EQ(Version->Colour, FLinearColor(1.0f, 1.0f, 1.0f, 0.38f));
+		EXPECT_NEAR(Version->Position.X, 26.0 * U, 1e-3) << "starts at the radar's left edge";
+		EXPECT_NEAR(Version->Position.Y + Version->Size.Y * 0.5, 288.0 * U, 0.5);
+		EXPECT_GT(Version->Position.Y, 262.0 * U) << "below the radar's disc";
+	}
+}

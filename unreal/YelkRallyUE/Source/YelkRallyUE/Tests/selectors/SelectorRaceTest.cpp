@@ -1,0 +1,152 @@
+// From the main page to a race with keys only: the track page picks OKRUH,
+// the car page picks SRNA with another paint, wheel look and gearbox, each
+// pick re-opens the level on the main page, and the race that the start row
+// begins runs with that car, paint and wheels on that track, its pawn given
+// the gearbox.
+#include "../flow/FlowFixture.h"
+
+#include "Car/YelkCarPaints.h"
+#include "Car/YelkWheelChoices.h"
+#include "Flow/YelkCredits.h"
+#include "Framework/Application/SlateApplication.h"
+#include "ProceduralMeshComponent.h"
+#include "Selectors/YelkCarSelect.h"
+#include "Selectors/YelkTrackSelect.h"
+#include "YelkSimulation.h"
+
+namespace
+{
+	void Key(const FKey& Pressed)
+	{
+		FSlateApplication::Get().ProcessKeyDownEvent(FKeyEvent(Pressed, FModifierKeysState(), 0, false));
+		FSlateApplication::Get().ProcessKeyUpEvent(FKeyEvent(Pressed, FModifierKeysState(), 0, false));
+	}
+
+	// Whether some vertex of the mesh carries the colour (either colour-space
+	// conversion, a step of rounding apart).
+	bool MeshShowsColour(const UProceduralMeshComponent* Mesh, const FLinearColor& Colour)
+	{
+		const FColor Targets[] = { Colour.ToFColor(true), Colour.ToFColor(false) };
+		for (int32 S = 0; Mesh != nullptr && S < Mesh->GetNumSections(); ++S)
+		{
+			for (const FProcMeshVertex& Vertex : Mesh->GetProcMeshSection(S)->ProcVertexBuffer)
+			{
+				for (const FColor& Target : Targets)
+				{
+					if (FMath::Abs(Vertex.Color.R - Target.R) <= 1 && FMath::Abs(Vertex.Color.G - Target.G) <= 1 &&
+						FMath::Abs(Vertex.Color.B - Target.B) <= 1)
+					{
+						return true;
+					}
+				}
+			}
+		}
+		return false;
+	}
+}
+
+TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
+{
+	ChooseCarAndLanguage("ZUBR");
+	FYelkSettings::Get().TrackName = TEXT("TEST");
+	Boot(TEXT(""));
+	RunSeconds(0.1f);
+	ASSERT_NE(Flow(), nullptr);
+	if (Flow()->Credits.IsValid())
+	{
+		Flow()->Credits->Skip();
+	}
+	RunSeconds(1.0f);
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::Main);
+
+	// The track page: from the current track along the tiles to OKRUH.
+	Key(EKeys::T);
+	RunSeconds(0.05f);
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::TrackSelect);
+	const TSharedPtr<SYelkTrackSelect> Tracks = StaticCastSharedPtr<SYelkTrackSelect>(Flow()->Menu->GetFocusTarget());
+	ASSERT_TRUE(Tracks.IsValid());
+	int32 Okruh = INDEX_NONE;
+	for (int32 Index = 0; Index < Tracks->GetItems().Num(); ++Index)
+	{
+		Okruh = Tracks->GetItems()[Index].Id == TEXT("OKRUH") ? Index : Okruh;
+	}
+	ASSERT_NE(Okruh, INDEX_NONE);
+	Key(EKeys::Home);
+	for (int32 Step = 0; Step < Okruh; ++Step)
+	{
+		Key(EKeys::Right);
+	}
+	ASSERT_EQ(Tracks->GetHighlighted(), Okruh);
+	Key(EKeys::Enter);
+	RunSeconds(0.3f);
+	EXPECT_EQ(Loop.GetLevelLoads(), 2) << "another track re-opens the level";
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::Main);
+	EXPECT_EQ(FYelkSettings::Get().TrackName, FString(TEXT("OKRUH")));
+
+	// The car page: SRNA, its fourth paint, the manual gearbox.
+	Key(EKeys::C);
+	RunSeconds(0.05f);
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::CarSelect);
+	const TSharedPtr<SYelkCarSelect> Cars = StaticCastSharedPtr<SYelkCarSelect>(Flow()->Menu->GetFocusTarget());
+	ASSERT_TRUE(Cars.IsValid());
+	int32 Srna = INDEX_NONE;
+	for (int32 Index = 0; Index < Cars->GetCars().Num(); ++Index)
+	{
+		Srna = Cars->GetCars()[Index].Id == TEXT("SRNA") ? Index : Srna;
+	}
+	ASSERT_NE(Srna, INDEX_NONE);
+	Key(EKeys::Home);
+	for (int32 Step = 0; Step < Srna; ++Step)
+	{
+		Key(EKeys::Down);
+	}
+	ASSERT_EQ(Cars->GetCurrentIndex(), Srna);
+	Key(FKey(TEXT("Four")));
+	Key(FKey(TEXT("G")));
+	const FYelkWheelChoice Before = Cars->GetPendingWheelChoice();
+	Key(FKey(TEXT("W")));
+	Key(FKey(TEXT("F")));
+	const FYelkWheelChoice Wheels = Cars->GetPendingWheelChoice();
+	EXPECT_NE(Wheels, Before);
+	EXPECT_EQ(Cars->GetPaintIndex(), 3);
+	const bool bManual = Cars->IsManualGear();
+	Key(EKeys::Enter);
+	RunSeconds(0.3f);
+	EXPECT_EQ(Loop.GetLevelLoads(), 3);
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::Main);
+	EXPECT_EQ(FYelkSettings::Get().CarId, FString(TEXT("SRNA")));
+	EXPECT_EQ(FYelkSettings::Get().bManualGear, bManual);
+	EXPECT_EQ(GetCarPaintChoice(), 3);
+
+	// The start row begins the race with what the pages chose.
+	Key(EKeys::D);
+	Key(EKeys::D);
+	RunSeconds(0.3f);
+	ASSERT_TRUE(Flow()->bRaceMode);
+	RunSeconds(1.0f);
+	AYelkCarPawn* Pawn = Car();
+	ASSERT_NE(Pawn, nullptr);
+	ASSERT_NE(Pawn->Sim, nullptr);
+	ASSERT_TRUE(Pawn->Sim->IsRunning());
+	EXPECT_EQ(Pawn->Sim->GetCarId(), FString(TEXT("SRNA")));
+	EXPECT_TRUE(Pawn->Sim->GetTrackName().StartsWith(TEXT("OKRUH"))) << Pawn->Sim->GetTrackName().ToUtf8();
+	// The pawn takes the gearbox; a start from a track's snapshot drives
+	// with the gearbox stored in the snapshot.
+	EXPECT_EQ(Pawn->bManualGear, bManual);
+	const int32 Steps = Pawn->GetRaceStep();
+	EXPECT_GT(Steps, 0);
+	RunSeconds(0.5f);
+	EXPECT_GT(Pawn->GetRaceStep(), Steps) << "the race runs";
+	EXPECT_EQ(GetWheelChoice(TEXT("SRNA")), Wheels) << "the race car's wheels are the look chosen";
+
+	// The body wears the fourth paint, not the first.
+	TMap<int32, FLinearColor> Fourth;
+	TMap<int32, FLinearColor> First;
+	ASSERT_TRUE(LoadCarPaints(TEXT("SRNA"), 3, Fourth));
+	ASSERT_TRUE(LoadCarPaints(TEXT("SRNA"), 0, First));
+	ASSERT_GT(Fourth.Num(), 0);
+	const TPair<int32, FLinearColor>& Painted = *Fourth.CreateConstIterator();
+	ASSERT_FALSE(Painted.Value.Equals(First[Painted.Key], 0.02f)) << "the two paints differ on that triangle";
+	EXPECT_TRUE(MeshShowsColour(Pawn->Body, Painted.Value));
+	EXPECT_FALSE(MeshShowsColour(Pawn->Body, First[Painted.Key]));
+}
