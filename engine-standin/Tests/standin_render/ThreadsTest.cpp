@@ -128,6 +128,7 @@ TEST_F(StandinRenderTest, PicturesAreTheSameWithOneThreadOrMany)
 
 	// Debug lines of both depth groups over the soup and each other: short
 	// ones, ones across the near plane and ones running far off the picture.
+	const uint32 WithoutLines = HashWithThreads(World, Ahead(97, 61), 1);
 	ULineBatchComponent* Lines = NewObject<ULineBatchComponent>(Opaque);
 	Lines->SetupAttachment(Opaque->GetRootComponent());
 	Lines->RegisterComponent();
@@ -139,6 +140,7 @@ TEST_F(StandinRenderTest, PicturesAreTheSameWithOneThreadOrMany)
 		const FLinearColor Colour(float(Soup.Next(0.0, 1.0)), float(Soup.Next(0.0, 1.0)), float(Soup.Next(0.0, 1.0)));
 		Lines->DrawLine(Start, End, Colour, Index % 3 == 0 ? SDPG_Foreground : SDPG_World);
 	}
+	ASSERT_NE(HashWithThreads(World, Ahead(97, 61), 1), WithoutLines) << "the lines show";
 
 	// Sizes whose rows do not fill whole bands, and a letterboxed view.
 	FYelkStandinView Letterboxed = Ahead(160, 120);
