@@ -1,9 +1,16 @@
-// yelk_game: the game without a window. It does what the engine's launch
-// code does for the game: takes the command line, boots the engine (here the
-// stand-in) with the race level, runs the frame loop until the game asks to
-// quit, and shuts down.
+// yelk_game: the game. It does what the engine's launch code does for the
+// game: takes the command line, boots the engine (here the stand-in) with the
+// race level, runs the frame loop until the game asks to quit, and shuts down.
 //
 //   yelk_game YelkTrack=OKRUH YelkCar=ZUBR YelkDrive YelkQuit=30
+//
+// With a display (DISPLAY or WAYLAND_DISPLAY set) it opens a window at the
+// settings' size and window mode, plays the sound on the sound device
+// (unless YelkNoAudio), takes the keyboard, mouse, game controllers and
+// touch, and paces its frames to the display's refresh rate or the settings'
+// frame-rate limit. -nullrhi, or no display, runs it headless as fast as it
+// can, at a fixed 60 frames a second of game time; the automation switches
+// work either way.
 //
 // Words with "=" are values (FParse::Value), bare words switches
 // (FParse::Param, which looks for "-YelkDrive"; the dash may be left out).
@@ -11,7 +18,8 @@
 // was built from. The project folder (and with it Saved/, where yelk_auto.txt,
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
 // The screenshots the game requests are listed on standard output, one
-// "screenshot: <file>" line each; the stand-in renders each into a PNG file.
+// "screenshot: <file>" line each (after a "window: <width> x <height>" line
+// when it played in a window); the stand-in renders each into a PNG file.
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
 // script into it). YelkHoldKeys=Up@0-12,Left@7-12 holds keys as a person
@@ -28,7 +36,11 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinAudio.h"
+#include "Standin/StandinAudioDevice.h"
+#include "Standin/StandinFramePacer.h"
 #include "Standin/StandinInput.h"
+#include "Standin/StandinWindow.h"
+#include "GameFramework/GameUserSettings.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "YelkStandinContent.h"
@@ -173,19 +185,63 @@ int main(int Argc, char** Argv)
 		return 1;
 	}
 	FAudioPacer Audio;
-	TArray<FHeldKey> HeldKeys = ReadHeldKeys();
-	int64 Frames = 0;
-	HoldKeys(HeldKeys, 0.0);
-	while (Loop.Tick(FrameSeconds))
+	FString WindowError;
+	const bool bWindow = FYelkStandinWindow::IsDisplayWanted() && FYelkStandinWindow::Open(&WindowError);
+	if (!bWindow && !WindowError.IsEmpty())
 	{
-		Audio.Advance(FrameSeconds);
-		HoldKeys(HeldKeys, double(++Frames) * double(FrameSeconds));
+		std::fprintf(stderr, "yelk_game: no window (%s); running without one\n", WindowError.ToUtf8().c_str());
+	}
+	TArray<FHeldKey> HeldKeys = ReadHeldKeys();
+	HoldKeys(HeldKeys, 0.0);
+	if (!bWindow)
+	{
+		int64 Frames = 0;
+		while (Loop.Tick(FrameSeconds))
+		{
+			Audio.Advance(FrameSeconds);
+			HoldKeys(HeldKeys, double(++Frames) * double(FrameSeconds));
+		}
+	}
+	else
+	{
+		const FIntPoint Size = FYelkStandinWindow::GetWindowSize();
+		std::printf("window: %d x %d\n", Size.X, Size.Y);
+		std::fflush(stdout);
+		FString AudioError;
+		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
+		{
+			std::fprintf(stderr, "yelk_game: %s; the race is silent\n", AudioError.ToUtf8().c_str());
+		}
+		FYelkStandinFramePacer Pacer(FYelkStandinWindow::GetRefreshRate());
+		// Paced frames vary in length, so held keys follow the clock the
+		// frames have added up to.
+		double Clock = 0.0;
+		while (true)
+		{
+			// The settings' frame-rate limit, else the display's rate.
+			const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
+			const float Limit = User != nullptr ? User->GetFrameRateLimit() : 0.0f;
+			Pacer.SetRate(Limit > 0.0f ? int32(Limit) : FYelkStandinWindow::GetRefreshRate());
+			FYelkStandinWindow::PumpEvents();
+			const float Seconds = Pacer.BeginFrame();
+			if (!Loop.Tick(Seconds))
+			{
+				break;
+			}
+			Audio.Advance(Seconds);
+			Clock += double(Seconds);
+			HoldKeys(HeldKeys, Clock);
+			FYelkStandinWindow::Present(Loop.GetWorld());
+			Pacer.EndFrame();
+		}
+		FYelkStandinAudioDevice::Close();
 	}
 	for (const FYelkScreenshot& Shot : FScreenshotRequest::GetStandinScreenshots())
 	{
 		std::printf("screenshot: %s\n", Shot.Filename.ToUtf8().c_str());
 	}
 	Loop.Shutdown();
+	FYelkStandinWindow::Close();
 	// The game asks for a status of its own when it quits after a failed start.
 	return FPlatformMisc::GetRequestedExitCode();
 }

@@ -1,5 +1,7 @@
 #include "Standin/StandinAudio.h"
 
+#include "Standin/StandinAudioDevice.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,7 @@ namespace
 		std::vector<float> Collected;
 		std::vector<float> Scratch;
 		bool bCollecting = false;
+		TFunction<void(const float*, int32)> Output;
 		std::atomic<int32> Rate{ 48000 };
 		std::atomic<int64> Blocks{ 0 };
 		std::thread Thread;
@@ -63,6 +66,10 @@ namespace
 		if (D.bCollecting)
 		{
 			D.Collected.insert(D.Collected.end(), std::begin(Mix), std::end(Mix));
+		}
+		if (D.Output)
+		{
+			D.Output(Mix, Frames);
 		}
 		D.Blocks.fetch_add(1);
 	}
@@ -241,11 +248,20 @@ bool FYelkStandinAudio::WriteCollectedWav(const FString& Path)
 	return std::fclose(File) == 0 && bOk;
 }
 
+void FYelkStandinAudio::SetBlockOutput(TFunction<void(const float* Interleaved, int32 Frames)> Output)
+{
+	FDevice& D = Device();
+	std::lock_guard<std::mutex> Guard(D.Lock);
+	D.Output = MoveTemp(Output);
+}
+
 void FYelkStandinAudio::Reset()
 {
+	FYelkStandinAudioDevice::Close();
 	StopRenderThread();
 	FDevice& D = Device();
 	std::lock_guard<std::mutex> Guard(D.Lock);
+	D.Output = nullptr;
 	D.Playing.clear();
 	D.Collected.clear();
 	D.bCollecting = false;

@@ -15,6 +15,8 @@
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinTasks.h"
+#include "Standin/StandinThreads.h"
+#include "Standin/StandinWindow.h"
 #include "UnrealClient.h"
 
 void YelkResetStandin()
@@ -40,6 +42,7 @@ void YelkResetStandin()
 		GEngine->RemoveFromRoot();
 		GEngine = nullptr;
 	}
+	FYelkStandinWindow::Close();
 	FScreenshotRequest::ResetStandin();
 	FYelkStandinInput::Reset();
 	YelkResetStandinSlate();
@@ -52,6 +55,7 @@ void YelkResetStandin()
 	FDisplayMetrics::ResetStandinDisplayMetrics();
 	YelkResetStandinRHI();
 	YelkClearStandinAssets();
+	YelkSetRenderThreadCount(0);
 	FPlatformApplicationMisc::ResetStandinClipboard();
 	YelkPurgeUnrootedObjects();
 }

@@ -30,6 +30,20 @@ void FYelkStandinInput::PressKey(const FKey& Key)
 	++S.Presses.FindOrAdd(Key);
 }
 
+void FYelkStandinInput::RepeatKey(const FKey& Key)
+{
+	FYelkInputFrame& S = State();
+	if (S.Held.Contains(Key))
+	{
+		++S.Repeats.FindOrAdd(Key);
+	}
+}
+
+void FYelkStandinInput::TypeText(const FString& Text)
+{
+	State().Typed += Text;
+}
+
 void FYelkStandinInput::ReleaseKey(const FKey& Key)
 {
 	FYelkInputFrame& S = State();
@@ -131,5 +145,7 @@ void FYelkStandinInput::EndFrame()
 	FYelkInputFrame& S = State();
 	S.Presses.Empty();
 	S.Releases.Empty();
+	S.Repeats.Empty();
+	S.Typed.Empty();
 	S.MouseDelta = FVector2D::ZeroVector;
 }

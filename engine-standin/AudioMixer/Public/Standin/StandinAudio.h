@@ -39,6 +39,10 @@ public:
 	// The sink: interleaved stereo of every block rendered while collecting.
 	static void SetCollecting(bool bCollect);
 	static TArray<float> TakeCollected();
+	// Where every rendered block goes as well (the platform's sound device):
+	// called with the block's interleaved stereo, under the render lock.
+	// Empty for none; the reset clears it.
+	static void SetBlockOutput(TFunction<void(const float* Interleaved, int32 Frames)> Output);
 	// Writes the collected samples as a 16-bit PCM stereo WAV file.
 	static bool WriteCollectedWav(const FString& Path);
 

@@ -10,6 +10,8 @@
 #include "Standin/StandinSlatePainter.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -89,7 +91,7 @@ namespace
 		return static_cast<int32>(((Index % Size) + Size) % Size);
 	}
 
-	void PaintTriangle(const FCanvasUVTri& Triangle, const UTexture2D* Texture, FYelkStandinImage& Image)
+	void PaintTriangle(const FCanvasUVTri& Triangle, const UTexture2D* Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		FVector2D P[3] = { Triangle.V0_Pos, Triangle.V1_Pos, Triangle.V2_Pos };
 		FVector2D T[3] = { Triangle.V0_UV, Triangle.V1_UV, Triangle.V2_UV };
@@ -128,7 +130,7 @@ namespace
 		const bool bTies0 = TakesTies(P[1], P[2]);
 		const bool bTies1 = TakesTies(P[2], P[0]);
 		const bool bTies2 = TakesTies(P[0], P[1]);
-		for (int32 Y = FMath::Max(Y0, 0); Y < Y1; ++Y)
+		for (int32 Y = FMath::Max(FMath::Max(Y0, 0), Rows.Top); Y < FMath::Min(Y1, Rows.Bottom); ++Y)
 		{
 			const double PY = Y + 0.5;
 			for (int32 X = FMath::Max(X0, 0); X < X1; ++X)
@@ -187,38 +189,58 @@ void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
 	}
 	const FVector2D Viewport(InOutImage.Width, InOutImage.Height);
 	const FSlateColorBrush White(FLinearColor::White);
-	for (const FYelkCanvasItem& Item : Canvas.GetStandinItems())
+	// Texts, tiles and textures draw as the Slate painter's elements, each
+	// item's on its own so the canvas's order holds; made once, then every
+	// band of rows paints the items in order.
+	const TArray<FYelkCanvasItem>& Items = Canvas.GetStandinItems();
+	std::vector<std::unique_ptr<FSlateWindowElementList>> Lists(size_t(Items.Num()));
+	std::vector<TArray<const FSlateDrawElement*>> Sorted(size_t(Items.Num()));
+	// Each triangle list's texture, when the painter can sample it.
+	std::vector<const UTexture2D*> Textures(size_t(Items.Num()), nullptr);
+	for (int32 Index = 0; Index < Items.Num(); ++Index)
 	{
+		const FYelkCanvasItem& Item = Items[Index];
 		if (Item.Kind == EYelkCanvasItemKind::Triangles)
 		{
-			const UTexture2D* Texture = Sampleable(Item.Texture);
-			for (const FCanvasUVTri& Triangle : Item.Triangles)
-			{
-				PaintTriangle(Triangle, Texture, InOutImage);
-			}
+			Textures[size_t(Index)] = Sampleable(Item.Texture);
 			continue;
 		}
-		// Texts, tiles and textures draw as the Slate painter's elements, one
-		// at a time so the canvas's order holds.
-		FSlateWindowElementList One(Viewport);
+		auto One = std::make_unique<FSlateWindowElementList>(Viewport);
 		const FPaintGeometry Geometry(Item.Position, Item.Size);
 		if (Item.Kind == EYelkCanvasItemKind::Text)
 		{
-			FSlateDrawElement::MakeText(One, 0, Geometry, Item.Text, Item.Font, ESlateDrawEffect::None, Item.Colour);
+			FSlateDrawElement::MakeText(*One, 0, Geometry, Item.Text, Item.Font, ESlateDrawEffect::None, Item.Colour);
 		}
 		else if (Item.Kind == EYelkCanvasItemKind::Texture)
 		{
 			FSlateBrush Brush;
 			Brush.DrawAs = ESlateBrushDrawType::Image;
 			Brush.SetResourceObject(const_cast<UTexture2D*>(Item.Texture));
-			FSlateDrawElement::MakeBox(One, 0, Geometry, &Brush, ESlateDrawEffect::None, Item.Colour);
+			FSlateDrawElement::MakeBox(*One, 0, Geometry, &Brush, ESlateDrawEffect::None, Item.Colour);
 		}
 		else
 		{
-			FSlateDrawElement::MakeBox(One, 0, Geometry, &White, ESlateDrawEffect::None, Item.Colour);
+			FSlateDrawElement::MakeBox(*One, 0, Geometry, &White, ESlateDrawEffect::None, Item.Colour);
 		}
-		YelkPaintSlateElements(One, InOutImage);
+		Sorted[size_t(Index)] = One->GetSortedElements();
+		Lists[size_t(Index)] = std::move(One);
 	}
+	YelkPaintInBands(InOutImage, [&](const FYelkPaintRows& Rows) {
+		for (int32 Index = 0; Index < Items.Num(); ++Index)
+		{
+			if (Items[Index].Kind == EYelkCanvasItemKind::Triangles)
+			{
+				for (const FCanvasUVTri& Triangle : Items[Index].Triangles)
+				{
+					PaintTriangle(Triangle, Textures[size_t(Index)], InOutImage, Rows);
+				}
+			}
+			else
+			{
+				YelkPaintSlateElementsInRows(Sorted[size_t(Index)], InOutImage, Rows);
+			}
+		}
+	});
 }
 
 void YelkPaintPlayerHud(const UWorld* World, FYelkStandinImage& InOutImage)

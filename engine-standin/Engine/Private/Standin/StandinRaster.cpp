@@ -1,5 +1,7 @@
 #include "Standin/StandinRaster.h"
 
+#include "Standin/StandinThreads.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -93,11 +95,31 @@ void FYelkRasterTarget::Reset(int32 InWidth, int32 InHeight, int32 InRectX, int3
 	Color.assign(size_t(Width) * size_t(Height) * 3, 0.0f);
 }
 
-void FYelkRasterTarget::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+void FYelkTriangleList::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	ClipAndSetUp(A, B, C, true);
+}
+
+bool FYelkTriangleList::Covers(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	return ClipAndSetUp(A, B, C, false);
+}
+
+bool FYelkTriangleList::ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep)
 {
 	if (!IsFinite(A) || !IsFinite(B) || !IsFinite(C))
 	{
-		return;
+		return false;
+	}
+	// Most triangles need no clipping: the triangle itself is the fan.
+	bool bInside = true;
+	for (int32 Plane = 0; Plane < 5 && bInside; ++Plane)
+	{
+		bInside = PlaneDistance(A, Plane) >= 0.0 && PlaneDistance(B, Plane) >= 0.0 && PlaneDistance(C, Plane) >= 0.0;
+	}
+	if (bInside)
+	{
+		return SetUpScreenTriangle(A, B, C, bKeep);
 	}
 	FYelkClipVertex Polygon[2][9] = { { A, B, C }, {} };
 	int32 Count = 3;
@@ -116,89 +138,26 @@ void FYelkRasterTarget::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVe
 		Count = ClipAgainst(Polygon[Current], Count, Polygon[1 - Current], Plane);
 		Current = 1 - Current;
 	}
-	if (Count >= 3)
-	{
-		DrawClipped(Polygon[Current], Count);
-	}
-}
-
-void FYelkRasterTarget::DrawLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest)
-{
-	if (!IsFinite(InA) || !IsFinite(InB))
-	{
-		return;
-	}
-	FYelkClipVertex A = InA;
-	FYelkClipVertex B = InB;
-	const double DA = PlaneDistance(A, 0);
-	const double DB = PlaneDistance(B, 0);
-	if (DA < 0.0 && DB < 0.0)
-	{
-		return;
-	}
-	// Cut at the near plane, keeping the part in front of it.
-	auto Cut = [](const FYelkClipVertex& In, const FYelkClipVertex& Out, double DIn, double DOut) {
-		const double T = DIn / (DIn - DOut);
-		FYelkClipVertex V = In;
-		V.X = In.X + (Out.X - In.X) * T;
-		V.Y = In.Y + (Out.Y - In.Y) * T;
-		V.W = In.W + (Out.W - In.W) * T;
-		return V;
-	};
-	if (DA < 0.0)
-	{
-		A = Cut(B, A, DB, DA);
-	}
-	else if (DB < 0.0)
-	{
-		B = Cut(A, B, DA, DB);
-	}
-	const double AX = RectX + (A.X / A.W + 1.0) * 0.5 * RectWidth, AY = RectY + (1.0 - A.Y / A.W) * 0.5 * RectHeight;
-	const double BX = RectX + (B.X / B.W + 1.0) * 0.5 * RectWidth, BY = RectY + (1.0 - B.Y / B.W) * 0.5 * RectHeight;
-	// A line running far off the picture is walked only across it.
-	const double Span = std::max(std::abs(BX - AX), std::abs(BY - AY));
-	const int64 Steps = static_cast<int64>(std::min(std::ceil(Span), 4.0 * (RectWidth + RectHeight)));
-	const double InvWA = 1.0 / A.W, InvWB = 1.0 / B.W;
-	for (int64 Step = 0; Step <= Steps; ++Step)
-	{
-		const double T = Steps > 0 ? double(Step) / double(Steps) : 0.0;
-		const int64 X = static_cast<int64>(std::floor(AX + (BX - AX) * T));
-		const int64 Y = static_cast<int64>(std::floor(AY + (BY - AY) * T));
-		if (X < RectX || Y < RectY || X >= RectX + RectWidth || Y >= RectY + RectHeight)
-		{
-			continue;
-		}
-		const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
-		const double InvW = InvWA + (InvWB - InvWA) * T;
-		// A line lying on a surface wins against it: a small margin of depth.
-		if (bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
-		{
-			continue;
-		}
-		if (bDepthTest || InverseDepth[Pixel] <= 0.0)
-		{
-			InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
-		}
-		Color[Pixel * 3] = float(A.R);
-		Color[Pixel * 3 + 1] = float(A.G);
-		Color[Pixel * 3 + 2] = float(A.B);
-	}
-}
-
-void FYelkRasterTarget::DrawClipped(const FYelkClipVertex* Polygon, int32 Count)
-{
+	// The clipped polygon as a fan from its first corner.
+	bool bAny = false;
 	for (int32 Index = 1; Index + 1 < Count; ++Index)
 	{
-		DrawScreenTriangle(Polygon[0], Polygon[Index], Polygon[Index + 1]);
+		bAny |= SetUpScreenTriangle(Polygon[Current][0], Polygon[Current][Index], Polygon[Current][Index + 1], bKeep);
+		if (bAny && !bKeep)
+		{
+			return true;
+		}
 	}
+	return bAny;
 }
 
-void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep)
 {
 	const FYelkClipVertex* Corners[3] = { &A, &B, &C };
-	int64 FX[3];
-	int64 FY[3];
-	double InvW[3];
+	FYelkScreenTriangle T;
+	int64* FX = T.FX;
+	int64* FY = T.FY;
+	double* InvW = T.InvW;
 	for (int32 K = 0; K < 3; ++K)
 	{
 		const FYelkClipVertex& V = *Corners[K];
@@ -214,7 +173,7 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 	int64 Area = Edge(FX[0], FY[0], FX[1], FY[1], FX[2], FY[2]);
 	if (Area >= 0)
 	{
-		return;
+		return false;
 	}
 	std::swap(FX[1], FX[2]);
 	std::swap(FY[1], FY[2]);
@@ -228,30 +187,208 @@ void FYelkRasterTarget::DrawScreenTriangle(const FYelkClipVertex& A, const FYelk
 	const int64 MinY = std::min({ FY[0], FY[1], FY[2] });
 	const int64 MaxY = std::max({ FY[0], FY[1], FY[2] });
 	const int64 Half = SubPixel / 2;
-	const int32 X0 = static_cast<int32>(std::max<int64>(RectX, (MinX - Half + SubPixel - 1) >> SubPixelBits));
-	const int32 X1 = static_cast<int32>(std::min<int64>(RectX + RectWidth - 1, (MaxX - Half) >> SubPixelBits));
-	const int32 Y0 = static_cast<int32>(std::max<int64>(RectY, (MinY - Half + SubPixel - 1) >> SubPixelBits));
-	const int32 Y1 = static_cast<int32>(std::min<int64>(RectY + RectHeight - 1, (MaxY - Half) >> SubPixelBits));
-	if (X0 > X1 || Y0 > Y1)
+	T.X0 = static_cast<int32>(std::max<int64>(RectX, (MinX - Half + SubPixel - 1) >> SubPixelBits));
+	T.X1 = static_cast<int32>(std::min<int64>(RectX + RectWidth - 1, (MaxX - Half) >> SubPixelBits));
+	T.Y0 = static_cast<int32>(std::max<int64>(RectY, (MinY - Half + SubPixel - 1) >> SubPixelBits));
+	T.Y1 = static_cast<int32>(std::min<int64>(RectY + RectHeight - 1, (MaxY - Half) >> SubPixelBits));
+	if (T.X0 > T.X1 || T.Y0 > T.Y1)
 	{
-		return;
+		return false;
+	}
+	if (!bKeep)
+	{
+		return true;
 	}
 
 	// Attributes divided by W, interpolated linearly on screen.
-	const double R[3] = { Corners[0]->R * InvW[0], Corners[1]->R * InvW[1], Corners[2]->R * InvW[2] };
-	const double G[3] = { Corners[0]->G * InvW[0], Corners[1]->G * InvW[1], Corners[2]->G * InvW[2] };
-	const double Bl[3] = { Corners[0]->B * InvW[0], Corners[1]->B * InvW[1], Corners[2]->B * InvW[2] };
-	const double InvArea = 1.0 / static_cast<double>(Area);
+	for (int32 K = 0; K < 3; ++K)
+	{
+		T.R[K] = Corners[K]->R * InvW[K];
+		T.G[K] = Corners[K]->G * InvW[K];
+		T.B[K] = Corners[K]->B * InvW[K];
+	}
+	T.InvArea = 1.0 / static_cast<double>(Area);
+	T.Opacity = Opacity;
+	T.bAdditive = bAdditive;
+	Triangles.push_back(T);
+	return true;
+}
 
-	// Edge values at the first pixel centre and their steps per pixel.
+void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const
+{
+	if (!IsFinite(InA) || !IsFinite(InB))
+	{
+		return;
+	}
+	FYelkClipVertex A = InA;
+	FYelkClipVertex B = InB;
+	const double DA = PlaneDistance(A, 0);
+	const double DB = PlaneDistance(B, 0);
+	if (DA < 0.0 && DB < 0.0)
+	{
+		return;
+	}
+	// Cut at the near plane, keeping the part in front of it.
+	auto Cut = [](const FYelkClipVertex& In, const FYelkClipVertex& Outside, double DIn, double DOut) {
+		const double T = DIn / (DIn - DOut);
+		FYelkClipVertex V = In;
+		V.X = In.X + (Outside.X - In.X) * T;
+		V.Y = In.Y + (Outside.Y - In.Y) * T;
+		V.W = In.W + (Outside.W - In.W) * T;
+		return V;
+	};
+	if (DA < 0.0)
+	{
+		A = Cut(B, A, DB, DA);
+	}
+	else if (DB < 0.0)
+	{
+		B = Cut(A, B, DA, DB);
+	}
+	FYelkScreenLine L;
+	L.AX = RectX + (A.X / A.W + 1.0) * 0.5 * RectWidth;
+	L.AY = RectY + (1.0 - A.Y / A.W) * 0.5 * RectHeight;
+	L.BX = RectX + (B.X / B.W + 1.0) * 0.5 * RectWidth;
+	L.BY = RectY + (1.0 - B.Y / B.W) * 0.5 * RectHeight;
+	// A line running far off the picture is walked only across it.
+	const double Span = std::max(std::abs(L.BX - L.AX), std::abs(L.BY - L.AY));
+	L.Steps = static_cast<int64>(std::min(std::ceil(Span), 4.0 * (RectWidth + RectHeight)));
+	L.InvWA = 1.0 / A.W;
+	L.InvWB = 1.0 / B.W;
+	L.R = float(A.R);
+	L.G = float(A.G);
+	L.B = float(A.B);
+	L.bDepthTest = bDepthTest;
+	// A row either side of the ends' rows: the steps' rounding stays inside.
+	const double Low = std::floor(std::min(L.AY, L.BY)) - 1.0;
+	const double High = std::floor(std::max(L.AY, L.BY)) + 1.0;
+	if (High < RectY || Low >= RectY + RectHeight)
+	{
+		return;
+	}
+	L.Y0 = static_cast<int32>(std::max<double>(RectY, Low));
+	L.Y1 = static_cast<int32>(std::min<double>(RectY + RectHeight - 1, High));
+	Out.push_back(L);
+}
+
+void FYelkRasterTarget::DrawLines(const std::vector<FYelkScreenLine>& Lines)
+{
+	constexpr int32 BandRows = 8;
+	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
+	if (Bands <= 0 || Lines.empty())
+	{
+		return;
+	}
+	std::vector<std::vector<const FYelkScreenLine*>> Bins(static_cast<size_t>(Bands));
+	for (const FYelkScreenLine& Line : Lines)
+	{
+		for (int32 Band = (Line.Y0 - RectY) / BandRows; Band <= (Line.Y1 - RectY) / BandRows; ++Band)
+		{
+			Bins[size_t(Band)].push_back(&Line);
+		}
+	}
+	YelkParallelFor(Bands, [&](int32 Band) {
+		const int32 First = RectY + Band * BandRows;
+		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
+		for (const FYelkScreenLine* Line : Bins[size_t(Band)])
+		{
+			DrawLineRows(*Line, First, Last);
+		}
+	});
+}
+
+void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, int32 LastRow)
+{
+	// Every step of the line is walked in each band it meets, so a pixel
+	// sees the same writes, in the same order, as when one thread draws it.
+	for (int64 Step = 0; Step <= L.Steps; ++Step)
+	{
+		const double T = L.Steps > 0 ? double(Step) / double(L.Steps) : 0.0;
+		const int64 Y = static_cast<int64>(std::floor(L.AY + (L.BY - L.AY) * T));
+		if (Y < FirstRow || Y > LastRow)
+		{
+			continue;
+		}
+		const int64 X = static_cast<int64>(std::floor(L.AX + (L.BX - L.AX) * T));
+		if (X < RectX || X >= RectX + RectWidth)
+		{
+			continue;
+		}
+		const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
+		const double InvW = L.InvWA + (L.InvWB - L.InvWA) * T;
+		// A line lying on a surface wins against it: a small margin of depth.
+		if (L.bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
+		{
+			continue;
+		}
+		if (L.bDepthTest || InverseDepth[Pixel] <= 0.0)
+		{
+			InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
+		}
+		Color[Pixel * 3] = L.R;
+		Color[Pixel * 3 + 1] = L.G;
+		Color[Pixel * 3 + 2] = L.B;
+	}
+}
+
+void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& Lists)
+{
+	constexpr int32 BandRows = 8;
+	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
+	if (Bands <= 0)
+	{
+		return;
+	}
+	// Each band's triangles in drawing order.
+	std::vector<std::vector<const FYelkScreenTriangle*>> Bins(static_cast<size_t>(Bands));
+	for (const FYelkTriangleList* List : Lists)
+	{
+		for (const FYelkScreenTriangle& Triangle : List->Triangles)
+		{
+			const int32 FirstBand = (Triangle.Y0 - RectY) / BandRows;
+			const int32 LastBand = (Triangle.Y1 - RectY) / BandRows;
+			for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+			{
+				Bins[size_t(Band)].push_back(&Triangle);
+			}
+		}
+	}
+	YelkParallelFor(Bands, [&](int32 Band) {
+		const int32 First = RectY + Band * BandRows;
+		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
+		for (const FYelkScreenTriangle* Triangle : Bins[size_t(Band)])
+		{
+			RasterizeRows(*Triangle, std::max(First, Triangle->Y0), std::min(Last, Triangle->Y1));
+		}
+	});
+}
+
+void FYelkRasterTarget::RasterizeRows(const FYelkScreenTriangle& T, int32 FirstRow, int32 LastRow)
+{
+	const int64* FX = T.FX;
+	const int64* FY = T.FY;
+	const double* InvW = T.InvW;
+	const double* R = T.R;
+	const double* G = T.G;
+	const double* Bl = T.B;
+	const double InvArea = T.InvArea;
+	const double Opacity = T.Opacity;
+	const bool bAdditive = T.bAdditive;
+	const int32 X0 = T.X0;
+	const int32 X1 = T.X1;
+
+	// Edge values at the first pixel centre and their steps per pixel; the
+	// edge functions are exact integers, so a band starting lower down finds
+	// the values the rows above would have stepped to.
+	const int64 Half = SubPixel / 2;
 	const int64 PX = (int64(X0) << SubPixelBits) + Half;
-	const int64 PY = (int64(Y0) << SubPixelBits) + Half;
+	const int64 PY = (int64(FirstRow) << SubPixelBits) + Half;
 	int64 RowE[3] = { Edge(FX[1], FY[1], FX[2], FY[2], PX, PY), Edge(FX[2], FY[2], FX[0], FY[0], PX, PY),
 		Edge(FX[0], FY[0], FX[1], FY[1], PX, PY) };
 	const int64 StepX[3] = { -(FY[2] - FY[1]) * SubPixel, -(FY[0] - FY[2]) * SubPixel, -(FY[1] - FY[0]) * SubPixel };
 	const int64 StepY[3] = { (FX[2] - FX[1]) * SubPixel, (FX[0] - FX[2]) * SubPixel, (FX[1] - FX[0]) * SubPixel };
 
-	for (int32 Y = Y0; Y <= Y1; ++Y)
+	for (int32 Y = FirstRow; Y <= LastRow; ++Y)
 	{
 		int64 E0 = RowE[0];
 		int64 E1 = RowE[1];

@@ -19,24 +19,106 @@ struct FYelkClipVertex
 	double B = 0.0;
 };
 
-class FYelkRasterTarget
+// A triangle set up for drawing: fixed-point corners on screen (turned to
+// run clockwise), 1 / W and the colours divided by W per corner, the rows
+// and columns of pixel centres it may cover, and how it blends.
+struct FYelkScreenTriangle
+{
+	int64 FX[3] = {};
+	int64 FY[3] = {};
+	double InvW[3] = {};
+	double R[3] = {};
+	double G[3] = {};
+	double B[3] = {};
+	double InvArea = 0.0;
+	double Opacity = 1.0;
+	int32 X0 = 0;
+	int32 X1 = -1;
+	int32 Y0 = 0;
+	int32 Y1 = -1;
+	bool bAdditive = false;
+};
+
+// Triangles in the order they were drawn, clipped and set up for one
+// target's rectangle but not yet rasterised. Lists fill independently (one
+// per mesh, on any thread); the target rasterises them in order.
+class FYelkTriangleList
 {
 public:
-	// The drawn rectangle inside the picture (black bars keep the rest).
-	void Reset(int32 InWidth, int32 InHeight, int32 InRectX, int32 InRectY, int32 InRectWidth, int32 InRectHeight);
+	explicit FYelkTriangleList(int32 InRectX = 0, int32 InRectY = 0, int32 InRectWidth = 0, int32 InRectHeight = 0)
+		: RectX(InRectX), RectY(InRectY), RectWidth(InRectWidth), RectHeight(InRectHeight)
+	{
+	}
 
 	// One triangle, drawn when its corners run counter-clockwise on screen.
 	void DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
-	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
-	// near plane. With bDepthTest it shows only where no surface is nearer
-	// (it writes its depth); without, it is drawn over everything.
-	void DrawLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest);
+	// Whether DrawTriangle would add anything for these corners: whether the
+	// triangle faces the view and covers a pixel centre after clipping. The
+	// colours play no part, so a caller may light the corners only then.
+	bool Covers(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
 	// Translucent drawing: while Opacity is in (0, 1), triangles blend their
 	// colour over what is nearer than nothing behind them (depth tested, not
 	// written); 1 draws opaque again.
 	void SetOpacity(double InOpacity) { Opacity = InOpacity; }
 	// While set, translucent drawing adds its colour times the opacity instead of blending over.
 	void SetAdditive(bool bInAdditive) { bAdditive = bInAdditive; }
+
+	std::vector<FYelkScreenTriangle> Triangles;
+
+private:
+	int32 RectX = 0;
+	int32 RectY = 0;
+	int32 RectWidth = 0;
+	int32 RectHeight = 0;
+	double Opacity = 1.0;
+	bool bAdditive = false;
+	// Clips and sets up; keeps the triangles only when bKeep. True when any was set up.
+	bool ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
+	bool SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
+};
+
+// A line set up for drawing: its ends on screen, walked in Steps + 1
+// even steps, 1 / W at each end, one colour, and whether it is depth tested.
+struct FYelkScreenLine
+{
+	double AX = 0.0;
+	double AY = 0.0;
+	double BX = 0.0;
+	double BY = 0.0;
+	double InvWA = 0.0;
+	double InvWB = 0.0;
+	int64 Steps = 0;
+	float R = 0.0f;
+	float G = 0.0f;
+	float B = 0.0f;
+	bool bDepthTest = false;
+	// The rows it may touch.
+	int32 Y0 = 0;
+	int32 Y1 = -1;
+};
+
+class FYelkRasterTarget
+{
+public:
+	// The drawn rectangle inside the picture (black bars keep the rest).
+	void Reset(int32 InWidth, int32 InHeight, int32 InRectX, int32 InRectY, int32 InRectWidth, int32 InRectHeight);
+	// A list that draws into this target's rectangle.
+	FYelkTriangleList MakeList() const { return FYelkTriangleList(RectX, RectY, RectWidth, RectHeight); }
+
+	// Rasterises the lists' triangles, list after list, each in its order.
+	// Bands of rows go to the renderer's threads; within a band every pixel
+	// sees the triangles in the order one thread would draw them, so the
+	// result does not depend on the thread count.
+	void Rasterize(const std::vector<const FYelkTriangleList*>& Lists);
+
+	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
+	// near plane, added to Out unless nothing of it lies in front. With
+	// bDepthTest it shows only where no surface is nearer (it writes its
+	// depth); without, it is drawn over everything.
+	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const;
+	// Draws the lines over what was rasterised, in their order; bands of
+	// rows go to the renderer's threads as triangles' do.
+	void DrawLines(const std::vector<FYelkScreenLine>& Lines);
 
 	int32 Width = 0;
 	int32 Height = 0;
@@ -49,8 +131,6 @@ public:
 	std::vector<float> Color;  // R, G, B per pixel
 
 private:
-	double Opacity = 1.0;
-	bool bAdditive = false;
-	void DrawClipped(const FYelkClipVertex* Polygon, int32 Count);
-	void DrawScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	void RasterizeRows(const FYelkScreenTriangle& Triangle, int32 FirstRow, int32 LastRow);
+	void DrawLineRows(const FYelkScreenLine& Line, int32 FirstRow, int32 LastRow);
 };

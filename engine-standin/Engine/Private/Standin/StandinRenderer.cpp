@@ -7,8 +7,10 @@
 #include "Math/Matrix.h"
 #include "Standin/StandinRaster.h"
 #include "Standin/StandinScene.h"
+#include "Standin/StandinThreads.h"
 
 #include <array>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -39,7 +41,9 @@ namespace
 	uint8 Encode(double Linear)
 	{
 		const double Clamped = Linear > 0.0 ? (Linear < 1.0 ? Linear : 1.0) : 0.0;
-		return EncodeTable()[size_t(std::floor(Clamped * 65535.0 + 0.5))];
+		// Clamped * 65535 + 0.5 is never negative: truncation is its floor.
+		static const std::array<uint8, 65536>& Table = EncodeTable();
+		return Table[size_t(Clamped * 65535.0 + 0.5)];
 	}
 
 	struct FViewFrame
@@ -50,6 +54,9 @@ namespace
 		FVector Up;
 		double TanHalfX = 1.0;
 		double TanHalfY = 1.0;
+		// The four sides of the drawn rectangle as planes through the eye,
+		// unit normals pointing out of the view.
+		FVector Sides[4];
 	};
 
 	FViewFrame MakeFrame(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
@@ -65,6 +72,10 @@ namespace
 		// drawn rectangle's shape.
 		Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
 		Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+		Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+		Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+		Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
+		Frame.Sides[3] = (-Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
 		return Frame;
 	}
 
@@ -129,6 +140,78 @@ namespace
 		return FVector(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
 	}
 
+	FYelkSectionBounds BoundsOf(const FYelkStandinSection& Section)
+	{
+		FYelkSectionBounds Bounds;
+		if (Section.NumVertices <= 0 || Section.VertexBase == nullptr)
+		{
+			return Bounds;
+		}
+		FVector Min(std::numeric_limits<double>::max());
+		FVector Max(-std::numeric_limits<double>::max());
+		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+		{
+			const FVector& P = *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
+			if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
+			{
+				// Such corners are dropped by the clipper; the section is
+				// simply never left out.
+				Bounds.Radius = std::numeric_limits<double>::max();
+				return Bounds;
+			}
+			Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
+			Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
+		}
+		Bounds.Centre = (Min + Max) * 0.5;
+		Bounds.Radius = (Max - Min).Size() * 0.5;
+		return Bounds;
+	}
+
+	// Whether a section drawn at the transform lies wholly outside the view:
+	// behind the near plane or beyond one side of the drawn rectangle. Every
+	// triangle of such a section would be clipped away or cover no pixel
+	// centre, so leaving it out changes no pixel. The sphere is widened a
+	// little so that rounding never leaves out a corner that is inside.
+	bool IsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FViewFrame& Frame)
+	{
+		if (Bounds.Radius < 0.0)
+		{
+			return true;
+		}
+		const FVector Scale = ToWorld.GetScale3D();
+		const double Stretch = FMath::Max(std::fabs(Scale.X), FMath::Max(std::fabs(Scale.Y), std::fabs(Scale.Z)));
+		const double Radius = Bounds.Radius * Stretch * 1.001 + 1.0;
+		const FVector Eye = ToWorld.TransformPosition(Bounds.Centre) - Frame.Location;
+		if (!std::isfinite(Radius) || !std::isfinite(Eye.X) || !std::isfinite(Eye.Y) || !std::isfinite(Eye.Z))
+		{
+			return false;
+		}
+		// Surfaces nearer than the renderer's near plane (10 units) are cut off.
+		if ((Eye | Frame.Forward) + Radius < 10.0)
+		{
+			return true;
+		}
+		for (const FVector& Side : Frame.Sides)
+		{
+			if ((Eye | Side) > Radius)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Whether all three corners lie beyond one plane of the view (nearer
+	// than the near plane, or past one edge of the drawn rectangle): every
+	// point of the triangle does too, so it would be clipped away or cover
+	// no pixel centre.
+	bool IsOutsideClip(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+	{
+		return (A.W < 10.0 && B.W < 10.0 && C.W < 10.0) || (A.X > A.W && B.X > B.W && C.X > C.W) ||
+			(-A.X > A.W && -B.X > B.W && -C.X > C.W) || (A.Y > A.W && B.Y > B.W && C.Y > C.W) ||
+			(-A.Y > A.W && -B.Y > B.W && -C.Y > C.W);
+	}
+
 	// A corner before projection: where it is, which way it faces, its colour.
 	struct FSurfacePoint
 	{
@@ -182,7 +265,7 @@ namespace
 	}
 
 	void DrawCut(const FSurfacePoint& A, const FSurfacePoint& B, const FSurfacePoint& C, int32 Cuts, const FYelkRenderScene& Scene,
-		const FLightingChannels& Channels, const FViewFrame& Frame, FYelkRasterTarget& Target)
+		const FLightingChannels& Channels, const FViewFrame& Frame, FYelkTriangleList& Target)
 	{
 		const double Longest = FMath::Max((A.World - B.World).Size(), FMath::Max((B.World - C.World).Size(), (C.World - A.World).Size()));
 		const double Nearest = NearestLocalLight(Scene, Channels, (A.World + B.World + C.World) / 3.0);
@@ -215,15 +298,15 @@ namespace
 
 	bool IsBlended(const FYelkSceneDrawItem& Item, int32 SectionIndex)
 	{
-		return Item.Blends.IsValidIndex(SectionIndex) &&
-			(Item.Blends[SectionIndex] == BLEND_Translucent || Item.Blends[SectionIndex] == BLEND_Additive);
+		return Item.Mesh->Blends.IsValidIndex(SectionIndex) &&
+			(Item.Mesh->Blends[SectionIndex] == BLEND_Translucent || Item.Mesh->Blends[SectionIndex] == BLEND_Additive);
 	}
 
 	// A translucent or additive section: unlit vertex colours, both sides,
 	// each triangle blended by the mean alpha of its corners times the
 	// section's opacity factor.
 	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, double OpacityScale, bool bAdditive, const FViewFrame& Frame,
-		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
+		FYelkTriangleList& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
 		Corners.resize(size_t(Section.NumVertices));
@@ -265,10 +348,10 @@ namespace
 	// Every particle of a sprite section: a quad facing the camera at the
 	// centre its four vertices share, blended over the picture.
 	void DrawSprites(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite,
-		const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkRasterTarget& Target)
+		const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkTriangleList& Target)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
-		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		const FLightingChannels Channels = Item.Mesh->Primitive->LightingChannels;
 		const FVector Colour(Sprite.Color.R, Sprite.Color.G, Sprite.Color.B);
 		const double HalfWidth = FMath::Max(static_cast<double>(Sprite.Width), 0.0) * 0.5;
 		const double Length = FMath::Max(static_cast<double>(Sprite.Length), 0.0);
@@ -308,11 +391,11 @@ namespace
 	// A section with lights at points in the scene: corners as surface
 	// points, faces cut near the lights.
 	void DrawSectionCut(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkRenderScene& Scene,
-		const FViewFrame& Frame, FYelkRasterTarget& Target)
+		const FViewFrame& Frame, FYelkTriangleList& Target)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
 		const FVector InverseScale = SafeInverseScale(ToWorld.GetScale3D());
-		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		const FLightingChannels Channels = Item.Mesh->Primitive->LightingChannels;
 		std::vector<FSurfacePoint> Points(size_t(Section.NumVertices));
 		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
 		{
@@ -339,18 +422,19 @@ namespace
 
 	// Every section of one primitive into the target.
 	void DrawItem(const FYelkSceneDrawItem& Item, const FYelkRenderScene& Scene, const FViewFrame& Frame,
-		FYelkRasterTarget& Target, std::vector<FYelkClipVertex>& Corners)
+		FYelkTriangleList& Target, std::vector<FYelkClipVertex>& Corners, std::vector<uint8>& Lit)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
 		const FVector InverseScale = SafeInverseScale(ToWorld.GetScale3D());
-		const FLightingChannels Channels = Item.Primitive->LightingChannels;
+		const FLightingChannels Channels = Item.Mesh->Primitive->LightingChannels;
 		const double ScaleX = 1.0 / Frame.TanHalfX;
 		const double ScaleY = 1.0 / Frame.TanHalfY;
 		const bool bCutNearLights = HasLocalLights(Scene);
-		for (int32 SectionIndex = 0; SectionIndex < Item.Sections.Num(); ++SectionIndex)
+		for (int32 SectionIndex = 0; SectionIndex < Item.Mesh->Sections.Num(); ++SectionIndex)
 		{
-			const FYelkStandinSection& Section = Item.Sections[SectionIndex];
-			if ((Item.Sprites.IsValidIndex(SectionIndex) && Item.Sprites[SectionIndex] != nullptr) || IsBlended(Item, SectionIndex))
+			const FYelkStandinSection& Section = Item.Mesh->Sections[SectionIndex];
+			if ((Item.Mesh->Sprites.IsValidIndex(SectionIndex) && Item.Mesh->Sprites[SectionIndex] != nullptr) || IsBlended(Item, SectionIndex) ||
+				IsOutsideView(Item.Mesh->Bounds[size_t(SectionIndex)], ToWorld, Frame))
 			{
 				continue;
 			}
@@ -359,36 +443,55 @@ namespace
 				DrawSectionCut(Item, Section, Scene, Frame, Target);
 				continue;
 			}
+			// Corners are placed first and lit only when a triangle that may
+			// show uses them: lighting is the costly part, and most of a
+			// large mesh lies outside the view.
 			Corners.resize(size_t(Section.NumVertices));
+			Lit.assign(size_t(Section.NumVertices), 0);
 			for (int32 Index = 0; Index < Section.NumVertices; ++Index)
 			{
 				const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
 				const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
-				const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
-				const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
-
-				const FVector World = ToWorld.TransformPosition(Local);
-				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal();
-				const FVector Light = LightAt(Scene, Channels, World, Normal);
-				const FVector Eye = World - Frame.Location;
-
+				const FVector Eye = ToWorld.TransformPosition(Local) - Frame.Location;
 				FYelkClipVertex& Corner = Corners[size_t(Index)];
 				Corner.X = (Eye | Frame.Right) * ScaleX;
 				Corner.Y = (Eye | Frame.Up) * ScaleY;
 				Corner.W = Eye | Frame.Forward;
+				Corner.R = 0.0;
+				Corner.G = 0.0;
+				Corner.B = 0.0;
+			}
+			auto LightCorner = [&](uint32 Index) {
+				if (Lit[Index] != 0)
+				{
+					return;
+				}
+				Lit[Index] = 1;
+				const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
+				const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
+				const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
+				const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
+				const FVector World = ToWorld.TransformPosition(Local);
+				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal();
+				const FVector Light = LightAt(Scene, Channels, World, Normal);
+				FYelkClipVertex& Corner = Corners[size_t(Index)];
 				// The material reads the stored bytes as they are.
 				Corner.R = Albedo.R / 255.0 * Light.X;
 				Corner.G = Albedo.G / 255.0 * Light.Y;
 				Corner.B = Albedo.B / 255.0 * Light.Z;
-			}
+			};
 			const uint32 Count = static_cast<uint32>(Section.NumVertices);
 			for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
 			{
 				const uint32 I0 = Section.Indices[Index];
 				const uint32 I1 = Section.Indices[Index + 1];
 				const uint32 I2 = Section.Indices[Index + 2];
-				if (I0 < Count && I1 < Count && I2 < Count)
+				if (I0 < Count && I1 < Count && I2 < Count && !IsOutsideClip(Corners[I0], Corners[I1], Corners[I2]) &&
+					Target.Covers(Corners[I0], Corners[I1], Corners[I2]))
 				{
+					LightCorner(I0);
+					LightCorner(I1);
+					LightCorner(I2);
 					Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
 				}
 			}
@@ -442,8 +545,19 @@ namespace
 	{
 		// A view without a look keeps its pictures bit for bit.
 		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
-		for (int32 Y = 0; Y < Target.Height; ++Y)
+		// The ray through a pixel's centre, one unit along the view axis, is
+		// (Forward + Right * x) + Up * y: the part of each column and of
+		// each row are worked out once, summed in that order.
+		std::vector<FVector> Columns(size_t(FMath::Max(Target.RectWidth, 0)));
+		for (int32 Column = 0; Column < Target.RectWidth; ++Column)
 		{
+			const double NX = (Column + 0.5) / Target.RectWidth * 2.0 - 1.0;
+			Columns[size_t(Column)] = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX);
+		}
+		// Every pixel on its own: rows go to the renderer's threads.
+		YelkParallelFor(Target.Height, [&](int32 Y) {
+			const double NY = 1.0 - ((Y - Target.RectY) + 0.5) / Target.RectHeight * 2.0;
+			const FVector RowPart = Frame.Up * (NY * Frame.TanHalfY);
 			for (int32 X = 0; X < Target.Width; ++X)
 			{
 				const size_t Pixel = size_t(Y) * size_t(Target.Width) + size_t(X);
@@ -453,10 +567,7 @@ namespace
 					Result = FColor(0, 0, 0, 255);
 					continue;
 				}
-				// The ray through the pixel's centre, one unit along the view axis.
-				const double NX = ((X - Target.RectX) + 0.5) / Target.RectWidth * 2.0 - 1.0;
-				const double NY = 1.0 - ((Y - Target.RectY) + 0.5) / Target.RectHeight * 2.0;
-				const FVector Ray = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX) + Frame.Up * (NY * Frame.TanHalfY);
+				const FVector Ray = Columns[size_t(X - Target.RectX)] + RowPart;
 				FVector Color;
 				const double InverseDepth = Target.InverseDepth[Pixel];
 				if (InverseDepth > 0.0)
@@ -480,7 +591,7 @@ namespace
 					Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
 				}
 			}
-		}
+		});
 	}
 }
 
@@ -525,36 +636,55 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	const FViewFrame Frame = MakeFrame(View, RectWidth, RectHeight);
 	FYelkRasterTarget Target;
 	Target.Reset(View.Width, View.Height, RectX, RectY, RectWidth, RectHeight);
-	std::vector<FYelkClipVertex> Corners;
-	for (const FYelkSceneDrawItem& Item : Scene.Items)
-	{
-		DrawItem(Item, Scene, Frame, Target, Corners);
-	}
-	// Translucent and additive sections, then particles, over everything opaque.
-	std::vector<double> Alphas;
-	for (const FYelkSceneDrawItem& Item : Scene.Items)
-	{
-		for (int32 Index = 0; Index < Item.Sections.Num(); ++Index)
+	// Each primitive sets up its triangles on its own (in parallel): the
+	// opaque sections, then the translucent and additive ones, then the
+	// particles. Rasterised list after list (all opaque first, translucent
+	// over everything opaque, particles last), pixels see them in the
+	// order a single thread would draw them.
+	YelkParallelFor(static_cast<int32>(Scene.Meshes.size()), [&](int32 MeshIndex) {
+		FYelkSceneMesh& Mesh = *Scene.Meshes[size_t(MeshIndex)];
+		Mesh.Bounds.clear();
+		for (const FYelkStandinSection& Section : Mesh.Sections)
 		{
-			if (IsBlended(Item, Index))
+			Mesh.Bounds.push_back(BoundsOf(Section));
+		}
+	});
+	const int32 NumItems = Scene.Items.Num();
+	std::vector<FYelkTriangleList> Lists(size_t(NumItems) * 3, Target.MakeList());
+	YelkParallelFor(NumItems, [&](int32 ItemIndex) {
+		const FYelkSceneDrawItem& Item = Scene.Items[ItemIndex];
+		std::vector<FYelkClipVertex> Corners;
+		std::vector<double> Alphas;
+		std::vector<uint8> Lit;
+		DrawItem(Item, Scene, Frame, Lists[size_t(ItemIndex)], Corners, Lit);
+		FYelkTriangleList& Blended = Lists[size_t(NumItems + ItemIndex)];
+		for (int32 Index = 0; Index < Item.Mesh->Sections.Num(); ++Index)
+		{
+			if (IsBlended(Item, Index) && !IsOutsideView(Item.Mesh->Bounds[size_t(Index)], Item.ToWorld, Frame))
 			{
-				const double Scale = Item.OpacityScales.IsValidIndex(Index) ? Item.OpacityScales[Index] : 1.0;
-				DrawBlendedSection(Item, Item.Sections[Index], Scale, Item.Blends[Index] == BLEND_Additive, Frame, Target, Corners, Alphas);
+				const double Scale = Item.Mesh->OpacityScales.IsValidIndex(Index) ? Item.Mesh->OpacityScales[Index] : 1.0;
+				DrawBlendedSection(Item, Item.Mesh->Sections[Index], Scale, Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
 			}
 		}
-	}
-	for (const FYelkSceneDrawItem& Item : Scene.Items)
-	{
-		for (int32 Index = 0; Index < Item.Sections.Num() && Index < Item.Sprites.Num(); ++Index)
+		FYelkTriangleList& Particles = Lists[size_t(2 * NumItems + ItemIndex)];
+		for (int32 Index = 0; Index < Item.Mesh->Sections.Num() && Index < Item.Mesh->Sprites.Num(); ++Index)
 		{
-			if (Item.Sprites[Index] != nullptr)
+			if (Item.Mesh->Sprites[Index] != nullptr)
 			{
-				DrawSprites(Item, Item.Sections[Index], *Item.Sprites[Index], Scene, Frame, Target);
+				DrawSprites(Item, Item.Mesh->Sections[Index], *Item.Mesh->Sprites[Index], Scene, Frame, Particles);
 			}
 		}
+	});
+	std::vector<const FYelkTriangleList*> Order;
+	Order.reserve(Lists.size());
+	for (const FYelkTriangleList& List : Lists)
+	{
+		Order.push_back(&List);
 	}
-	// Debug lines last: the world's over nearer-or-equal surfaces, the
-	// foreground's over everything.
+	Target.Rasterize(Order);
+	// Debug lines last, in the order the batches hold them: the world's over
+	// nearer-or-equal surfaces, the foreground's over everything.
+	std::vector<FYelkScreenLine> ScreenLines;
 	if (World != nullptr)
 	{
 		for (const AActor* Actor : World->GetActors())
@@ -575,12 +705,13 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 					const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
 					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
 					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
-					Target.DrawLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
-						Line.DepthPriority == SDPG_World);
+					Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
+						Line.DepthPriority == SDPG_World, ScreenLines);
 				}
 			}
 		}
 	}
+	Target.DrawLines(ScreenLines);
 	Resolve(Target, Scene, Frame, OutImage);
 	return true;
 }

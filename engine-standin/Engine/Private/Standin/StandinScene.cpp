@@ -1,5 +1,7 @@
 #include "Standin/StandinScene.h"
 
+#include "Standin/StandinThreads.h"
+
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Components/SkyAtmosphereComponent.h"
@@ -192,6 +194,7 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 {
 	OutScene = FYelkRenderScene();
 	TArray<const APostProcessVolume*> Volumes;
+	TArray<const UPrimitiveComponent*> Drawn;
 	bool bSkySun = false;
 	for (AActor* Actor : World.GetActors())
 	{
@@ -247,34 +250,64 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 				{
 					continue;
 				}
-				FYelkSceneDrawItem Item;
-				Primitive->GetStandinSections(Item.Sections, false);
-				if (Item.Sections.IsEmpty())
-				{
-					continue;
-				}
-				for (const FYelkStandinSection& Section : Item.Sections)
-				{
-					Item.Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
-					Item.Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
-					Item.OpacityScales.Add(OpacityScaleOf(*Primitive, Section.MaterialSlot));
-				}
-				Item.Primitive = Primitive;
-				Item.ToWorld = Primitive->GetComponentTransform();
-				// An instanced primitive is drawn once per instance it shows.
-				TArray<FTransform> Instances;
-				if (!Primitive->GetStandinInstances(View.Location, Instances))
-				{
-					OutScene.Items.Add(MoveTemp(Item));
-					continue;
-				}
-				for (const FTransform& Instance : Instances)
-				{
-					FYelkSceneDrawItem Copy = Item;
-					Copy.ToWorld = Instance * Item.ToWorld;
-					OutScene.Items.Add(MoveTemp(Copy));
-				}
+				Drawn.Add(Primitive);
 			}
+		}
+	}
+	// Each primitive's mesh and drawings are made on the renderer's threads
+	// (an instanced one may hold tens of thousands), then kept in the order
+	// the primitives were met.
+	std::vector<std::unique_ptr<FYelkSceneMesh>> Meshes(size_t(Drawn.Num()));
+	std::vector<TArray<FYelkSceneDrawItem>> Drawings(size_t(Drawn.Num()));
+	YelkParallelFor(Drawn.Num(), [&](int32 Index) {
+		const UPrimitiveComponent* Primitive = Drawn[Index];
+		auto Mesh = std::make_unique<FYelkSceneMesh>();
+		Primitive->GetStandinSections(Mesh->Sections, false);
+		if (Mesh->Sections.IsEmpty())
+		{
+			return;
+		}
+		for (const FYelkStandinSection& Section : Mesh->Sections)
+		{
+			Mesh->Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
+			Mesh->Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
+			Mesh->OpacityScales.Add(OpacityScaleOf(*Primitive, Section.MaterialSlot));
+		}
+		Mesh->Primitive = Primitive;
+		FYelkSceneDrawItem Item;
+		Item.Mesh = Mesh.get();
+		Item.ToWorld = Primitive->GetComponentTransform();
+		// An instanced primitive is drawn once per instance it shows.
+		TArray<FTransform> Instances;
+		TArray<FYelkSceneDrawItem>& Out = Drawings[size_t(Index)];
+		if (!Primitive->GetStandinInstances(View.Location, Instances))
+		{
+			Out.Add(Item);
+		}
+		else
+		{
+			Out.Reserve(Instances.Num());
+			for (const FTransform& Instance : Instances)
+			{
+				FYelkSceneDrawItem Copy = Item;
+				Copy.ToWorld = Instance * Item.ToWorld;
+				Out.Add(Copy);
+			}
+		}
+		Meshes[size_t(Index)] = std::move(Mesh);
+	});
+	int32 NumItems = 0;
+	for (const TArray<FYelkSceneDrawItem>& Out : Drawings)
+	{
+		NumItems += Out.Num();
+	}
+	OutScene.Items.Reserve(NumItems);
+	for (size_t Index = 0; Index < Meshes.size(); ++Index)
+	{
+		if (Meshes[Index] != nullptr)
+		{
+			OutScene.Meshes.push_back(std::move(Meshes[Index]));
+			OutScene.Items.Append(Drawings[Index]);
 		}
 	}
 	// What the sky light captures is the sky.

@@ -6,6 +6,9 @@
 #include "Materials/Material.h"
 #include "Standin/StandinRenderer.h"
 
+#include <memory>
+#include <vector>
+
 struct FYelkSceneLight
 {
 	enum class EKind : uint8
@@ -38,10 +41,18 @@ struct FYelkSceneFog
 	FVector Color = FVector::ZeroVector;
 };
 
-struct FYelkSceneDrawItem
+// A sphere round every corner of a section, in the primitive's own space;
+// a negative radius for a section without corners.
+struct FYelkSectionBounds
+{
+	FVector Centre = FVector::ZeroVector;
+	double Radius = -1.0;
+};
+
+// What one primitive draws; the instances of an instanced primitive share it.
+struct FYelkSceneMesh
 {
 	const UPrimitiveComponent* Primitive = nullptr;
-	FTransform ToWorld;
 	TArray<FYelkStandinSection> Sections;
 	// Per section: the particle look of its material (drawn translucent,
 	// after every opaque section), or none.
@@ -51,6 +62,15 @@ struct FYelkSceneDrawItem
 	// Per section: the factor of its blended alpha from its material's
 	// opacity parameter (1 without one).
 	TArray<double> OpacityScales;
+	// Per section, filled by the renderer before it draws.
+	std::vector<FYelkSectionBounds> Bounds;
+};
+
+// One drawing of a mesh: the primitive's, or one of its instances'.
+struct FYelkSceneDrawItem
+{
+	const FYelkSceneMesh* Mesh = nullptr;
+	FTransform ToWorld;
 };
 
 // The post-process look of the view: the unbound, enabled volumes' overridden
@@ -65,6 +85,8 @@ struct FYelkScenePost
 
 struct FYelkRenderScene
 {
+	// The meshes the items draw, in the order their primitives were met.
+	std::vector<std::unique_ptr<FYelkSceneMesh>> Meshes;
 	TArray<FYelkSceneDrawItem> Items;
 	TArray<FYelkSceneLight> Lights;
 	// Sky-light radiance (grey scale per channel), added as ambient.

@@ -14,6 +14,27 @@ namespace
 	constexpr int32 FallbackHeight = 1080;
 }
 
+bool YelkRenderStandinFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI, FYelkStandinImage& OutImage)
+{
+	FYelkStandinView View;
+	if (!YelkMakePlayerView(World, Width, Height, View))
+	{
+		// No player: a picture of nothing but the sky, as a viewport without
+		// a view shows.
+		View.Width = Width;
+		View.Height = Height;
+	}
+	const bool bRendered = YelkRenderStandinView(World, View, OutImage);
+	// The user interface of this frame lies over the scene when asked for:
+	// the HUD's canvas first, the Slate widgets over it.
+	if (bRendered && bShowUI)
+	{
+		YelkPaintPlayerHud(World, OutImage);
+		YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), OutImage);
+	}
+	return bRendered;
+}
+
 bool YelkWriteStandinScreenshot(const UWorld* World, FYelkScreenshot& Shot)
 {
 	int32 Width = FallbackWidth;
@@ -26,23 +47,8 @@ bool YelkWriteStandinScreenshot(const UWorld* World, FYelkScreenshot& Shot)
 		Height = static_cast<int32>(FMath::Clamp(Size.Y, 1.0, 16384.0));
 	}
 	Shot.WrittenPath = FPaths::IsRelative(Shot.Filename) ? FPaths::Combine(FPaths::ScreenShotDir(), Shot.Filename) : Shot.Filename;
-	FYelkStandinView View;
-	if (!YelkMakePlayerView(World, Width, Height, View))
-	{
-		// No player: a picture of nothing but the sky, as a viewport without
-		// a view shows.
-		View.Width = Width;
-		View.Height = Height;
-	}
 	FYelkStandinImage Image;
-	const bool bRendered = YelkRenderStandinView(World, View, Image);
-	// The user interface of this frame lies over the scene when asked for:
-	// the HUD's canvas first, the Slate widgets over it.
-	if (bRendered && Shot.bShowUI)
-	{
-		YelkPaintPlayerHud(World, Image);
-		YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Image);
-	}
+	const bool bRendered = YelkRenderStandinFrame(World, Width, Height, Shot.bShowUI, Image);
 	if (!bRendered || !YelkWriteStandinPng(Shot.WrittenPath, Image, &Shot.Error))
 	{
 		UE_LOG(LogEngine, Warning, TEXT("Screenshot %s: %s"), *Shot.WrittenPath, *Shot.Error);

@@ -50,6 +50,17 @@ namespace
 				Slate.ProcessKeyDownEvent(FKeyEvent(Press.Key, Modifiers, 0, bRepeat));
 			}
 		}
+		for (const auto& Repeat : Frame.Repeats)
+		{
+			if (!IsRoutedKey(Repeat.Key, Frame))
+			{
+				continue;
+			}
+			for (int32 Count = 0; Count < Repeat.Value; ++Count)
+			{
+				Slate.ProcessKeyDownEvent(FKeyEvent(Repeat.Key, Modifiers, 0, true));
+			}
+		}
 		for (const auto& Release : Frame.Releases)
 		{
 			if (!IsRoutedKey(Release.Key, Frame))

@@ -3,6 +3,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Standin/StandinFonts.h"
+#include "Standin/StandinThreads.h"
 
 #include <cmath>
 
@@ -21,7 +22,8 @@ namespace
 	};
 
 	// The pixels whose centres lie inside both the rectangle and the clip.
-	FPixelSpan SpanOf(double Left, double Top, double Right, double Bottom, const FSlateRect& Clip, const FYelkStandinImage& Image)
+	FPixelSpan SpanOf(double Left, double Top, double Right, double Bottom, const FSlateRect& Clip, const FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows)
 	{
 		const double L = FMath::Max(FMath::Max(Left, static_cast<double>(Clip.Left)), 0.0);
 		const double T = FMath::Max(FMath::Max(Top, static_cast<double>(Clip.Top)), 0.0);
@@ -41,6 +43,9 @@ namespace
 		Span.X1 = FMath::Clamp(Span.X1, 0, Image.Width);
 		Span.Y0 = FMath::Clamp(Span.Y0, 0, Image.Height);
 		Span.Y1 = FMath::Clamp(Span.Y1, 0, Image.Height);
+		// Only the rows this call paints: the same pixels, fewer of them.
+		Span.Y0 = FMath::Clamp(Span.Y0, Rows.Top, Rows.Bottom);
+		Span.Y1 = FMath::Clamp(Span.Y1, Rows.Top, Rows.Bottom);
 		return Span;
 	}
 
@@ -99,14 +104,14 @@ namespace
 		return FMath::Clamp(FMath::Min(PixelStart + 1.0, End) - FMath::Max(PixelStart, Start), 0.0, 1.0);
 	}
 
-	void PaintPlainBox(const FSlateDrawElement& Element, const FPaintColour& Colour, FYelkStandinImage& Image)
+	void PaintPlainBox(const FSlateDrawElement& Element, const FPaintColour& Colour, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const double Left = Element.Position.X;
 		const double Top = Element.Position.Y;
 		const double Right = Left + Element.Size.X;
 		const double Bottom = Top + Element.Size.Y;
 		// Edge pixels are included when any part is covered.
-		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Right), std::ceil(Bottom), Element.ClipRect, Image);
+		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Right), std::ceil(Bottom), Element.ClipRect, Image, Rows);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
 		{
 			const double CoverY = Overlap(Y, Top, Bottom);
@@ -142,11 +147,13 @@ namespace
 	// The texture stretched over the element's box, nearest texel at each
 	// pixel centre, times the element's fill colour; texels are sRGB bytes
 	// as the picture's are.
-	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image);
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows);
 
-	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image)
+	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
-		PaintTexels(Element, Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData(), Texture.GetSizeX(), Texture.GetSizeY(), false, Image);
+		PaintTexels(Element, Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData(), Texture.GetSizeX(), Texture.GetSizeY(), false, Image,
+			Rows);
 	}
 
 	// A render target's pixels as an image brush draws them: what the last
@@ -167,7 +174,8 @@ namespace
 		return Target;
 	}
 
-	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image)
+	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows)
 	{
 		const double Left = Element.Position.X;
 		const double Top = Element.Position.Y;
@@ -178,7 +186,7 @@ namespace
 			return;
 		}
 		const FPaintColour Tint = ToPaint(Element.GetFillColor());
-		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image);
+		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image, Rows);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
 		{
 			const double CoverY = Overlap(Y, Top, Top + Height);
@@ -212,7 +220,7 @@ namespace
 		return std::sqrt(OX * OX + OY * OY) + FMath::Min(FMath::Max(QX, QY), 0.0) - Radius;
 	}
 
-	void PaintRoundedBox(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	void PaintRoundedBox(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const double HalfW = Element.Size.X * 0.5;
 		const double HalfH = Element.Size.Y * 0.5;
@@ -236,7 +244,7 @@ namespace
 			ToPaint(FLinearColor(OutlineLinear.R * Element.Tint.R, OutlineLinear.G * Element.Tint.G, OutlineLinear.B * Element.Tint.B, OutlineLinear.A * Element.Tint.A));
 		const double Width = Outline.Width;
 		const FPixelSpan Span = SpanOf(std::floor(Element.Position.X), std::floor(Element.Position.Y), std::ceil(CX + HalfW), std::ceil(CY + HalfH),
-			Element.ClipRect, Image);
+			Element.ClipRect, Image, Rows);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
 		{
 			for (int32 X = Span.X0; X < Span.X1; ++X)
@@ -257,7 +265,7 @@ namespace
 		}
 	}
 
-	void PaintText(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	void PaintText(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const FPaintColour Colour = ToPaint(Element.Tint);
 		const int32 Ascender = YelkStandinFonts::GetMetrics(Element.Font).Ascender;
@@ -270,7 +278,7 @@ namespace
 			for (int32 Row = 0; Row < Glyph.Height; ++Row)
 			{
 				const int32 Y = Baseline - Glyph.Top + Row;
-				if (Y < 0 || Y >= Image.Height || Y + 0.5 < Clip.Top || Y + 0.5 >= Clip.Bottom)
+				if (Y < 0 || Y >= Image.Height || Y < Rows.Top || Y >= Rows.Bottom || Y + 0.5 < Clip.Top || Y + 0.5 >= Clip.Bottom)
 				{
 					continue;
 				}
@@ -292,7 +300,7 @@ namespace
 		}
 	}
 
-	void PaintLines(const FSlateDrawElement& Element, FYelkStandinImage& Image)
+	void PaintLines(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const FPaintColour Colour = ToPaint(Element.Tint);
 		const double Half = Element.Thickness * 0.5;
@@ -302,7 +310,7 @@ namespace
 			const FVector2D& B = Element.Points[Index + 1];
 			const double Reach = Half + 1.0;
 			const FPixelSpan Span = SpanOf(std::floor(FMath::Min(A.X, B.X) - Reach), std::floor(FMath::Min(A.Y, B.Y) - Reach),
-				std::ceil(FMath::Max(A.X, B.X) + Reach), std::ceil(FMath::Max(A.Y, B.Y) + Reach), Element.ClipRect, Image);
+				std::ceil(FMath::Max(A.X, B.X) + Reach), std::ceil(FMath::Max(A.Y, B.Y) + Reach), Element.ClipRect, Image, Rows);
 			const double DX = B.X - A.X;
 			const double DY = B.Y - A.Y;
 			const double LengthSquared = DX * DX + DY * DY;
@@ -323,43 +331,65 @@ namespace
 	}
 }
 
+void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elements, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows)
+{
+	if (InOutImage.Width <= 0 || InOutImage.Height <= 0 || InOutImage.Pixels.Num() != InOutImage.Width * InOutImage.Height)
+	{
+		return;
+	}
+	for (const FSlateDrawElement* Element : Elements)
+	{
+		switch (Element->Kind)
+		{
+		case EYelkDrawElementKind::Text:
+			PaintText(*Element, InOutImage, Rows);
+			break;
+		case EYelkDrawElementKind::Lines:
+			PaintLines(*Element, InOutImage, Rows);
+			break;
+		default:
+			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
+			{
+				PaintRoundedBox(*Element, InOutImage, Rows);
+			}
+			else if (const UTexture2D* Texture = SampledTexture(*Element))
+			{
+				PaintTexturedBox(*Element, *Texture, InOutImage, Rows);
+			}
+			else if (const UTextureRenderTarget2D* Target = SampledTarget(*Element))
+			{
+				const FColor* Pixels = Target->GetStandinPixels().GetData();
+				PaintTexels(*Element, reinterpret_cast<const uint8*>(Pixels), Target->SizeX, Target->SizeY, true, InOutImage, Rows);
+			}
+			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
+			{
+				PaintPlainBox(*Element, ToPaint(Element->GetFillColor()), InOutImage, Rows);
+			}
+			break;
+		}
+	}
+}
+
+void YelkPaintInBands(const FYelkStandinImage& Image, const TFunction<void(const FYelkPaintRows& Rows)>& Paint)
+{
+	constexpr int32 BandRows = 16;
+	const int32 Bands = (Image.Height + BandRows - 1) / BandRows;
+	YelkParallelFor(Bands, [&](int32 Band) {
+		FYelkPaintRows Rows;
+		Rows.Top = Band * BandRows;
+		Rows.Bottom = FMath::Min(Rows.Top + BandRows, Image.Height);
+		Paint(Rows);
+	});
+}
+
 void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandinImage& InOutImage)
 {
 	if (InOutImage.Width <= 0 || InOutImage.Height <= 0 || InOutImage.Pixels.Num() != InOutImage.Width * InOutImage.Height)
 	{
 		return;
 	}
-	for (const FSlateDrawElement* Element : Elements.GetSortedElements())
-	{
-		switch (Element->Kind)
-		{
-		case EYelkDrawElementKind::Text:
-			PaintText(*Element, InOutImage);
-			break;
-		case EYelkDrawElementKind::Lines:
-			PaintLines(*Element, InOutImage);
-			break;
-		default:
-			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
-			{
-				PaintRoundedBox(*Element, InOutImage);
-			}
-			else if (const UTexture2D* Texture = SampledTexture(*Element))
-			{
-				PaintTexturedBox(*Element, *Texture, InOutImage);
-			}
-			else if (const UTextureRenderTarget2D* Target = SampledTarget(*Element))
-			{
-				const FColor* Pixels = Target->GetStandinPixels().GetData();
-				PaintTexels(*Element, reinterpret_cast<const uint8*>(Pixels), Target->SizeX, Target->SizeY, true, InOutImage);
-			}
-			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
-			{
-				PaintPlainBox(*Element, ToPaint(Element->GetFillColor()), InOutImage);
-			}
-			break;
-		}
-	}
+	const TArray<const FSlateDrawElement*> Sorted = Elements.GetSortedElements();
+	YelkPaintInBands(InOutImage, [&](const FYelkPaintRows& Rows) { YelkPaintSlateElementsInRows(Sorted, InOutImage, Rows); });
 }
 
 FYelkStandinImage YelkMakeStandinImage(int32 Width, int32 Height, const FColor& Fill)

@@ -3,7 +3,7 @@
 // through the scene).
 //
 // Stand-in: the lines are kept for tests to read; the software renderer
-// draws none of them.
+// draws them one pixel wide over the scene.
 #pragma once
 
 #include "Components/PrimitiveComponent.h"

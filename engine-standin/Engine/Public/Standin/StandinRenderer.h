@@ -34,8 +34,11 @@
 // section (user interface, canvas).
 //
 // Deterministic: coverage is decided in fixed-point integers, the rest is
-// plain IEEE arithmetic in a fixed order on one thread, so the same scene
-// gives the same pixels on every run and with every compiler.
+// plain IEEE arithmetic in a fixed order, so the same scene gives the same
+// pixels on every run and with every compiler. The work is spread over the
+// renderer's threads (Standin/StandinThreads.h) so that every pixel still
+// sees its writes in the single-threaded order: the pictures do not depend
+// on the thread count.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -99,6 +102,11 @@ bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FStrin
 bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError = nullptr);
 // 32-bit FNV-1a of the width, height and the R, G, B bytes of every pixel.
 uint32 YelkHashStandinImage(const FYelkStandinImage& Image);
+
+// What the first player sees at the size: the view (the sky alone without a
+// player), and with bShowUI the HUD's canvas and the Slate interface of the
+// frame over it. Screenshots and the window show this.
+bool YelkRenderStandinFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI, FYelkStandinImage& OutImage);
 
 // A taken screenshot request: the first player's view at the game
 // viewport's size, written where the request names (relative names inside

@@ -21,8 +21,24 @@
 #include "CoreMinimal.h"
 #include "Rendering/DrawElements.h"
 #include "Standin/StandinRenderer.h"
+#include "Templates/Function.h"
 
+// Painted in bands of rows on the renderer's threads (Standin/StandinThreads.h):
+// every pixel's result depends only on the elements and the pixel, and each
+// band paints its rows element after element, so the picture is the same as
+// painted whole on one thread.
 void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandinImage& InOutImage);
+
+// The rows [Top, Bottom) of a picture that one paint call may touch.
+struct FYelkPaintRows
+{
+	int32 Top = 0;
+	int32 Bottom = 0;
+};
+// Elements (in the order to paint them) painted into those rows only.
+void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elements, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows);
+// Calls Paint once for every band of rows of the picture, on the renderer's threads.
+void YelkPaintInBands(const FYelkStandinImage& Image, const TFunction<void(const FYelkPaintRows& Rows)>& Paint);
 
 // A picture of the viewport size filled with one colour, for the user
 // interface on its own.

@@ -22,6 +22,11 @@ struct FYelkInputFrame
 	TSet<FKey> Held;
 	TMap<FKey, int32> Presses;
 	TMap<FKey, int32> Releases;
+	// Auto-repeats of held keys (the keyboard's, while a key stays down):
+	// key events for the user interface, not presses for the player.
+	TMap<FKey, int32> Repeats;
+	// Text typed in this frame, as the keyboard layout makes it.
+	FString Typed;
 	TMap<FKey, float> Axes;
 	FVector2D MouseDelta = FVector2D::ZeroVector;
 	FVector2D TouchLocation[2] = { FVector2D::ZeroVector, FVector2D::ZeroVector };
@@ -37,6 +42,10 @@ public:
 	static void ReleaseKey(const FKey& Key);
 	// Down and up again before the next frame: pressed in it, not held.
 	static void TapKey(const FKey& Key);
+	// The keyboard repeats a held key; nothing when the key is not held.
+	static void RepeatKey(const FKey& Key);
+	// Text typed before the next frame.
+	static void TypeText(const FString& Text);
 	// An analog axis (a stick, a trigger axis) takes the value and keeps it.
 	static void SetAxis(const FKey& Key, float Value);
 	// The mouse moves by this much before the next frame (MouseX and MouseY).
