@@ -321,15 +321,7 @@ std::string bike_json() {
     j.begin_object();
     j.member("id", kId);
     j.member_numbers("forward", {0, 0, 1}, 0);
-    j.key("bbox");
-    j.begin_array(true);
-    j.begin_array(true);
-    for (const double v : {lo.x, lo.y, lo.z}) j.number(v, 3);
-    j.end_array();
-    j.begin_array(true);
-    for (const double v : {hi.x, hi.y, hi.z}) j.number(v, 3);
-    j.end_array();
-    j.end_array();
+    j.member_box("bbox", {lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, 3);
     j.key("bike");
     j.begin_object();
     j.member_number("scale", kScale, 9);

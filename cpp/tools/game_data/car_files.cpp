@@ -44,15 +44,7 @@ std::string car_json(const SampleCar& car, const MeshSoup& body) {
     j.member("body", body_mesh_name(k.id));
     j.member("id", k.id);
     j.member_numbers("forward", {0, 0, 1}, 0);
-    j.key("bbox");
-    j.begin_array(true);
-    j.begin_array(true);
-    for (const double v : {lo.x, lo.y, lo.z}) j.number(v, 3);
-    j.end_array();
-    j.begin_array(true);
-    for (const double v : {hi.x, hi.y, hi.z}) j.number(v, 3);
-    j.end_array();
-    j.end_array();
+    j.member_box("bbox", {lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, 3);
     j.key("wheels");
     j.begin_array();
     for (const WheelPoint& w : wheels) {

@@ -130,6 +130,18 @@ void JsonText::member_numbers(std::string_view name, const std::vector<double>& 
     end_array();
 }
 
+void JsonText::member_box(std::string_view name, const std::vector<double>& lo, const std::vector<double>& hi,
+                          int decimals) {
+    key(name);
+    begin_array(true);
+    for (const std::vector<double>* corner : {&lo, &hi}) {
+        begin_array(true);
+        for (const double v : *corner) number(v, decimals);
+        end_array();
+    }
+    end_array();
+}
+
 std::string JsonText::take() {
     if (!levels_.empty()) {
         std::fprintf(stderr, "make_game_data: JSON text taken with open containers\n");

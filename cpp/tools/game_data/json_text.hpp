@@ -46,6 +46,8 @@ public:
     void member_bool(std::string_view name, bool v) { key(name), boolean(v); }
     // A flat inline array of numbers.
     void member_numbers(std::string_view name, const std::vector<double>& values, int decimals);
+    // An inline box of two corners, [[lo], [hi]], each number to `decimals` places.
+    void member_box(std::string_view name, const std::vector<double>& lo, const std::vector<double>& hi, int decimals);
 
     // The finished text with a final line end; the writer is empty afterwards.
     std::string take();

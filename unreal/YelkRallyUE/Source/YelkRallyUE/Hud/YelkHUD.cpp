@@ -260,19 +260,7 @@ void AYelkHUD::DrawTriangleList(const FYelkHudTriangles& List) const
 	{
 		return;
 	}
-	TArray<FCanvasUVTri> Triangles;
-	Triangles.Reserve(List.Triangles.Num());
-	for (const FYelkHudTriangle& T : List.Triangles)
-	{
-		FCanvasUVTri& C = Triangles.AddDefaulted_GetRef();
-		C.V0_Pos = T.V[0].Position;
-		C.V1_Pos = T.V[1].Position;
-		C.V2_Pos = T.V[2].Position;
-		C.V0_UV = C.V1_UV = C.V2_UV = FVector2D(0.5, 0.5);
-		C.V0_Color = T.V[0].Color;
-		C.V1_Color = T.V[1].Color;
-		C.V2_Color = T.V[2].Color;
-	}
+	const TArray<FCanvasUVTri> Triangles = List.ToCanvasTriangles();
 	// The dot's middle texel is opaque white: the corners' colours show as they are.
 	Canvas->DrawTriangles(Triangles, TexDot);
 }

@@ -46,6 +46,24 @@ double GaugeAngle(double Value, double Max)
 	return FMath::Max(Value / Max, 0.0) * 270.0 - 135.0;
 }
 
+TArray<FCanvasUVTri> FYelkHudTriangles::ToCanvasTriangles() const
+{
+	TArray<FCanvasUVTri> Out;
+	Out.Reserve(Triangles.Num());
+	for (const FYelkHudTriangle& T : Triangles)
+	{
+		FCanvasUVTri& C = Out.AddDefaulted_GetRef();
+		C.V0_Pos = T.V[0].Position;
+		C.V1_Pos = T.V[1].Position;
+		C.V2_Pos = T.V[2].Position;
+		C.V0_UV = C.V1_UV = C.V2_UV = FVector2D(0.5, 0.5);
+		C.V0_Color = T.V[0].Color;
+		C.V1_Color = T.V[1].Color;
+		C.V2_Color = T.V[2].Color;
+	}
+	return Out;
+}
+
 void FYelkHudTriangles::Add(const FVector2D& A, const FVector2D& B, const FVector2D& C, const FLinearColor& CA,
 	const FLinearColor& CB, const FLinearColor& CC)
 {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/Canvas.h"
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
 
@@ -63,6 +64,10 @@ struct YELKRALLYUE_API FYelkHudTriangles
 {
 	TArray<FYelkHudTriangle> Triangles;
 	double Feather = 1.0;
+
+	// The list as canvas triangles: every corner samples the texture's
+	// centre (0.5, 0.5) and carries its own colour.
+	TArray<FCanvasUVTri> ToCanvasTriangles() const;
 
 	void AddDisc(const FVector2D& Centre, double Radius, const FLinearColor& Color);
 	void AddArc(const FVector2D& Centre, double R0, double R1, double FromDeg, double ToDeg, const FLinearColor& Color);
