@@ -1,5 +1,6 @@
 #include "Car/YelkOpponentCar.h"
 
+#include "Car/YelkCarDescriptionFile.h"
 #include "Car/YelkCarMeshes.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "Components/SceneComponent.h"
@@ -43,18 +44,9 @@ bool AYelkOpponentCar::SetupFromSim(UYelkSimulation* InSim, FString& Error)
 	{
 		return false;
 	}
-	const FString Path = FPaths::Combine(Library->Folder, FString::Printf(TEXT("car_%s.json"), *CarId));
-	// The id comes from a replay or the command line: one that could name a
-	// file elsewhere counts as missing.
-	if (!YelkIsSafeDataName(CarId) || !FPaths::FileExists(Path))
-	{
-		Error = TEXT("chybí ") + Path;
-		return false;
-	}
-	const TSharedPtr<FJsonObject> Description = LoadJsonObjectFromFile(Path);
+	const TSharedPtr<FJsonObject> Description = YelkLoadCarDescription(*Library, CarId, Error);
 	if (!Description)
 	{
-		Error = Path + TEXT(": chybný JSON");
 		return false;
 	}
 	InSim->OpponentForwardSign = YelkCarJson::FacesBackwards(*Description) ? -1 : 1;

@@ -1,5 +1,6 @@
 #include "Net/YelkNetCar.h"
 
+#include "Car/YelkCarDescriptionFile.h"
 #include "Car/YelkCarMeshes.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "Components/SceneComponent.h"
@@ -19,11 +20,6 @@ namespace
 	constexpr double DegreesPerRadian = 57.29577791868205;
 	constexpr double SteerDegreesPerUnit = 0.3515625; // 360 / 1024
 	constexpr double MaxSteerDeg = 40.0;
-
-	FString DescriptionPath(const FYelkMeshLibrary& Library, const FString& Id)
-	{
-		return FPaths::Combine(Library.Folder, FString::Printf(TEXT("car_%s.json"), *Id));
-	}
 }
 
 void NetCarEnginePose(const NetCarSample& State, int32 ForwardSign, FVector& OutLocation, FQuat& OutRotation)
@@ -55,20 +51,13 @@ bool AYelkNetCar::SetupVisual(const FString& InCarId, int32 Paint, const FString
 	}
 	// The car id came from the server: only a plain data name names a file.
 	FString Id = YelkIsSafeDataName(InCarId) ? InCarId : FString();
-	if (Id.IsEmpty() || !FPaths::FileExists(DescriptionPath(*Library, Id)))
+	if (Id.IsEmpty() || !FPaths::FileExists(YelkCarDescriptionPath(*Library, Id)))
 	{
 		Id = YelkDefaultCarId();
 	}
-	const FString Path = DescriptionPath(*Library, Id);
-	if (!FPaths::FileExists(Path))
-	{
-		OutError = TEXT("chybí ") + Path;
-		return false;
-	}
-	const TSharedPtr<FJsonObject> Description = LoadJsonObjectFromFile(Path);
+	const TSharedPtr<FJsonObject> Description = YelkLoadCarDescription(*Library, Id, OutError);
 	if (!Description)
 	{
-		OutError = Path + TEXT(": chybný JSON");
 		return false;
 	}
 	CarId = Id;

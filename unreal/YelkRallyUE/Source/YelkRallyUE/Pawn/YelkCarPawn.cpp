@@ -20,6 +20,7 @@
 #include "Effects/YelkCarEffects.h"
 #include "YelkCarIds.h"
 #include "Car/YelkBikeVisualComponent.h"
+#include "Car/YelkCarDescriptionFile.h"
 #include "Car/YelkCarMeshes.h"
 #include "GameData/YelkClassicData.h"
 #include "Car/YelkCarVisualComponent.h"
@@ -264,17 +265,10 @@ bool AYelkCarPawn::SetupCarVisual(const FString& CarId, FString& Error)
 	{
 		LookId = LookSwitch;
 	}
-	const FString Path = FPaths::Combine(Library->Folder, FString::Printf(TEXT("car_%s.json"), *LookId));
 	// An id that could name a file elsewhere (YelkCarVisual=../x) counts as missing.
-	if (!YelkIsSafeDataName(LookId) || !FPaths::FileExists(Path))
-	{
-		Error = TEXT("chybí ") + Path;
-		return false;
-	}
-	const TSharedPtr<FJsonObject> Description = LoadJsonObjectFromFile(Path);
+	const TSharedPtr<FJsonObject> Description = YelkLoadCarDescription(*Library, LookId, Error);
 	if (!Description)
 	{
-		Error = Path + TEXT(": chybný JSON");
 		return false;
 	}
 	Sim->ModelForwardSign = YelkCarJson::FacesBackwards(*Description) ? -1 : 1;
