@@ -7,9 +7,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-
-// 1 or more letters, digits, "_" or "-": an id that can name a data file.
-YELKRALLYUE_API bool YelkIsSafeDataName(const FString& Id);
+#include "GameData/YelkDataName.h"
 
 // The classic start check of the race start, as the bridge makes it
 // (UYelkSimulation::CanStartTrack, asked of a throw-away simulation object):

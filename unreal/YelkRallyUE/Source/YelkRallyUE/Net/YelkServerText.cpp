@@ -1,5 +1,5 @@
 #include "Net/YelkServerText.h"
-#include "GameData/YelkClassicData.h"
+#include "GameData/YelkDataName.h"
 
 namespace
 {
