@@ -70,6 +70,25 @@ void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, uint32 I
 	ElementList.Add(std::move(Element));
 }
 
+void FSlateDrawElement::MakeCustomVerts(FSlateWindowElementList& ElementList, uint32 InLayer, const FSlateResourceHandle& InRenderResourceHandle,
+	const TArray<FSlateVertex>& InVerts, const TArray<SlateIndex>& InIndexes, void* InInstanceData, uint32 InInstanceOffset, uint32 InNumInstances,
+	ESlateDrawEffect InDrawEffects)
+{
+	(void)InInstanceData;
+	(void)InInstanceOffset;
+	(void)InNumInstances;
+	if (!InRenderResourceHandle.IsValid() || InVerts.Num() == 0 || InIndexes.Num() < 3)
+	{
+		return;
+	}
+	FSlateDrawElement Element;
+	Element.Kind = EYelkDrawElementKind::CustomVerts;
+	Element.Layer = static_cast<int32>(InLayer);
+	Element.Vertices = InVerts;
+	Element.Indices = InIndexes;
+	ElementList.Add(std::move(Element));
+}
+
 FSlateWindowElementList::FSlateWindowElementList(const FVector2D& InViewportSize) : ViewportSize(InViewportSize)
 {
 	Reset();

@@ -166,3 +166,57 @@ TEST_F(SlateTest, ImageBrushesStretchTheirTextureNearestTexelTimesTheTint)
 		FLinearColor(1.0f, 1.0f, 1.0f, 0.5f));
 	EXPECT_EQ(Paint(Tinted, 30, 10).At(6, 2), FColor(128, 0, 0, 255));
 }
+
+TEST_F(SlateTest, CustomVerticesFillTheirTrianglesInsideTheClipAndSkipBadOnes)
+{
+	auto Vertex = [](float X, float Y, const FColor& Colour) {
+		FSlateVertex Result;
+		Result.Position = FVector2f(X, Y);
+		Result.Color = Colour;
+		return Result;
+	};
+	const FColor Red(200, 10, 20, 255);
+	// A square 10..20 as two triangles of opposite winding sharing a diagonal,
+	// and a triangle naming a vertex that is not there.
+	const TArray<FSlateVertex> Vertices = { Vertex(10, 10, Red), Vertex(20, 10, Red), Vertex(20, 20, Red), Vertex(10, 20, Red) };
+	const TArray<SlateIndex> Indices = { 0, 1, 2, 0, 3, 2, 0, 1, 9 };
+	FSlateResourceHandle Handle;
+	Handle.bValid = true;
+
+	FSlateWindowElementList Elements = List(30, 30);
+	Elements.PushClip(FSlateClippingZone(FSlateRect(0.0f, 0.0f, 30.0f, 16.0f)));
+	FSlateDrawElement::MakeCustomVerts(Elements, 0, Handle, Vertices, Indices);
+	Elements.PopClip();
+	FSlateDrawElement::MakeCustomVerts(Elements, 0, FSlateResourceHandle(), Vertices, Indices);
+	ASSERT_EQ(Elements.GetElements().Num(), 1) << "an invalid resource draws nothing";
+	const FYelkStandinImage Image = Paint(Elements, 30, 30);
+	int32 Painted = 0;
+	for (int32 Y = 0; Y < 30; ++Y)
+	{
+		for (int32 X = 0; X < 30; ++X)
+		{
+			const FColor& Pixel = Image.Pixels[Y * 30 + X];
+			const bool bInside = X >= 10 && X < 20 && Y >= 10 && Y < 16;
+			if (bInside)
+			{
+				++Painted;
+				EXPECT_TRUE(Pixel.R == Red.R && Pixel.G == Red.G && Pixel.B == Red.B) << X << "," << Y;
+			}
+			else
+			{
+				EXPECT_TRUE(IsBlack(Pixel)) << X << "," << Y;
+			}
+		}
+	}
+	EXPECT_EQ(Painted, 60);
+
+	// Colours mix across a triangle: halfway along a black-to-white edge is grey.
+	FSlateWindowElementList Mixed = List(20, 4);
+	FSlateDrawElement::MakeCustomVerts(Mixed, 0, Handle,
+		{ Vertex(0, 0, FColor(0, 0, 0, 255)), Vertex(20, 0, FColor(255, 255, 255, 255)), Vertex(20, 4, FColor(255, 255, 255, 255)),
+			Vertex(0, 4, FColor(0, 0, 0, 255)) },
+		{ 0, 1, 2, 0, 2, 3 });
+	const FYelkStandinImage Ramp = Paint(Mixed, 20, 4);
+	EXPECT_NEAR(Ramp.Pixels[2 * 20 + 10].R, 134, 1);
+	EXPECT_LT(Ramp.Pixels[2 * 20 + 1].R, Ramp.Pixels[2 * 20 + 18].R);
+}

@@ -329,6 +329,60 @@ namespace
 			}
 		}
 	}
+
+	// A triangle list: a pixel is drawn when its centre lies inside a
+	// triangle or on its edge; its colour is the vertex colours' mix at the
+	// centre (sRGB bytes, the alpha as opacity).
+	void PaintCustomVerts(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	{
+		const int32 VertexCount = Element.Vertices.Num();
+		for (int32 First = 0; First + 2 < Element.Indices.Num(); First += 3)
+		{
+			const uint32 I0 = Element.Indices[First];
+			const uint32 I1 = Element.Indices[First + 1];
+			const uint32 I2 = Element.Indices[First + 2];
+			if (I0 >= static_cast<uint32>(VertexCount) || I1 >= static_cast<uint32>(VertexCount) || I2 >= static_cast<uint32>(VertexCount))
+			{
+				continue;
+			}
+			const FSlateVertex& V0 = Element.Vertices[static_cast<int32>(I0)];
+			const FSlateVertex& V1 = Element.Vertices[static_cast<int32>(I1)];
+			const FSlateVertex& V2 = Element.Vertices[static_cast<int32>(I2)];
+			const double X0 = V0.Position.X, Y0 = V0.Position.Y;
+			const double X1 = V1.Position.X, Y1 = V1.Position.Y;
+			const double X2 = V2.Position.X, Y2 = V2.Position.Y;
+			const double Area = (X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0);
+			if (!(Area > 0.0 || Area < 0.0))
+			{
+				continue;
+			}
+			const FPixelSpan Span = SpanOf(std::floor(FMath::Min(X0, FMath::Min(X1, X2))), std::floor(FMath::Min(Y0, FMath::Min(Y1, Y2))),
+				std::ceil(FMath::Max(X0, FMath::Max(X1, X2))) + 1.0, std::ceil(FMath::Max(Y0, FMath::Max(Y1, Y2))) + 1.0, Element.ClipRect, Image,
+				Rows);
+			for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
+			{
+				for (int32 X = Span.X0; X < Span.X1; ++X)
+				{
+					const double PX = X + 0.5;
+					const double PY = Y + 0.5;
+					// Barycentric weights of V0, V1 and V2, whatever the winding.
+					const double W0 = ((X1 - PX) * (Y2 - PY) - (X2 - PX) * (Y1 - PY)) / Area;
+					const double W1 = ((X2 - PX) * (Y0 - PY) - (X0 - PX) * (Y2 - PY)) / Area;
+					const double W2 = 1.0 - W0 - W1;
+					if (W0 < 0.0 || W1 < 0.0 || W2 < 0.0)
+					{
+						continue;
+					}
+					FPaintColour Colour;
+					Colour.R = W0 * V0.Color.R + W1 * V1.Color.R + W2 * V2.Color.R;
+					Colour.G = W0 * V0.Color.G + W1 * V1.Color.G + W2 * V2.Color.G;
+					Colour.B = W0 * V0.Color.B + W1 * V1.Color.B + W2 * V2.Color.B;
+					Colour.A = FMath::Clamp((W0 * V0.Color.A + W1 * V1.Color.A + W2 * V2.Color.A) / 255.0, 0.0, 1.0);
+					Blend(Image, X, Y, Colour, 1.0);
+				}
+			}
+		}
+	}
 }
 
 void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elements, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows)
@@ -346,6 +400,9 @@ void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elemen
 			break;
 		case EYelkDrawElementKind::Lines:
 			PaintLines(*Element, InOutImage, Rows);
+			break;
+		case EYelkDrawElementKind::CustomVerts:
+			PaintCustomVerts(*Element, InOutImage, Rows);
 			break;
 		default:
 			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)

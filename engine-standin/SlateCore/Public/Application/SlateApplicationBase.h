@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Layout/Geometry.h"
+#include "Rendering/DrawElements.h"
 
 class SWidget;
 
@@ -28,6 +29,9 @@ public:
 	static FSlateApplicationBase& Get();
 	static bool IsInitialized() { return CurrentBaseApplication != nullptr; }
 
+	// What turns brushes into rendering resources (custom vertices ask it).
+	FSlateRenderer* GetRenderer() { return &Renderer; }
+
 	TSharedPtr<SWidget> GetKeyboardFocusedWidget() const { return FocusedWidget.Pin(); }
 	bool HasFocusedDescendants(const SWidget& Widget) const;
 	// The frame being painted (from 1); a widget painted in it is on screen.
@@ -46,6 +50,7 @@ protected:
 	static FSlateApplicationBase* CurrentBaseApplication;
 
 	TArray<FYelkPaintedWidget> Painted;
+	FSlateRenderer Renderer;
 	bool bChildrenHitTestable = true;
 
 	TWeakPtr<SWidget> FocusedWidget;

@@ -1,5 +1,5 @@
 // The draw-element list a paint pass fills: boxes (plain or rounded, with an
-// outline), texts and lines, each on a layer and inside the clipping
+// outline), texts, lines and custom triangle lists, each on a layer and inside the clipping
 // rectangle of the moment, in absolute coordinates. The stand-in's painter
 // (Standin/StandinSlatePainter.h in Engine) turns a list into a picture, and
 // tests read the list to see what a frame shows.
@@ -18,6 +18,38 @@ enum class EYelkDrawElementKind : uint8
 	Box,
 	Text,
 	Lines,
+	CustomVerts,
+};
+
+// One vertex of a custom triangle list: an absolute position and an sRGB
+// colour (the texture coordinates are kept but the painter draws the
+// colours only, as with the plain white box).
+struct FSlateVertex
+{
+	float TexCoords[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+	FVector2f MaterialTexCoords = FVector2f(0.0f, 0.0f);
+	FVector2f Position = FVector2f(0.0f, 0.0f);
+	FColor Color = FColor(255, 255, 255, 255);
+};
+using SlateIndex = uint32;
+
+// What a brush is drawn with; valid for any brush that draws something.
+class FSlateResourceHandle
+{
+public:
+	bool IsValid() const { return bValid; }
+	bool bValid = false;
+};
+
+class FSlateRenderer
+{
+public:
+	FSlateResourceHandle GetResourceHandle(const FSlateBrush& Brush) const
+	{
+		FSlateResourceHandle Handle;
+		Handle.bValid = Brush.DrawAs != ESlateBrushDrawType::NoDrawType;
+		return Handle;
+	}
 };
 
 class FSlateDrawElement
@@ -33,6 +65,8 @@ public:
 	FSlateFontInfo Font;
 	TArray<FVector2D> Points;                   // lines: absolute points
 	float Thickness = 1.0f;
+	TArray<FSlateVertex> Vertices;              // custom verts: absolute positions
+	TArray<SlateIndex> Indices;                 // custom verts: a triangle list
 	FSlateRect ClipRect;                        // drawn only inside
 	FSlateRect OwnerRect;                       // stand-in: the painting widget's box
 	int32 Order = 0;                            // the order of the paint calls
@@ -50,6 +84,11 @@ public:
 	static void MakeLines(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2D>& InPoints,
 		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true,
 		float Thickness = 1.0f);
+	// A triangle list in absolute coordinates; nothing without a valid
+	// resource, vertices or a whole triangle. Instancing is not drawn.
+	static void MakeCustomVerts(FSlateWindowElementList& ElementList, uint32 InLayer, const FSlateResourceHandle& InRenderResourceHandle,
+		const TArray<FSlateVertex>& InVerts, const TArray<SlateIndex>& InIndexes, void* InInstanceData = nullptr, uint32 InInstanceOffset = 0,
+		uint32 InNumInstances = 0, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
 };
 
 // Clipping zones pushed by widgets that clip their children (scroll boxes).

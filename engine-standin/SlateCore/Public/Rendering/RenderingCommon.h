@@ -14,6 +14,9 @@ enum class ESlateDrawEffect : uint8
 // inherited foreground or opacity.
 class FWidgetStyle
 {
+public:
+	// The stand-in paints every widget fully opaque.
+	const FLinearColor& GetColorAndOpacityTint() const { return FLinearColor::White; }
 };
 
 // Timing of the paint pass (what Tick receives).

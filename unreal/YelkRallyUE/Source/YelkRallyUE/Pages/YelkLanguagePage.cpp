@@ -14,7 +14,7 @@
 #include "Widgets/Text/STextBlock.h"
 #include "Input/YelkInputConfig.h"
 #include "Pages/YelkLanguageChoice.h"
-#include "Pages/YelkLanguageFlag.h"
+#include "Pages/YelkFlag.h"
 #include "Pages/YelkLanguageGrid.h"
 #include "Loc/YelkLoc.h"
 
