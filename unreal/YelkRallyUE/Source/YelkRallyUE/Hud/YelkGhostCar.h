@@ -22,8 +22,8 @@ struct FYelkGhostCarMesh
 	TArray<FLinearColor> Colours;
 };
 
-// The ghost's colour for a unit normal in the car's frame: with d = max(N.L,
-// 0) for the light L = (0.35, 0.25, 0.9) normalised, a = 0.75d + 0.35 and
+// The ghost's colour for a unit normal in the car's frame: with the light
+// L = (0.35, 0.25, 0.9) normalised, d = max(N.L, 0), a = 0.75d + 0.35 and
 // h = 0.35 d^8, (0.16a + h, 0.4a + h, a + h, 1).
 YELKRALLYUE_API FLinearColor GhostShade(const FVector& Normal);
 // The visible sections of the pawn's body and wheels, moved into the car

@@ -10,13 +10,14 @@
 //
 // Login order, so that nothing about the player reaches a server that is not
 // the pinned one:
-//   1. transport handshake: the server proves an Ed25519 identity key;
-//   2. that key is checked against the pinned key of the address (first use
-//      pins it; a changed key ends the connection and is never re-pinned);
-//   3. only then hello (name, public key, nonce), challenge (the server signs
-//      the client's nonce with the same key), auth (the player signs the
-//      server's nonce), welcome. A welcome that does not follow a valid
-//      challenge and the auth is ignored.
+//   - the transport handshake, in which the server proves an Ed25519
+//     identity key;
+//   - the pin check of that key against the address's pinned key (first use
+//     pins it; a changed key ends the connection and is never re-pinned);
+//   - only then the login messages: hello (name, public key, nonce),
+//     challenge (the server signs the client's nonce with the same key),
+//     auth (the player signs the server's nonce), welcome. A welcome that
+//     does not follow a valid challenge and the auth is ignored.
 //
 // Secrets (identity seed, session keys, the server password, proofs) never
 // reach a log line or the automation log.
