@@ -241,6 +241,15 @@ void pipe_sheet(Builder& b, int around, F half, int rows = 1) {
     });
 }
 
+// The road under a half-round vault of radius 180, facing inwards.
+void vaulted_tunnel(Builder& b) {
+    b.flat(-180, 180, -kTile, kTile);
+    b.sheet(24, 2, [](double u, double v) {
+        const double a = kPi * u, c = cos_(a), s = sin_(a);
+        return SP{{180 * c, 180 * s, -kTile + v * 2 * kTile}, {-c, -s, 0}};
+    });
+}
+
 // A tube wall of the pipe's axis with thickness, closed at its ends: the
 // inside on the cylinder, the outside 8 further out.
 void thick_tube(Builder& b) {
@@ -609,22 +618,8 @@ const std::map<std::string, Entry>& entries() {
         {"zpip", {K::Inside, kTile, [](Builder& b) { pipe_sheet(b, 48, [](double) { return kPi; }); }}},
         {"pip2", {K::Solid, kTile, [](Builder& b) { thick_tube(b); }}},
         // Tunnels: the road under a vault (tunn) or a box (tun2).
-        {"tunn",
-         {K::Inside, kTile, [](Builder& b) {
-              b.flat(-180, 180, -kTile, kTile);
-              b.sheet(24, 2, [](double u, double v) {
-                  const double a = kPi * u, c = cos_(a), s = sin_(a);
-                  return SP{{180 * c, 180 * s, -kTile + v * 2 * kTile}, {-c, -s, 0}};
-              });
-          }}},
-        {"ztun",
-         {K::Inside, kTile, [](Builder& b) {
-              b.flat(-180, 180, -kTile, kTile);
-              b.sheet(24, 2, [](double u, double v) {
-                  const double a = kPi * u, c = cos_(a), s = sin_(a);
-                  return SP{{180 * c, 180 * s, -kTile + v * 2 * kTile}, {-c, -s, 0}};
-              });
-          }}},
+        {"tunn", {K::Inside, kTile, [](Builder& b) { vaulted_tunnel(b); }}},
+        {"ztun", {K::Inside, kTile, [](Builder& b) { vaulted_tunnel(b); }}},
         {"tun2",
          {K::Inside, kTile, [](Builder& b) {
               b.flat(-160, 160, -kTile, kTile);

@@ -947,6 +947,25 @@ void UYelkCarEffects::BuildStrips(float Alpha)
 	MarkMesh->SetMeshSectionVisible(SectionCount, Used > 0);
 }
 
+void UYelkCarEffects::UploadQuads(UProceduralMeshComponent* Mesh, int32 Quads, int32& SectionQuads, UMaterialInterface* Material,
+	bool bVisible)
+{
+	// The section is made anew only when its quad count changes; otherwise
+	// only its positions and colours go up.
+	if (SectionQuads != Quads)
+	{
+		QuadTriangles(Quads, QuadIndices);
+		Mesh->CreateMeshSection_LinearColor(0, QuadPositions, QuadIndices, {}, {}, QuadColors, {}, false);
+		Mesh->SetMaterial(0, Material);
+		SectionQuads = Quads;
+	}
+	else
+	{
+		Mesh->UpdateMeshSection_LinearColor(0, QuadPositions, {}, {}, QuadColors, {});
+	}
+	Mesh->SetMeshSectionVisible(0, bVisible);
+}
+
 void UYelkCarEffects::BuildMeshes(const FVector& CameraLocation, const FQuat& CameraRotation, float Alpha, float Dt)
 {
 	const int32 PuffCap = ParticleCap();
@@ -957,34 +976,14 @@ void UYelkCarEffects::BuildMeshes(const FVector& CameraLocation, const FQuat& Ca
 	{
 		BuildPuffQuads(Particles, PuffCap, CameraLocation, CameraRotation.GetRightVector(), CameraRotation.GetUpVector(), SortScratch,
 			QuadPositions, QuadColors);
-		if (PuffSectionQuads != PuffCap)
-		{
-			QuadTriangles(PuffCap, QuadIndices);
-			PuffMesh->CreateMeshSection_LinearColor(0, QuadPositions, QuadIndices, {}, {}, QuadColors, {}, false);
-			PuffMesh->SetMaterial(0, PuffMid != nullptr ? static_cast<UMaterialInterface*>(PuffMid) : MatPuff);
-			PuffSectionQuads = PuffCap;
-		}
-		else
-		{
-			PuffMesh->UpdateMeshSection_LinearColor(0, QuadPositions, {}, {}, QuadColors, {});
-		}
-		PuffMesh->SetMeshSectionVisible(0, Particles.Num() > 0);
+		UploadQuads(PuffMesh, PuffCap, PuffSectionQuads, PuffMid != nullptr ? static_cast<UMaterialInterface*>(PuffMid) : MatPuff,
+			Particles.Num() > 0);
 	}
 	if (SparkMesh != nullptr)
 	{
 		BuildSparkQuads(Sparks, SparkLimitNow, CameraLocation, QuadPositions, QuadColors);
-		if (SparkSectionQuads != SparkLimitNow)
-		{
-			QuadTriangles(SparkLimitNow, QuadIndices);
-			SparkMesh->CreateMeshSection_LinearColor(0, QuadPositions, QuadIndices, {}, {}, QuadColors, {}, false);
-			SparkMesh->SetMaterial(0, SparkMid != nullptr ? static_cast<UMaterialInterface*>(SparkMid) : MatSpark);
-			SparkSectionQuads = SparkLimitNow;
-		}
-		else
-		{
-			SparkMesh->UpdateMeshSection_LinearColor(0, QuadPositions, {}, {}, QuadColors, {});
-		}
-		SparkMesh->SetMeshSectionVisible(0, Sparks.Num() > 0);
+		UploadQuads(SparkMesh, SparkLimitNow, SparkSectionQuads,
+			SparkMid != nullptr ? static_cast<UMaterialInterface*>(SparkMid) : MatSpark, Sparks.Num() > 0);
 	}
 	// Marks fade even while hidden, so switching them off clears the road over time.
 	MarkRing.Fade(Dt);

@@ -155,6 +155,8 @@ public:
 private:
 	void SpawnParticleOfKind(int32 Kind, const FVector& Position, const FVector& Velocity);
 	void UploadRing(FYelkMarkRing& Ring);
+	// The built puff or spark quads into section 0 of Mesh.
+	void UploadQuads(UProceduralMeshComponent* Mesh, int32 Quads, int32& SectionQuads, UMaterialInterface* Material, bool bVisible);
 	void BuildStrips(float Alpha);
 	UProceduralMeshComponent* CreateFxMesh(const TCHAR* Name, int32 SortPriority);
 
