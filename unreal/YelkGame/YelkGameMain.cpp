@@ -178,6 +178,15 @@ int main(int Argc, char** Argv)
 	YelkRegisterStandinEffectMaterials();
 	YelkRegisterStandinHudTextures();
 
+	// The window opens before the first level start, so that the settings
+	// list the desktop's monitors and place the window on the one they name
+	// when they apply the display.
+	FString WindowError;
+	const bool bWindow = FYelkStandinWindow::IsDisplayWanted() && FYelkStandinWindow::Open(&WindowError);
+	if (!bWindow && !WindowError.IsEmpty())
+	{
+		std::fprintf(stderr, "yelk_game: no window (%s); running without one\n", WindowError.ToUtf8().c_str());
+	}
 	FYelkStandinLoop Loop;
 	if (!Loop.Boot(RaceLevel))
 	{
@@ -185,12 +194,6 @@ int main(int Argc, char** Argv)
 		return 1;
 	}
 	FAudioPacer Audio;
-	FString WindowError;
-	const bool bWindow = FYelkStandinWindow::IsDisplayWanted() && FYelkStandinWindow::Open(&WindowError);
-	if (!bWindow && !WindowError.IsEmpty())
-	{
-		std::fprintf(stderr, "yelk_game: no window (%s); running without one\n", WindowError.ToUtf8().c_str());
-	}
 	TArray<FHeldKey> HeldKeys = ReadHeldKeys();
 	HoldKeys(HeldKeys, 0.0);
 	if (!bWindow)

@@ -2,6 +2,23 @@
 
 #include "Framework/Application/SlateApplication.h"
 #include "Widgets/SOverlay.h"
+#include "Widgets/SWindow.h"
+
+namespace
+{
+	// One game window per process, whichever viewport asks.
+	TSharedPtr<SWindow> GStandinGameWindow;
+}
+
+TSharedPtr<SWindow> UGameViewportClient::GetWindow() const
+{
+	return GStandinGameWindow;
+}
+
+void UGameViewportClient::SetStandinGameWindow(const TSharedPtr<SWindow>& Window)
+{
+	GStandinGameWindow = Window;
+}
 
 void UGameViewportClient::EnsureOverlay()
 {

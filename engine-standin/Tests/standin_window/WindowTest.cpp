@@ -28,6 +28,7 @@
 #include "Standin/StandinWindow.h"
 #include "UnrealClient.h"
 #include "Widgets/Input/SButton.h"
+#include "Widgets/SWindow.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/Layout/SBox.h"
@@ -193,6 +194,41 @@ TEST_F(StandinWindowTest, OpensAtTheSettingsSizeAndModeAndFollowsTheirChanges)
 
 	// The reset closes it.
 	YelkResetStandin();
+	EXPECT_FALSE(FYelkStandinWindow::IsOpen());
+}
+
+TEST_F(StandinWindowTest, TheViewportsWindowMovesAndChangesModeOnTheDesktop)
+{
+	BootWithWindow(FIntPoint(640, 360));
+	const TSharedPtr<SWindow> Window = GEngine->GameViewport->GetWindow();
+	ASSERT_TRUE(Window.IsValid());
+	ASSERT_TRUE(Window->GetNativeWindow().IsValid());
+	SDL_Window* Native = SDL_GetWindowFromID(1);
+	Window->MoveWindowTo(FVector2D(40.7, 52.2));
+	int X = 0;
+	int Y = 0;
+	SDL_GetWindowPosition(Native, &X, &Y);
+	EXPECT_EQ(FIntPoint(X, Y), FIntPoint(40, 52)) << "whole pixels";
+	EXPECT_EQ(FYelkStandinWindow::GetWindowPosition(), FIntPoint(40, 52));
+
+	// A mode switch at once, at the size applied; the settings' own mode
+	// comes back at the next frame.
+	UGameUserSettings::GetGameUserSettings()->SetFullscreenMode(EWindowMode::WindowedFullscreen);
+	Frame();
+	ASSERT_EQ(Window->GetWindowMode(), EWindowMode::WindowedFullscreen);
+	Window->SetWindowMode(EWindowMode::Windowed);
+	EXPECT_EQ(Window->GetWindowMode(), EWindowMode::Windowed);
+	EXPECT_EQ(SDL_GetWindowFlags(Native) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(0));
+	EXPECT_EQ(FYelkStandinWindow::GetWindowSize(), FIntPoint(640, 360));
+	Frame();
+	EXPECT_EQ(Window->GetWindowMode(), EWindowMode::WindowedFullscreen);
+
+	// Closed, the viewport has no window again (as headless), and one held
+	// past its close moves nothing.
+	FYelkStandinWindow::Close();
+	EXPECT_FALSE(GEngine->GameViewport->GetWindow().IsValid());
+	Window->MoveWindowTo(FVector2D(1.0, 1.0));
+	Window->SetWindowMode(EWindowMode::Fullscreen);
 	EXPECT_FALSE(FYelkStandinWindow::IsOpen());
 }
 

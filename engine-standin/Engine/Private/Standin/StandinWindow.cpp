@@ -10,6 +10,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Standin/StandinInput.h"
+#include "Widgets/SWindow.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -589,6 +590,35 @@ namespace
 	}
 }
 
+namespace
+{
+	// The platform window under the game's SWindow: the SDL window itself.
+	class FYelkSdlWindow final : public FGenericWindow
+	{
+	public:
+		void MoveWindowTo(int32 X, int32 Y) override
+		{
+			if (SDL_Window* Window = State().Window)
+			{
+				SDL_SetWindowPosition(Window, X, Y);
+			}
+		}
+
+		// At once, at the size last applied; the settings' own mode comes
+		// back with their next change.
+		void SetWindowMode(EWindowMode::Type InNewWindowMode) override
+		{
+			FWindowState& S = State();
+			if (S.Window != nullptr && InNewWindowMode != S.Mode)
+			{
+				ApplyMode(S.AppliedResolution, InNewWindowMode);
+			}
+		}
+
+		EWindowMode::Type GetWindowMode() const override { return State().Mode; }
+	};
+}
+
 bool FYelkStandinWindow::IsDisplayWanted()
 {
 	if (FParse::Param(FCommandLine::Get(), TEXT("nullrhi")))
@@ -647,11 +677,13 @@ bool FYelkStandinWindow::Open(FString* OutError)
 		OpenController(Index);
 	}
 	SDL_StartTextInput();
+	UGameViewportClient::SetStandinGameWindow(MakeShared<SWindow>(MakeShared<FYelkSdlWindow>()));
 	return true;
 }
 
 void FYelkStandinWindow::Close()
 {
+	UGameViewportClient::SetStandinGameWindow(nullptr);
 	FWindowState& S = State();
 	const bool bWasOpen = S.Window != nullptr || S.Renderer != nullptr;
 	for (const auto& Entry : S.Controllers)
@@ -754,6 +786,17 @@ FIntPoint FYelkStandinWindow::GetWindowSize()
 		SDL_GetRendererOutputSize(S.Renderer, &Width, &Height);
 	}
 	return FIntPoint(Width, Height);
+}
+
+FIntPoint FYelkStandinWindow::GetWindowPosition()
+{
+	int X = 0;
+	int Y = 0;
+	if (SDL_Window* Window = State().Window)
+	{
+		SDL_GetWindowPosition(Window, &X, &Y);
+	}
+	return FIntPoint(X, Y);
 }
 
 EWindowMode::Type FYelkStandinWindow::GetWindowMode()

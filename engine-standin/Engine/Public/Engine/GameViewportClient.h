@@ -3,7 +3,8 @@
 // game's picture in layers by z-order (higher on top, equal ones in the order
 // added); they are the user-interface layer's window content
 // (FSlateApplication), laid out and painted every frame, and drawn into
-// screenshots that ask for the user interface.
+// screenshots that ask for the user interface. Its window is the desktop
+// window layer's while that is open.
 #pragma once
 
 #include "CoreUObject.h"
@@ -14,6 +15,7 @@
 
 class SOverlay;
 class SWidget;
+class SWindow;
 
 UCLASS()
 class UGameViewportClient : public UObject
@@ -24,6 +26,11 @@ public:
 	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
 	// Stand-in: the size the viewport reports.
 	void SetStandinViewportSize(const FVector2D& Size);
+
+	// The game's window on the desktop; none in a headless run.
+	TSharedPtr<SWindow> GetWindow() const;
+	// Stand-in: the window the desktop window layer opened (null when closed).
+	static void SetStandinGameWindow(const TSharedPtr<SWindow>& Window);
 
 	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
 	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);

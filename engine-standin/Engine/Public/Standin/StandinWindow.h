@@ -26,6 +26,10 @@
 //             mode when they change, and the player's force feedback drives
 //             the controller's rumble.
 //
+// While open, the window is the game viewport's SWindow
+// (UGameViewportClient::GetWindow), which the game moves onto a monitor and
+// switches to windowed mode before a mode change there.
+//
 // Close (and the reset) closes the window and shuts SDL's video down. Stand-in
 // only; one window per process.
 #pragma once
@@ -55,8 +59,10 @@ public:
 
 	// The display's refresh rate in frames a second (60 when it does not say).
 	static int32 GetRefreshRate();
-	// The window's size in pixels and its mode.
+	// The window's size in pixels, its top-left corner on the desktop and
+	// its mode.
 	static FIntPoint GetWindowSize();
+	static FIntPoint GetWindowPosition();
 	static EWindowMode::Type GetWindowMode();
 	// Whether the desktop shows the cursor over the window, and whether the
 	// window holds the mouse (relative motion: the game reads its moves).

@@ -39,6 +39,32 @@ FYelkRaceSetup YelkSetupOfImage(const std::vector<uint8_t>& Image)
 	return YelkSetupOfHeader(Image.data() + YelkRaceSetupByte, Image.size() - YelkRaceSetupByte);
 }
 
+bool YelkApplyGearbox(std::vector<uint8_t>& Image, bool bManual)
+{
+	namespace ds = rivlox::ds;
+	const rivlox::DsVar<std::int8_t> SetupBytes[] = { ds::kRaceSetup[rivlox::race_setup::kGearbox],
+		ds::kRaceSetupCopy[rivlox::race_setup::kGearbox] };
+	const rivlox::DsVar<std::uint8_t> RecordByte = ds::kPlayerRecord[rivlox::car_record::kTransmission];
+	for (const rivlox::DsVar<std::int8_t> Byte : SetupBytes)
+	{
+		if (!rivlox::in_image(Image, rivlox::ds_address(Byte)))
+		{
+			return false;
+		}
+	}
+	if (!rivlox::in_image(Image, rivlox::ds_address(RecordByte)))
+	{
+		return false;
+	}
+	const uint8 Value = bManual ? 0 : 1;
+	for (const rivlox::DsVar<std::int8_t> Byte : SetupBytes)
+	{
+		rivlox::ds_set(Image, Byte, static_cast<std::int8_t>(Value));
+	}
+	rivlox::ds_set(Image, RecordByte, Value);
+	return true;
+}
+
 bool YelkSameRace(const FYelkRaceSetup& A, const FYelkRaceSetup& B)
 {
 	return A.Track.Equals(B.Track, ESearchCase::CaseSensitive) && A.Car.Equals(B.Car, ESearchCase::CaseSensitive) &&

@@ -37,6 +37,13 @@ FString YelkSetupText(const uint8* Bytes, size_t Size, size_t Offset, int32 MaxC
 FYelkRaceSetup YelkSetupOfHeader(const uint8* Header, size_t Size);
 FYelkRaceSetup YelkSetupOfImage(const std::vector<uint8_t>& Image);
 
+// Writes the player's gearbox into a start image as the track set-up and the
+// start of the game state leave it: the gearbox byte (0 manual, 1 automatic)
+// of the set-up block and of the block's copy at DS:0x9DC0, and the player
+// car record's transmission byte, which the engine and gearbox read. False,
+// the image untouched, when the image does not reach those bytes.
+bool YelkApplyGearbox(std::vector<uint8_t>& Image, bool bManual);
+
 // Both name the same race: track, car, opponent and its car.
 bool YelkSameRace(const FYelkRaceSetup& A, const FYelkRaceSetup& B);
 // "OKRUH / ZUBR + soupeř OPP1 v SRNA" or "OKRUH / ZUBR bez soupeře".

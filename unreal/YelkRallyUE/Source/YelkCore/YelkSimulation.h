@@ -111,9 +111,13 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool StartTrack(const FString& Track, const FString& Car, bool bManualGear, const FString& InOptionsJson,
 		FString& Error);
-	// Starts from the track's start snapshot data/start/<Track>.mem.
+	// Starts from the track's start snapshot data/start/<Track>.mem, with the
+	// gearbox stored in it.
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool StartFromRepo(const FString& Track, const FString& InOptionsJson, FString& Error);
+	// The same with the player's gearbox: the snapshot's race as a track start
+	// with that gearbox would have set it up.
+	bool StartFromRepo(const FString& Track, bool bManualGear, const FString& InOptionsJson, FString& Error);
 	// Starts from a start snapshot and its layer file ("" for no layer).
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool StartRace(const FString& StartMemPath, const FString& LayerPath, const FString& InOptionsJson,
@@ -134,7 +138,8 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool SaveReplay(const FString& RplPath, const FString& RpxPath, FString& Error);
 	// Loads a replay of the running race (same track, car and opponent) with
-	// its settings; from then on Advance plays it.
+	// its settings and the gearbox its header names; from then on Advance
+	// plays it.
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool LoadReplay(const FString& RplPath, const FString& RpxPath, FString& Error);
 	// The header of a .RPL; false when it cannot be read or parsed.
@@ -202,6 +207,12 @@ public:
 
 private:
 	FYelkSessionHolder& EnsureHolder();
+	// The snapshot and layer files of a track's start snapshot; false, with
+	// the error, for a name that is no plain file name.
+	static bool SnapshotPaths(const FString& Track, FString& OutMemPath, FString& OutLayerPath, FString& Error);
+	// Reads a start image and its layer ("" for no layer file).
+	static bool ReadStartFiles(const FString& StartMemPath, const FString& LayerPath, std::vector<uint8_t>& OutImage,
+		std::string& OutLayer, FString& Error);
 	// The common tail of every start: the image and layer bytes as read.
 	bool StartSession(const std::vector<uint8_t>& Image, const std::string& Layer, const FString& InOptionsJson,
 		FString& Error);

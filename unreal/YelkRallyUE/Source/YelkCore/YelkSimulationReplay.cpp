@@ -143,6 +143,14 @@ bool UYelkSimulation::LoadReplay(const FString& RplPath, const FString& RpxPath,
 		return false;
 	}
 
+	// The replay carries its own gearbox: a race started from a snapshot
+	// with another choice is set up again with the recorded one.
+	if (!YelkApplyGearbox(H.Session.startImage, Recorded.bManual))
+	{
+		Error = TEXT("startovní obraz závodu je příliš krátký");
+		return false;
+	}
+
 	// The replay's settings, then the race again from its start.
 	H.Settings = Settings;
 	H.PhysActive = Ext.phys_active;

@@ -3,6 +3,7 @@
 // during a race and the in-place restart.
 #include "YelkCoreLibrary.h"
 #include "YelkCoreText.h"
+#include "YelkRaceSetup.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 #include "YelkStartMessages.h"
@@ -104,6 +105,48 @@ bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool 
 
 bool UYelkSimulation::StartFromRepo(const FString& Track, const FString& InOptionsJson, FString& Error)
 {
+	FString MemPath;
+	FString LayerPath;
+	if (!SnapshotPaths(Track, MemPath, LayerPath, Error))
+	{
+		return false;
+	}
+	return StartRace(MemPath, LayerPath, InOptionsJson, Error);
+}
+
+bool UYelkSimulation::StartFromRepo(const FString& Track, bool bManualGear, const FString& InOptionsJson, FString& Error)
+{
+	FString MemPath;
+	FString LayerPath;
+	std::vector<uint8_t> Image;
+	std::string Layer;
+	if (!SnapshotPaths(Track, MemPath, LayerPath, Error) || !ReadStartFiles(MemPath, LayerPath, Image, Layer, Error))
+	{
+		return false;
+	}
+	// The snapshot's set-up was written for its own gearbox; the player's
+	// choice replaces it where the track set-up would have written it. An
+	// image too short to hold those bytes is one the session start refuses
+	// with its own message.
+	YelkApplyGearbox(Image, bManualGear);
+	return StartSession(Image, Layer, InOptionsJson, Error);
+}
+
+bool UYelkSimulation::StartRace(const FString& StartMemPath, const FString& LayerPath, const FString& InOptionsJson,
+	FString& Error)
+{
+	std::vector<uint8_t> Image;
+	std::string Layer;
+	if (!ReadStartFiles(StartMemPath, LayerPath, Image, Layer, Error))
+	{
+		return false;
+	}
+	// A snapshot already holds a prepared race: no track set-up runs.
+	return StartSession(Image, Layer, InOptionsJson, Error);
+}
+
+bool UYelkSimulation::SnapshotPaths(const FString& Track, FString& OutMemPath, FString& OutLayerPath, FString& Error)
+{
 	// The track names the snapshot file: a plain name only.
 	if (!YelkIsPlainName(Track, 1, MaxSnapshotName))
 	{
@@ -111,27 +154,25 @@ bool UYelkSimulation::StartFromRepo(const FString& Track, const FString& InOptio
 		return false;
 	}
 	const FString Dir = StartDir();
-	return StartRace(FPaths::Combine(Dir, Track + TEXT(".mem")), FPaths::Combine(Dir, Track + TEXT(".layer.json")),
-		InOptionsJson, Error);
+	OutMemPath = FPaths::Combine(Dir, Track + TEXT(".mem"));
+	OutLayerPath = FPaths::Combine(Dir, Track + TEXT(".layer.json"));
+	return true;
 }
 
-bool UYelkSimulation::StartRace(const FString& StartMemPath, const FString& LayerPath, const FString& InOptionsJson,
-	FString& Error)
+bool UYelkSimulation::ReadStartFiles(const FString& StartMemPath, const FString& LayerPath,
+	std::vector<uint8_t>& OutImage, std::string& OutLayer, FString& Error)
 {
-	std::vector<uint8_t> Image;
-	if (!YelkReadFileBytes(StartMemPath, Image))
+	if (!YelkReadFileBytes(StartMemPath, OutImage))
 	{
 		Error = TEXT("nelze číst ") + StartMemPath;
 		return false;
 	}
-	std::string Layer;
-	if (!LayerPath.IsEmpty() && !YelkReadFileText(LayerPath, Layer, race::kMaxLayerBytes))
+	if (!LayerPath.IsEmpty() && !YelkReadFileText(LayerPath, OutLayer, race::kMaxLayerBytes))
 	{
 		Error = TEXT("nelze číst ") + LayerPath;
 		return false;
 	}
-	// A snapshot already holds a prepared race: no track set-up runs.
-	return StartSession(Image, Layer, InOptionsJson, Error);
+	return true;
 }
 
 bool UYelkSimulation::StartSession(const std::vector<uint8_t>& Image, const std::string& Layer,

@@ -217,8 +217,9 @@ void AYelkCarPreview::UpdateView(float DeltaSeconds)
 	}
 	else if (TurntableSpeed != 0.0f)
 	{
+		const float Shown = GetShownYaw();
 		Yaw += TurntableSpeed * DeltaSeconds;
-		bNeedsCapture = true;
+		bNeedsCapture = bNeedsCapture || GetShownYaw() != Shown;
 	}
 	SinceCapture += DeltaSeconds;
 
@@ -228,12 +229,17 @@ void AYelkCarPreview::UpdateView(float DeltaSeconds)
 	{
 		return;
 	}
-	const FRotator Turn(0.0, FMath::RadiansToDegrees(double(Yaw)), 0.0);
+	const FRotator Turn(0.0, FMath::RadiansToDegrees(double(GetShownYaw())), 0.0);
 	Turntable->SetRelativeRotation(Turn);
 	Turntable->SetRelativeLocation(Turn.RotateVector(FVector(-CenterX, -CenterY, 0.0)));
 	Capture->CaptureScene();
 	SinceCapture = 0.0f;
 	bNeedsCapture = false;
+}
+
+float AYelkCarPreview::GetShownYaw() const
+{
+	return CaptureStep > 0.0f ? FMath::FloorToFloat(Yaw / CaptureStep) * CaptureStep : Yaw;
 }
 
 void AYelkCarPreview::Orbit(float DeltaYaw, float DeltaPitch)

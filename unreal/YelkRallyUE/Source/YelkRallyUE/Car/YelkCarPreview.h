@@ -4,7 +4,11 @@
 // on lighting channel 1 only; a scene capture renders only these meshes
 // into a render target that the selection page shows. The capture renders
 // on demand: after a rebuild, a camera move or a turntable step, and at
-// quality level 0 at most 20 times a second.
+// quality level 0 at most 20 times a second. With a capture step the table
+// shows its angle in whole steps, so a slow automatic turn captures once a
+// step instead of every frame: a software capture costs a large part of a
+// frame, and the picture keeps until the car, paint, wheels, camera or step
+// shown change.
 //
 // The same class makes the display cars of YelkStageCars= (SpawnStageCars):
 // static copies that show their meshes in the race world, with their lights
@@ -62,6 +66,8 @@ public:
 
 	// Radians per second of the automatic turn (car thumbnails use 0.35).
 	float TurntableSpeed = 0.5f;
+	// Radians of one shown turntable step; 0 shows every angle.
+	float CaptureStep = 0.0f;
 	FString ShownCar;
 	// "design:finish", or empty for the description's own wheels.
 	FString ShownWheels = TEXT("?");
@@ -90,6 +96,9 @@ public:
 	void UpdateView(float DeltaSeconds);
 	// The player's orbit; the automatic turn pauses for 2.5 s.
 	void Orbit(float DeltaYaw, float DeltaPitch);
+	// The turntable angle the capture shows: Yaw, in whole capture steps
+	// (rounded down) when there is a step.
+	float GetShownYaw() const;
 
 	// The render target's size for a wanted image size at a quality level.
 	static FIntPoint TargetSizeFor(FIntPoint Size, int32 QualityLevel);

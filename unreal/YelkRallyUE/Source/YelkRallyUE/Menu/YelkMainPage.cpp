@@ -17,6 +17,7 @@
 #include "Menu/YelkMenuStyle.h"
 #include "Menu/YelkMiniMap.h"
 #include "Net/YelkNetSubsystem.h"
+#include "Selectors/YelkCarThumb.h"
 #include "Settings/YelkSettings.h"
 #include "Settings/YelkSettingsServices.h"
 #include "Styling/CoreStyle.h"
@@ -280,13 +281,12 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 		+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[MakeMenuText(TEXT("YELK RALLY"), 30.0f, Style.TitleColor, TEXT("Black"))]
 		+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(16.0f, 4.0f, 0.0f, 0.0f))[MakeEarlyAccessBanner()]];
 
-	// The cards. The car thumbnail of the car area is not there yet: the
-	// well shows the car's name large.
+	// The cards.
 	const TSharedRef<SYelkMiniMap> MiniMap = SNew(SYelkMiniMap);
 	MiniMap->SetTrack(Track);
 	Page->AddSlot().AutoHeight().Padding(FMargin(0.0f, 14.0f, 0.0f, 14.0f))[SNew(SHorizontalBox)
 		+ SHorizontalBox::Slot().FillWidth(1.0f)[MakeMenuCard(*this, CarRow, FYelkLoc::Text(TEXT("menu.car"), TEXT("CAR")),
-			MakeMenuText(Car, 30.0f, MenuColor(TEXT("6a6152")), TEXT("Black")), CarName, CarSub)]
+			MakeCarThumb(GetMenuWorld(), Car), CarName, CarSub)]
 		+ SHorizontalBox::Slot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[MakeMenuCard(*this, OpponentRow,
 			FYelkLoc::Text(TEXT("menu.opponent"), TEXT("OPPONENT")), OpponentPicture.ToSharedRef(), OpponentValue, OpponentSub)]
 		+ SHorizontalBox::Slot().FillWidth(1.0f)[MakeMenuCard(*this, TrackRow, FYelkLoc::Text(TEXT("menu.track"), TEXT("TRACK")), MiniMap, Track, BestLine)]];

@@ -190,7 +190,7 @@ void AYelkCarPawn::ReadRaceSwitches()
 
 bool AYelkCarPawn::StartRace(FString& Error)
 {
-	return StartCar.IsEmpty() ? Sim->StartFromRepo(TrackName, OptionsJson, Error)
+	return StartCar.IsEmpty() ? Sim->StartFromRepo(TrackName, bManualGear, OptionsJson, Error)
 							  : Sim->StartTrack(TrackName, StartCar, bManualGear, OptionsJson, Error);
 }
 

@@ -144,8 +144,10 @@ bool ApplyReplaySelection(AYelkCarPawn* Pawn)
 	}
 	else
 	{
-		// The track's start snapshot brings the car.
+		// The track's start snapshot brings the car; the replay's header
+		// the gearbox it was driven with.
 		Pawn->StartCar.Empty();
+		Pawn->bManualGear = bManual;
 		Pawn->Opponent = 0;
 	}
 	GYelkLoadedReplayPath = Path;

@@ -261,6 +261,9 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 	Preview = AYelkCarPreview::SpawnPreview(InWorld, FIntPoint(840, 540));
 	if (Preview.IsValid())
 	{
+		// A capture a turntable step of 5 degrees (about 6 a second), not
+		// one a frame: the large capture costs several frames' time.
+		Preview->CaptureStep = CarPageCaptureStep;
 		CarView->SetRenderTarget(Preview->Target);
 	}
 	TSharedRef<SVerticalBox> Middle = SNew(SVerticalBox);

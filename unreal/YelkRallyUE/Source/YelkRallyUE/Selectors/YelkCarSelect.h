@@ -20,6 +20,9 @@ class UWorld;
 class SVerticalBox;
 class UTexture2D;
 
+// The turntable step the page's preview shows and captures at, radians.
+inline constexpr float CarPageCaptureStep = 3.14159265f / 36.0f;
+
 class YELKRALLYUE_API SYelkCarSelect : public SYelkSelectorPage, public FGCObject
 {
 public:

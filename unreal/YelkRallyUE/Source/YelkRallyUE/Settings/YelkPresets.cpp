@@ -7,6 +7,8 @@
 #include "Settings/YelkModule.h"
 #include "Settings/YelkSettings.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "HAL/IConsoleManager.h"
@@ -15,6 +17,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "Widgets/SWindow.h"
 
 #include <cmath>
 
@@ -179,8 +182,22 @@ void FYelkSettings::ApplyDisplayMode()
 	{
 		const FMonitorInfo& Info = Metrics.MonitorInfo[Monitor - 1];
 		Screen = FIntPoint(Info.NativeWidth, Info.NativeHeight);
-		// The engine stand-in has no game window: moving it onto that
-		// monitor before the mode change has nothing to act on here.
+		// The mode change below happens on the monitor the window is on:
+		// first onto that monitor, windowed, just inside its work area.
+		const TSharedPtr<SWindow> Window = GEngine != nullptr && GEngine->GameViewport != nullptr ? GEngine->GameViewport->GetWindow() : nullptr;
+		if (Window.IsValid())
+		{
+			if (Mode != EWindowMode::Windowed)
+			{
+				Window->SetWindowMode(EWindowMode::Windowed);
+			}
+			Window->MoveWindowTo(FVector2D(Info.WorkArea.Left + 40, Info.WorkArea.Top + 40));
+		}
+	}
+	else if (Monitor > Metrics.MonitorInfo.Num())
+	{
+		UE_LOG(LogYelkSettings, Log, TEXT("display %d of %d is not there: the primary display, the window stays where it is"), Monitor,
+			Metrics.MonitorInfo.Num());
 	}
 
 	const double Resolution = GetValue(TEXT("resolution"));

@@ -162,6 +162,57 @@ TEST(BridgeReplay, LoadNeedsARunningRaceTheNewModeAndTheSameRace)
 	EXPECT_EQ(Sim->GetFrame(), 0);
 }
 
+TEST(BridgeReplay, AReplayDrivesWithItsOwnGearboxWhateverTheRaceItIsLoadedInto)
+{
+	// The snapshot holds an automatic-gearbox race; the live race is driven
+	// with the manual box, shifting up now and then.
+	FBridgeRoot Root;
+	{
+		FSim Core;
+		StartOrFail(*Core);
+		WriteBytes(Root.Path("data/start/OKRUH.mem"), SessionOf(*Core).startImage);
+		WriteText(Root.Path("data/start/OKRUH.layer.json"), "");
+	}
+	FString Error;
+	FSim Live;
+	ASSERT_TRUE(Live->StartFromRepo(TEXT("OKRUH"), true, DrivingOptions(), Error)) << Error.ToUtf8();
+	std::vector<int64> Hashes;
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		FYelkInput Input = Throttle();
+		Input.bShiftUp = Frame == 20 || Frame == 40;
+		Live->StepFrame(Input);
+		Hashes.push_back(HashAfter(*Live));
+	}
+	EXPECT_EQ(Live->GetTelemetry().Gear, 3);
+	SaveOrFail(*Live, Root.FPath("manual"));
+	FString Track, Car, OppCar;
+	bool bManual = false;
+	int32 Opponent = 0, Frames = 0;
+	ASSERT_TRUE(UYelkSimulation::ReadReplayInfo(Root.FPath("manual.RPL"), Track, Car, bManual, Opponent, OppCar, Frames));
+	EXPECT_TRUE(bManual) << "the header names the gearbox driven";
+
+	// Loaded into the snapshot's race with the other gearbox, and into the
+	// one with the stored gearbox, it plays exactly as it was driven.
+	for (const int32 Start : { 0, 1 })
+	{
+		SCOPED_TRACE(Start == 0 ? "automatic chosen" : "stored gearbox");
+		FSim Sim;
+		ASSERT_TRUE(Start == 0 ? Sim->StartFromRepo(TEXT("OKRUH"), false, DrivingOptions(), Error)
+							   : Sim->StartFromRepo(TEXT("OKRUH"), DrivingOptions(), Error))
+			<< Error.ToUtf8();
+		ASSERT_FALSE(Sim->IsManualGear());
+		ASSERT_TRUE(Sim->LoadReplay(Root.FPath("manual.RPL"), Root.FPath("manual.RPX"), Error)) << Error.ToUtf8();
+		EXPECT_TRUE(Sim->IsManualGear());
+		for (size_t Frame = 0; Frame < Hashes.size(); ++Frame)
+		{
+			ASSERT_TRUE(Sim->StepReplay());
+			ASSERT_EQ(HashAfter(*Sim), Hashes[Frame]) << "frame " << Frame;
+		}
+		EXPECT_FALSE(Sim->StepReplay());
+	}
+}
+
 TEST(BridgeReplay, ReplayModePlaysTheReplayNotTheInput)
 {
 	FBridgeRoot Root;

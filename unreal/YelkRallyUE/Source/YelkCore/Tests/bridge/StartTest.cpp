@@ -259,6 +259,65 @@ TEST(BridgeStart, SnapshotStarts)
 	EXPECT_EQ(Sim->GetTrackName().ToUtf8(), "OKRUH") << "the stored start image still answers";
 }
 
+TEST(BridgeStart, ASnapshotStartDrivesWithThePlayersGearbox)
+{
+	// A snapshot saved from an automatic-gearbox race, as the sample ones are.
+	FBridgeRoot Root;
+	std::vector<uint8_t> TrackStart[2];
+	for (const bool bManual : { false, true })
+	{
+		FSim Core;
+		FString Error;
+		ASSERT_TRUE(Core->StartTrack(TEXT("OKRUH"), TEXT("ZUBR"), bManual, DrivingOptions(), Error)) << Error.ToUtf8();
+		TrackStart[bManual ? 1 : 0] = SessionOf(*Core).startImage;
+	}
+	WriteBytes(Root.Path("data/start/OKRUH.mem"), TrackStart[0]);
+	WriteText(Root.Path("data/start/OKRUH.layer.json"), "");
+
+	for (const bool bManual : { false, true })
+	{
+		SCOPED_TRACE(bManual ? "manual" : "automatic");
+		FSim Sim;
+		FString Error;
+		ASSERT_TRUE(Sim->StartFromRepo(TEXT("OKRUH"), bManual, DrivingOptions(), Error)) << Error.ToUtf8();
+		// Byte for byte the race a track start with that gearbox sets up.
+		EXPECT_TRUE(SessionOf(*Sim).startImage == TrackStart[bManual ? 1 : 0]);
+		EXPECT_EQ(Sim->IsManualGear(), bManual);
+
+		// Full throttle and no shift key: the automatic box changes up by
+		// itself, the manual one stays in first.
+		int32 TopGear = 0;
+		for (int32 Frame = 0; Frame < 160; ++Frame)
+		{
+			Sim->StepFrame(Throttle());
+			TopGear = FMath::Max(TopGear, Sim->GetTelemetry().Gear);
+		}
+		if (bManual)
+		{
+			EXPECT_EQ(TopGear, 1);
+		}
+		else
+		{
+			EXPECT_GT(TopGear, 1);
+		}
+	}
+
+	// Without a choice the snapshot's own gearbox drives.
+	FSim Stored;
+	FString Error;
+	ASSERT_TRUE(Stored->StartFromRepo(TEXT("OKRUH"), DrivingOptions(), Error)) << Error.ToUtf8();
+	EXPECT_TRUE(SessionOf(*Stored).startImage == TrackStart[0]);
+	EXPECT_FALSE(Stored->IsManualGear());
+
+	// A snapshot too short for a race is refused with the session's message.
+	WriteBytes(Root.Path("data/start/KRATKA.mem"), std::vector<uint8_t>(1000, 0));
+	WriteText(Root.Path("data/start/KRATKA.layer.json"), "");
+	EXPECT_FALSE(Stored->StartFromRepo(TEXT("KRATKA"), true, TEXT(""), Error));
+	EXPECT_EQ(Error.ToUtf8(), "startovní snímek: paměť hry kratší než 110000h B");
+	EXPECT_FALSE(Stored->StartFromRepo(TEXT("../OKRUH"), true, TEXT(""), Error));
+	EXPECT_EQ(Error.ToUtf8(), "chybné jméno tratě: ../OKRUH");
+}
+
 TEST(BridgeStart, ResetRaceRestartsInPlace)
 {
 	FBridgeRoot Root;

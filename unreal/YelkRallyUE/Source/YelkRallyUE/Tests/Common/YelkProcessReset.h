@@ -11,7 +11,8 @@
 // draws from it), the language tables read afresh from the data root of the
 // moment, and the game-data catalogue (with its wheel looks and paints) read
 // again on its next use. The game keeps these for the whole run, as it
-// should; only tests start them over.
+// should; only tests start them over. The main page's car thumbnail finds no
+// preview to take over.
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
@@ -31,6 +32,7 @@
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Replay/YelkReplaySelection.h"
+#include "Selectors/YelkCarThumb.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinReset.h"
@@ -59,6 +61,7 @@ inline void YelkResetProcessForTests()
 	GYelkDebugText = false;
 	ResetCollisionMeshCache();
 	ResetDebugStateForTests();
+	ResetCarThumbsForTests();
 	std::srand(1);
 	FYelkLoc::Get().Init();
 	FYelkCatalog::Destroy();

@@ -4,6 +4,7 @@
 #include "../pawn/PawnFixture.h"
 
 #include "Car/YelkCarPreview.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameData/YelkCatalog.h"
 #include "Selectors/YelkCarSelect.h"
@@ -141,7 +142,18 @@ TEST_F(SelectorAutomationTest, TheCarRunShowsTheTurntableCarPicksWithEnterAndLog
 	EXPECT_GT(Inside, 2000) << "the car's paint in the view";
 	EXPECT_EQ(Outside, 0) << "nothing of the car outside the view's frame";
 
-	Loop.Run(static_cast<int32>(3.0f / FrameTime), FrameTime);
+	// Turning, the table captures once per step shown, not once a frame.
+	Preview->TurntableSpeed = 0.5f;
+	EXPECT_FLOAT_EQ(Preview->CaptureStep, CarPageCaptureStep);
+	const int32 Captures = Preview->Target->GetStandinCaptureCount();
+	const float Yaw = Preview->Yaw;
+	Loop.Run(static_cast<int32>(0.5f / FrameTime), FrameTime);
+	const int32 Steps = FMath::FloorToInt(Preview->Yaw / CarPageCaptureStep) - FMath::FloorToInt(Yaw / CarPageCaptureStep);
+	EXPECT_GE(Steps, 2);
+	EXPECT_EQ(Preview->Target->GetStandinCaptureCount(), Captures + Steps);
+	Preview->TurntableSpeed = 0.0f;
+
+	Loop.Run(static_cast<int32>(2.5f / FrameTime), FrameTime);
 	EXPECT_TRUE(Loop.Tick(FrameTime)) << "without YelkQuit= the run goes on";
 	const std::string Log = AutoLog();
 	EXPECT_NE(Log.find("výběr carsel: klávesa Right"), std::string::npos) << Log;

@@ -1,8 +1,8 @@
 // From the main page to a race with keys only: the track page picks OKRUH,
 // the car page picks SRNA with another paint, wheel look and gearbox, each
 // pick re-opens the level on the main page, and the race that the start row
-// begins runs with that car, paint and wheels on that track, its pawn given
-// the gearbox.
+// begins runs with that car, paint, wheels and gearbox on that track; a race
+// from a track's start snapshot drives with the gearbox chosen.
 #include "../flow/FlowFixture.h"
 
 #include "Car/YelkCarPaints.h"
@@ -10,6 +10,7 @@
 #include "Flow/YelkCredits.h"
 #include "Framework/Application/SlateApplication.h"
 #include "ProceduralMeshComponent.h"
+#include "Standin/StandinInput.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "YelkSimulation.h"
@@ -130,9 +131,8 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	ASSERT_TRUE(Pawn->Sim->IsRunning());
 	EXPECT_EQ(Pawn->Sim->GetCarId(), FString(TEXT("SRNA")));
 	EXPECT_TRUE(Pawn->Sim->GetTrackName().StartsWith(TEXT("OKRUH"))) << Pawn->Sim->GetTrackName().ToUtf8();
-	// The pawn takes the gearbox; a start from a track's snapshot drives
-	// with the gearbox stored in the snapshot.
 	EXPECT_EQ(Pawn->bManualGear, bManual);
+	EXPECT_EQ(Pawn->Sim->IsManualGear(), bManual) << "the race drives with the gearbox chosen";
 	const int32 Steps = Pawn->GetRaceStep();
 	EXPECT_GT(Steps, 0);
 	RunSeconds(0.5f);
@@ -149,4 +149,50 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	ASSERT_FALSE(Painted.Value.Equals(First[Painted.Key], 0.02f)) << "the two paints differ on that triangle";
 	EXPECT_TRUE(MeshShowsColour(Pawn->Body, Painted.Value));
 	EXPECT_FALSE(MeshShowsColour(Pawn->Body, First[Painted.Key]));
+}
+
+TEST_F(FlowTest, ARaceFromATracksStartSnapshotDrivesWithTheGearboxChosen)
+{
+	// OKRUH starts from its snapshot, which holds an automatic-gearbox race.
+	for (const bool bManual : { false, true })
+	{
+		SCOPED_TRACE(bManual ? "manual" : "automatic");
+		TearDown();
+		SetUp();
+		WriteFile("Saved/Config/YelkSettings.ini",
+			std::string("[Yelk]\r\ntrack=OKRUH\r\ncar=ZUBR\r\nmanualGear=") + (bManual ? "1" : "0") + "\r\n");
+		WriteFile("Saved/Config/YelkLang.ini", "Language=en\r\n");
+		FYelkSettings::DestroyInstanceForTests();
+		GYelkRaceMode = true;
+		Boot(TEXT(""));
+		RunSeconds(0.2f);
+		AYelkCarPawn* Pawn = Car();
+		ASSERT_NE(Pawn, nullptr);
+		ASSERT_NE(Pawn->Sim, nullptr);
+		ASSERT_TRUE(Pawn->Sim->IsRunning());
+		EXPECT_TRUE(Pawn->StartCar.IsEmpty()) << "a start from the snapshot";
+		EXPECT_EQ(Pawn->Sim->GetTrackName(), FString(TEXT("OKRUH")));
+		EXPECT_EQ(Pawn->Sim->IsManualGear(), bManual);
+
+		// Eight seconds of full throttle and no shift key: only the automatic
+		// box changes up (at about 80 km/h); the manual one runs into the
+		// limiter in first.
+		FYelkStandinInput::PressKey(EKeys::Up);
+		int32 TopGear = 0;
+		for (int32 Frame = 0; Frame < 480; ++Frame)
+		{
+			RunSeconds(1.0f / 60.0f);
+			TopGear = FMath::Max(TopGear, Pawn->Sim->GetTelemetry().Gear);
+		}
+		FYelkStandinInput::ReleaseKey(EKeys::Up);
+		EXPECT_GT(Pawn->Sim->GetTelemetry().SpeedKmh, 60.0f) << "the car drove";
+		if (bManual)
+		{
+			EXPECT_EQ(TopGear, 1);
+		}
+		else
+		{
+			EXPECT_GT(TopGear, 1);
+		}
+	}
 }
