@@ -244,9 +244,10 @@ void SEditableTextBox::OnFocusLost(const FFocusEvent& InFocusEvent)
 
 FVector2D SEditableTextBox::ComputeDesiredSize(float) const
 {
+	// The hint sets the width, the typed text never does: it scrolls inside
+	// the box instead of making the box grow as the person types.
 	const FSlateFontInfo FontInfo = GetFontInfo();
-	const FString Shown = EditedText.IsEmpty() ? GetHintText().ToString() : GetDisplayedText();
-	const float TextWidth = static_cast<float>(YelkStandinFonts::MeasureWidth(Shown, FontInfo)) + CaretWidth;
+	const float TextWidth = static_cast<float>(YelkStandinFonts::MeasureWidth(GetHintText().ToString(), FontInfo)) + CaretWidth;
 	const float Width = FMath::Max(MinDesiredWidth.Get(0.0f), TextWidth);
 	const float Height = static_cast<float>(YelkStandinFonts::GetMetrics(FontInfo).LineHeight);
 	const FMargin& Pad = Style->Padding;

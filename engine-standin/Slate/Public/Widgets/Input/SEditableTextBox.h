@@ -15,7 +15,8 @@
 // A password box (IsPassword) shows one bullet per code point: its
 // characters reach no draw element. The hint text shows, dimmed, while the
 // text is empty. The caret, a thin bar, shows while the box has focus; the
-// text scrolls sideways to keep it inside the box.
+// text scrolls sideways to keep it inside the box. The box desires the
+// width of its hint (at least MinDesiredWidth), whatever is typed.
 #pragma once
 
 #include "Framework/SlateDelegates.h"

@@ -5,6 +5,7 @@
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
 #include "Menu/YelkMenuStyle.h"
+#include "Net/YelkNetPage.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
@@ -392,19 +393,6 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 	}
 }
 
-TSharedRef<SWidget> SYelkMenu::BuildPlaceholderPage(const FString& Title)
-{
-	// The page's own widget comes with its area; until then a titled panel
-	// with the way back.
-	const FYelkMenuStyle& Style = GetMenuStyle();
-	TSharedRef<SVerticalBox> Box = SNew(SVerticalBox);
-	Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 2.0f, 6.0f, 10.0f))[MakeMenuText(Title, 20.0f, Style.TitleColor, TEXT("Black"))];
-	const int32 Back = AddRow([this]() { ShowPage(EYelkMenuPage::Main); });
-	Box->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 3.0f))[MakeRowButton(*this, Back, &Style.ButtonBrush, &Style.ButtonFocusBrush,
-		FMargin(16.0f, 11.0f, 16.0f, 11.0f), MakeMenuText(FYelkLoc::Text(TEXT("common.cancel"), TEXT("Back")), 13.0f, Style.TextColor, TEXT("Bold")))];
-	return SNew(SBorder).BorderImage(&Style.PanelBrush).Padding(FMargin(14.0f, 14.0f, 14.0f, 12.0f))[Box];
-}
-
 TSharedRef<SWidget> SYelkMenu::BuildSelectorPage()
 {
 	// The page hands its pick to ApplySelectorChoice and its cancel back to
@@ -472,8 +460,18 @@ void SYelkMenu::RebuildPage()
 		break;
 	}
 	case EYelkMenuPage::Online:
-		Content = BuildPlaceholderPage(FYelkLoc::Text(TEXT("menu.net"), TEXT("Connect to server")));
+	{
+		// Back returns to the main page and leaves the connection as it is.
+		const TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(AsShared());
+		TSharedRef<SYelkNetPage> Online = CreateNetPage(FSimpleDelegate::CreateLambda([WeakMenu]() {
+			if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
+			{
+				Pinned->ShowPage(EYelkMenuPage::Main);
+			}
+		}));
+		Content = Online;
 		break;
+	}
 	default:
 		Content = SNullWidget::NullWidget;
 		break;
