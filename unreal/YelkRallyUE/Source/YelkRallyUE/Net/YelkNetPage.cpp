@@ -661,7 +661,8 @@ void SYelkNetPage::RefreshPlayerRows()
 	for (const NetLobbyMember& Member : Net->Lobby.Members)
 	{
 		const bool bOwn = Member.Id == Net->OwnId;
-		// The fixed cells leave the client's name little room: it wraps.
+		// The fixed cells leave the client's name little room: it wraps. The
+		// status cell grows for a longer word than the English ones.
 		const TSharedRef<STextBlock> ClientText = MakeNetText(Member.Client, 10.0f, Style.DimColor, TEXT("Regular"));
 		ClientText->SetAutoWrapText(true);
 		ListBox->AddSlot().AutoHeight().Padding(FMargin(4.0f, 3.0f, 4.0f, 3.0f))[SNew(SHorizontalBox)
@@ -671,7 +672,7 @@ void SYelkNetPage::RefreshPlayerRows()
 				YelkNetPageText::MemberName(*Net, Member), 12.0f, bOwn ? Style.HighlightColor : Style.TextColor, TEXT("Bold"))]]
 			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(150.0f)[MakeNetText(GetCarDisplayName(Member.Car), 11.0f,
 				Style.TextColor, TEXT("Regular"))]]
-			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(90.0f)[MakeNetText(YelkNetPageText::MemberStatus(Member),
+			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).MinDesiredWidth(90.0f)[MakeNetText(YelkNetPageText::MemberStatus(Member),
 				11.0f, Member.bReady ? Style.ReadyColor : Style.DimColor, TEXT("Bold"))]]
 			+ SHorizontalBox::Slot().FillWidth(1.0f).VAlign(VAlign_Center)[ClientText]];
 	}
