@@ -241,6 +241,12 @@ FReply SYelkMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyE
 	{
 		return FReply::Handled();
 	}
+	// The online page's fields and buttons are reached by focus navigation:
+	// the arrows and Tab it leaves go on to move the focus.
+	if (Page == EYelkMenuPage::Online && (IsUp(Key) || IsDown(Key) || IsLeft(Key) || IsRight(Key) || Key == EKeys::Tab))
+	{
+		return FReply::Unhandled();
+	}
 	HandlePageKey(InKeyEvent);
 	// Every other key stops here, used or not.
 	return FReply::Handled();
@@ -387,6 +393,15 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 			return false;
 		}
 		return true;
+	case EYelkMenuPage::Online:
+		// The page takes Back while the focus is inside it; this is for a
+		// focus left on the menu (a click on the page's empty space).
+		if (IsBack(InKeyEvent))
+		{
+			ShowPage(EYelkMenuPage::Main);
+			return true;
+		}
+		return false;
 	default:
 		// Hosted pages handle their own keys; what they leave stops here.
 		return false;

@@ -2,6 +2,7 @@
 
 #include "Car/YelkCarPaints.h"
 #include "Flow/YelkRaceStart.h"
+#include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameData/YelkCatalog.h"
 #include "HAL/PlatformTime.h"
@@ -370,10 +371,13 @@ TSharedRef<SWidget> SYelkNetPage::BuildConnectView()
 			Page->SaveAndConnect();
 		}
 	};
-	AddressBox = MakeTextBox(Address, TEXT("host or IP[:port] \u2013 default port 26262"), false);
+	const FString AddressHint = TEXT("host or IP[:port] \u2013 default port 26262");
+	const FString NameHint = TEXT("2\u201324 characters, no spaces");
+	const FString PasswordHint = TEXT("only if the server has one \u2013 it is never sent, only proven");
+	AddressBox = MakeTextBox(Address, AddressHint, false);
 	AddressBox->SetOnTextCommitted(FOnTextCommitted::CreateLambda(ConnectOnEnter));
-	NameBox = MakeTextBox(PlayerName, TEXT("2\u201324 characters, no spaces"), false);
-	ServerPasswordBox = MakeTextBox(FString(), TEXT("only if the server has one \u2013 it is never sent, only proven"), true);
+	NameBox = MakeTextBox(PlayerName, NameHint, false);
+	ServerPasswordBox = MakeTextBox(FString(), PasswordHint, true);
 	ServerPasswordBox->SetOnTextCommitted(FOnTextCommitted::CreateLambda(ConnectOnEnter));
 
 	auto Connect = [Weak]() {
@@ -388,16 +392,27 @@ TSharedRef<SWidget> SYelkNetPage::BuildConnectView()
 			Net->Disconnect(TEXT("cancelled"));
 		}
 	};
+	// The three boxes share one width, 320 or what the longest hint needs,
+	// so that none is cut off and the column stays straight (the focus moves
+	// straight down it too).
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateFontMeasure::Create();
+	float FieldWidth = 320.0f;
+	for (const FString* Hint : { &AddressHint, &NameHint, &PasswordHint })
+	{
+		const float Needed = static_cast<float>(Measure->Measure(*Hint, Style.TextBoxStyle.TextStyle_Font).X) + Style.TextBoxStyle.Padding.Left
+			+ Style.TextBoxStyle.Padding.Right + 2.0f;
+		FieldWidth = FMath::Max(FieldWidth, FMath::CeilToFloat(Needed));
+	}
 	const FLinearColor ErrorColor = Style.ErrorColor;
 	const FLinearColor TextColor = Style.TextColor;
 	return SNew(SVerticalBox)
 		+ SVerticalBox::Slot().AutoHeight()[MakeNetText(Loc(TEXT("net.direct"), TEXT("DIRECT CONNECT")), 10.0f, Style.AccentColor, TEXT("Bold"))]
 		+ SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.0f, 8.0f, 0.0f, 4.0f))[MakeNetFieldRow(Loc(TEXT("net.address"), TEXT("Server address")),
-			AddressBox.ToSharedRef(), 320.0f)]
+			AddressBox.ToSharedRef(), FieldWidth)]
 		+ SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 4.0f))[MakeNetFieldRow(Loc(TEXT("net.name"), TEXT("Player name")),
-			NameBox.ToSharedRef(), 320.0f)]
+			NameBox.ToSharedRef(), FieldWidth)]
 		+ SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 4.0f))[MakeNetFieldRow(Loc(TEXT("net.password"), TEXT("Server password")),
-			ServerPasswordBox.ToSharedRef(), 320.0f)]
+			ServerPasswordBox.ToSharedRef(), FieldWidth)]
 		+ SVerticalBox::Slot().AutoHeight().Padding(FMargin(150.0f, 10.0f, 0.0f, 6.0f))[SNew(SHorizontalBox)
 			+ SHorizontalBox::Slot().AutoWidth()[MakeNetButton(Loc(TEXT("net.connect"), TEXT("Connect")), Connect, true, true)]
 			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[MakeNetButton(Loc(TEXT("net.cancel"), TEXT("Cancel")), Cancel,

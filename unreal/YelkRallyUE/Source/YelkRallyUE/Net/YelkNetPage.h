@@ -81,7 +81,6 @@ public:
 	void Rebuild();
 	void RefreshLists();
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
-	bool SupportsKeyboardFocus() const override { return true; }
 	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
 
 	// Actions

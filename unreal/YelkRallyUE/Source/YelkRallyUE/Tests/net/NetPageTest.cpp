@@ -10,6 +10,7 @@
 
 #include "Framework/Application/SlateApplication.h"
 #include "GameData/YelkCatalog.h"
+#include "Menu/YelkMenu.h"
 #include "Net/YelkNetPage.h"
 #include "Net/YelkNetStyle.h"
 #include "Settings/YelkSettings.h"
@@ -159,12 +160,14 @@ TEST_F(FNetPageTest, EnterInTheNameBoxDoesNothingAndConnectSendsAndSavesTheSafeN
 	Frames(1);
 	EXPECT_EQ(Net->PlayerName, TEXT("Ana__Bet"));
 
-	// Logged in: the identity line names the server, both keys and the ping.
-	const FSlateDrawElement* Identity = FindTextStarting(*Harness, TEXT("Your key "));
-	ASSERT_NE(Identity, nullptr);
-	EXPECT_NE(Identity->Text.Find(TEXT("Yelk test server (") + Net->ServerAddress + TEXT(")")), INDEX_NONE) << Identity->Text.ToUtf8();
-	EXPECT_NE(Identity->Text.Find(TEXT("server key ") + Net->ServerKeyFingerprint), INDEX_NONE);
-	EXPECT_NE(Identity->Text.Find(TEXT(" ms")), INDEX_NONE);
+	// Logged in: the identity line names the server, both keys and the ping
+	// (drawn wrapped where it outgrows the title row).
+	ASSERT_NE(FindTextStarting(*Harness, TEXT("Your key ")), nullptr);
+	const FString Identity = YelkNetPageText::IdentityLine(Net);
+	EXPECT_TRUE(Identity.StartsWith(TEXT("Your key ") + Net->GetIdentityFingerprint() + TEXT("   \u00B7   "), ESearchCase::CaseSensitive)) << Identity.ToUtf8();
+	EXPECT_NE(Identity.Find(TEXT("Yelk test server (") + Net->ServerAddress + TEXT(")")), INDEX_NONE) << Identity.ToUtf8();
+	EXPECT_NE(Identity.Find(TEXT("server key ") + Net->ServerKeyFingerprint), INDEX_NONE);
+	EXPECT_TRUE(Identity.EndsWith(FString::Printf(TEXT("ping %.0f ms"), Net->PingMs), ESearchCase::CaseSensitive));
 	EXPECT_TRUE(Page->ChatBox->HasKeyboardFocus()) << "a lobby view gives the chat box the focus";
 }
 
@@ -390,4 +393,32 @@ TEST_F(FNetPageTest, TheRoomSwitchesItsControlsByAdminAndLobbyState)
 	ASSERT_TRUE(Shows(*Harness, TEXT("Back to the race")));
 	ClickText(TEXT("Back to the race"));
 	EXPECT_GT(Net->PendingRaceStart, 0.0);
+}
+
+TEST_F(FNetPageTest, InTheMenuTabAndTheArrowsMoveBetweenTheFieldsAndEscapeGoesToTheMainPage)
+{
+	MakeClient();
+	TSharedRef<SYelkMenu> Menu = SNew(SYelkMenu, nullptr, EYelkMenuPage::Online, 0);
+	Harness = std::make_unique<FYelkSlateHarness>(Menu, 1280, 720);
+	Frames(3);
+	const TSharedPtr<SWidget> Focused = FSlateApplication::Get().GetKeyboardFocusedWidget();
+	const SEditableTextBox* Address = dynamic_cast<const SEditableTextBox*>(Focused.Get());
+	ASSERT_NE(Address, nullptr) << "the address box has the focus";
+	EXPECT_EQ(Address->GetText().ToString(), TEXT("127.0.0.1:26262"));
+
+	Harness->PressKey(EKeys::Tab);
+	const SEditableTextBox* Name = dynamic_cast<const SEditableTextBox*>(FSlateApplication::Get().GetKeyboardFocusedWidget().Get());
+	ASSERT_NE(Name, nullptr);
+	EXPECT_TRUE(Name->GetText().ToString().StartsWith(TEXT("Racer"), ESearchCase::CaseSensitive));
+	Harness->PressKey(EKeys::Down);
+	const SEditableTextBox* Password = dynamic_cast<const SEditableTextBox*>(FSlateApplication::Get().GetKeyboardFocusedWidget().Get());
+	ASSERT_NE(Password, nullptr);
+	EXPECT_TRUE(Password->IsPassword());
+	// Left and Right stay the caret's inside a box.
+	Harness->PressKey(EKeys::Left);
+	EXPECT_EQ(FSlateApplication::Get().GetKeyboardFocusedWidget().Get(), Password);
+
+	Harness->PressKey(EKeys::Escape);
+	Frames(2);
+	EXPECT_EQ(Menu->GetPage(), EYelkMenuPage::Main);
 }
