@@ -422,3 +422,37 @@ TEST_F(FNetPageTest, InTheMenuTabAndTheArrowsMoveBetweenTheFieldsAndEscapeGoesTo
 	Frames(2);
 	EXPECT_EQ(Menu->GetPage(), EYelkMenuPage::Main);
 }
+
+TEST_F(FNetPageTest, ALockedLobbyRowJoinsWithTheLobbyPasswordTypedAndAWrongOneShowsTheServersError)
+{
+	// The host is made first: the page follows the subsystem made last.
+	UYelkNetSubsystem* Host = MakeClient();
+	UYelkNetSubsystem* Net = MakeClient();
+	ASSERT_EQ(UYelkNetSubsystem::Get(), Net);
+	StartPeer();
+	ASSERT_TRUE(LogIn(*Host, TEXT("Host")));
+	Host->CreateLobby(TEXT("Secret"), TEXT("pw1"), TEXT("TEST"));
+	ASSERT_TRUE(RunUntil([&]() { return Host->bInLobby; }, 5000.0));
+	OpenPage();
+	ASSERT_TRUE(LogIn(*Net, TEXT("Ana")));
+	Frames(2);
+	ClickText(TEXT("Refresh"));
+	const FString Row = TEXT("Secret [pw]   \u00B7   1/");
+	ASSERT_TRUE(RunPageUntil([&]() { return FindTextStarting(*Harness, Row) != nullptr; }));
+
+	TypeInto(Page->LobbyPasswordBox, TEXT("nope"), false);
+	const FSlateDrawElement* Locked = FindTextStarting(*Harness, Row);
+	Harness->Click(Locked->Position + Locked->Size * 0.5);
+	ASSERT_TRUE(RunPageUntil([&]() { return Shows(*Harness, TEXT("! wrong lobby password")); })) << DrawnTexts(*Harness).ToUtf8();
+	EXPECT_EQ(Page->Mode, 1) << "refused: still in the browser";
+	EXPECT_FALSE(Shows(*Harness, TEXT("nope"))) << "the lobby password box paints no characters";
+
+	Page->LobbyPasswordBox->SetText(FText::FromString(TEXT("pw1")));
+	Frames(1);
+	Locked = FindTextStarting(*Harness, Row);
+	ASSERT_NE(Locked, nullptr);
+	Harness->Click(Locked->Position + Locked->Size * 0.5);
+	ASSERT_TRUE(RunPageUntil([&]() { return Page->Mode == 2; }));
+	ASSERT_TRUE(RunPageUntil([&]() { return Shows(*Harness, TEXT("Ana  (you)")) && Shows(*Harness, TEXT("Host  (admin)")); }));
+	EXPECT_TRUE(Shows(*Harness, TEXT("Secret [pw]  \u00B7  waiting")));
+}
