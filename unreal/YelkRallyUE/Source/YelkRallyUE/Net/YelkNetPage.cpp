@@ -676,17 +676,19 @@ void SYelkNetPage::RefreshPlayerRows()
 	for (const NetLobbyMember& Member : Net->Lobby.Members)
 	{
 		const bool bOwn = Member.Id == Net->OwnId;
-		// The fixed cells leave the client's name little room: it wraps. The
-		// status cell grows for a longer word than the English ones.
+		// The name and car cells cut what does not fit with "…"; the fixed
+		// cells leave the client's name little room: it wraps. The status
+		// cell grows for a longer word than the English ones.
 		const TSharedRef<STextBlock> ClientText = MakeNetText(Member.Client, 10.0f, Style.DimColor, TEXT("Regular"));
 		ClientText->SetAutoWrapText(true);
 		ListBox->AddSlot().AutoHeight().Padding(FMargin(4.0f, 3.0f, 4.0f, 3.0f))[SNew(SHorizontalBox)
 			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(28.0f)[MakeNetText(FString::Printf(TEXT("%d"), Member.Slot),
 				11.0f, Style.DimColor, TEXT("Bold"))]]
 			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(190.0f)[MakeNetText(
-				YelkNetPageText::MemberName(*Net, Member), 12.0f, bOwn ? Style.HighlightColor : Style.TextColor, TEXT("Bold"))]]
-			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(150.0f)[MakeNetText(GetCarDisplayName(Member.Car), 11.0f,
-				Style.TextColor, TEXT("Regular"))]]
+				FitNetText(YelkNetPageText::MemberName(*Net, Member), 12.0f, TEXT("Bold"), 184.0f), 12.0f, bOwn ? Style.HighlightColor : Style.TextColor,
+				TEXT("Bold"))]]
+			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(150.0f)[MakeNetText(
+				FitNetText(GetCarDisplayName(Member.Car), 11.0f, TEXT("Regular"), 144.0f), 11.0f, Style.TextColor, TEXT("Regular"))]]
 			+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).MinDesiredWidth(90.0f)[MakeNetText(YelkNetPageText::MemberStatus(Member),
 				11.0f, Member.bReady ? Style.ReadyColor : Style.DimColor, TEXT("Bold"))]]
 			+ SHorizontalBox::Slot().FillWidth(1.0f).VAlign(VAlign_Center)[ClientText]];
@@ -709,8 +711,11 @@ void SYelkNetPage::RefreshResults()
 	ResultsBox->AddSlot().AutoHeight()[MakeNetText(YelkNetPageText::LastRaceHeader(*Net), 10.0f, Style.AccentColor, TEXT("Bold"))];
 	for (const NetRaceResult& Result : Net->Race.Results)
 	{
-		ResultsBox->AddSlot().AutoHeight()[MakeNetText(YelkNetPageText::ResultLine(Result), 11.0f,
-			Result.Id == Net->OwnId ? Style.HighlightColor : Style.TextColor, TEXT("Regular"))];
+		// A line of long names wraps.
+		const TSharedRef<STextBlock> Line =
+			MakeNetText(YelkNetPageText::ResultLine(Result), 11.0f, Result.Id == Net->OwnId ? Style.HighlightColor : Style.TextColor, TEXT("Regular"));
+		Line->SetAutoWrapText(true);
+		ResultsBox->AddSlot().AutoHeight()[Line];
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "Net/YelkNetStyle.h"
 
+#include "Fonts/FontMeasure.h"
 #include "Menu/YelkMenuStyle.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
@@ -54,6 +55,31 @@ const FYelkNetStyle& GetNetStyle()
 	return Style;
 }
 
+FString FitNetText(const FString& Text, float Size, const TCHAR* Typeface, float Width)
+{
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateFontMeasure::Create();
+	const FSlateFontInfo FontInfo = Font(Typeface, Size);
+	if (Measure->Measure(Text, FontInfo).X <= Width)
+	{
+		return Text;
+	}
+	const FString Ellipsis = TEXT("\u2026");
+	for (int32 Len = Text.Len() - 1; Len > 0; --Len)
+	{
+		// Never between the two halves of a surrogate pair.
+		if (Text[Len] >= 0xDC00 && Text[Len] <= 0xDFFF)
+		{
+			continue;
+		}
+		const FString Cut = Text.Left(Len) + Ellipsis;
+		if (Measure->Measure(Cut, FontInfo).X <= Width)
+		{
+			return Cut;
+		}
+	}
+	return Ellipsis;
+}
+
 TSharedRef<STextBlock> MakeNetText(const FString& Text, float Size, const FLinearColor& Colour, const TCHAR* Typeface)
 {
 	return SNew(STextBlock).Text(FText::FromString(Text)).Font(Font(Typeface, Size)).ColorAndOpacity(FSlateColor(Colour));
@@ -95,7 +121,11 @@ TSharedRef<SWidget> MakeNetButton(const FString& Label, TFunction<void()> Action
 				}
 				const TSharedPtr<SButton> Pinned = WeakButton.Pin();
 				return Pinned.IsValid() && Pinned->IsHovered() ? &Look.ButtonHoverBrush : &Look.ButtonBrush;
-			})[MakeNetText(Label, 11.0f, LabelColour, TEXT("Bold"))]);
+			})[SNew(STextBlock)
+				.Text(FText::FromString(Label))
+				.Font(Font(TEXT("Bold"), 11.0f))
+				.ColorAndOpacity(FSlateColor(LabelColour))
+				.AutoWrapText(true)]);
 	return Button.ToSharedRef();
 }
 

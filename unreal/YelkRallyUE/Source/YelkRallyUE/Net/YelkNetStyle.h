@@ -36,6 +36,10 @@ struct FYelkNetStyle
 // The one style of the process, built on first use.
 YELKRALLYUE_API const FYelkNetStyle& GetNetStyle();
 
+// The text cut to fit Width pixels in the font, ending in "…" when cut (at a
+// code-point boundary); the text itself when it fits.
+YELKRALLYUE_API FString FitNetText(const FString& Text, float Size, const TCHAR* Typeface, float Width);
+
 // A text block in the default UI font, typeface "Regular", "Bold" or "Black".
 YELKRALLYUE_API TSharedRef<STextBlock> MakeNetText(const FString& Text, float Size, const FLinearColor& Colour, const TCHAR* Typeface);
 // The same with a text read every frame.
@@ -44,7 +48,8 @@ YELKRALLYUE_API TSharedRef<STextBlock> MakeNetText(TFunction<FString()> Text, fl
 // A button: a border of padding 14, 7 on the primary brush when bPrimary,
 // else on the hover brush while hovered and the rest brush otherwise; the
 // label "Bold" 11, dim when not enabled, white on a primary button, the text
-// colour otherwise. A button made disabled is drawn at half opacity.
+// colour otherwise; a label longer than the room the button is given wraps.
+// A button made disabled is drawn at half opacity.
 YELKRALLYUE_API TSharedRef<SWidget> MakeNetButton(const FString& Label, TFunction<void()> Action, bool bPrimary, bool bEnabled);
 
 // A label in a box 150 wide, then the widget in a box Width wide, both

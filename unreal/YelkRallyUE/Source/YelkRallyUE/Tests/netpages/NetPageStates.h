@@ -102,8 +102,17 @@ namespace YelkNetPageStates
 		Locked.bPw = true;
 		Locked.Players = 2;
 		Locked.State = TEXT("racing");
+		// A lobby and a player with the longest names a server lets through.
+		NetLobbyInfo Long = Open;
+		Long.Id = 3;
+		Long.Name = TEXT("Wednesday night endurance league");
+		Long.bPw = true;
+		Long.Players = 8;
+		Long.State = TEXT("countdown");
+		Long.Track = TEXT("MOUNTAIN_PASS_LONG_VERSION_2");
 		Net.Lobbies.Add(Open);
 		Net.Lobbies.Add(Locked);
+		Net.Lobbies.Add(Long);
 		if (State == EState::Browser)
 		{
 			Net.bInLobby = false;
@@ -120,6 +129,7 @@ namespace YelkNetPageStates
 		Net.Lobby.Members.Add(Member(7, 1, TEXT("Ana"), TEXT("YKR1"), true));
 		Net.Lobby.Members.Add(Member(9, 2, TEXT("Marek"), TEXT("YKR1"), false));
 		Net.Lobby.Members.Add(Member(12, 3, TEXT("Eva"), TEXT("YKR1"), false, true));
+		Net.Lobby.Members.Add(Member(14, 4, TEXT("WolfgangAmadeusMozartWien"), TEXT("A_CAR_WITH_A_VERY_LONG_ID"), true));
 		Net.ChatLines.Add(Chat(TEXT("lobby"), TEXT("Marek"), TEXT("good race, once more?")));
 		Net.ChatLines.Add(Chat(TEXT("info"), TEXT(""), TEXT("Race 4 finished")));
 		Net.Race.bHasResults = true;
@@ -145,7 +155,14 @@ namespace YelkNetPageStates
 		Third.bDnf = true;
 		Net.Race.Results.Add(First);
 		Net.Race.Results.Add(Second);
+		NetRaceResult Fourth = Second;
+		Fourth.Place = 4;
+		Fourth.Id = 14;
+		Fourth.Name = TEXT("WolfgangAmadeusMozartWien");
+		Fourth.Car = TEXT("A_CAR_WITH_A_VERY_LONG_ID");
+		Fourth.TimeMs = 99990.0;
 		Net.Race.Results.Add(Third);
+		Net.Race.Results.Add(Fourth);
 		++Net.ChangeCounter;
 	}
 }
