@@ -262,6 +262,26 @@ TEST_F(FNetPageTest, ChatGoesToTheLobbyInsideOneAndToTheServerOutside)
 	ASSERT_TRUE(RunPageUntil([&]() { return Shows(*Harness, TEXT("Ana: in the lobby")); }));
 	EXPECT_EQ(Net->ChatLines.Last().Scope, TEXT("lobby"));
 	EXPECT_FALSE(Shows(*Harness, TEXT("[server] Ana: in the lobby")));
+
+	// A full column keeps its newest line in view.
+	for (int32 Index = 0; Index < 30; ++Index)
+	{
+		Net->AddChatLine(TEXT("lobby"), TEXT("Bob"), FString::Printf(TEXT("a line long enough to wrap twice in the chat column, so that fourteen of them fill more than its height: number %d of the thirty"), Index), false);
+	}
+	Frames(3);
+	// The lowest drawn piece of the newest line, wrapped as it is.
+	const FString Newest = YelkNetPageText::ChatLine(Net->ChatLines.Last());
+	const FSlateDrawElement* Last = nullptr;
+	for (const FSlateDrawElement& Element : Harness->GetDrawElements())
+	{
+		if (Element.Kind == EYelkDrawElementKind::Text && Element.Text.Len() > 4 && Newest.EndsWith(Element.Text, ESearchCase::CaseSensitive)
+			&& (Last == nullptr || Element.Position.Y > Last->Position.Y))
+		{
+			Last = &Element;
+		}
+	}
+	ASSERT_NE(Last, nullptr) << DrawnTexts(*Harness).ToUtf8();
+	EXPECT_LE(Last->Position.Y + Last->Size.Y, Last->ClipRect.Bottom + 0.5f) << "the newest line is not cut off below";
 }
 
 TEST_F(FNetPageTest, EscapeGoesBackWithoutDisconnecting)
