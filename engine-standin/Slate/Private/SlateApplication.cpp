@@ -110,7 +110,7 @@ bool FSlateApplication::SetKeyboardFocus(const TSharedPtr<SWidget>& OptionalWidg
 		ClearKeyboardFocus(ReasonFocusIsChanging);
 		return false;
 	}
-	if (!OptionalWidgetToFocus->SupportsKeyboardFocus())
+	if (!OptionalWidgetToFocus->SupportsKeyboardFocus() || !OptionalWidgetToFocus->IsEnabledWithAncestors())
 	{
 		return false;
 	}
@@ -278,6 +278,13 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 	const bool bHandled = RouteAlongPath(
 		Path, [&InKeyEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyDown(Geometry, InKeyEvent); }, FPointerEvent::CursorPointerIndex);
 	return bHandled || NavigateFocus(InKeyEvent);
+}
+
+bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent)
+{
+	return RouteAlongPath(
+		GetFocusPath(), [&InCharacterEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyChar(Geometry, InCharacterEvent); },
+		FPointerEvent::CursorPointerIndex);
 }
 
 bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)

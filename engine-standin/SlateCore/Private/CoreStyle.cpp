@@ -35,6 +35,18 @@ namespace
 			Slider.NormalThumbImage.ImageSize = FVector2D(12.0, 12.0);
 			Slider.BarThickness = 4.0f;
 			NormalText.Font = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f);
+			// A dark field with a thin light rim that brightens on hover and
+			// turns the accent colour while the box has keyboard focus.
+			EditableTextBox.BackgroundImageNormal =
+				FSlateRoundedBoxBrush(FLinearColor(0.03f, 0.03f, 0.03f, 1.0f), 3.0f, FLinearColor(0.3f, 0.3f, 0.3f, 1.0f), 1.0f);
+			EditableTextBox.BackgroundImageHovered =
+				FSlateRoundedBoxBrush(FLinearColor(0.05f, 0.05f, 0.05f, 1.0f), 3.0f, FLinearColor(0.5f, 0.5f, 0.5f, 1.0f), 1.0f);
+			EditableTextBox.BackgroundImageFocused =
+				FSlateRoundedBoxBrush(FLinearColor(0.05f, 0.05f, 0.05f, 1.0f), 3.0f, FLinearColor(0.9f, 0.55f, 0.2f, 1.0f), 1.0f);
+			EditableTextBox.TextStyle_Font = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f);
+			EditableTextBox.ForegroundColor = FSlateColor(FLinearColor(0.9f, 0.9f, 0.9f, 1.0f));
+			EditableTextBox.HintColor = FSlateColor(FLinearColor(0.45f, 0.45f, 0.45f, 1.0f));
+			EditableTextBox.CaretColor = FSlateColor(FLinearColor::White);
 		}
 
 		const FSlateBrush* GetBrush(FName PropertyName) const override
@@ -48,6 +60,7 @@ namespace
 		const FCheckBoxStyle& GetCheckBoxStyle(FName) const override { return CheckBox; }
 		const FSliderStyle& GetSliderStyle(FName) const override { return Slider; }
 		const FTextBlockStyle& GetTextBlockStyle(FName) const override { return NormalText; }
+		const FEditableTextBoxStyle& GetEditableTextBoxStyle(FName) const override { return EditableTextBox; }
 
 	private:
 		FSlateColorBrush WhiteBrush;
@@ -57,6 +70,7 @@ namespace
 		FCheckBoxStyle CheckBox;
 		FSliderStyle Slider;
 		FTextBlockStyle NormalText;
+		FEditableTextBoxStyle EditableTextBox;
 	};
 }
 

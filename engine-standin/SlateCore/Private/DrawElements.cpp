@@ -113,6 +113,14 @@ void FSlateWindowElementList::Add(FSlateDrawElement&& Element)
 	Element.ClipRect = ClipStack.Last();
 	Element.OwnerRect = PaintOwner;
 	Element.Order = Elements.Num();
+	if (Opacity < 1.0f)
+	{
+		Element.Tint.A *= Opacity;
+		for (FSlateVertex& Vertex : Element.Vertices)
+		{
+			Vertex.Color.A = static_cast<uint8>(FMath::RoundToInt(static_cast<float>(Vertex.Color.A) * Opacity));
+		}
+	}
 	Elements.Add(std::move(Element));
 }
 
@@ -131,5 +139,6 @@ void FSlateWindowElementList::Reset()
 {
 	Elements.Reset();
 	ClipStack.Reset();
+	Opacity = 1.0f;
 	ClipStack.Add(FSlateRect(0.0f, 0.0f, static_cast<float>(ViewportSize.X), static_cast<float>(ViewportSize.Y)));
 }

@@ -6,9 +6,27 @@
 SWidget::SWidget() = default;
 SWidget::~SWidget() = default;
 
-void YelkApplyBaseArguments(SWidget& Widget, const TAttribute<EVisibility>& InVisibility)
+void YelkApplyBaseArguments(SWidget& Widget, const TAttribute<EVisibility>& InVisibility, const TAttribute<bool>& InIsEnabled, float InRenderOpacity)
 {
 	Widget.SetVisibility(InVisibility);
+	Widget.SetEnabled(InIsEnabled);
+	Widget.SetRenderOpacity(InRenderOpacity);
+}
+
+bool SWidget::IsEnabledWithAncestors() const
+{
+	if (!IsEnabled())
+	{
+		return false;
+	}
+	for (TSharedPtr<SWidget> Parent = GetParentWidget(); Parent.IsValid(); Parent = Parent->GetParentWidget())
+	{
+		if (!Parent->IsEnabled())
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 void SWidget::GetChildWidgets(TArray<TSharedRef<SWidget>>& OutChildren) const
@@ -49,12 +67,13 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 	FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	CachedGeometry = AllottedGeometry;
+	const bool bEnabled = bParentEnabled && IsEnabled();
 	const bool bRecorded = FSlateApplicationBase::IsInitialized() && DoesSharedInstanceExist();
 	bool bParentHitTestable = true;
 	if (bRecorded)
 	{
 		LastPaintFrame = FSlateApplicationBase::Get().GetStandinPaintFrame();
-		bParentHitTestable = FSlateApplicationBase::Get().BeginPaintWidget(*this, AllottedGeometry, OutDrawElements.GetClipRect());
+		bParentHitTestable = FSlateApplicationBase::Get().BeginPaintWidget(*this, AllottedGeometry, OutDrawElements.GetClipRect(), bEnabled);
 	}
 	// Widgets tick in the paint pass, parents before children, with the
 	// geometry they are painted at.
@@ -67,7 +86,10 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 	{
 		const FSlateRect OuterOwner = OutDrawElements.GetStandinPaintOwner();
 		OutDrawElements.SetStandinPaintOwner(AllottedGeometry.GetLayoutBoundingRect());
-		MaxLayer = OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+		const float OuterOpacity = OutDrawElements.GetStandinOpacity();
+		OutDrawElements.SetStandinOpacity(OuterOpacity * FMath::Clamp(RenderOpacity, 0.0f, 1.0f));
+		MaxLayer = OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bEnabled);
+		OutDrawElements.SetStandinOpacity(OuterOpacity);
 		OutDrawElements.SetStandinPaintOwner(OuterOwner);
 	}
 	if (bRecorded)

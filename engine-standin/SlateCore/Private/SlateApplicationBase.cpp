@@ -28,17 +28,19 @@ bool FSlateApplicationBase::HasFocusedDescendants(const SWidget& Widget) const
 	return false;
 }
 
-bool FSlateApplicationBase::BeginPaintWidget(const SWidget& Widget, const FGeometry& Geometry, const FSlateRect& ClipRect)
+bool FSlateApplicationBase::BeginPaintWidget(const SWidget& Widget, const FGeometry& Geometry, const FSlateRect& ClipRect, bool bEnabled)
 {
 	const bool bParentLetsHitsThrough = bChildrenHitTestable;
+	// A disabled widget is drawn but neither it nor its children are hit.
+	const bool bLetsHits = bParentLetsHitsThrough && bEnabled;
 	const EVisibility Visibility = Widget.GetVisibility();
 	FYelkPaintedWidget& Entry = Painted.AddDefaulted_GetRef();
 	Entry.Widget = TWeakPtr<SWidget>(const_cast<SWidget&>(Widget).AsShared());
 	Entry.Geometry = Geometry;
 	Entry.ClipRect = ClipRect;
 	// The empty widget stands in many slots at once and is never hit.
-	Entry.bHitTestable = bParentLetsHitsThrough && Visibility.IsVisible() && Visibility.IsHitTestVisible() && &Widget != &SNullWidget::NullWidget.Get();
-	bChildrenHitTestable = bParentLetsHitsThrough && Visibility.IsVisible() && Visibility.AreChildrenHitTestVisible();
+	Entry.bHitTestable = bLetsHits && Visibility.IsVisible() && Visibility.IsHitTestVisible() && &Widget != &SNullWidget::NullWidget.Get();
+	bChildrenHitTestable = bLetsHits && Visibility.IsVisible() && Visibility.AreChildrenHitTestVisible();
 	return bParentLetsHitsThrough;
 }
 

@@ -248,7 +248,8 @@ TArray<FString> YelkStandinFonts::WrapText(const FString& Text, const FSlateFont
 	}
 	for (const FString& Paragraph : Paragraphs)
 	{
-		if (WrapWidth <= 0.0f)
+		// A paragraph that fits stays as it is, its runs of spaces too.
+		if (WrapWidth <= 0.0f || static_cast<float>(MeasureWidth(Paragraph, Font)) <= WrapWidth)
 		{
 			Lines.Add(Paragraph);
 			continue;

@@ -75,6 +75,17 @@ namespace
 		Routed.Held = Frame.Held;
 	}
 
+	// Typed text follows the key events of the frame, one character event
+	// per UTF-16 code unit, as a text input method delivers it.
+	void RouteTyped(const FYelkInputFrame& Frame, FSlateApplication& Slate)
+	{
+		const FModifierKeysState Modifiers = GetModifiers(Frame);
+		for (int32 Index = 0; Index < Frame.Typed.Len(); ++Index)
+		{
+			Slate.ProcessKeyCharEvent(FCharacterEvent(Frame.Typed[Index], Modifiers, 0, false));
+		}
+	}
+
 	void RouteAxes(const FYelkInputFrame& Frame, FRoutedInput& Routed, FSlateApplication& Slate)
 	{
 		for (const auto& Axis : Frame.Axes)
@@ -127,6 +138,7 @@ void YelkRouteStandinInputToSlate()
 	FSlateApplication& Slate = FSlateApplication::Get();
 	FRoutedInput& Routed = GetRouted();
 	RouteKeys(Frame, Routed, Slate);
+	RouteTyped(Frame, Slate);
 	RouteAxes(Frame, Routed, Slate);
 	RouteTouches(Frame, Routed, Slate);
 }

@@ -180,6 +180,16 @@ bool FYelkSlateHarness::KeyUp(const FKey& Key)
 	return FSlateApplication::Get().ProcessKeyUpEvent(FKeyEvent(Key, FModifierKeysState(), 0, false));
 }
 
+bool FYelkSlateHarness::TypeText(const FString& Text)
+{
+	bool bHandled = false;
+	for (int32 Index = 0; Index < Text.Len(); ++Index)
+	{
+		bHandled |= FSlateApplication::Get().ProcessKeyCharEvent(FCharacterEvent(Text[Index], FModifierKeysState(), 0, false));
+	}
+	return bHandled;
+}
+
 bool FYelkSlateHarness::PressKey(const FKey& Key, bool bShift)
 {
 	const bool bDown = KeyDown(Key, bShift);

@@ -62,6 +62,9 @@ public:
 	bool KeyDown(const FKey& Key, bool bShift = false, bool bRepeat = false);
 	bool KeyUp(const FKey& Key);
 	bool PressKey(const FKey& Key, bool bShift = false);
+	// Characters typed into the focus path, one event per UTF-16 code unit;
+	// true when a widget took any.
+	bool TypeText(const FString& Text);
 	bool Analog(const FKey& Key, float Value);
 
 private:

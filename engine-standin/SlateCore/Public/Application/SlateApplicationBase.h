@@ -41,9 +41,10 @@ public:
 	const TArray<FYelkPaintedWidget>& GetStandinPaintedWidgets() const { return Painted; }
 
 	// Called by SWidget::Paint: notes a widget and whether the pointer can hit
-	// it (it and every ancestor let hits through); the return value is
-	// whether its children can be hit, to hand to EndPaintWidget.
-	bool BeginPaintWidget(const SWidget& Widget, const FGeometry& Geometry, const FSlateRect& ClipRect);
+	// it (it and every ancestor let hits through, and it is painted enabled);
+	// the return value is whether its children can be hit, to hand to
+	// EndPaintWidget.
+	bool BeginPaintWidget(const SWidget& Widget, const FGeometry& Geometry, const FSlateRect& ClipRect, bool bEnabled = true);
 	void EndPaintWidget(bool bChildrenHitTestable);
 
 protected:

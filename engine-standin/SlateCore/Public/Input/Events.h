@@ -74,6 +74,22 @@ private:
 	uint32 KeyCode = 0;
 };
 
+// A character the keyboard layout made of a key press (or a text input
+// method): one UTF-16 code unit.
+class FCharacterEvent : public FInputEvent
+{
+public:
+	FCharacterEvent() = default;
+	FCharacterEvent(TCHAR InCharacter, const FModifierKeysState& InModifierKeys, uint32 InUserIndex, bool bInIsRepeat)
+		: FInputEvent(InModifierKeys, static_cast<int32>(InUserIndex), bInIsRepeat), Character(InCharacter)
+	{
+	}
+	TCHAR GetCharacter() const { return Character; }
+
+private:
+	TCHAR Character = 0;
+};
+
 // A motion-sensor reading. Stand-in: no device reports motion.
 class FMotionEvent : public FInputEvent
 {

@@ -114,6 +114,10 @@ public:
 	// tests can see whether what a widget draws stays inside it.
 	void SetStandinPaintOwner(const FSlateRect& OwnerRect) { PaintOwner = OwnerRect; }
 	const FSlateRect& GetStandinPaintOwner() const { return PaintOwner; }
+	// Stand-in: the render opacity of the widgets painting now (the product
+	// down the tree); it multiplies the alpha of every element added.
+	void SetStandinOpacity(float InOpacity) { Opacity = InOpacity; }
+	float GetStandinOpacity() const { return Opacity; }
 	const TArray<FSlateDrawElement>& GetElements() const { return Elements; }
 	// The elements by layer, equal layers in paint order: the order they are drawn.
 	TArray<const FSlateDrawElement*> GetSortedElements() const;
@@ -125,4 +129,5 @@ private:
 	TArray<FSlateDrawElement> Elements;
 	TArray<FSlateRect> ClipStack;
 	FSlateRect PaintOwner;
+	float Opacity = 1.0f;
 };

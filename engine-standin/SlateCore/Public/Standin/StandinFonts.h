@@ -42,7 +42,9 @@ namespace YelkStandinFonts
 	// Width in pixels of one line.
 	int32 MeasureWidth(const FString& Text, const FSlateFontInfo& Font);
 	// The text broken into lines no wider than WrapWidth at spaces (a word
-	// longer than the width keeps a line of its own); line breaks in the text
-	// always break. WrapWidth <= 0 breaks only at line breaks.
+	// longer than the width keeps a line of its own; the words of a broken
+	// paragraph are joined by one space, a paragraph that fits keeps its
+	// spacing); line breaks in the text always break. WrapWidth <= 0 breaks
+	// only at line breaks.
 	TArray<FString> WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth);
 }

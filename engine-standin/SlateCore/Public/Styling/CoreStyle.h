@@ -1,6 +1,6 @@
 // FCoreStyle: the engine's own look: the default font in its typefaces, the
 // plain white brush "WhiteBrush", and the widget styles "Button", "Checkbox",
-// "Slider" and "NormalText".
+// "Slider", "NormalText" and "NormalEditableTextBox".
 #pragma once
 
 #include "CoreMinimal.h"
@@ -23,6 +23,7 @@ protected:
 	virtual const FCheckBoxStyle& GetCheckBoxStyle(FName PropertyName) const = 0;
 	virtual const FSliderStyle& GetSliderStyle(FName PropertyName) const = 0;
 	virtual const FTextBlockStyle& GetTextBlockStyle(FName PropertyName) const = 0;
+	virtual const FEditableTextBoxStyle& GetEditableTextBoxStyle(FName PropertyName) const = 0;
 };
 
 template <>
@@ -44,6 +45,12 @@ template <>
 inline const FTextBlockStyle& ISlateStyle::GetWidgetStyle<FTextBlockStyle>(FName PropertyName) const
 {
 	return GetTextBlockStyle(PropertyName);
+}
+
+template <>
+inline const FEditableTextBoxStyle& ISlateStyle::GetWidgetStyle<FEditableTextBoxStyle>(FName PropertyName) const
+{
+	return GetEditableTextBoxStyle(PropertyName);
 }
 
 class FCoreStyle

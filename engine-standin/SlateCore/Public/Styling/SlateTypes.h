@@ -80,3 +80,29 @@ struct FTextBlockStyle
 		return *this;
 	}
 };
+
+// The look of an editable text box: its background by state, the padding
+// around the text, the font and the colours of the text, the hint and the
+// caret.
+struct FEditableTextBoxStyle
+{
+	FSlateBrush BackgroundImageNormal;
+	FSlateBrush BackgroundImageHovered;
+	FSlateBrush BackgroundImageFocused;
+	FMargin Padding = FMargin(8.0f, 4.0f, 8.0f, 4.0f);
+	FSlateFontInfo TextStyle_Font;
+	FSlateColor ForegroundColor;
+	FSlateColor HintColor;
+	FSlateColor CaretColor;
+
+	FEditableTextBoxStyle& SetFont(const FSlateFontInfo& InFont)
+	{
+		TextStyle_Font = InFont;
+		return *this;
+	}
+	FEditableTextBoxStyle& SetForegroundColor(const FSlateColor& InColor)
+	{
+		ForegroundColor = InColor;
+		return *this;
+	}
+};

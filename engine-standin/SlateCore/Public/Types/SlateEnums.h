@@ -46,6 +46,18 @@ enum class EFocusCause : uint8
 	WindowActivate,
 };
 
+// How the text of an editable text was committed.
+namespace ETextCommit
+{
+	enum Type : uint8
+	{
+		Default,
+		OnEnter,
+		OnUserMovedFocus,
+		OnCleared,
+	};
+}
+
 enum class ECheckBoxState : uint8
 {
 	Unchecked,

@@ -18,11 +18,39 @@
 
 class SWidget;
 
-// What every widget's arguments hold.
+// What every widget's arguments hold: visibility, whether it is enabled
+// (read every frame; a disabled widget and its children take no pointer
+// events nor focus) and its render opacity (multiplies what it and its
+// children draw).
 template <typename ArgumentsType>
 struct TSlateBaseNamedArgs
 {
 	TAttribute<EVisibility> _Visibility = EVisibility::Visible;
+	TAttribute<bool> _IsEnabled = true;
+	float _RenderOpacity = 1.0f;
+
+	ArgumentsType& IsEnabled(const TAttribute<bool>& InIsEnabled)
+	{
+		_IsEnabled = InIsEnabled;
+		return static_cast<ArgumentsType&>(*this);
+	}
+	template <typename UserClass, typename MethodType>
+	ArgumentsType& IsEnabled(UserClass* InUserObject, MethodType InFunc)
+	{
+		_IsEnabled = TAttribute<bool>(InUserObject, InFunc);
+		return static_cast<ArgumentsType&>(*this);
+	}
+	template <typename FunctorType>
+	ArgumentsType& IsEnabled_Lambda(FunctorType&& Functor)
+	{
+		_IsEnabled = TAttribute<bool>::CreateLambda(std::forward<FunctorType>(Functor));
+		return static_cast<ArgumentsType&>(*this);
+	}
+	ArgumentsType& RenderOpacity(float InOpacity)
+	{
+		_RenderOpacity = InOpacity;
+		return static_cast<ArgumentsType&>(*this);
+	}
 
 	ArgumentsType& Visibility(const TAttribute<EVisibility>& InVisibility)
 	{
@@ -133,9 +161,9 @@ public:                                                                 \
 		return *this;                                                 \
 	}
 
-// Sets what every widget takes from its arguments (visibility); SNew calls it
-// before Construct.
-void YelkApplyBaseArguments(SWidget& Widget, const TAttribute<EVisibility>& InVisibility);
+// Sets what every widget takes from its arguments (visibility, enabled state,
+// render opacity); SNew calls it before Construct.
+void YelkApplyBaseArguments(SWidget& Widget, const TAttribute<EVisibility>& InVisibility, const TAttribute<bool>& InIsEnabled, float InRenderOpacity);
 
 template <typename WidgetType, typename... ExtraTypes>
 class TYelkSlateDecl
@@ -152,7 +180,7 @@ public:
 
 	TSharedRef<WidgetType> operator<<=(const typename WidgetType::FArguments& InArgs) &&
 	{
-		YelkApplyBaseArguments(*Widget, InArgs._Visibility);
+		YelkApplyBaseArguments(*Widget, InArgs._Visibility, InArgs._IsEnabled, InArgs._RenderOpacity);
 		std::apply([&](auto&&... Args) { Widget->Construct(InArgs, Args...); }, Extra);
 		return Widget;
 	}

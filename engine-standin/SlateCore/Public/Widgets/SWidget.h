@@ -76,6 +76,8 @@ public:
 	virtual FReply OnPreviewKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) { return FReply::Unhandled(); }
 	virtual FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) { return FReply::Unhandled(); }
 	virtual FReply OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) { return FReply::Unhandled(); }
+	// A typed character, after the key events of the same key press.
+	virtual FReply OnKeyChar(const FGeometry& MyGeometry, const FCharacterEvent& InCharacterEvent) { return FReply::Unhandled(); }
 	virtual FReply OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent) { return FReply::Unhandled(); }
 	virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
 	virtual FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
@@ -112,6 +114,17 @@ public:
 	bool IsParentValid() const { return ParentWidget.IsValid(); }
 	void SetCanTick(bool bInCanTick) { bCanTick = bInCanTick; }
 
+	// Enabled state (an attribute, read every frame) and render opacity. A
+	// widget is painted enabled only when it and every ancestor are; the
+	// pointer does not hit a disabled widget nor its children, and it takes
+	// no keyboard focus.
+	bool IsEnabled() const { return EnabledState.Get(true); }
+	void SetEnabled(TAttribute<bool> InEnabledState) { EnabledState = InEnabledState; }
+	// Stand-in: the widget and all its ancestors are enabled.
+	bool IsEnabledWithAncestors() const;
+	float GetRenderOpacity() const { return RenderOpacity; }
+	void SetRenderOpacity(float InOpacity) { RenderOpacity = InOpacity; }
+
 protected:
 	virtual FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const = 0;
 	virtual void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const {}
@@ -124,6 +137,8 @@ protected:
 		FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const;
 
 	TAttribute<EVisibility> Visibility;
+	TAttribute<bool> EnabledState = true;
+	float RenderOpacity = 1.0f;
 
 private:
 	FVector2D DesiredSize = FVector2D::ZeroVector;

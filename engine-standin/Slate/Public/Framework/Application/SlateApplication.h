@@ -7,7 +7,7 @@
 // paint order, the widgets the pointer can hit.
 //
 // Events:
-//   keys and analog values go along the focus path (the root down to the
+//   keys, typed characters and analog values go along the focus path (the root down to the
 //     widget with keyboard focus): OnPreviewKeyDown from the root down, then
 //     OnKeyDown from the focused widget up, until one handles it; an
 //     unhandled arrow, directional-pad or Tab key moves the focus to the
@@ -87,6 +87,8 @@ public:
 	// Events; true when a widget handled the event.
 	bool ProcessKeyDownEvent(const FKeyEvent& InKeyEvent);
 	bool ProcessKeyUpEvent(const FKeyEvent& InKeyEvent);
+	// A typed character along the focus path, from the focused widget up.
+	bool ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent);
 	bool ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent);
 	bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent);

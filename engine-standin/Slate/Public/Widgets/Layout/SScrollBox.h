@@ -45,6 +45,8 @@ public:
 	float GetDesiredScrollOffset() const { return TargetOffset; }
 	float GetScrollOffsetOfEnd() const;
 	void ScrollToStart() { SetScrollOffset(0.0f); }
+	// To the end as the last layout measured it.
+	void ScrollToEnd() { SetScrollOffset(GetScrollOffsetOfEnd()); }
 
 	bool ClipsChildren() const override { return true; }
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;

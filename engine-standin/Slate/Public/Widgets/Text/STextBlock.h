@@ -35,6 +35,7 @@ public:
 	void SetText(const TAttribute<FText>& InText) { BoundText = InText; }
 	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColor) { ColorAndOpacity = InColor; }
 	void SetFont(const TAttribute<FSlateFontInfo>& InFont) { Font = InFont; }
+	void SetAutoWrapText(const TAttribute<bool>& InAutoWrapText) { AutoWrapText = InAutoWrapText; }
 	FSlateFontInfo GetFont() const { return Font.Get(); }
 	FLinearColor GetColor() const { return ColorAndOpacity.Get().GetSpecifiedColor(); }
 

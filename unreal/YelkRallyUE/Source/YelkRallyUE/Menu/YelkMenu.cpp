@@ -5,6 +5,7 @@
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
 #include "Menu/YelkMenuStyle.h"
+#include "Net/YelkNetPage.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
@@ -240,6 +241,12 @@ FReply SYelkMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyE
 	{
 		return FReply::Handled();
 	}
+	// The online page's fields and buttons are reached by focus navigation:
+	// the arrows and Tab it leaves go on to move the focus.
+	if (Page == EYelkMenuPage::Online && (IsUp(Key) || IsDown(Key) || IsLeft(Key) || IsRight(Key) || Key == EKeys::Tab))
+	{
+		return FReply::Unhandled();
+	}
 	HandlePageKey(InKeyEvent);
 	// Every other key stops here, used or not.
 	return FReply::Handled();
@@ -386,23 +393,19 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 			return false;
 		}
 		return true;
+	case EYelkMenuPage::Online:
+		// The page takes Back while the focus is inside it; this is for a
+		// focus left on the menu (a click on the page's empty space).
+		if (IsBack(InKeyEvent))
+		{
+			ShowPage(EYelkMenuPage::Main);
+			return true;
+		}
+		return false;
 	default:
 		// Hosted pages handle their own keys; what they leave stops here.
 		return false;
 	}
-}
-
-TSharedRef<SWidget> SYelkMenu::BuildPlaceholderPage(const FString& Title)
-{
-	// The page's own widget comes with its area; until then a titled panel
-	// with the way back.
-	const FYelkMenuStyle& Style = GetMenuStyle();
-	TSharedRef<SVerticalBox> Box = SNew(SVerticalBox);
-	Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 2.0f, 6.0f, 10.0f))[MakeMenuText(Title, 20.0f, Style.TitleColor, TEXT("Black"))];
-	const int32 Back = AddRow([this]() { ShowPage(EYelkMenuPage::Main); });
-	Box->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 3.0f))[MakeRowButton(*this, Back, &Style.ButtonBrush, &Style.ButtonFocusBrush,
-		FMargin(16.0f, 11.0f, 16.0f, 11.0f), MakeMenuText(FYelkLoc::Text(TEXT("common.cancel"), TEXT("Back")), 13.0f, Style.TextColor, TEXT("Bold")))];
-	return SNew(SBorder).BorderImage(&Style.PanelBrush).Padding(FMargin(14.0f, 14.0f, 14.0f, 12.0f))[Box];
 }
 
 TSharedRef<SWidget> SYelkMenu::BuildSelectorPage()
@@ -472,8 +475,18 @@ void SYelkMenu::RebuildPage()
 		break;
 	}
 	case EYelkMenuPage::Online:
-		Content = BuildPlaceholderPage(FYelkLoc::Text(TEXT("menu.net"), TEXT("Connect to server")));
+	{
+		// Back returns to the main page and leaves the connection as it is.
+		const TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(AsShared());
+		TSharedRef<SYelkNetPage> Online = CreateNetPage(FSimpleDelegate::CreateLambda([WeakMenu]() {
+			if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
+			{
+				Pinned->ShowPage(EYelkMenuPage::Main);
+			}
+		}));
+		Content = Online;
 		break;
+	}
 	default:
 		Content = SNullWidget::NullWidget;
 		break;

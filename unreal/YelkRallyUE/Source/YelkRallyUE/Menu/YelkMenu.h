@@ -89,7 +89,6 @@ private:
 	TSharedRef<SWidget> BuildSelectorPage();
 	TSharedRef<SWidget> BuildOptionsPage();
 	TSharedRef<SWidget> BuildPausePage();
-	TSharedRef<SWidget> BuildPlaceholderPage(const FString& Title);
 	void AddPauseButton(class SVerticalBox& Box, const FString& Label, TFunction<void()> Activation);
 
 	TFunction<void()> PendingAction;

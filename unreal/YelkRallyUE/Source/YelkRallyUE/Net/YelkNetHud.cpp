@@ -10,7 +10,9 @@
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
+#include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/Text/STextBlock.h"
+#include "Framework/Application/SlateApplication.h"
 
 #include <cmath>
 
@@ -173,12 +175,13 @@ EVisibility SYelkNetHud::GetResultsVisibility() const
 FText SYelkNetHud::GetChatText() const
 {
 	const UYelkNetSubsystem* Subsystem = Net();
-	return FText::FromString(Subsystem ? YelkNetHudText::Chat(*Subsystem, false, FPlatformTime::Seconds()) : FString());
+	return FText::FromString(Subsystem ? YelkNetHudText::Chat(*Subsystem, Owner.IsValid() && Owner->Chat.bOpen, FPlatformTime::Seconds()) : FString());
 }
 
 void SYelkNetHud::Construct(const FArguments& InArgs, AYelkNetRace* InOwner)
 {
 	Owner = InOwner;
+	ChatBox.Reset();
 	const FLinearColor Light = Srgb(TEXT("e8e4dc"));
 	ChildSlot[SNew(SOverlay)
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Top).Padding(FMargin(0.0f, 90.0f, 0.0f, 0.0f))
@@ -207,15 +210,50 @@ void SYelkNetHud::Construct(const FArguments& InArgs, AYelkNetRace* InOwner)
 				.Text(this, &SYelkNetHud::GetResultsText)]]
 		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Bottom).Padding(FMargin(16.0f, 0.0f, 0.0f, 150.0f))
 		[SNew(SBox).WidthOverride(560.0f)
-			[SNew(STextBlock)
-				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 12.0f))
-				.ColorAndOpacity(FSlateColor(Light))
-				.AutoWrapText(true)
-				.Text(this, &SYelkNetHud::GetChatText)]]
+			[SNew(SVerticalBox)
+				+ SVerticalBox::Slot().AutoHeight()[SNew(STextBlock)
+					.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 12.0f))
+					.ColorAndOpacity(FSlateColor(Light))
+					.AutoWrapText(true)
+					.Text(this, &SYelkNetHud::GetChatText)]
+				+ SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[SAssignNew(ChatBox, SEditableTextBox)
+					.Visibility(this, &SYelkNetHud::GetChatBoxVisibility)
+					.HintText(FYelkLoc::TextAsFText(TEXT("net.chat.hint"), TEXT("Message to the lobby – Enter send, Esc close")))
+					.OnTextCommitted(this, &SYelkNetHud::OnChatCommitted)]]]
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Bottom).Padding(FMargin(0.0f, 0.0f, 0.0f, 10.0f))
 		[SNew(STextBlock)
 			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
 			.ColorAndOpacity(FSlateColor(FLinearColor(1.0f, 1.0f, 1.0f, 0.7f)))
 			.Text(FYelkLoc::TextAsFText(TEXT("net.race.hint"),
 				TEXT("Online race \u00b7 cars are ghosts (no collisions) \u00b7 T chat \u00b7 R back 5 s \u00b7 Esc menu")))]];
+	if (AYelkNetRace* Race = Owner.Get())
+	{
+		Race->Chat.Box = ChatBox;
+	}
+}
+
+EVisibility SYelkNetHud::GetChatBoxVisibility() const
+{
+	const AYelkNetRace* Race = Owner.Get();
+	return Race != nullptr && Race->Chat.bOpen ? EVisibility::Visible : EVisibility::Collapsed;
+}
+
+void SYelkNetHud::OnChatCommitted(const FText& Text, ETextCommit::Type How)
+{
+	if (AYelkNetRace* Race = Owner.Get())
+	{
+		Race->Chat.OnCommitted(Net(), How);
+	}
+}
+
+FReply SYelkNetHud::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
+{
+	const AYelkNetRace* Race = Owner.Get();
+	if (InKeyEvent.GetKey() == EKeys::Escape && Race != nullptr && Race->Chat.bOpen && FSlateApplication::IsInitialized())
+	{
+		// The box commits as cleared when its focus is cleared.
+		FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::Cleared);
+		return FReply::Handled();
+	}
+	return FReply::Unhandled();
 }

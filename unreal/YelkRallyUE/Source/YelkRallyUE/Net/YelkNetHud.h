@@ -1,7 +1,8 @@
 // SYelkNetHud: the overlay of an online race: the start countdown and the
 // big race messages, the race time with the live standings and the ping,
 // the results with the countdown back to the lobby, the recent chat lines
-// and the key hint. Every text is read each frame from the race actor and
+// with the box to write to the lobby (its owner's chat entry), and the key
+// hint. Every text is read each frame from the race actor and
 // the net subsystem; the widget keeps no race state of its own. The text
 // rules are functions of their own so that they can be held against cases.
 #pragma once
@@ -12,6 +13,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class AYelkNetRace;
+class SEditableTextBox;
 class UYelkNetSubsystem;
 
 // "%d:%05.2f" of whole minutes and the seconds within them, from
@@ -45,9 +47,13 @@ public:
 	SLATE_END_ARGS()
 
 	void Construct(const FArguments& InArgs, AYelkNetRace* InOwner);
+	// Escape while the chat is open closes it without sending.
+	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+	TSharedPtr<SEditableTextBox> GetChatBox() const { return ChatBox; }
 
 private:
 	TWeakObjectPtr<AYelkNetRace> Owner;
+	TSharedPtr<SEditableTextBox> ChatBox;
 
 	UYelkNetSubsystem* Net() const;
 	FText GetCenterText() const;
@@ -55,4 +61,6 @@ private:
 	FText GetResultsText() const;
 	EVisibility GetResultsVisibility() const;
 	FText GetChatText() const;
+	EVisibility GetChatBoxVisibility() const;
+	void OnChatCommitted(const FText& Text, ETextCommit::Type How);
 };

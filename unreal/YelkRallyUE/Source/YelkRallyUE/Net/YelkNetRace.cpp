@@ -111,6 +111,7 @@ void AYelkNetRace::BeginPlay()
 
 void AYelkNetRace::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	Chat.End();
 	if (Hud.IsValid() && GEngine && GEngine->GameViewport)
 	{
 		GEngine->GameViewport->RemoveViewportWidgetContent(Hud.ToSharedRef());
@@ -132,6 +133,7 @@ void AYelkNetRace::Tick(float DeltaSeconds)
 		return;
 	}
 	FindPawn();
+	Chat.TickKey(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr, GetWorld() && GetWorld()->IsPaused());
 	UpdateRelease(*Subsystem);
 	if (Subsystem->ConnectionState == ConnectionState::LoggedIn && Subsystem->Race.RaceNo == RaceNo && Subsystem->Race.bActive)
 	{

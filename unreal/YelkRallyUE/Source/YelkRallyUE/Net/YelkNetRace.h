@@ -11,6 +11,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Net/YelkNetChatEntry.h"
 
 #include "YelkNetRace.generated.h"
 
@@ -61,6 +62,8 @@ public:
 	TMap<int32, double> SetupRetryAt; // local seconds
 	bool bVisibilityLogged = false;
 	TSharedPtr<SYelkNetHud> Hud;
+	// The overlay's chat box and whether it is open (T or Enter).
+	FYelkNetChatEntry Chat;
 
 	// Creates, places and shows or hides the other players' cars.
 	void UpdateRemoteCars(float DeltaSeconds);

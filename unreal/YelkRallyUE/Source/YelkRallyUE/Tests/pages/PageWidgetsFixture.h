@@ -69,7 +69,7 @@ protected:
 			++Texts;
 			const FSlateRect Owner = Element.OwnerRect;
 			EXPECT_TRUE(Box.Left >= Owner.Left - 1.0f && Box.Right <= Owner.Right + 1.0f && Box.Top >= Owner.Top - 1.0f && Box.Bottom <= Owner.Bottom + 1.0f)
-				<< What << ": \"" << Element.Text.ToUtf8() << "\" overflows its widget";
+				<< What << ": \"" << Element.Text.ToUtf8() << "\" overflows its widget " << Box.Left << "," << Box.Right << " in " << Owner.Left << "," << Owner.Right;
 		}
 		EXPECT_GT(Texts, 0) << What;
 		const FSlateRect Screen(0.0f, 0.0f, Width, Height);

@@ -14,6 +14,8 @@
 #include "Input/YelkTouchPad.h"
 #include "Pages/YelkControls.h"
 #include "Menu/YelkMenu.h"
+#include "Net/YelkNetPage.h"
+#include "../netpages/NetPageStates.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Replay/YelkReplayList.h"
 #include "GameData/YelkCatalog.h"
@@ -439,6 +441,32 @@ namespace
 		Look(Harness);
 	}
 
+	// The online page in each view: offline, after a failed connection, the
+	// lobby browser and the lobby room.
+	void RunNetPage(const TFunction<void(FYelkSlateHarness&)>& Look)
+	{
+		UGameInstance* Instance = YelkNetPageStates::MakeInstance();
+		UYelkNetSubsystem& Net = *Instance->GetSubsystem<UYelkNetSubsystem>();
+		{
+			FYelkSlateHarness Harness(CreateNetPage(FSimpleDelegate()), SceneWidth, SceneHeight);
+			Harness.Frames(2);
+			Look(Harness);
+		}
+		for (const YelkNetPageStates::EState State :
+			{ YelkNetPageStates::EState::Failed, YelkNetPageStates::EState::Browser, YelkNetPageStates::EState::Room })
+		{
+			YelkNetPageStates::Script(Net, State);
+			FYelkSlateHarness Harness(CreateNetPage(FSimpleDelegate()), SceneWidth, SceneHeight);
+			// The lists are filled again on the first tick, and their wrapped
+			// lines measured at their widths on the next.
+			Harness.Frames(3);
+			Look(Harness);
+		}
+		Instance->Shutdown();
+		Instance->MarkAsGarbage();
+		CollectGarbage();
+	}
+
 	const TArray<FScene>& Scenes()
 	{
 		static const TArray<FScene> List = {
@@ -449,6 +477,7 @@ namespace
 			{ "menu pages", &RunMenuPages },
 			{ "selector pages", &RunSelectorPages },
 			{ "replay list", &RunReplayList },
+			{ "online page", &RunNetPage },
 		};
 		return List;
 	}
