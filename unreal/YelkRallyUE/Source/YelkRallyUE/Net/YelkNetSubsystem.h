@@ -31,6 +31,7 @@
 
 #include "CoreMinimal.h"
 #include "Containers/Ticker.h"
+#include "Templates/Function.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Net/YelkCarHistory.h"
 #include "Net/YelkCarStateRecord.h"
@@ -153,6 +154,9 @@ public:
 
 	// Car states (YelkNetCarStates.cpp)
 	void SendCarState(const NetCarSample& Sample);
+	// Sees every own state handed to SendCarState, whether or not a
+	// connection takes it: the race's sending rules are watched here.
+	TFunction<void(const NetCarSample&)> OnCarStateSent;
 	void ReceiveCarStates(const uint8* Bytes, int32 Length);
 	bool SampleRemoteCar(int32 CarId, double NowMs, double DelayMs, NetCarSample& OutSample, double& OutAgeSeconds) const;
 
