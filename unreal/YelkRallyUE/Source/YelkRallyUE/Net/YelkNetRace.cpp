@@ -159,11 +159,29 @@ void AYelkNetRace::UpdateRelease(UYelkNetSubsystem& Subsystem)
 		LateStartMs = FMath::Max(0.0, Now - Race.GoAtMs);
 		Pawn->SetActorTickEnabled(true);
 		Subsystem.AutoTestLog(FString::Printf(TEXT("závod %d: auto puštěno (%.2f s po startu serveru)"), RaceNo, LateStartMs / 1000.0));
+		StartAutoDriver(Subsystem);
 	}
 	else if (Pawn->Sim && Pawn->Sim->IsRunning())
 	{
 		Pawn->SetActorTickEnabled(false);
 	}
+}
+
+void AYelkNetRace::StartAutoDriver(const UYelkNetSubsystem& Subsystem)
+{
+	if (!Subsystem.AutoDriver.IsSet() || !Pawn || !Pawn->Sim)
+	{
+		return;
+	}
+	// The script's frames count from the release, not from the frames the
+	// car stood at the line; past the finish the driver lets go.
+	const int32 ReleaseFrame = Pawn->Sim->GetFrame();
+	const FYelkNetDriver Driver = Subsystem.AutoDriver;
+	TWeakObjectPtr<AYelkNetRace> Self(this);
+	Pawn->DriveInput = [Driver, ReleaseFrame, Self](int32 Frame)
+	{
+		return Driver.InputAt(Frame - ReleaseFrame, Self.IsValid() && Self->bFinishSent);
+	};
 }
 
 void AYelkNetRace::SendOwnState(UYelkNetSubsystem& Subsystem)

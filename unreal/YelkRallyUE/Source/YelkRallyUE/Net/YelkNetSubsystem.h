@@ -35,6 +35,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Net/YelkCarHistory.h"
 #include "Net/YelkCarStateRecord.h"
+#include "Net/YelkNetDriver.h"
 #include "Crypto/YelkCrypto.h"
 #include "Net/YelkLobbyRecords.h"
 #include "Net/YelkSecureUdpConnection.h"
@@ -224,6 +225,9 @@ public:
 	bool bAutoStartSent = false;
 	TArray<float> ShotTimes;
 	float QuitAfterSeconds = 0.0f;
+	// YelkNetDrive= (a script of data/replays) and YelkNetDriveDelay=
+	// (seconds at the line after the release): who drives the own car.
+	FYelkNetDriver AutoDriver;
 	double PendingRaceStart = 0.0;
 	FString SavedTrack;
 	FString SavedCar;
