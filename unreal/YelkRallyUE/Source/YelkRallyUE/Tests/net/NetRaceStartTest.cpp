@@ -5,6 +5,8 @@
 // selection back.
 #include "NetRaceFixture.h"
 #include "Net/YelkNetCar.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Components/TextRenderComponent.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkCarIds.h"
 #include "YelkSimulation.h"
@@ -174,7 +176,15 @@ TEST_F(FNetRaceStartTest, RemoteCarsAreGhostsThatHideWhenTooCloseOrStale)
 		AYelkNetCar* const* Found = Race->Cars.Find(7);
 		ASSERT_TRUE(Found != nullptr && *Found != nullptr) << AutoLog();
 		const AYelkNetCar* Remote = *Found;
-		EXPECT_EQ(Remote->Label.ToUtf8(), "Eve");
+		EXPECT_EQ(Remote->Label->Text.ToString().ToUtf8(), "Eve");
+		EXPECT_TRUE(Remote->Label->IsVisible()) << "the name tag shows also over a car too close to be drawn";
+		// The tag turns about the vertical towards the camera.
+		const FVector ToCamera = Loop.GetWorld()->GetFirstPlayerController()->PlayerCameraManager->GetCameraLocation()
+			- Remote->CarRoot->GetComponentLocation();
+		const FVector Facing = Remote->Label->GetComponentQuat().GetAxisX();
+		EXPECT_NEAR(Facing.Z, 0.0, 1e-9);
+		EXPECT_GT(Facing | FVector(ToCamera.X, ToCamera.Y, 0.0).GetSafeNormal(), 0.9999);
+		EXPECT_NEAR(Remote->Label->GetComponentLocation().Z - Remote->CarRoot->GetComponentLocation().Z, 190.0, 1.0);
 		EXPECT_EQ(Remote->CarId.ToUtf8(), "ZUBR");
 		EXPECT_EQ(!Remote->IsHidden(), Case.bShown);
 		EXPECT_EQ(Remote->Body->IsVisible(), Case.bBodyDrawn);
