@@ -81,7 +81,8 @@ TEST(NetDriverScriptTest, WaitsDrivesTheScriptThenHoldsTheThrottleAndLetsGoAtThe
 	}
 }
 
-TEST(NetDriverScriptTest, LoadsOnlyPlainNamesOfTheReplayFolder)
+// The data root is the repository's (the level fixture sets it).
+TEST_F(FNetRaceStartTest, TheDriversScriptLoadsOnlyPlainNamesOfTheReplayFolder)
 {
 	struct FCase
 	{
