@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Components/LineBatchComponent.h"
+#include "Components/TextRenderComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "ProceduralMeshComponent.h"
@@ -43,6 +44,28 @@ public:
 	}
 
 	ULineBatchComponent* Lines = nullptr;
+};
+
+// An actor whose root is a name tag "Eve", 42 units tall, centred, standing
+// on its point.
+UCLASS()
+class ATagTestActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ATagTestActor()
+	{
+		Tag = CreateDefaultSubobject<UTextRenderComponent>(TEXT("Tag"));
+		RootComponent = Tag;
+		Tag->SetText(FText::FromString(TEXT("Eve")));
+		Tag->SetWorldSize(42.0f);
+		Tag->SetTextRenderColor(FColor(255, 214, 150, 255));
+		Tag->SetHorizontalAlignment(EHTA_Center);
+		Tag->SetVerticalAlignment(EVRTA_TextBottom);
+	}
+
+	UTextRenderComponent* Tag = nullptr;
 };
 
 // A square of side Size facing -X (towards a camera at the origin looking

@@ -6,6 +6,7 @@
 #include "Standin/StandinCanvasPainter.h"
 #include "Standin/StandinRenderer.h"
 #include "Standin/StandinSlatePainter.h"
+#include "Standin/StandinTextRenderPainter.h"
 #include "UnrealClient.h"
 
 namespace
@@ -25,6 +26,11 @@ bool YelkRenderStandinFrame(const UWorld* World, int32 Width, int32 Height, bool
 		View.Height = Height;
 	}
 	const bool bRendered = YelkRenderStandinView(World, View, OutImage);
+	// Texts placed in the world belong to the scene, beneath the interface.
+	if (bRendered)
+	{
+		YelkPaintTextRenders(World, View, OutImage);
+	}
 	// The user interface of this frame lies over the scene when asked for:
 	// the HUD's canvas first, the Slate widgets over it.
 	if (bRendered && bShowUI)

@@ -25,6 +25,7 @@
 #include "UnrealClient.h"
 #include "YelkCarIds.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -100,6 +101,24 @@ void UYelkNetSubsystem::ReadAutomationOptions(const TCHAR* CommandLine)
 	if (FParse::Value(CommandLine, TEXT("YelkNetQuit="), Quit))
 	{
 		QuitAfterSeconds = Quit;
+	}
+	FString Script;
+	if (FParse::Value(CommandLine, TEXT("YelkNetDrive="), Script))
+	{
+		FString DriveError;
+		float Delay = 0.0f;
+		FParse::Value(CommandLine, TEXT("YelkNetDriveDelay="), Delay);
+		// Steps of 1/20 s, rounded half up; no wait below zero.
+		AutoDriver.DelaySteps = FMath::Clamp(static_cast<int32>(std::floor(Delay * 20.0 + 0.5)), 0, 65535);
+		if (YelkLoadDriveScript(Script, AutoDriver.Inputs, DriveError))
+		{
+			AutoTestLog(FString::Printf(TEXT("řidič: skript %s, %d kroků, start %.2f s po puštění"), *Script, AutoDriver.Inputs.Num(),
+				AutoDriver.DelaySteps / 20.0));
+		}
+		else
+		{
+			AutoTestLog(TEXT("řidič nepoužit: ") + DriveError);
+		}
 	}
 	AutoTestLog(FString::Printf(TEXT("automatické připojení na %s jako %s (lobby %s%s)"), *Address, *Name,
 		AutoLobby.IsEmpty() ? TEXT("\u2013") : *AutoLobby, bAutoStart ? TEXT(", start") : TEXT("")));

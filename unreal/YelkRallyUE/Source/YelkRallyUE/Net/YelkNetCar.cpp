@@ -4,6 +4,7 @@
 #include "Car/YelkCarMeshes.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "Components/SceneComponent.h"
+#include "Components/TextRenderComponent.h"
 #include "GameData/YelkClassicData.h"
 #include "GameData/YelkJsonFile.h"
 #include "Misc/Paths.h"
@@ -20,6 +21,8 @@ namespace
 	constexpr double DegreesPerRadian = 57.29577791868205;
 	constexpr double SteerDegreesPerUnit = 0.3515625; // 360 / 1024
 	constexpr double MaxSteerDeg = 40.0;
+	constexpr float LabelWorldSize = 42.0f;
+	constexpr double LabelHeight = 190.0; // over the car's root
 }
 
 void NetCarEnginePose(const NetCarSample& State, int32 ForwardSign, FVector& OutLocation, FQuat& OutRotation)
@@ -40,6 +43,14 @@ AYelkNetCar::AYelkNetCar()
 	Body = CreateDefaultSubobject<UProceduralMeshComponent>(TEXT("Body"));
 	Body->SetupAttachment(CarRoot);
 	Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Label = CreateDefaultSubobject<UTextRenderComponent>(TEXT("Label"));
+	Label->SetupAttachment(CarRoot);
+	Label->SetHorizontalAlignment(EHTA_Center);
+	Label->SetVerticalAlignment(EVRTA_TextBottom);
+	Label->SetWorldSize(LabelWorldSize);
+	Label->SetTextRenderColor(FColor(255, 214, 150, 255));
+	Label->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Label->SetCastShadow(false);
 }
 
 bool AYelkNetCar::SetupVisual(const FString& InCarId, int32 Paint, const FString& Name, FString& OutError)
@@ -85,7 +96,8 @@ bool AYelkNetCar::SetupVisual(const FString& InCarId, int32 Paint, const FString
 			Wheels.Add(FWheel{ bFront, Radius, 0.0 });
 		}
 	}
-	Label = Name;
+	Label->SetText(FText::FromString(Name));
+	Label->SetRelativeLocation(FVector(0.0, Label->GetRelativeLocation().Y, LabelHeight));
 	return true;
 }
 

@@ -11,6 +11,7 @@
 
 class UProceduralMeshComponent;
 class USceneComponent;
+class UTextRenderComponent;
 class UYelkCarVisualComponent;
 
 UCLASS()
@@ -40,12 +41,15 @@ public:
 	USceneComponent* CarRoot = nullptr;
 	UPROPERTY()
 	UProceduralMeshComponent* Body = nullptr;
+	// The player's name over the car; drawn also while the car is too close
+	// to be drawn itself.
+	UPROPERTY()
+	UTextRenderComponent* Label = nullptr;
 	UPROPERTY()
 	TArray<UProceduralMeshComponent*> WheelMeshes;
 	UPROPERTY()
 	UYelkCarVisualComponent* Visual = nullptr;
 	FString CarId;
-	FString Label; // the player's name, shown above the car
 	int8 ForwardSign = 1;
 	TArray<FWheel> Wheels;
 };

@@ -2,6 +2,10 @@
 
 void UYelkNetSubsystem::SendCarState(const NetCarSample& Sample)
 {
+	if (OnCarStateSent)
+	{
+		OnCarStateSent(Sample);
+	}
 	if (!Client || !Client->bLoggedIn || Client->Connection->State != HandshakeState::Established)
 	{
 		return;

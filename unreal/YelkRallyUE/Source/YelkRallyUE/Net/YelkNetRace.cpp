@@ -8,6 +8,8 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Components/SceneComponent.h"
+#include "Components/TextRenderComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Flow/YelkFlowActor.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
@@ -161,11 +163,29 @@ void AYelkNetRace::UpdateRelease(UYelkNetSubsystem& Subsystem)
 		LateStartMs = FMath::Max(0.0, Now - Race.GoAtMs);
 		Pawn->SetActorTickEnabled(true);
 		Subsystem.AutoTestLog(FString::Printf(TEXT("závod %d: auto puštěno (%.2f s po startu serveru)"), RaceNo, LateStartMs / 1000.0));
+		StartAutoDriver(Subsystem);
 	}
 	else if (Pawn->Sim && Pawn->Sim->IsRunning())
 	{
 		Pawn->SetActorTickEnabled(false);
 	}
+}
+
+void AYelkNetRace::StartAutoDriver(const UYelkNetSubsystem& Subsystem)
+{
+	if (!Subsystem.AutoDriver.IsSet() || !Pawn || !Pawn->Sim)
+	{
+		return;
+	}
+	// The script's frames count from the release, not from the frames the
+	// car stood at the line; past the finish the driver lets go.
+	const int32 ReleaseFrame = Pawn->Sim->GetFrame();
+	const FYelkNetDriver Driver = Subsystem.AutoDriver;
+	TWeakObjectPtr<AYelkNetRace> Self(this);
+	Pawn->DriveInput = [Driver, ReleaseFrame, Self](int32 Frame)
+	{
+		return Driver.InputAt(Frame - ReleaseFrame, Self.IsValid() && Self->bFinishSent);
+	};
 }
 
 void AYelkNetRace::SendOwnState(UYelkNetSubsystem& Subsystem)
@@ -307,6 +327,10 @@ void AYelkNetRace::UpdateRemoteCars(float DeltaSeconds)
 	{
 		return;
 	}
+	const APlayerController* Controller = World->GetFirstPlayerController();
+	const FVector CameraLocation = Controller && Controller->PlayerCameraManager
+		? Controller->PlayerCameraManager->GetCameraLocation()
+		: FVector::ZeroVector;
 	const FVector OwnLocation = Pawn && Pawn->CarRoot ? Pawn->CarRoot->GetComponentLocation() : FVector(1e9, 1e9, 1e9);
 	const double NowSeconds = FPlatformTime::Seconds();
 
@@ -376,6 +400,9 @@ void AYelkNetRace::UpdateRemoteCars(float DeltaSeconds)
 		{
 			Wheel->SetVisibility(bDrawn, false);
 		}
+		// The name tag turns about the vertical to face the camera.
+		const FVector ToCamera = CameraLocation - Car->CarRoot->GetComponentLocation();
+		Car->Label->SetWorldRotation(FRotator(0.0, FMath::RadiansToDegrees(std::atan2(ToCamera.Y, ToCamera.X)), 0.0));
 		if (!bVisibilityLogged && bShown && bReleased && GetTimeSinceStartMs() > VisibilityLogAfterMs)
 		{
 			bVisibilityLogged = true;
@@ -423,6 +450,12 @@ void AYelkNetRace::LogCarsOnScreen(int32 Width, int32 Height)
 		{
 			Subsystem->AutoTestLog(FString::Printf(TEXT("cizí auto slot %d na obrazovce %.0f %.0f, %.1f m od kamery"), Entry.Key, X, Y,
 				Depth / 100.0));
+		}
+		// The name tag's foot (its text stands on it) and its height in pixels.
+		if (Car && !Car->IsHidden() && Car->Label->IsVisible() && Project(Car->Label->GetComponentLocation(), X, Y, Depth))
+		{
+			Subsystem->AutoTestLog(FString::Printf(TEXT("jmenovka slot %d na obrazovce %.0f %.0f, výška %.0f px"), Entry.Key, X, Y,
+				Car->Label->WorldSize / (TanHalfY * Depth) * 0.5 * Height));
 		}
 	}
 	if (Pawn && Pawn->CarRoot && Project(BodyPoint(*Pawn->CarRoot), X, Y, Depth))

@@ -77,6 +77,8 @@ private:
 	UYelkNetSubsystem* Net() const;
 	void FindPawn();
 	void UpdateRelease(UYelkNetSubsystem& Subsystem);
+	// Hands the own car to the automation's driver, when one is given.
+	void StartAutoDriver(const UYelkNetSubsystem& Subsystem);
 	void SendOwnState(UYelkNetSubsystem& Subsystem);
 	void CheckFinish(UYelkNetSubsystem& Subsystem);
 	void UpdateReturn(UYelkNetSubsystem& Subsystem);

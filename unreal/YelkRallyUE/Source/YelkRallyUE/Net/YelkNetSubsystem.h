@@ -31,9 +31,11 @@
 
 #include "CoreMinimal.h"
 #include "Containers/Ticker.h"
+#include "Templates/Function.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Net/YelkCarHistory.h"
 #include "Net/YelkCarStateRecord.h"
+#include "Net/YelkNetDriver.h"
 #include "Crypto/YelkCrypto.h"
 #include "Net/YelkLobbyRecords.h"
 #include "Net/YelkSecureUdpConnection.h"
@@ -153,6 +155,9 @@ public:
 
 	// Car states (YelkNetCarStates.cpp)
 	void SendCarState(const NetCarSample& Sample);
+	// Sees every own state handed to SendCarState, whether or not a
+	// connection takes it: the race's sending rules are watched here.
+	TFunction<void(const NetCarSample&)> OnCarStateSent;
 	void ReceiveCarStates(const uint8* Bytes, int32 Length);
 	bool SampleRemoteCar(int32 CarId, double NowMs, double DelayMs, NetCarSample& OutSample, double& OutAgeSeconds) const;
 
@@ -220,6 +225,9 @@ public:
 	bool bAutoStartSent = false;
 	TArray<float> ShotTimes;
 	float QuitAfterSeconds = 0.0f;
+	// YelkNetDrive= (a script of data/replays) and YelkNetDriveDelay=
+	// (seconds at the line after the release): who drives the own car.
+	FYelkNetDriver AutoDriver;
 	double PendingRaceStart = 0.0;
 	FString SavedTrack;
 	FString SavedCar;

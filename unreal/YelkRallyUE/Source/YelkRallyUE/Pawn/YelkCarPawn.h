@@ -20,6 +20,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
+#include "Templates/Function.h"
 #include "YelkSimTypes.h"
 #include "YelkCarPawn.generated.h"
 
@@ -114,6 +115,9 @@ public:
 	int32 LastStepSeen = -1;    // simulation frame after the last step or rewind
 	TArray<float> RewindTimes;  // scheduled rewinds (s), descending: the next one last
 	bool bAutopilot = false;
+	// A driver without a player (the online automation's lap): the input of
+	// each step by its simulation frame; null: the autopilot or the keys.
+	TFunction<FYelkInput(int32 Frame)> DriveInput;
 	TMap<int32, uint64> StepFingerprints; // frame -> telemetry StateHash after that step
 	int32 RewindCheckStep = -1; // frame the last rewind went back from, while its re-run is compared
 	int32 FingerprintMatches = 0;

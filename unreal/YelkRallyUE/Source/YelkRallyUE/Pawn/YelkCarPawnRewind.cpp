@@ -194,7 +194,11 @@ FYelkInput AYelkCarPawn::AutopilotInput(int32 Frame)
 
 int32 AYelkCarPawn::StepAutopilot(float DeltaSeconds)
 {
-	auto CurrentInput = [this] { return AutopilotInput(Sim != nullptr ? Sim->GetFrame() : 0); };
+	auto CurrentInput = [this]
+	{
+		const int32 Frame = Sim != nullptr ? Sim->GetFrame() : 0;
+		return DriveInput ? DriveInput(Frame) : AutopilotInput(Frame);
+	};
 	int32 Steps = Sim->Advance(DeltaSeconds, CurrentInput(), 1);
 	// One step at a time, so that every step gets the input of its own frame.
 	while (Steps >= 1 && Steps <= 4 && Sim->Accumulator * 20.0f >= 1.0f)

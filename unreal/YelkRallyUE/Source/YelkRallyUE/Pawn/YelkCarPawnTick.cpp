@@ -238,7 +238,7 @@ void AYelkCarPawn::SaveReplayNow()
 
 int32 AYelkCarPawn::DriveStep(APlayerController* PlayerController, float DeltaSeconds)
 {
-	if (bAutopilot && Sim->GetReplayLength() == 0)
+	if ((bAutopilot || DriveInput) && Sim->GetReplayLength() == 0)
 	{
 		return StepAutopilot(DeltaSeconds);
 	}

@@ -2,76 +2,14 @@
 // levels: the menu level turns a pending start into a race with the lobby's
 // track, the race world gets its race actor that holds the car until the
 // start, and the menu level after the race gives the player's own
-// selection back. The connection itself is stood in by the subsystem's
-// state (no server is needed to take these steps), the platform clock by
-// the frames.
-#include "../flow/FlowFixture.h"
+// selection back.
+#include "NetRaceFixture.h"
 #include "Net/YelkNetCar.h"
-#include "Net/YelkNetRace.h"
-#include "Net/YelkNetSubsystem.h"
-#include "Flow/YelkCredits.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Components/TextRenderComponent.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkCarIds.h"
 #include "YelkSimulation.h"
-#include "NetTestSupport.h"
-
-namespace
-{
-	class FNetRaceStartTest : public FlowTest
-	{
-	protected:
-		UYelkNetSubsystem* BootMenu()
-		{
-			// The platform clock follows the frames: 1/60 s each.
-			Loop.OnFrameStart = [this](FYelkStandinLoop&) { Clock.AdvanceMs(1000.0 / 60.0); };
-			ChooseCarAndLanguage("ZUBR");
-			FYelkSettings& Settings = FYelkSettings::Get();
-			Settings.TrackName = TEXT("TEST");
-			Settings.Opponent = 2;
-			Boot(TEXT(""));
-			RunSeconds(0.2f);
-			if (Flow() && Flow()->Credits.IsValid())
-			{
-				Flow()->Credits->Skip();
-			}
-			RunSeconds(0.5f);
-			UYelkNetSubsystem* Net = UYelkNetSubsystem::Get();
-			EXPECT_NE(Net, nullptr);
-			EXPECT_TRUE(IsMenuMode());
-			return Net;
-		}
-
-		// A countdown the server sent: the own player (id 5) drives.
-		void Countdown(UYelkNetSubsystem& Net, const TCHAR* Track, int32 RaceNo, const TCHAR* GridCar = TEXT(""))
-		{
-			Net.ConnectionState = ConnectionState::LoggedIn;
-			Net.bInLobby = true;
-			Net.OwnId = 5;
-			Net.Race = NetRaceInfo();
-			Net.Race.bActive = true;
-			Net.Race.bOwnDrives = true;
-			Net.Race.RaceNo = RaceNo;
-			Net.Race.Track = Track;
-			Net.Race.GoAtMs = Net.GetServerNowMs() + 600000.0;
-			NetGridEntry& Entry = Net.Race.Grid.AddDefaulted_GetRef();
-			Entry.Id = 5;
-			Entry.Slot = 1;
-			Entry.Car = GridCar;
-			Net.PendingRaceStart = 1.0;
-		}
-
-		YelkNetTest::FManualClock Clock;
-
-		AYelkNetRace* RaceActor() const
-		{
-			for (AYelkNetRace* Actor : TActorRange<AYelkNetRace>(Loop.GetWorld()))
-			{
-				return Actor;
-			}
-			return nullptr;
-		}
-	};
-}
 
 TEST_F(FNetRaceStartTest, ACountdownRacesTheLobbyTrackAndTheMenuGivesTheSelectionBack)
 {
@@ -238,7 +176,15 @@ TEST_F(FNetRaceStartTest, RemoteCarsAreGhostsThatHideWhenTooCloseOrStale)
 		AYelkNetCar* const* Found = Race->Cars.Find(7);
 		ASSERT_TRUE(Found != nullptr && *Found != nullptr) << AutoLog();
 		const AYelkNetCar* Remote = *Found;
-		EXPECT_EQ(Remote->Label.ToUtf8(), "Eve");
+		EXPECT_EQ(Remote->Label->Text.ToString().ToUtf8(), "Eve");
+		EXPECT_TRUE(Remote->Label->IsVisible()) << "the name tag shows also over a car too close to be drawn";
+		// The tag turns about the vertical towards the camera.
+		const FVector ToCamera = Loop.GetWorld()->GetFirstPlayerController()->PlayerCameraManager->GetCameraLocation()
+			- Remote->CarRoot->GetComponentLocation();
+		const FVector Facing = Remote->Label->GetComponentQuat().GetAxisX();
+		EXPECT_NEAR(Facing.Z, 0.0, 1e-9);
+		EXPECT_GT(Facing | FVector(ToCamera.X, ToCamera.Y, 0.0).GetSafeNormal(), 0.9999);
+		EXPECT_NEAR(Remote->Label->GetComponentLocation().Z - Remote->CarRoot->GetComponentLocation().Z, 190.0, 1.0);
 		EXPECT_EQ(Remote->CarId.ToUtf8(), "ZUBR");
 		EXPECT_EQ(!Remote->IsHidden(), Case.bShown);
 		EXPECT_EQ(Remote->Body->IsVisible(), Case.bBodyDrawn);

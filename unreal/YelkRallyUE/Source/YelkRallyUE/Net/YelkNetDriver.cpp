@@ -1,0 +1,237 @@
+#include "Net/YelkNetDriver.h"
+
+#include "GameData/YelkDataName.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "YelkCoreLibrary.h"
+
+namespace
+{
+	// A classic replay holds at most this many frames.
+	constexpr int32 MaxFrames = 0xFFFF;
+	// The committed scripts are a few kilobytes.
+	constexpr int64 MaxScriptBytes = 1 << 20;
+
+	constexpr uint8 Throttle = 0x01;
+	constexpr uint8 Brake = 0x02;
+	constexpr uint8 Right = 0x04;
+	constexpr uint8 Left = 0x08;
+	constexpr uint8 ShiftUp = 0x10;
+	constexpr uint8 ShiftDown = 0x20;
+	constexpr uint8 Handbrake = 0x40;
+
+	bool InputBits(const FString& Word, uint8& OutBits)
+	{
+		struct FName
+		{
+			const TCHAR* Name;
+			uint8 Bits;
+		};
+		static const FName Names[] = {
+			{ TEXT("throttle"), Throttle }, { TEXT("brake"), Brake }, { TEXT("right"), Right },
+			{ TEXT("left"), Left }, { TEXT("up"), ShiftUp }, { TEXT("down"), ShiftDown },
+			{ TEXT("handbrake"), Handbrake }, { TEXT("none"), 0 },
+		};
+		for (const FName& Entry : Names)
+		{
+			if (Word == Entry.Name)
+			{
+				OutBits = Entry.Bits;
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// A frame number of at most five digits below MaxFrames.
+	bool FrameNumber(const FString& Word, int32& OutFrame)
+	{
+		if (Word.IsEmpty() || Word.Len() > 5)
+		{
+			return false;
+		}
+		int32 Value = 0;
+		for (const TCHAR C : Word.View())
+		{
+			if (C < '0' || C > '9')
+			{
+				return false;
+			}
+			Value = Value * 10 + (C - '0');
+		}
+		OutFrame = Value;
+		return Value < MaxFrames;
+	}
+
+	TArray<FString> Words(const FString& Line)
+	{
+		TArray<FString> Out;
+		FString Word;
+		for (const TCHAR C : Line.View())
+		{
+			if (C == ' ' || C == '\t' || C == '\r')
+			{
+				if (!Word.IsEmpty())
+				{
+					Out.Add(Word);
+				}
+				Word.Reset();
+			}
+			else
+			{
+				Word.AppendChar(C);
+			}
+		}
+		if (!Word.IsEmpty())
+		{
+			Out.Add(Word);
+		}
+		return Out;
+	}
+}
+
+FYelkInput FYelkNetDriver::InputAt(int32 Step, bool bFinished) const
+{
+	FYelkInput Input;
+	const int32 Frame = Step - DelaySteps;
+	if (bFinished || Frame < 0)
+	{
+		return Input;
+	}
+	const uint8 Bits = Frame < Inputs.Num() ? Inputs[Frame] : Throttle;
+	Input.bThrottle = (Bits & Throttle) != 0;
+	Input.bBrake = (Bits & Brake) != 0;
+	Input.bRight = (Bits & Right) != 0;
+	Input.bLeft = (Bits & Left) != 0;
+	Input.bShiftUp = (Bits & ShiftUp) != 0;
+	Input.bShiftDown = (Bits & ShiftDown) != 0;
+	Input.bHandbrake = (Bits & Handbrake) != 0;
+	return Input;
+}
+
+bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString& OutError)
+{
+	OutInputs.Reset();
+	TArray<FString> Lines;
+	Text.ParseIntoArray(Lines, TEXT("\n"), false);
+	int32 Length = -1;     // "frames <n>", when given
+	int32 LastNamed = -1;  // the last frame any line names
+	int32 LengthLine = 0;
+	for (int32 Index = 0; Index < Lines.Num(); ++Index)
+	{
+		const int32 LineNo = Index + 1;
+		FString Line = Lines[Index];
+		int32 Hash = INDEX_NONE;
+		if (Line.FindChar(TEXT('#'), Hash))
+		{
+			Line = Line.Left(Hash);
+		}
+		const TArray<FString> Items = Words(Line);
+		if (Items.IsEmpty())
+		{
+			continue;
+		}
+		auto Fail = [&](const FString& Reason)
+		{
+			OutError = FString::Printf(TEXT("line %d: %s"), LineNo, *Reason);
+			OutInputs.Reset();
+			return false;
+		};
+		if (Items[0] == TEXT("frames"))
+		{
+			int32 Frames = 0;
+			if (Items.Num() != 2 || !FrameNumber(Items[1], Frames) || Frames < 1)
+			{
+				return Fail(TEXT("frames takes one number from 1 to 65535"));
+			}
+			Length = Frames;
+			LengthLine = LineNo;
+			continue;
+		}
+		FString FirstText = Items[0];
+		FString LastText = Items[0];
+		Items[0].Split(TEXT("-"), &FirstText, &LastText);
+		int32 First = 0;
+		int32 Last = 0;
+		if (!FrameNumber(FirstText, First) || !FrameNumber(LastText, Last) || Last < First)
+		{
+			return Fail(TEXT("\"") + Items[0] + TEXT("\" is no frame or frame range"));
+		}
+		if (Items.Num() < 2)
+		{
+			return Fail(TEXT("no input named"));
+		}
+		uint8 Bits = 0;
+		for (int32 Word = 1; Word < Items.Num(); ++Word)
+		{
+			uint8 One = 0;
+			if (!InputBits(Items[Word], One))
+			{
+				return Fail(TEXT("unknown input \"") + Items[Word] + TEXT("\""));
+			}
+			Bits |= One;
+		}
+		if (Last >= OutInputs.Num())
+		{
+			OutInputs.SetNumZeroed(Last + 1);
+		}
+		for (int32 Frame = First; Frame <= Last; ++Frame)
+		{
+			OutInputs[Frame] |= Bits;
+		}
+		LastNamed = FMath::Max(LastNamed, Last);
+	}
+	if (Length > 0)
+	{
+		if (LastNamed >= Length)
+		{
+			OutError = FString::Printf(TEXT("line %d: frame %d lies past the %d frames"), LengthLine, LastNamed, Length);
+			OutInputs.Reset();
+			return false;
+		}
+		OutInputs.SetNumZeroed(Length);
+	}
+	if (OutInputs.IsEmpty())
+	{
+		OutError = FString::Printf(TEXT("line %d: the script names no frame"), Lines.Num());
+		return false;
+	}
+	return true;
+}
+
+bool YelkLoadDriveScript(const FString& Name, TArray<uint8>& OutInputs, FString& OutError)
+{
+	OutInputs.Reset();
+	if (!YelkIsSafeDataName(Name))
+	{
+		OutError = TEXT("\"") + Name + TEXT("\" is no script name");
+		return false;
+	}
+	const FString Path = FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/replays"), Name + TEXT(".script"));
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	if (Size < 0)
+	{
+		OutError = TEXT("chybí ") + Path;
+		return false;
+	}
+	if (Size > MaxScriptBytes)
+	{
+		OutError = FString::Printf(TEXT("%s: %lld bajtů, víc než %lld"), *Path, static_cast<long long>(Size),
+			static_cast<long long>(MaxScriptBytes));
+		return false;
+	}
+	FString Text;
+	if (!FFileHelper::LoadFileToString(Text, *Path))
+	{
+		OutError = TEXT("nejde přečíst ") + Path;
+		return false;
+	}
+	FString Error;
+	if (!YelkParseDriveScript(Text, OutInputs, Error))
+	{
+		OutError = Path + TEXT(": ") + Error;
+		return false;
+	}
+	return true;
+}
