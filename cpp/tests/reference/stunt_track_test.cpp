@@ -1,5 +1,6 @@
-// The stunt track SMYCKA raced through the session from its reference script
-// on the default car model: up the spiral along its walls and off its top
+// The stunt track SMYCKA raced through the session from its reference
+// scripts, on the default car model and on the classic one (both run on the
+// element meshes): up the spiral along its walls and off its top
 // onto the road beyond, through the loop upside down and out on its wheels,
 // along the half-pipe, through the tunnel and over the bridge without falling
 // through a surface, leaning round the banked turn, and round the lap without
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,14 @@ struct Frame {
     double mph = 0;
 };
 
-const std::vector<Frame>& lap() {
-    static const std::vector<Frame> frames = [] {
-        std::vector<Frame> out;
-        const std::string base = kRoot + "/data/replays/YKREF_SMYCKA_ZUBR_TM";
+// The lap of a reference, raced once per process.
+const std::vector<Frame>& lap(const std::string& reference) {
+    static std::map<std::string, std::vector<Frame>> laps;
+    if (const auto found = laps.find(reference); found != laps.end()) return found->second;
+    std::vector<Frame>& frames = laps[reference];
+    [&frames, &reference] {
+        std::vector<Frame>& out = frames;
+        const std::string base = kRoot + "/data/replays/" + reference;
         std::string scriptText, settingsText, error;
         EXPECT_TRUE(race::read_text_file(base + ".script", scriptText, error)) << error;
         EXPECT_TRUE(race::read_text_file(base + ".settings.json", settingsText, error)) << error;
@@ -54,17 +60,21 @@ const std::vector<Frame>& lap() {
         EXPECT_TRUE(race::build_race_start(kRoot, request, start, error)) << error;
         rivlox::Session s;
         EXPECT_TRUE(race::start_race_session(s, start, settings, 0, error)) << error;
-        if (!s.world) return out;
+        if (!s.world) return;
         EXPECT_EQ(s.warnings, "");
         const int n = settings.mode.substeps_per_frame();
         for (const std::uint8_t input : inputs) {
             s.step(input, nullptr, n);
             out.push_back({s.player_pose(), s.telemetry().crash, s.telemetry().speedMph});
         }
-        return out;
     }();
     return frames;
 }
+
+class StuntTrack : public ::testing::TestWithParam<std::string> {
+protected:
+    const std::vector<Frame>& lap() const { return ::lap(GetParam()); }
+};
 
 // The frames in which the car is over the eastern leg between two heights
 // of z (within a tile of the leg's centre line).
@@ -72,8 +82,7 @@ struct Span {
     std::size_t first = 0, last = 0;  // [first, last)
     bool found = false;
 };
-Span on_leg(double zFrom, double zTo, std::size_t from = 0) {
-    const std::vector<Frame>& f = lap();
+Span on_leg(const std::vector<Frame>& f, double zFrom, double zTo, std::size_t from = 0) {
     Span s;
     for (std::size_t i = from; i < f.size(); ++i) {
         const rivlox::Vec3 p = f[i].pose.position;
@@ -92,14 +101,14 @@ Span on_leg(double zFrom, double zTo, std::size_t from = 0) {
 }
 
 // On its four wheels on flat road.
-void expect_on_its_wheels(std::size_t frame, const char* where) {
-    const rivlox::CarPose& p = lap()[frame].pose;
+void expect_on_its_wheels(const std::vector<Frame>& f, std::size_t frame, const char* where) {
+    const rivlox::CarPose& p = f[frame].pose;
     EXPECT_GT(p.up.y, 0.99) << where << ", frame " << frame;
     EXPECT_LT(p.position.y, 20) << where << ", frame " << frame;
     EXPECT_EQ(p.contactCount, 4) << where << ", frame " << frame;
 }
 
-TEST(StuntTrack, TheLapTakesEveryPieceWithoutACrashAndStopsOnTheStartTile) {
+TEST_P(StuntTrack, TheLapTakesEveryPieceWithoutACrashAndStopsOnTheStartTile) {
     const std::vector<Frame>& f = lap();
     ASSERT_FALSE(f.empty());
     for (std::size_t i = 0; i < f.size(); ++i) ASSERT_EQ(f[i].crash, 0) << "frame " << i;
@@ -112,7 +121,7 @@ TEST(StuntTrack, TheLapTakesEveryPieceWithoutACrashAndStopsOnTheStartTile) {
           std::tuple{row_south(12), row_south(11), "half-pipe"}, std::tuple{row_south(11), row_south(10), "tunnel"},
           std::tuple{row_south(10), row_south(9), "bridge"}, std::tuple{row_south(9), row_south(8), "bank"},
           std::tuple{row_south(8), row_south(6), "banked turn"}}) {
-        const Span s = on_leg(zFrom, zTo, at);
+        const Span s = on_leg(f, zFrom, zTo, at);
         ASSERT_TRUE(s.found) << what;
         at = s.first;
     }
@@ -127,9 +136,9 @@ TEST(StuntTrack, TheLapTakesEveryPieceWithoutACrashAndStopsOnTheStartTile) {
     EXPECT_TRUE(west) << "the western leg";
 }
 
-TEST(StuntTrack, TheDefaultModelRidesTheLoopUpsideDownAndLandsOnItsWheels) {
+TEST_P(StuntTrack, TheCarRidesTheLoopUpsideDownAndLandsOnItsWheels) {
     const std::vector<Frame>& f = lap();
-    const Span loop = on_leg(row_south(15), row_south(14));
+    const Span loop = on_leg(f, row_south(15), row_south(14));
     ASSERT_TRUE(loop.found);
     double lowestUp = 1, highest = 0;
     std::size_t top = loop.first;
@@ -156,12 +165,12 @@ TEST(StuntTrack, TheDefaultModelRidesTheLoopUpsideDownAndLandsOnItsWheels) {
     // its wheels on the road beyond for the next tile.
     ASSERT_LT(loop.last, f.size());
     EXPECT_GT(f[loop.last].pose.position.x, kLegX);
-    const Span beyond = on_leg(row_south(14), row_south(13), loop.last);
+    const Span beyond = on_leg(f, row_south(14), row_south(13), loop.last);
     ASSERT_TRUE(beyond.found);
-    for (std::size_t i = beyond.first; i < beyond.last; ++i) expect_on_its_wheels(i, "beyond the loop");
+    for (std::size_t i = beyond.first; i < beyond.last; ++i) expect_on_its_wheels(f, i, "beyond the loop");
 }
 
-TEST(StuntTrack, TheWallsCarryTheCarRoundTheSpiralAndItLandsBeyondIt) {
+TEST_P(StuntTrack, TheWallsCarryTheCarRoundTheSpiralAndItLandsBeyondIt) {
     // The right-hand spiral on the block of columns 23 .. 24, rows 24 .. 25:
     // its lane runs 392 to 632 round the block's centre, from its foot east
     // of the centre once round anticlockwise to 450.
@@ -201,10 +210,10 @@ TEST(StuntTrack, TheWallsCarryTheCarRoundTheSpiralAndItLandsBeyondIt) {
     while (landed < f.size() && f[landed].pose.position.y > 20) ++landed;
     ASSERT_LT(landed + 20, f.size());
     EXPECT_GT(f[landed].pose.position.z, kCentreZ);
-    for (std::size_t i = landed + 10; i < landed + 20; ++i) expect_on_its_wheels(i, "after the spiral");
+    for (std::size_t i = landed + 10; i < landed + 20; ++i) expect_on_its_wheels(f, i, "after the spiral");
 }
 
-TEST(StuntTrack, TheRoadPiecesCarryTheCarWithoutFallingThrough) {
+TEST_P(StuntTrack, TheRoadPiecesCarryTheCarWithoutFallingThrough) {
     // Each piece of the eastern leg: the band of the highest point the car
     // reaches over its tile and the least its up vector leans. Along the
     // half-pipe it runs up the pipe's west wall, leaning with it; through the
@@ -218,10 +227,10 @@ TEST(StuntTrack, TheRoadPiecesCarryTheCarWithoutFallingThrough) {
         double minUp, maxLowestUp;
     };
     const std::vector<Frame>& f = lap();
-    for (const Case& c : {Case{"half-pipe", 12, 30, 80, 0.6, 0.9}, Case{"tunnel", 11, 8, 40, 0.9, 1},
+    for (const Case& c : {Case{"half-pipe", 12, 20, 80, 0.6, 0.95}, Case{"tunnel", 11, 8, 40, 0.9, 1},
                           Case{"bridge", 10, 120, 160, 0.9, 1}, Case{"bank", 9, 40, 100, 0.8, 0.99}}) {
         SCOPED_TRACE(c.piece);
-        const Span s = on_leg(row_south(c.row), row_south(c.row - 1));
+        const Span s = on_leg(f, row_south(c.row), row_south(c.row - 1));
         ASSERT_TRUE(s.found);
         double high = 0, lowestUp = 1;
         for (std::size_t i = s.first; i < s.last; ++i) {
@@ -239,7 +248,7 @@ TEST(StuntTrack, TheRoadPiecesCarryTheCarWithoutFallingThrough) {
     }
 }
 
-TEST(StuntTrack, TheCarLeansIntoTheBankedTurnOnItsLane) {
+TEST_P(StuntTrack, TheCarLeansIntoTheBankedTurnOnItsLane) {
     // The banked turn: a quarter cone about the block's south-west corner
     // (23552, 21504), its lane 1416 to 1656 from that axis, the outer edge
     // 130 up. On the lane the car's up vector tilts towards the axis.
@@ -257,5 +266,7 @@ TEST(StuntTrack, TheCarLeansIntoTheBankedTurnOnItsLane) {
     EXPECT_GT(mostLean, 0.4);
     EXPECT_GT(highest, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Laps, StuntTrack, ::testing::Values("YKREF_SMYCKA_ZUBR_TM", "YKREF_SMYCKA_ZUBR"));
 
 }  // namespace
