@@ -17,7 +17,9 @@
 // BM_RaceLapFrames steps the races users run: the committed reference laps
 // of OKRUH on the mesh path ("exactOn" and collision level 5, as the runner
 // races them) for the classic model, the default model, "sim", the chassis
-// and both trailers, and the bike OREL over SKOK, each driven by its input
+// and both trailers, the bike OREL over SKOK, and the default and the classic
+// model's laps of the stunt track SMYCKA over the built-in shape meshes (the
+// spiral, the loop, the half-pipe, the banked turn), each driven by its input
 // script and settings at 50 sub-steps with the incremental frame hash after
 // every frame. Its counters give frames per second and the shares of frames
 // whose hash resumed past the image's first block and first quarter, and
@@ -404,6 +406,8 @@ BENCHMARK_CAPTURE(BM_RaceLapFrames, chassis_OKRUH, "YKREF_OKRUH_ZUBR_CHASSIS")->
 BENCHMARK_CAPTURE(BM_RaceLapFrames, bike_SKOK, "YKREF_SKOK_OREL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RaceLapFrames, trailer_OKRUH, "YKREF_OKRUH_ZUBR_TRL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RaceLapFrames, trailer6_OKRUH, "YKREF_OKRUH_ZUBR_TRL6")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, default_SMYCKA, "YKREF_SMYCKA_ZUBR_TM")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RaceLapFrames, classic_SMYCKA, "YKREF_SMYCKA_ZUBR")->Unit(benchmark::kMillisecond);
 
 // --- the frame's work outside the model ---------------------------------------
 

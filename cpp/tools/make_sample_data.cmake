@@ -23,6 +23,7 @@ set(YELK_SAMPLE_DATA_FILES
   ${PROJECT_SOURCE_DIR}/data/start/SKOK.layer.json
   ${PROJECT_SOURCE_DIR}/data/tracks/STAVBA.TRK
   ${PROJECT_SOURCE_DIR}/data/start/STAVBA.layer.json
+  ${PROJECT_SOURCE_DIR}/data/tracks/SMYCKA.TRK
   ${PROJECT_SOURCE_DIR}/data/opp/OPP1.RES)
 add_custom_command(
   OUTPUT ${YELK_SAMPLE_DATA_FILES}

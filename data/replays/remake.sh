@@ -45,3 +45,7 @@ make_reference YKREF_STAVBA_ZUBR_TM "yelk_race: a lap of the custom track STAVBA
   --track STAVBA --car ZUBR
 make_reference YKREF_STAVBA_ZUBR_CHASSIS "yelk_race: a lap of the custom track STAVBA on the chassis model" \
   --track STAVBA --car ZUBR
+make_reference YKREF_SMYCKA_ZUBR_TM "yelk_race: a lap of the stunt track SMYCKA on the default car model" \
+  --track SMYCKA --car ZUBR
+make_reference YKREF_SMYCKA_ZUBR "yelk_race: a lap of the stunt track SMYCKA on the classic car model" \
+  --track SMYCKA --car ZUBR

@@ -22,6 +22,15 @@
 //
 //   yelk_picture_probe <file.png> bike
 //   bike 5120 501 612 -123
+//
+// With "loop", a car inside a loop: how many pixels show the red car's
+// paint and their middle in thousandths of the width and height, and of the
+// pixels above the car's top in the band of a quarter of the picture's
+// width round its middle, how many in a thousand are the road's grey.
+//
+//   yelk_picture_probe <file.png> loop
+//   car 9000 498 921
+//   road_above 734
 #include "CoreMinimal.h"
 #include "Standin/StandinRenderer.h"
 
@@ -78,11 +87,57 @@ namespace
 			std::llround(10.0 * Tilt));
 		return 0;
 	}
+
+	// The red paint of the sample car ZUBR, lit or in shade.
+	bool IsRedPaint(const FColor& C) { return C.R >= 80 && C.R > 2.5 * C.G && C.R > 2.5 * C.B; }
+
+	// The road's asphalt in light or shade: a grey, neither the sky's blue nor
+	// the near-black of tyres and windows.
+	bool IsRoadGrey(const FColor& C)
+	{
+		return C.R >= 30 && C.R <= 130 && std::abs(C.R - C.G) <= 10 && std::abs(C.B - C.G) <= 14;
+	}
+
+	int ProbeLoop(const FYelkStandinImage& Image)
+	{
+		double N = 0, SX = 0, SY = 0;
+		int32 Top = Image.Height;
+		for (int32 Y = 0; Y < Image.Height; ++Y)
+		{
+			for (int32 X = 0; X < Image.Width; ++X)
+			{
+				if (IsRedPaint(Image.At(X, Y)))
+				{
+					++N;
+					SX += X;
+					SY += Y;
+					Top = std::min(Top, Y);
+				}
+			}
+		}
+		const double MX = N > 0 ? SX / N : 0.0;
+		const double MY = N > 0 ? SY / N : 0.0;
+		const int32 Left = std::max(0, static_cast<int32>(MX) - Image.Width / 8);
+		const int32 Right = std::min(Image.Width, static_cast<int32>(MX) + Image.Width / 8);
+		int64 Above = 0, Grey = 0;
+		for (int32 Y = 0; Y < Top; ++Y)
+		{
+			for (int32 X = Left; X < Right; ++X)
+			{
+				++Above;
+				Grey += IsRoadGrey(Image.At(X, Y)) ? 1 : 0;
+			}
+		}
+		std::printf("size %d %d\ncar %lld %lld %lld\nroad_above %lld\n", Image.Width, Image.Height,
+			static_cast<long long>(N), std::llround(1000.0 * MX / FMath::Max(Image.Width, 1)),
+			std::llround(1000.0 * MY / FMath::Max(Image.Height, 1)), static_cast<long long>(Above > 0 ? 1000 * Grey / Above : 0));
+		return 0;
+	}
 }
 
 int main(int Argc, char** Argv)
 {
-	if (Argc == 3 && std::strcmp(Argv[2], "bike") == 0)
+	if (Argc == 3 && (std::strcmp(Argv[2], "bike") == 0 || std::strcmp(Argv[2], "loop") == 0))
 	{
 		FYelkStandinImage Image;
 		FString Error;
@@ -91,11 +146,11 @@ int main(int Argc, char** Argv)
 			std::fprintf(stderr, "yelk_picture_probe: %s\n", Error.ToUtf8().c_str());
 			return 1;
 		}
-		return ProbeBike(Image);
+		return std::strcmp(Argv[2], "bike") == 0 ? ProbeBike(Image) : ProbeLoop(Image);
 	}
 	if (Argc != 6 && Argc != 8)
 	{
-		std::fprintf(stderr, "usage: yelk_picture_probe <file.png> <left> <top> <right> <bottom> [<rrggbb> <tolerance>] | bike\n");
+		std::fprintf(stderr, "usage: yelk_picture_probe <file.png> <left> <top> <right> <bottom> [<rrggbb> <tolerance>] | bike | loop\n");
 		return 2;
 	}
 	FYelkStandinImage Image;

@@ -142,7 +142,7 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
     const std::string root = kSourceRoot;
     const Args s = {"--script", path("short.script")};
     const Args fast = {"--settings", path("fast.json")};
-    const std::string tracks = " (tracks: OKRUH, PORUCHA, SKOK, STAVBA, VELKA)";
+    const std::string tracks = " (tracks: OKRUH, PORUCHA, SKOK, SMYCKA, STAVBA, VELKA)";
     const std::string onlyFloat =
         ", and the runner races only the new mode on the floating-point physics (\"on\" and \"float\" true)";
     const std::string trig = "--trig wants 0 (the fdlibm sine and cosine) or 1 (the table sine and cosine), not ";

@@ -31,7 +31,7 @@ namespace input = world_step_test::input;
 
 constexpr int kSubSteps = 50;
 constexpr int kStuntCode = 0x30;  // an element code the sample pieces leave inert
-constexpr int kShapeRecord = 3;   // the first shape record the sample pieces leave unnamed
+constexpr int kShapeRecord = 10;  // the first shape record the sample pieces leave unnamed
 constexpr double kTileCentreX = 13 * 1024 + 512;
 constexpr double kTileSouth = 15 * 1024;  // the stunt tile spans z 15360 .. 16384
 constexpr double kTileNorth = kTileSouth + 1024;

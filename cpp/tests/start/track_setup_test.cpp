@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, DemoTracks,
                          ::testing::Values(DemoStart{"OKRUH", "ZUBR", "", 12, 0},
                                            DemoStart{"OKRUH", "SRNA", "ZUBR", 12, 0},
                                            DemoStart{"VELKA", "SRNA", "", 31, 1},
-                                           DemoStart{"VELKA", "ZUBR", "SRNA", 31, 1}));
+                                           DemoStart{"VELKA", "ZUBR", "SRNA", 31, 1},
+                                           // The stunt lap: the spiral's flight lands on a
+                                           // piece entered airborne without a classic jump.
+                                           DemoStart{"SMYCKA", "ZUBR", "", 51, 0}));
 
 }  // namespace
 

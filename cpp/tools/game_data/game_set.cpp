@@ -45,8 +45,7 @@ bool footprints_agree(const Bytes& base, const SampleTrack& t, const std::vector
         const int code = t.grid.element(i.col, i.row);
         const auto attributes = rivlox::ds::kElementAttributes[code];
         const int flags = rivlox::ds_get(base, attributes[rivlox::element_attributes::kFlags]) & 3;
-        const bool wide = i.mesh == "G1:wide";
-        if ((flags == 3) != wide) {
+        if ((flags == 3) != i.wide) {
             why = "track " + t.entry.id + ": the piece " + i.mesh +
                   " does not fit the base image's footprint of its code";
             return false;

@@ -15,6 +15,7 @@ const std::vector<TrackEntry>& track_entries() {
          {{"Bára", "ZUBR", 706}, {"Tonda", "SRNA", 741}, {"Eliška", "ZUBR", 803}}},
         {"VELKA", "VELKA", "SRNA", true, true, {{"Kuba", "SRNA", 1188}, {"Bára", "ZUBR", 1243}}},
         {"PORUCHA", "PORUCHA", "ZUBR", true, true, {}},
+        {"SMYCKA", "SMYCKA", "ZUBR", false, true, {{"Tonda", "ZUBR", 3421}}},
         {"TEST",
          "OKRUH",
          "ZUBR",

@@ -36,7 +36,18 @@ constexpr Placement kElements[] = {
     {0x0C, "G1:ramp", 0, false},  // take-off ramp, driven north
     {0x0D, "G1:ramp", 2, false},  // landing: the ramp turned round
     {0x10, "G1:wide", 0, true},   // wide corners over 2 x 2 tiles
-    {0x11, "G1:wide", 1, true},  {0x12, "G1:wide", 2, true}, {0x13, "G1:wide", 3, true},
+    {0x11, "G1:wide", 1, true},
+    {0x12, "G1:wide", 2, true},
+    {0x13, "G1:wide", 3, true},
+    // The stunt pieces, drawn as the built-in shapes they lie on.
+    {0x20, "G3:loop", 0, false},  // loop
+    {0x21, "G3:hpip", 0, false},  // half-pipe
+    {0x22, "G3:tunn", 0, false},  // tunnel
+    {0x23, "G3:brid", 0, false},  // bridge
+    {0x24, "G3:lban", 0, false},  // bank, the east side raised
+    {0x25, "G3:btur", 0, true},   // banked turn over 2 x 2 tiles
+    {0x26, "G3:rco0", 0, true},   // spiral over 2 x 2 tiles
+    {0x27, "G1:road", 0, false},  // flat landing, driven north
 };
 
 // Filler codes on the other tiles of a 2 x 2 piece.
@@ -96,6 +107,7 @@ bool track_instances(const TrackGrid& grid, std::vector<Instance>& out, std::str
             }
             Instance i{"elem", p->mesh, p->rot};
             i.col = col, i.row = row;
+            i.wide = p->wide;
             i.x = p->wide ? kTile * (col + 1) : kTile * col + kTile / 2;
             i.z = p->wide ? kTile * (29 - row) : kTile * (29 - row) + kTile / 2;
             i.y = grid.ground(col, row) == kRaisedTerrain ? piece::kHill : 0;

@@ -15,6 +15,7 @@ struct Instance {
     int rot = 0;       // quarter turns, (x, z) to (z, -x) each
     double x = 0, y = 0, z = 0;
     int col = 0, row = 0;  // the tile of the grid it comes from (the north-west one of a 2 x 2 piece)
+    bool wide = false;     // an element over 2 x 2 tiles, placed at the block's centre
 };
 
 // Every element of the element grid (north row first, west to east), then

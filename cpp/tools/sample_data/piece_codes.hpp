@@ -22,6 +22,19 @@ inline constexpr int kWideSEtoW = 0x10;  // from the south side of the south-eas
 inline constexpr int kWideWtoN = 0x11;   // from the west side of the south-west tile to the north of the north-east
 inline constexpr int kWideNtoE = 0x12;   // from the north side of the north-west tile to the east of the south-east
 inline constexpr int kWideEtoS = 0x13;   // from the east side of the north-east tile to the south of the south-west
+// Stunt pieces: each lies on a built-in shape mesh, which only the element
+// collision's mesh path follows (collision level 2 and up; the spiral's
+// walls from level 3); the classic surface query sees the plain road of the
+// connections they keep. All are driven north.
+inline constexpr int kLoop = 0x20;         // the loop, entered on the west half, left on the east half
+inline constexpr int kHalfPipe = 0x21;     // a straight half-pipe
+inline constexpr int kTunnel = 0x22;       // the road under a vault
+inline constexpr int kBridge = 0x23;       // a humped bridge
+inline constexpr int kBank = 0x24;         // raises the east side to the banked turn's outer edge
+inline constexpr int kBankedTurn = 0x25;   // 2 x 2: from the south of the south-east tile left to the west side
+inline constexpr int kSpiral = 0x26;       // 2 x 2: from the south of the south-east tile once round up to
+                                           // 450, leaving airborne over the north side of the north-east tile
+inline constexpr int kLandingFlat = 0x27;  // flat road entered airborne: where the spiral's flight comes down
 inline constexpr int kFillerSE = 0xFD;
 inline constexpr int kFillerS = 0xFE;
 inline constexpr int kFillerE = 0xFF;

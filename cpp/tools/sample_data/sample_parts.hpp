@@ -44,6 +44,9 @@ SampleFile build_bike_layer();
 // loose bodies and an override of each kind.
 std::vector<SampleFile> build_custom_track();
 
+// The stunt track SMYCKA: its track file.
+SampleFile build_stunt_track();
+
 // Everything, in a fixed order.
 std::vector<SampleFile> build_sample_set();
 

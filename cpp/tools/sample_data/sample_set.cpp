@@ -9,6 +9,7 @@ std::vector<SampleFile> build_sample_set() {
     for (SampleFile& f : build_car_files()) files.push_back(std::move(f));
     files.push_back(build_bike_layer());
     for (SampleFile& f : build_custom_track()) files.push_back(std::move(f));
+    files.push_back(build_stunt_track());
     return files;
 }
 

@@ -24,6 +24,7 @@
 // it steered into the car it meant to pass.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "fixed_math.hpp"
@@ -53,6 +54,7 @@ constexpr int kClassStraight = 1;
 constexpr int kClassCorner = 2;
 constexpr int kClassWideCorner = 3;
 constexpr int kClassStraightAndCorner = 7;
+constexpr int kClassEastLaneAndWideCorner = 8;  // road on x 392 .. 632 of a 2 x 2 block, else the wide ring
 constexpr int kClassCrossing = 12;
 constexpr int kClassInert = 13;
 constexpr int kClassRamp = 25;  // surface code 6 over the road's width
@@ -317,29 +319,43 @@ void write_terrain_edges(ImageWriter& w) {
     w.put(ds::kSouthEdges, south, "terrain south edges");
 }
 
-// The pieces lie on the planes of three built-in shape meshes, so that the
-// exact element surfaces carry the wheels: shape record 0 is "road" (the flat
-// tile of the start, the straights, the tight corners, the crossing and the
-// fork), 1 "ramp" (the ramp and the landing) and 2 "turn" (the 2 x 2 block of
-// the wide corners). A piece names its record by the record's DS offset.
+// The pieces lie on built-in shape meshes, so that the exact element
+// surfaces carry the wheels: shape record 0 is "road" (the flat tile of the
+// start, the straights, the tight corners, the crossing, the fork and the
+// flat landing), 1 "ramp" (the ramp and the landing) and 2 "turn" (the 2 x 2
+// block of the wide corners); records 3 on name the shapes of the stunt
+// pieces. A piece names its record by the record's DS offset.
 void name_shape_meshes(ImageWriter& w) {
     using namespace piece;
     constexpr std::uint32_t kShapeRecords = 0x764C;
     constexpr std::uint32_t kShapeRecordSize = 22;
-    const char* names[3] = {"road", "ramp", "turn"};
-    w.claim_ds(ds::kShapeNames.offset, 3 * 5, "shape mesh names");
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 5; ++i)
-            ds_set(w.image(), ds::kShapeNames[5 * k + i], std::uint8_t(i < 4 ? names[k][i] : 0));
-    const auto name = [&](int code, std::uint32_t record) {
-        ds_set(w.image(), ds::kElementAttributes[code][rivlox::element_attributes::kShapeRef],
-               std::uint16_t(kShapeRecords + kShapeRecordSize * record));
+    struct Named {
+        const char* shape;
+        std::vector<int> codes;
     };
-    for (const int code :
-         {kStart, kStraightNS, kStraightEW, kCornerSW, kCornerWN, kCornerNE, kCornerES, kCrossing, kFork})
-        name(code, 0);
-    for (const int code : {kRamp, kLanding}) name(code, 1);
-    for (const int code : {kWideSEtoW, kWideWtoN, kWideNtoE, kWideEtoS}) name(code, 2);
+    const Named named[] = {
+        {"road",
+         {kStart, kStraightNS, kStraightEW, kCornerSW, kCornerWN, kCornerNE, kCornerES, kCrossing, kFork,
+          kLandingFlat}},
+        {"ramp", {kRamp, kLanding}},
+        {"turn", {kWideSEtoW, kWideWtoN, kWideNtoE, kWideEtoS}},
+        {"loop", {kLoop}},
+        {"hpip", {kHalfPipe}},
+        {"tunn", {kTunnel}},
+        {"brid", {kBridge}},
+        {"lban", {kBank}},
+        {"btur", {kBankedTurn}},
+        {"rco0", {kSpiral}},
+    };
+    constexpr std::uint32_t kNamed = std::uint32_t(std::size(named));
+    w.claim_ds(ds::kShapeNames.offset, kNamed * 5, "shape mesh names");
+    for (std::uint32_t k = 0; k < kNamed; ++k) {
+        for (int i = 0; i < 5; ++i)
+            ds_set(w.image(), ds::kShapeNames[5 * k + i], std::uint8_t(i < 4 ? named[k].shape[i] : 0));
+        for (const int code : named[k].codes)
+            ds_set(w.image(), ds::kElementAttributes[code][rivlox::element_attributes::kShapeRef],
+                   std::uint16_t(kShapeRecords + kShapeRecordSize * k));
+    }
 }
 
 }  // namespace
@@ -406,6 +422,24 @@ void write_track_pieces(ImageWriter& w, std::uint32_t elementRecords, std::uint3
     one(kWideWtoN, 256, 3, kClassWideCorner, {6, 5, 0, 0, 0x100, 0, kSpeedWideCorner}, wideList, widePoints);
     one(kWideNtoE, 512, 3, kClassWideCorner, {1, 9, 0, 0, 0x200, 0, kSpeedWideCorner}, wideList, widePoints);
     one(kWideEtoS, 768, 3, kClassWideCorner, {8, 11, 0, 0, 0x300, 0, kSpeedWideCorner}, wideList, widePoints);
+
+    // The stunt pieces. The loop, the half-pipe, the tunnel, the bridge and
+    // the bank keep the straight's connection and aim points; the banked turn
+    // the wide corner's from the south-east tile to the west. The spiral's
+    // lane runs round the block's centre at radius 512: in from the south
+    // on the east column, once round anticlockwise up to 450 and out
+    // airborne over the north side, so the piece north of it is entered
+    // airborne (jump code 0: no classic jump is recorded). The classic query
+    // sees the block as the east lane's road, the one it comes in on (as
+    // grass the car lost half its speed before the foot). Its aim points and
+    // checkpoint lie on the ground before the foot.
+    for (const int code : {kLoop, kHalfPipe, kTunnel, kBridge, kBank})
+        one(code, 0, 0, kClassStraight, {2, 1}, straightList, 2);
+    one(kBankedTurn, 0, 3, kClassWideCorner, {12, 4, 0, 0, 0x000, 0, kSpeedWideCorner}, wideList, widePoints);
+    const std::vector<Segment> spiralEntry = {{{412, -1, -768}, {612, -1, -768}}, {{412, -1, -256}, {612, -1, -256}}};
+    const std::uint32_t spiralList = t.list(spiralEntry, {512, 0, -512}, {512, 450, 1024}, {512, 0, -1024}, "spiral");
+    one(kSpiral, 0, 3, kClassEastLaneAndWideCorner, {12, 5, 0, 1, 0x000, 0, kSpeedCorner}, spiralList, 2);
+    one(kLandingFlat, 0, 0, kClassStraight, {2, 1, 1, 0}, straightList, 2);
 
     // Jump types by jump code: code 1 (the landing) is type 1 whichever end
     // it is entered through.

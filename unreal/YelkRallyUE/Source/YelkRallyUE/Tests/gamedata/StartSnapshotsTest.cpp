@@ -44,7 +44,7 @@ namespace
 
 TEST(StartSnapshots, OneForEachTrackTheClassicStartAcceptsAndForEachOtherCar)
 {
-	EXPECT_EQ(SnapshotStems(), (std::vector<std::string>{"OKRUH", "OKRUH_SRNA", "TEST", "VELKA", "VELKA_ZUBR"}));
+	EXPECT_EQ(SnapshotStems(), (std::vector<std::string>{"OKRUH", "OKRUH_SRNA", "SMYCKA", "SMYCKA_SRNA", "TEST", "VELKA", "VELKA_ZUBR"}));
 }
 
 TEST(StartSnapshots, AreTheClassicStartOfTheTrackAndCarTheyHold)

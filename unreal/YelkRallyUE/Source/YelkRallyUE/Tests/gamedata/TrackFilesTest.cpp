@@ -134,7 +134,7 @@ TEST(TrackFiles, TheManifestListsTheCatalogueTracksAndEachHasItsFile)
 {
 	std::vector<FString> Manifest = Strings(Generated("manifest.json"), TEXT("tracks"));
 	EXPECT_EQ(Manifest, CatalogueTracks());
-	const std::set<std::string> Expected = {"OKRUH", "VELKA", "PORUCHA", "TEST"};
+	const std::set<std::string> Expected = {"OKRUH", "VELKA", "PORUCHA", "SMYCKA", "TEST"};
 	std::set<std::string> Listed;
 	for (const FString& Id : Manifest)
 	{
@@ -197,6 +197,13 @@ TEST(TrackFiles, EveryPieceRoadReachesTheTileSidesItsClassicConnectionsJoin)
 		const FTrackGrid Grid = ReadTrack(ClassicFile(Id));
 		for (const FPlaced& P : Instances(Id, "elem"))
 		{
+			// The stunt pieces are drawn as the built-in shapes they lie on
+			// (their own asphalt, no road strip), which the shape mesh tests
+			// hold to the collision; this is about the classic pieces' road.
+			if (P.Mesh.rfind("g1:", 0) != 0)
+			{
+				continue;
+			}
 			const auto [Col, Row] = AnchorTile(P);
 			const std::vector<int> Sides = ConnectionSides(Base, Grid.Element(Col, Row));
 			SCOPED_TRACE(P.Mesh + " at column " + std::to_string(Col) + ", row " + std::to_string(Row));
@@ -239,6 +246,12 @@ TEST(TrackFiles, CollisionMeshesCoverEveryElementWithIndicesInRange)
 	{
 		for (const FPlaced& P : Instances(Id, "elem"))
 		{
+			// The collision view draws the classic pieces' surfaces; a stunt
+			// piece's surface is its built-in shape's mesh.
+			if (P.Mesh.rfind("g1:", 0) != 0)
+			{
+				continue;
+			}
 			const FString Code = FString::FromUtf8(P.Mesh.substr(P.Mesh.find(':') + 1));
 			const TSharedPtr<FJsonObject>* Mesh = nullptr;
 			ASSERT_TRUE((*Meshes)->TryGetObjectField(Code, Mesh)) << Utf8(Code);
