@@ -303,7 +303,8 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 			Opponent < 1 ? EVisibility::Collapsed : EVisibility::Visible)[Picker(OpponentCarRow,
 			PickerLabel(FYelkLoc::Text(TEXT("menu.opponent.car"), TEXT("Opponent's car")), GetCarDisplayName(Settings.OppCar)))]]];
 
-	// The buttons: quit and online left, start centred, options right.
+	// The buttons: quit and online left, start centred, replays and options
+	// right (the left group beside the centred start has no room for a third).
 	auto Button = [this, &Style](int32 Row, const FString& Label) {
 		return MakeRowButton(*this, Row, &Style.ButtonBrush, &Style.ButtonFocusBrush, FMargin(18.0f, 10.0f, 18.0f, 10.0f), MakeMenuText(Label, 12.0f, Style.TextColor, TEXT("Bold")));
 	};
@@ -312,11 +313,12 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 	Page->AddSlot().AutoHeight()[SNew(SOverlay)
 		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Center)[SNew(SHorizontalBox)
 			+ SHorizontalBox::Slot().AutoWidth()[Button(QuitRow, FYelkLoc::Text(TEXT("menu.quit"), TEXT("Quit")))]
-			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OnlineRow, OnlineLabel)]
-			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(ReplaysRow, FYelkLoc::Text(TEXT("menu.replays"), TEXT("Replays")))]]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OnlineRow, OnlineLabel)]]
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[MakeRowButton(*this, StartRow, StartBrush, StartFocusBrush, FMargin(40.0f, 13.0f, 40.0f, 13.0f),
 			MakeMenuText(FYelkLoc::Text(TEXT("menu.start"), TEXT("Let's Drive!")), 15.0f, bCanStart ? FLinearColor::White : Style.MutedColor, TEXT("Bold")))]
-		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Center)[Button(OptionsRow, FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")))]];
+		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Center)[SNew(SHorizontalBox)
+			+ SHorizontalBox::Slot().AutoWidth()[Button(ReplaysRow, FYelkLoc::Text(TEXT("menu.replays"), TEXT("Replays")))]
+			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OptionsRow, FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")))]]];
 
 	Page->AddSlot().AutoHeight().Padding(bCanStart ? FMargin(0.0f) : FMargin(0.0f, 10.0f, 0.0f, 0.0f))[SNew(STextBlock)
 			.Text(FText::FromString(Warning))
