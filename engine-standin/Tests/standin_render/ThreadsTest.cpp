@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -230,6 +232,48 @@ TEST_F(StandinRenderTest, AFaceReachingJustIntoThePictureStillShowsAtThatEdge)
 	FYelkStandinImage Image;
 	ASSERT_TRUE(YelkRenderStandinView(World, Ahead(64, 64), Image));
 	EXPECT_GT(Image.At(32, 40).G, 0) << "the floor below the horizon";
+}
+
+TEST_F(StandinRenderTest, AFaceLitBeyondAnyFiniteColourIsLeftOut)
+{
+	// Corners are lit only once their triangle is known to show; a corner
+	// whose light comes out infinite still drops its triangle, whether the
+	// triangle needed clipping (a floor from just behind the near plane far
+	// ahead) or not (a wall straight ahead).
+	struct FCase
+	{
+		const char* Name;
+		TArray<FVector> Vertices;
+		FVector Normal;
+		int32 X;
+		int32 Y;
+	} Cases[] = {
+		{ "wall", { FVector(500, -200, -200), FVector(500, 200, -200), FVector(500, 200, 200), FVector(500, -200, 200) }, FVector(-1, 0, 0), 32, 32 },
+		{ "floor", { FVector(-50, -2000, -20), FVector(-50, 2000, -20), FVector(5000, 2000, -20), FVector(5000, -2000, -20) }, FVector(0, 0, 1), 32, 40 },
+	};
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	for (const FCase& Case : Cases)
+	{
+		AMeshTestActor* Actor = SpawnMesh();
+		const FVector& N = Case.Normal;
+		Actor->Mesh->CreateMeshSection_LinearColor(0, Case.Vertices, { 0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2 }, { N, N, N, N }, {},
+			{ FLinearColor::Green, FLinearColor::Green, FLinearColor::Green, FLinearColor::Green }, {}, false);
+		for (const float Intensity : { 1.0f, std::numeric_limits<float>::infinity() })
+		{
+			Sky->GetLightComponent()->SetIntensity(Intensity);
+			FYelkStandinImage Image;
+			ASSERT_TRUE(YelkRenderStandinView(World, Ahead(64, 64), Image));
+			if (std::isfinite(Intensity))
+			{
+				EXPECT_GT(Image.At(Case.X, Case.Y).G, 0) << Case.Name << " lit by a finite light shows";
+			}
+			else
+			{
+				EXPECT_EQ(Image.At(Case.X, Case.Y), FColor(0, 0, 0, 255)) << Case.Name << " lit without bound is left out";
+			}
+		}
+		Actor->Destroy();
+	}
 }
 
 TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)

@@ -91,8 +91,14 @@ void FYelkRasterTarget::Reset(int32 InWidth, int32 InHeight, int32 InRectX, int3
 	RectY = InRectY;
 	RectWidth = InRectWidth;
 	RectHeight = InRectHeight;
-	InverseDepth.assign(size_t(Width) * size_t(Height), 0.0);
-	Color.assign(size_t(Width) * size_t(Height) * 3, 0.0f);
+	// Cleared row by row on the threads rather than zeroed whole on one.
+	InverseDepth.resize(size_t(Width) * size_t(Height));
+	Color.resize(size_t(Width) * size_t(Height) * 3);
+	YelkParallelFor(Height, [&](int32 Row) {
+		const size_t First = size_t(Row) * size_t(Width);
+		std::fill(InverseDepth.begin() + std::ptrdiff_t(First), InverseDepth.begin() + std::ptrdiff_t(First + size_t(Width)), 0.0);
+		std::fill(Color.begin() + std::ptrdiff_t(First * 3), Color.begin() + std::ptrdiff_t((First + size_t(Width)) * 3), 0.0f);
+	});
 }
 
 void FYelkTriangleList::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
@@ -151,10 +157,72 @@ bool FYelkTriangleList::ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVe
 	return bAny;
 }
 
+FYelkTriangleList::EShape FYelkTriangleList::SetUpShape(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	if (!IsFinite(A) || !IsFinite(B) || !IsFinite(C))
+	{
+		return EShape::Hidden;
+	}
+	bool bInside = true;
+	for (int32 Plane = 0; Plane < 5 && bInside; ++Plane)
+	{
+		bInside = PlaneDistance(A, Plane) >= 0.0 && PlaneDistance(B, Plane) >= 0.0 && PlaneDistance(C, Plane) >= 0.0;
+	}
+	if (bInside)
+	{
+		const FYelkClipVertex* Corners[3] = { &A, &B, &C };
+		return PlaceOnScreen(Corners, Pending) ? EShape::SetUp : EShape::Hidden;
+	}
+	return ClipAndSetUp(A, B, C, false) ? EShape::Clipped : EShape::Hidden;
+}
+
+void FYelkTriangleList::FinishSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	// DrawTriangle drops a triangle with a corner that is not finite.
+	if (!IsFinite(A) || !IsFinite(B) || !IsFinite(C))
+	{
+		return;
+	}
+	const FYelkClipVertex* Corners[3] = { &A, &C, &B };
+	FYelkScreenTriangle& T = Pending;
+	for (int32 K = 0; K < 3; ++K)
+	{
+		T.R[K] = Corners[K]->R * T.InvW[K];
+		T.G[K] = Corners[K]->G * T.InvW[K];
+		T.B[K] = Corners[K]->B * T.InvW[K];
+	}
+	T.Opacity = Opacity;
+	T.bAdditive = bAdditive;
+	Triangles.push_back(T);
+}
+
 bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep)
 {
 	const FYelkClipVertex* Corners[3] = { &A, &B, &C };
 	FYelkScreenTriangle T;
+	if (!PlaceOnScreen(Corners, T))
+	{
+		return false;
+	}
+	if (!bKeep)
+	{
+		return true;
+	}
+	// Attributes divided by W, interpolated linearly on screen.
+	for (int32 K = 0; K < 3; ++K)
+	{
+		T.R[K] = Corners[K]->R * T.InvW[K];
+		T.G[K] = Corners[K]->G * T.InvW[K];
+		T.B[K] = Corners[K]->B * T.InvW[K];
+	}
+	T.Opacity = Opacity;
+	T.bAdditive = bAdditive;
+	Triangles.push_back(T);
+	return true;
+}
+
+bool FYelkTriangleList::PlaceOnScreen(const FYelkClipVertex* Corners[3], FYelkScreenTriangle& T) const
+{
 	int64* FX = T.FX;
 	int64* FY = T.FY;
 	double* InvW = T.InvW;
@@ -195,22 +263,7 @@ bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYel
 	{
 		return false;
 	}
-	if (!bKeep)
-	{
-		return true;
-	}
-
-	// Attributes divided by W, interpolated linearly on screen.
-	for (int32 K = 0; K < 3; ++K)
-	{
-		T.R[K] = Corners[K]->R * InvW[K];
-		T.G[K] = Corners[K]->G * InvW[K];
-		T.B[K] = Corners[K]->B * InvW[K];
-	}
 	T.InvArea = 1.0 / static_cast<double>(Area);
-	T.Opacity = Opacity;
-	T.bAdditive = bAdditive;
-	Triangles.push_back(T);
 	return true;
 }
 
@@ -339,20 +392,26 @@ void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& L
 	{
 		return;
 	}
-	// Each band's triangles in drawing order.
+	// Each band's triangles in drawing order, gathered on the threads: each
+	// group of bands looks through every triangle for those that reach it.
 	std::vector<std::vector<const FYelkScreenTriangle*>> Bins(static_cast<size_t>(Bands));
-	for (const FYelkTriangleList* List : Lists)
-	{
-		for (const FYelkScreenTriangle& Triangle : List->Triangles)
+	constexpr int32 BandsPerGroup = 4;
+	YelkParallelFor((Bands + BandsPerGroup - 1) / BandsPerGroup, [&](int32 Group) {
+		const int32 GroupFirst = Group * BandsPerGroup;
+		const int32 GroupLast = std::min(GroupFirst + BandsPerGroup, Bands) - 1;
+		for (const FYelkTriangleList* List : Lists)
 		{
-			const int32 FirstBand = (Triangle.Y0 - RectY) / BandRows;
-			const int32 LastBand = (Triangle.Y1 - RectY) / BandRows;
-			for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+			for (const FYelkScreenTriangle& Triangle : List->Triangles)
 			{
-				Bins[size_t(Band)].push_back(&Triangle);
+				const int32 FirstBand = std::max((Triangle.Y0 - RectY) / BandRows, GroupFirst);
+				const int32 LastBand = std::min((Triangle.Y1 - RectY) / BandRows, GroupLast);
+				for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+				{
+					Bins[size_t(Band)].push_back(&Triangle);
+				}
 			}
 		}
-	}
+	});
 	YelkParallelFor(Bands, [&](int32 Band) {
 		const int32 First = RectY + Band * BandRows;
 		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
