@@ -30,7 +30,7 @@ namespace
 	}
 
 	// Signed distance of a corner to one clip plane (inside when ≥ 0).
-	double PlaneDistance(const FYelkClipVertex& V, int32 Plane)
+	inline double PlaneDistance(const FYelkClipVertex& V, int32 Plane)
 	{
 		switch (Plane)
 		{
@@ -64,6 +64,18 @@ namespace
 		return OutCount;
 	}
 
+	inline bool IsInside(const FYelkClipVertex& V)
+	{
+		return V.W - NearPlane >= 0.0 && GuardBand * V.W - V.X >= 0.0 && GuardBand * V.W + V.X >= 0.0 && GuardBand * V.W - V.Y >= 0.0 &&
+			GuardBand * V.W + V.Y >= 0.0;
+	}
+
+	// Whether all three corners lie inside every clip plane (PlaneDistance ≥ 0).
+	inline bool IsInsideAll(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+	{
+		return IsInside(A) && IsInside(B) && IsInside(C);
+	}
+
 	bool IsFinite(const FYelkClipVertex& V)
 	{
 		return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.W) && std::isfinite(V.R) && std::isfinite(V.G) &&
@@ -72,7 +84,12 @@ namespace
 
 	int64 ToFixed(double Value)
 	{
-		return static_cast<int64>(std::floor(Value * static_cast<double>(SubPixel) + 0.5));
+		// The floor of the scaled value as an integer, without a call to
+		// floor: truncation, one down where that rounded a negative value up.
+		// Clipped corners lie inside the guard band, far within int64.
+		const double Scaled = Value * static_cast<double>(SubPixel) + 0.5;
+		const int64 Truncated = static_cast<int64>(Scaled);
+		return static_cast<double>(Truncated) > Scaled ? Truncated - 1 : Truncated;
 	}
 
 	// Twice the signed area of A, B, P in fixed point; positive when the
@@ -118,12 +135,7 @@ bool FYelkTriangleList::ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVe
 		return false;
 	}
 	// Most triangles need no clipping: the triangle itself is the fan.
-	bool bInside = true;
-	for (int32 Plane = 0; Plane < 5 && bInside; ++Plane)
-	{
-		bInside = PlaneDistance(A, Plane) >= 0.0 && PlaneDistance(B, Plane) >= 0.0 && PlaneDistance(C, Plane) >= 0.0;
-	}
-	if (bInside)
+	if (IsInsideAll(A, B, C))
 	{
 		return SetUpScreenTriangle(A, B, C, bKeep);
 	}
@@ -163,12 +175,7 @@ FYelkTriangleList::EShape FYelkTriangleList::SetUpShape(const FYelkClipVertex& A
 	{
 		return EShape::Hidden;
 	}
-	bool bInside = true;
-	for (int32 Plane = 0; Plane < 5 && bInside; ++Plane)
-	{
-		bInside = PlaneDistance(A, Plane) >= 0.0 && PlaneDistance(B, Plane) >= 0.0 && PlaneDistance(C, Plane) >= 0.0;
-	}
-	if (bInside)
+	if (IsInsideAll(A, B, C))
 	{
 		const FYelkClipVertex* Corners[3] = { &A, &B, &C };
 		return PlaceOnScreen(Corners, Pending) ? EShape::SetUp : EShape::Hidden;
@@ -447,13 +454,48 @@ void FYelkRasterTarget::RasterizeRows(const FYelkScreenTriangle& T, int32 FirstR
 	const int64 StepX[3] = { -(FY[2] - FY[1]) * SubPixel, -(FY[0] - FY[2]) * SubPixel, -(FY[1] - FY[0]) * SubPixel };
 	const int64 StepY[3] = { (FX[2] - FX[1]) * SubPixel, (FX[0] - FX[2]) * SubPixel, (FX[1] - FX[0]) * SubPixel };
 
+	// Wide triangles walk each row only where all three edge values are
+	// non-negative, worked out in integers: the pixels and the values there
+	// are the ones a walk across the whole row would meet.
+	const bool bFindSpans = X1 - X0 >= 16;
 	for (int32 Y = FirstRow; Y <= LastRow; ++Y)
 	{
-		int64 E0 = RowE[0];
-		int64 E1 = RowE[1];
-		int64 E2 = RowE[2];
-		size_t Pixel = size_t(Y) * size_t(Width) + size_t(X0);
-		for (int32 X = X0; X <= X1; ++X, ++Pixel)
+		int64 First = 0;
+		int64 Last = int64(X1) - int64(X0);
+		if (bFindSpans)
+		{
+			for (int32 K = 0; K < 3 && First <= Last; ++K)
+			{
+				if (StepX[K] > 0)
+				{
+					if (RowE[K] < 0)
+					{
+						First = std::max(First, (-RowE[K] + StepX[K] - 1) / StepX[K]);
+					}
+				}
+				else if (StepX[K] < 0)
+				{
+					Last = RowE[K] < 0 ? -1 : std::min(Last, RowE[K] / -StepX[K]);
+				}
+				else if (RowE[K] < 0)
+				{
+					Last = -1;
+				}
+			}
+		}
+		if (First > Last)
+		{
+			RowE[0] += StepY[0];
+			RowE[1] += StepY[1];
+			RowE[2] += StepY[2];
+			continue;
+		}
+		int64 E0 = RowE[0] + First * StepX[0];
+		int64 E1 = RowE[1] + First * StepX[1];
+		int64 E2 = RowE[2] + First * StepX[2];
+		size_t Pixel = size_t(Y) * size_t(Width) + size_t(X0) + size_t(First);
+		const int32 SpanEnd = X0 + static_cast<int32>(Last);
+		for (int32 X = X0 + static_cast<int32>(First); X <= SpanEnd; ++X, ++Pixel)
 		{
 			if ((E0 | E1 | E2) >= 0)
 			{
