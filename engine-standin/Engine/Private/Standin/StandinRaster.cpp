@@ -331,32 +331,6 @@ void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVer
 	Out.push_back(L);
 }
 
-void FYelkRasterTarget::DrawLines(const std::vector<FYelkScreenLine>& Lines)
-{
-	constexpr int32 BandRows = 8;
-	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
-	if (Bands <= 0 || Lines.empty())
-	{
-		return;
-	}
-	std::vector<std::vector<const FYelkScreenLine*>> Bins(static_cast<size_t>(Bands));
-	for (const FYelkScreenLine& Line : Lines)
-	{
-		for (int32 Band = (Line.Y0 - RectY) / BandRows; Band <= (Line.Y1 - RectY) / BandRows; ++Band)
-		{
-			Bins[size_t(Band)].push_back(&Line);
-		}
-	}
-	YelkParallelFor(Bands, [&](int32 Band) {
-		const int32 First = RectY + Band * BandRows;
-		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
-		for (const FYelkScreenLine* Line : Bins[size_t(Band)])
-		{
-			DrawLineRows(*Line, First, Last);
-		}
-	});
-}
-
 void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, int32 LastRow)
 {
 	// Every step of the line is walked in each band it meets, so a pixel
@@ -391,7 +365,8 @@ void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, i
 	}
 }
 
-void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& Lists)
+void FYelkRasterTarget::Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,
+	const std::function<void(int32 FirstRow, int32 LastRow)>& Finish)
 {
 	constexpr int32 BandRows = 8;
 	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
@@ -399,9 +374,11 @@ void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& L
 	{
 		return;
 	}
-	// Each band's triangles in drawing order, gathered on the threads: each
-	// group of bands looks through every triangle for those that reach it.
+	// Each band's triangles and lines in drawing order, gathered on the
+	// threads: each group of bands looks through all of them for those
+	// that reach it.
 	std::vector<std::vector<const FYelkScreenTriangle*>> Bins(static_cast<size_t>(Bands));
+	std::vector<std::vector<const FYelkScreenLine*>> LineBins(static_cast<size_t>(Bands));
 	constexpr int32 BandsPerGroup = 4;
 	YelkParallelFor((Bands + BandsPerGroup - 1) / BandsPerGroup, [&](int32 Group) {
 		const int32 GroupFirst = Group * BandsPerGroup;
@@ -418,6 +395,15 @@ void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& L
 				}
 			}
 		}
+		for (const FYelkScreenLine& Line : Lines)
+		{
+			const int32 FirstBand = std::max((Line.Y0 - RectY) / BandRows, GroupFirst);
+			const int32 LastBand = std::min((Line.Y1 - RectY) / BandRows, GroupLast);
+			for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+			{
+				LineBins[size_t(Band)].push_back(&Line);
+			}
+		}
 	});
 	YelkParallelFor(Bands, [&](int32 Band) {
 		const int32 First = RectY + Band * BandRows;
@@ -425,6 +411,14 @@ void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& L
 		for (const FYelkScreenTriangle* Triangle : Bins[size_t(Band)])
 		{
 			RasterizeRows(*Triangle, std::max(First, Triangle->Y0), std::min(Last, Triangle->Y1));
+		}
+		for (const FYelkScreenLine* Line : LineBins[size_t(Band)])
+		{
+			DrawLineRows(*Line, First, Last);
+		}
+		if (Finish)
+		{
+			Finish(First, Last);
 		}
 	});
 }

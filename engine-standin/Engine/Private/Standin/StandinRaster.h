@@ -6,6 +6,7 @@
 #include "Math/Vector.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -174,20 +175,20 @@ public:
 	// A list that draws into this target's rectangle.
 	FYelkTriangleList MakeList() const { return FYelkTriangleList(RectX, RectY, RectWidth, RectHeight); }
 
-	// Rasterises the lists' triangles, list after list, each in its order.
-	// Bands of rows go to the renderer's threads; within a band every pixel
-	// sees the triangles in the order one thread would draw them, so the
-	// result does not depend on the thread count.
-	void Rasterize(const std::vector<const FYelkTriangleList*>& Lists);
+	// Rasterises the lists' triangles, list after list, each in its order,
+	// then draws the lines over them in their order (see SetUpLine), then
+	// calls Finish(FirstRow, LastRow) for the rows just drawn. Bands of rows
+	// of the drawn rectangle go to the renderer's threads; within a band
+	// every pixel sees the triangles and lines in the order one thread would
+	// draw them, so the result does not depend on the thread count.
+	void Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,
+		const std::function<void(int32 FirstRow, int32 LastRow)>& Finish);
 
 	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
 	// near plane, added to Out unless nothing of it lies in front. With
 	// bDepthTest it shows only where no surface is nearer (it writes its
 	// depth); without, it is drawn over everything.
 	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const;
-	// Draws the lines over what was rasterised, in their order; bands of
-	// rows go to the renderer's threads as triangles' do.
-	void DrawLines(const std::vector<FYelkScreenLine>& Lines);
 
 	int32 Width = 0;
 	int32 Height = 0;

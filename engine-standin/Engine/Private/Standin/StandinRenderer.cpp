@@ -565,23 +565,27 @@ namespace
 		return FVector(Saturated.X * Post.Tint.X, Saturated.Y * Post.Tint.Y, Saturated.Z * Post.Tint.Z);
 	}
 
-	// Fog on what was drawn, the sky where nothing was, the look, then sRGB bytes.
-	void Resolve(const FYelkRasterTarget& Target, const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkStandinImage& Out)
+	// Fog on what was drawn, the sky where nothing was, the look, then sRGB
+	// bytes; every pixel on its own, row by row.
+	class FResolver
 	{
-		// A view without a look keeps its pictures bit for bit.
-		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
-		// The ray through a pixel's centre, one unit along the view axis, is
-		// (Forward + Right * x) + Up * y: the part of each column and of
-		// each row are worked out once, summed in that order.
-		std::vector<FVector> Columns(size_t(FMath::Max(Target.RectWidth, 0)));
-		for (int32 Column = 0; Column < Target.RectWidth; ++Column)
+	public:
+		FResolver(const FYelkRasterTarget& InTarget, const FYelkRenderScene& InScene, const FViewFrame& InFrame, FYelkStandinImage& InOut)
+			: Target(InTarget), Scene(InScene), Frame(InFrame), Out(InOut), Table(EncodeTable().data())
 		{
-			const double NX = (Column + 0.5) / Target.RectWidth * 2.0 - 1.0;
-			Columns[size_t(Column)] = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX);
+			// The ray through a pixel's centre, one unit along the view axis, is
+			// (Forward + Right * x) + Up * y: the part of each column and of
+			// each row are worked out once, summed in that order.
+			Columns.resize(size_t(FMath::Max(Target.RectWidth, 0)));
+			for (int32 Column = 0; Column < Target.RectWidth; ++Column)
+			{
+				const double NX = (Column + 0.5) / Target.RectWidth * 2.0 - 1.0;
+				Columns[size_t(Column)] = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX);
+			}
 		}
-		const uint8* Table = EncodeTable().data();
-		// Every pixel on its own: rows go to the renderer's threads.
-		YelkParallelFor(Target.Height, [&](int32 Y) {
+
+		void Row(int32 Y) const
+		{
 			FExpMemo StartExp;
 			const double NY = 1.0 - ((Y - Target.RectY) + 0.5) / Target.RectHeight * 2.0;
 			const FVector RowPart = Frame.Up * (NY * Frame.TanHalfY);
@@ -617,8 +621,18 @@ namespace
 				}
 				Result = FColor(Encode(Table, Color.X), Encode(Table, Color.Y), Encode(Table, Color.Z), 255);
 			}
-		});
-	}
+		}
+
+	private:
+		const FYelkRasterTarget& Target;
+		const FYelkRenderScene& Scene;
+		const FViewFrame& Frame;
+		FYelkStandinImage& Out;
+		const uint8* Table;
+		// A view without a look keeps its pictures bit for bit.
+		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
+		std::vector<FVector> Columns;
+	};
 }
 
 bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage)
@@ -728,7 +742,6 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	{
 		Order.push_back(&List);
 	}
-	Target.Rasterize(Order);
 	// Debug lines last, in the order the batches hold them: the world's over
 	// nearer-or-equal surfaces, the foreground's over everything.
 	std::vector<FYelkScreenLine> ScreenLines;
@@ -758,8 +771,16 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 			}
 		}
 	}
-	Target.DrawLines(ScreenLines);
-	Resolve(Target, Scene, Frame, OutImage);
+	// Each band of rows is resolved as soon as it is drawn, while its depths
+	// and colours are at hand; the bars' rows on their own.
+	const FResolver Resolver(Target, Scene, Frame, OutImage);
+	Target.Draw(Order, ScreenLines, [&](int32 FirstRow, int32 LastRow) {
+		for (int32 Row = FirstRow; Row <= LastRow; ++Row)
+		{
+			Resolver.Row(Row);
+		}
+	});
+	YelkParallelFor(OutImage.Height - RectHeight, [&](int32 Bar) { Resolver.Row(Bar < RectY ? Bar : Bar + RectHeight); });
 	return true;
 }
 
