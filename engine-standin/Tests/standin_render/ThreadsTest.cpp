@@ -108,6 +108,25 @@ TEST(StandinThreads, EveryIndexRunsOnceWhateverTheThreadCount)
 	EXPECT_LE(YelkGetRenderThreadCount(), 32);
 }
 
+TEST(StandinThreads, ShortRunsBackToBackEachRunTheirOwnIndicesOnce)
+{
+	// Runs far shorter than a worker's wake-up, one after another: a worker
+	// that wakes late must not take part in a run that has finished (its
+	// body and counters are gone), nor count twice in the next one.
+	YelkSetRenderThreadCount(16);
+	for (int32 Run = 0; Run < 3000; ++Run)
+	{
+		const int32 Count = 1 + Run % 37;
+		std::vector<std::atomic<int32>> Seen(static_cast<size_t>(Count));
+		YelkParallelFor(Count, [&Seen](int32 Index) { Seen[size_t(Index)].fetch_add(1); });
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			ASSERT_EQ(Seen[size_t(Index)].load(), 1) << "run " << Run << ", index " << Index;
+		}
+	}
+	YelkSetRenderThreadCount(0);
+}
+
 TEST_F(StandinRenderTest, PicturesAreTheSameWithOneThreadOrMany)
 {
 	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
