@@ -108,14 +108,11 @@ void FYelkRasterTarget::Reset(int32 InWidth, int32 InHeight, int32 InRectX, int3
 	RectY = InRectY;
 	RectWidth = InRectWidth;
 	RectHeight = InRectHeight;
-	// Cleared row by row on the threads rather than zeroed whole on one.
+	// Each band clears its own rows when it is drawn (see Draw), on the
+	// threads and while they are at hand, rather than all of them zeroed
+	// here on one; rows outside the drawn rectangle are never read.
 	InverseDepth.resize(size_t(Width) * size_t(Height));
 	Color.resize(size_t(Width) * size_t(Height) * 3);
-	YelkParallelFor(Height, [&](int32 Row) {
-		const size_t First = size_t(Row) * size_t(Width);
-		std::fill(InverseDepth.begin() + std::ptrdiff_t(First), InverseDepth.begin() + std::ptrdiff_t(First + size_t(Width)), 0.0);
-		std::fill(Color.begin() + std::ptrdiff_t(First * 3), Color.begin() + std::ptrdiff_t((First + size_t(Width)) * 3), 0.0f);
-	});
 }
 
 void FYelkTriangleList::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
@@ -408,6 +405,10 @@ void FYelkRasterTarget::Draw(const std::vector<const FYelkTriangleList*>& Lists,
 	YelkParallelFor(Bands, [&](int32 Band) {
 		const int32 First = RectY + Band * BandRows;
 		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
+		const size_t FirstPixel = size_t(First) * size_t(Width);
+		const size_t EndPixel = size_t(Last + 1) * size_t(Width);
+		std::fill(InverseDepth.begin() + std::ptrdiff_t(FirstPixel), InverseDepth.begin() + std::ptrdiff_t(EndPixel), 0.0);
+		std::fill(Color.begin() + std::ptrdiff_t(FirstPixel * 3), Color.begin() + std::ptrdiff_t(EndPixel * 3), 0.0f);
 		for (const FYelkScreenTriangle* Triangle : Bins[size_t(Band)])
 		{
 			RasterizeRows(*Triangle, std::max(First, Triangle->Y0), std::min(Last, Triangle->Y1));

@@ -171,6 +171,7 @@ class FYelkRasterTarget
 {
 public:
 	// The drawn rectangle inside the picture (black bars keep the rest).
+	// The buffers' rows of the rectangle are cleared as Draw reaches them.
 	void Reset(int32 InWidth, int32 InHeight, int32 InRectX, int32 InRectY, int32 InRectWidth, int32 InRectHeight);
 	// A list that draws into this target's rectangle.
 	FYelkTriangleList MakeList() const { return FYelkTriangleList(RectX, RectY, RectWidth, RectHeight); }
