@@ -206,13 +206,6 @@ FQuat FQuat::operator*(const FQuat& Q) const
 		W * Q.Z + X * Q.Y - Y * Q.X + Z * Q.W, W * Q.W - X * Q.X - Y * Q.Y - Z * Q.Z);
 }
 
-FVector FQuat::RotateVector(const FVector& V) const
-{
-	const FVector Q(X, Y, Z);
-	const FVector T = (Q ^ V) * 2.0;
-	return V + T * W + (Q ^ T);
-}
-
 FVector FQuat::UnrotateVector(const FVector& V) const
 {
 	return Inverse().RotateVector(V);

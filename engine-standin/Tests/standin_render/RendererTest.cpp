@@ -223,3 +223,66 @@ TEST_F(StandinRenderTest, DebugLinesShowOverSurfacesByTheirDepthGroup)
 	Actor->Lines->SetVisibility(false);
 	EXPECT_EQ(Render(World, Ahead()).At(Mid - 10, Image.Height / 2), FColor(0, 0, 255, 255));
 }
+
+TEST_F(StandinRenderTest, ATriangleFillsThePixelCentresInsideItAndNoOthers)
+{
+	// A camera at the origin looking along +X with 90 degrees, 200 pixels
+	// across: a point at a distance of 500 lands on the picture where the
+	// test places it. Wide, flat, steep and sliver triangles, one running
+	// off the picture, each drawn both ways round; every pixel whose centre
+	// lies clearly inside (by 0.05 pixel) shows it, none clearly outside.
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SetIntensity(1.0f / 0.35f / 0.75f);
+	constexpr int32 Side = 200;
+	auto OnScreen = [](double X, double Y) { return FVector(500.0, (X / (Side * 0.5) - 1.0) * 500.0, (1.0 - Y / (Side * 0.5)) * 500.0); };
+	struct FCase
+	{
+		const char* Name;
+		FVector2D Corners[3];
+	} Cases[] = {
+		{ "wide", { FVector2D(10.3, 20.7), FVector2D(190.2, 35.1), FVector2D(60.6, 180.4) } },
+		{ "flat top", { FVector2D(5.5, 100.25), FVector2D(195.5, 100.25), FVector2D(100.1, 110.9) } },
+		{ "steep sliver", { FVector2D(20.2, 10.1), FVector2D(40.7, 190.3), FVector2D(21.9, 195.0) } },
+		{ "edges through pixel centres", { FVector2D(30.5, 30.5), FVector2D(170.5, 30.5), FVector2D(30.5, 170.5) } },
+		{ "off the picture", { FVector2D(-50.5, 60.2), FVector2D(250.7, 80.9), FVector2D(100.3, 260.1) } },
+		{ "shallow sliver", { FVector2D(2.2, 150.1), FVector2D(198.3, 152.9), FVector2D(3.1, 153.6) } },
+	};
+	for (const FCase& Case : Cases)
+	{
+		AMeshTestActor* Actor = SpawnMesh();
+		const FVector2D* P = Case.Corners;
+		const FVector Normal(-1, 0, 0);
+		Actor->Mesh->CreateMeshSection_LinearColor(0, { OnScreen(P[0].X, P[0].Y), OnScreen(P[1].X, P[1].Y), OnScreen(P[2].X, P[2].Y) }, { 0, 1, 2, 0, 2, 1 },
+			{ Normal, Normal, Normal }, {}, { FLinearColor::Red, FLinearColor::Red, FLinearColor::Red }, {}, false);
+		const FYelkStandinImage Image = Render(World, Ahead(Side, Side));
+		// Signed distance in pixels from an edge, positive on the side of the third corner.
+		auto Distance = [&](int32 From, double X, double Y) {
+			const FVector2D& A = P[From];
+			const FVector2D& B = P[(From + 1) % 3];
+			const FVector2D& C = P[(From + 2) % 3];
+			const double Cross = (B.X - A.X) * (Y - A.Y) - (B.Y - A.Y) * (X - A.X);
+			const double Facing = (B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X);
+			return (Facing > 0.0 ? Cross : -Cross) / (B - A).Size();
+		};
+		int32 Inside = 0;
+		for (int32 Y = 0; Y < Side; ++Y)
+		{
+			for (int32 X = 0; X < Side; ++X)
+			{
+				const double Nearest = FMath::Min(Distance(0, X + 0.5, Y + 0.5), FMath::Min(Distance(1, X + 0.5, Y + 0.5), Distance(2, X + 0.5, Y + 0.5)));
+				const bool bDrawn = Image.At(X, Y).R > 0;
+				if (Nearest > 0.05)
+				{
+					++Inside;
+					ASSERT_TRUE(bDrawn) << Case.Name << ": pixel " << X << ", " << Y << " lies inside";
+				}
+				else if (Nearest < -0.05)
+				{
+					ASSERT_FALSE(bDrawn) << Case.Name << ": pixel " << X << ", " << Y << " lies outside";
+				}
+			}
+		}
+		EXPECT_GT(Inside, 100) << Case.Name;
+		Actor->Destroy();
+	}
+}

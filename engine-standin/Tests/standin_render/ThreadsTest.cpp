@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -104,6 +106,25 @@ TEST(StandinThreads, EveryIndexRunsOnceWhateverTheThreadCount)
 	YelkSetRenderThreadCount(0);
 	EXPECT_GE(YelkGetRenderThreadCount(), 1) << "back to the machine's count";
 	EXPECT_LE(YelkGetRenderThreadCount(), 32);
+}
+
+TEST(StandinThreads, ShortRunsBackToBackEachRunTheirOwnIndicesOnce)
+{
+	// Runs far shorter than a worker's wake-up, one after another: a worker
+	// that wakes late must not take part in a run that has finished (its
+	// body and counters are gone), nor count twice in the next one.
+	YelkSetRenderThreadCount(16);
+	for (int32 Run = 0; Run < 3000; ++Run)
+	{
+		const int32 Count = 1 + Run % 37;
+		std::vector<std::atomic<int32>> Seen(static_cast<size_t>(Count));
+		YelkParallelFor(Count, [&Seen](int32 Index) { Seen[size_t(Index)].fetch_add(1); });
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			ASSERT_EQ(Seen[size_t(Index)].load(), 1) << "run " << Run << ", index " << Index;
+		}
+	}
+	YelkSetRenderThreadCount(0);
 }
 
 TEST_F(StandinRenderTest, PicturesAreTheSameWithOneThreadOrMany)
@@ -232,6 +253,48 @@ TEST_F(StandinRenderTest, AFaceReachingJustIntoThePictureStillShowsAtThatEdge)
 	EXPECT_GT(Image.At(32, 40).G, 0) << "the floor below the horizon";
 }
 
+TEST_F(StandinRenderTest, AFaceLitBeyondAnyFiniteColourIsLeftOut)
+{
+	// Corners are lit only once their triangle is known to show; a corner
+	// whose light comes out infinite still drops its triangle, whether the
+	// triangle needed clipping (a floor from just behind the near plane far
+	// ahead) or not (a wall straight ahead).
+	struct FCase
+	{
+		const char* Name;
+		TArray<FVector> Vertices;
+		FVector Normal;
+		int32 X;
+		int32 Y;
+	} Cases[] = {
+		{ "wall", { FVector(500, -200, -200), FVector(500, 200, -200), FVector(500, 200, 200), FVector(500, -200, 200) }, FVector(-1, 0, 0), 32, 32 },
+		{ "floor", { FVector(-50, -2000, -20), FVector(-50, 2000, -20), FVector(5000, 2000, -20), FVector(5000, -2000, -20) }, FVector(0, 0, 1), 32, 40 },
+	};
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	for (const FCase& Case : Cases)
+	{
+		AMeshTestActor* Actor = SpawnMesh();
+		const FVector& N = Case.Normal;
+		Actor->Mesh->CreateMeshSection_LinearColor(0, Case.Vertices, { 0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2 }, { N, N, N, N }, {},
+			{ FLinearColor::Green, FLinearColor::Green, FLinearColor::Green, FLinearColor::Green }, {}, false);
+		for (const float Intensity : { 1.0f, std::numeric_limits<float>::infinity() })
+		{
+			Sky->GetLightComponent()->SetIntensity(Intensity);
+			FYelkStandinImage Image;
+			ASSERT_TRUE(YelkRenderStandinView(World, Ahead(64, 64), Image));
+			if (std::isfinite(Intensity))
+			{
+				EXPECT_GT(Image.At(Case.X, Case.Y).G, 0) << Case.Name << " lit by a finite light shows";
+			}
+			else
+			{
+				EXPECT_EQ(Image.At(Case.X, Case.Y), FColor(0, 0, 0, 255)) << Case.Name << " lit without bound is left out";
+			}
+		}
+		Actor->Destroy();
+	}
+}
+
 TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)
 {
 	// Boxes, a rounded box with an outline, texts, lines, translucent and
@@ -294,6 +357,130 @@ TEST(StandinThreads, TheInterfacePaintsTheSameWithOneThreadOrMany)
 	for (const int32 Threads : { 2, 4, 16 })
 	{
 		EXPECT_EQ(YelkHashStandinImage(Paint(Threads)), YelkHashStandinImage(One)) << Threads << " threads";
+	}
+	YelkSetRenderThreadCount(0);
+}
+
+TEST(StandinThreads, EveryBandPaintsTheJobsThatReachItInOrder)
+{
+	// A picture whose height is no multiple of any band, and jobs of every
+	// shape: the whole picture, one row, rows above and below it, empty and
+	// upside-down ranges, ranges that start or end on a band's edge or just
+	// beside it.
+	constexpr int32 Height = 23;
+	const TArray<FYelkPaintRows> JobRows = { { 0, 23 }, { 5, 6 }, { -10, 3 }, { 20, 40 }, { 8, 8 }, { 12, 4 }, { 4, 8 }, { 3, 5 }, { 23, 30 },
+		{ -5, 0 }, { 7, 9 }, { 15, 17 }, { 0, 1 }, { 22, 23 } };
+	FYelkStandinImage Image = YelkMakeStandinImage(5, Height, FColor(0, 0, 0, 255));
+	for (const int32 Threads : { 1, 3, 16 })
+	{
+		YelkSetRenderThreadCount(Threads);
+		// Per row, the jobs painted into it, in the order they were.
+		std::vector<std::vector<int32>> Painted(static_cast<size_t>(Height));
+		std::atomic<bool> bBadRows{ false };
+		YelkPaintJobsInBands(Image, JobRows, [&](int32 Job, const FYelkPaintRows& Rows) {
+			if (Rows.Top < 0 || Rows.Bottom > Height || Rows.Top >= Rows.Bottom)
+			{
+				bBadRows = true;
+				return;
+			}
+			// A band is painted by one thread: its rows are its own.
+			for (int32 Row = FMath::Max(Rows.Top, JobRows[Job].Top); Row < FMath::Min(Rows.Bottom, JobRows[Job].Bottom); ++Row)
+			{
+				Painted[size_t(Row)].push_back(Job);
+			}
+		});
+		EXPECT_FALSE(bBadRows.load()) << Threads << " threads";
+		for (int32 Row = 0; Row < Height; ++Row)
+		{
+			std::vector<int32> Expected;
+			for (int32 Job = 0; Job < JobRows.Num(); ++Job)
+			{
+				if (Row >= JobRows[Job].Top && Row < JobRows[Job].Bottom)
+				{
+					Expected.push_back(Job);
+				}
+			}
+			EXPECT_EQ(Painted[size_t(Row)], Expected) << Threads << " threads, row " << Row;
+		}
+	}
+	YelkSetRenderThreadCount(0);
+}
+
+TEST(StandinThreads, TheInterfacePaintsTheSameInBandsAsWhole)
+{
+	// Every kind of element, each only partly inside the rows it names: a
+	// text above the picture's top with its descenders showing, a text cut
+	// by a clip, glyphs standing across the bands' edges, thick lines whose
+	// ends reach past their points, a rounded box, a box hanging off the
+	// bottom, a textured box and a triangle list. The whole scene moves
+	// down row by row, so that each element's first and last rows meet a
+	// band's edge, whatever the bands' height.
+	constexpr int32 Width = 83;
+	constexpr int32 Height = 47;
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	uint8* Bytes = static_cast<uint8*>(Texture->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE));
+	const uint8 Texels[16] = { 0, 0, 255, 255, 0, 255, 0, 120, 255, 0, 0, 255, 255, 255, 255, 60 };
+	std::copy(Texels, Texels + 16, Bytes);
+	Texture->GetPlatformData()->Mips[0].BulkData.Unlock();
+	FSlateBrush Image;
+	Image.DrawAs = ESlateBrushDrawType::Image;
+	Image.SetResourceObject(Texture);
+	const FSlateColorBrush Plain(FLinearColor(0.7f, 0.2f, 0.5f, 0.55f));
+	const FSlateRoundedBoxBrush Rounded(FLinearColor(0.1f, 0.8f, 0.3f, 0.9f), 6.0f, FLinearColor(1.0f, 1.0f, 0.0f, 1.0f), 1.5f);
+	auto Vertex = [](float X, float Y, const FColor& Colour) {
+		FSlateVertex Result;
+		Result.Position = FVector2f(X, Y);
+		Result.Color = Colour;
+		return Result;
+	};
+	FSlateResourceHandle Handle;
+	Handle.bValid = true;
+	const FColor Background(30, 60, 90, 255);
+
+	for (int32 Shift = 0; Shift < 9; ++Shift)
+	{
+		const double Down = Shift;
+		const float DownF = static_cast<float>(Shift);
+		FSlateWindowElementList Elements(FVector2D(Width, Height));
+		FSlateDrawElement::MakeText(Elements, 0, FPaintGeometry(FVector2D(2.4, -9.6 + Down), FVector2D(80, 20)), FString(TEXT("gjpqy Ag")),
+			FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 12.0f), ESlateDrawEffect::None, FLinearColor(1.0f, 0.9f, 0.2f, 1.0f));
+		FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry(FVector2D(40.5, 33.3 + Down), FVector2D(30.0, 30.0)), &Plain);
+		FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry(FVector2D(5.25, 14.75 + Down), FVector2D(35.5, 17.5)), &Rounded);
+		Elements.PushClip(FSlateClippingZone(FSlateRect(10.0f, 0.0f, 60.0f, 29.5f + DownF)));
+		FSlateDrawElement::MakeText(Elements, 2, FPaintGeometry(FVector2D(6.6, 17.5 + Down), FVector2D(70, 20)), FString(TEXT("Yelk 42 \u00e9\u0161")),
+			FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 13.0f));
+		Elements.PopClip();
+		FSlateDrawElement::MakeLines(Elements, 3, FPaintGeometry(FVector2D(0, 0), FVector2D(Width, Height)),
+			{ FVector2D(3, 36.5 + Down), FVector2D(41, 3.5 + Down), FVector2D(79, 32 + Down) }, ESlateDrawEffect::None,
+			FLinearColor(0.0f, 0.6f, 1.0f, 0.8f), true, 3.5f);
+		FSlateDrawElement::MakeBox(Elements, 4, FPaintGeometry(FVector2D(55.5, 6.5 + Down), FVector2D(21.0, 13.0)), &Image);
+		FSlateDrawElement::MakeCustomVerts(Elements, 5, Handle,
+			{ Vertex(60.5f, 21.0f + DownF, FColor(255, 0, 0, 200)), Vertex(81.0f, 30.5f + DownF, FColor(0, 255, 0, 90)),
+				Vertex(64.0f, 37.5f + DownF, FColor(0, 0, 255, 255)) },
+			{ 0, 1, 2 });
+
+		FYelkStandinImage Whole = YelkMakeStandinImage(Width, Height, Background);
+		YelkPaintSlateElementsInRows(Elements.GetSortedElements(), Whole, FYelkPaintRows{ 0, Height });
+		int32 Changed = 0;
+		for (const FColor& Pixel : Whole.Pixels)
+		{
+			Changed += Pixel != Background ? 1 : 0;
+		}
+		EXPECT_GT(Changed, Width * Height / 4) << "the elements cover much of the picture";
+		for (const int32 Threads : { 1, 5, 16 })
+		{
+			YelkSetRenderThreadCount(Threads);
+			FYelkStandinImage Banded = YelkMakeStandinImage(Width, Height, Background);
+			YelkPaintSlateElements(Elements, Banded);
+			for (int32 Y = 0; Y < Height; ++Y)
+			{
+				for (int32 X = 0; X < Width; ++X)
+				{
+					ASSERT_EQ(Banded.At(X, Y), Whole.At(X, Y)) << Threads << " threads, " << Shift << " rows down, pixel " << X << ", " << Y;
+				}
+			}
+		}
 	}
 	YelkSetRenderThreadCount(0);
 }

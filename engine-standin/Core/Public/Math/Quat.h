@@ -32,7 +32,13 @@ struct FQuat
 	bool operator!=(const FQuat& Q) const { return !(*this == Q); }
 	double operator|(const FQuat& Q) const { return X * Q.X + Y * Q.Y + Z * Q.Z + W * Q.W; }
 
-	FVector RotateVector(const FVector& V) const;
+	// Inline: the renderer turns hundreds of thousands of corners a frame.
+	FVector RotateVector(const FVector& V) const
+	{
+		const FVector Q(X, Y, Z);
+		const FVector T = (Q ^ V) * 2.0;
+		return V + T * W + (Q ^ T);
+	}
 	FVector UnrotateVector(const FVector& V) const;
 	FQuat Inverse() const { return FQuat(-X, -Y, -Z, W); }
 	double Size() const { return std::sqrt(X * X + Y * Y + Z * Z + W * W); }

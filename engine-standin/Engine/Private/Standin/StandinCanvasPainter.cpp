@@ -10,6 +10,7 @@
 #include "Standin/StandinSlatePainter.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -91,22 +92,70 @@ namespace
 		return static_cast<int32>(((Index % Size) + Size) % Size);
 	}
 
-	void PaintTriangle(const FCanvasUVTri& Triangle, const UTexture2D* Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	// EncodeSrgb of the last channel value met: a triangle's pixels mostly
+	// repeat the same colour, and the curve's power is the costly part.
+	struct FEncodeMemo
 	{
-		FVector2D P[3] = { Triangle.V0_Pos, Triangle.V1_Pos, Triangle.V2_Pos };
-		FVector2D T[3] = { Triangle.V0_UV, Triangle.V1_UV, Triangle.V2_UV };
-		FLinearColor C[3] = { Triangle.V0_Color, Triangle.V1_Color, Triangle.V2_Color };
-		for (const FVector2D& Corner : P)
+		uint64 Bits = 0;
+		double Encoded = 0.0;
+		bool bValid = false;
+
+		double operator()(double Linear)
 		{
-			if (!std::isfinite(Corner.X) || !std::isfinite(Corner.Y))
+			uint64 Key;
+			std::memcpy(&Key, &Linear, sizeof(Key));
+			if (!bValid || Key != Bits)
 			{
-				return;
+				Bits = Key;
+				Encoded = EncodeSrgb(Linear);
+				bValid = true;
+			}
+			return Encoded;
+		}
+	};
+
+	// A canvas triangle turned to run one way round, with the pixels its
+	// bounds reach and which of its edges take ties: worked out once, then
+	// painted band by band.
+	struct FSetUpTriangle
+	{
+		FVector2D P[3];
+		FVector2D T[3];
+		FLinearColor C[3];
+		double Area = 0.0;
+		int32 X0 = 0;
+		int32 X1 = 0;
+		int32 Y0 = 0;
+		int32 Y1 = 0;
+		bool bTies[3] = {};
+	};
+
+	// False when the triangle paints nothing.
+	bool SetUpTriangle(const FCanvasUVTri& Triangle, const FYelkStandinImage& Image, FSetUpTriangle& Out)
+	{
+		FVector2D* P = Out.P;
+		FVector2D* T = Out.T;
+		FLinearColor* C = Out.C;
+		P[0] = Triangle.V0_Pos;
+		P[1] = Triangle.V1_Pos;
+		P[2] = Triangle.V2_Pos;
+		T[0] = Triangle.V0_UV;
+		T[1] = Triangle.V1_UV;
+		T[2] = Triangle.V2_UV;
+		C[0] = Triangle.V0_Color;
+		C[1] = Triangle.V1_Color;
+		C[2] = Triangle.V2_Color;
+		for (int32 Corner = 0; Corner < 3; ++Corner)
+		{
+			if (!std::isfinite(P[Corner].X) || !std::isfinite(P[Corner].Y))
+			{
+				return false;
 			}
 		}
 		double Area = Edge(P[0], P[1], P[2].X, P[2].Y);
 		if (Area == 0.0)
 		{
-			return;
+			return false;
 		}
 		if (Area < 0.0)
 		{
@@ -115,25 +164,41 @@ namespace
 			std::swap(C[1], C[2]);
 			Area = -Area;
 		}
+		Out.Area = Area;
 		const double MinX = FMath::Min(P[0].X, FMath::Min(P[1].X, P[2].X));
 		const double MaxX = FMath::Max(P[0].X, FMath::Max(P[1].X, P[2].X));
 		const double MinY = FMath::Min(P[0].Y, FMath::Min(P[1].Y, P[2].Y));
 		const double MaxY = FMath::Max(P[0].Y, FMath::Max(P[1].Y, P[2].Y));
 		// Pixel x's centre is x + 0.5.
-		const int32 X0 = static_cast<int32>(FMath::Clamp(std::floor(MinX - 0.5), -1.0, static_cast<double>(Image.Width)));
-		const int32 X1 = static_cast<int32>(FMath::Clamp(std::floor(MaxX - 0.5) + 1.0, 0.0, static_cast<double>(Image.Width)));
-		const int32 Y0 = static_cast<int32>(FMath::Clamp(std::floor(MinY - 0.5), -1.0, static_cast<double>(Image.Height)));
-		const int32 Y1 = static_cast<int32>(FMath::Clamp(std::floor(MaxY - 0.5) + 1.0, 0.0, static_cast<double>(Image.Height)));
+		Out.X0 = FMath::Max(static_cast<int32>(FMath::Clamp(std::floor(MinX - 0.5), -1.0, static_cast<double>(Image.Width))), 0);
+		Out.X1 = static_cast<int32>(FMath::Clamp(std::floor(MaxX - 0.5) + 1.0, 0.0, static_cast<double>(Image.Width)));
+		Out.Y0 = FMath::Max(static_cast<int32>(FMath::Clamp(std::floor(MinY - 0.5), -1.0, static_cast<double>(Image.Height))), 0);
+		Out.Y1 = static_cast<int32>(FMath::Clamp(std::floor(MaxY - 0.5) + 1.0, 0.0, static_cast<double>(Image.Height)));
+		Out.bTies[0] = TakesTies(P[1], P[2]);
+		Out.bTies[1] = TakesTies(P[2], P[0]);
+		Out.bTies[2] = TakesTies(P[0], P[1]);
+		return Out.X0 < Out.X1 && Out.Y0 < Out.Y1;
+	}
+
+	void PaintTriangle(const FSetUpTriangle& Triangle, const UTexture2D* Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	{
+		const FVector2D* P = Triangle.P;
+		const FVector2D* T = Triangle.T;
+		const FLinearColor* C = Triangle.C;
+		const double Area = Triangle.Area;
 		const int32 SizeX = Texture != nullptr ? Texture->GetSizeX() : 0;
 		const int32 SizeY = Texture != nullptr ? Texture->GetSizeY() : 0;
 		const uint8* Texels = Texture != nullptr ? Texture->GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData() : nullptr;
-		const bool bTies0 = TakesTies(P[1], P[2]);
-		const bool bTies1 = TakesTies(P[2], P[0]);
-		const bool bTies2 = TakesTies(P[0], P[1]);
-		for (int32 Y = FMath::Max(FMath::Max(Y0, 0), Rows.Top); Y < FMath::Min(Y1, Rows.Bottom); ++Y)
+		const bool bTies0 = Triangle.bTies[0];
+		const bool bTies1 = Triangle.bTies[1];
+		const bool bTies2 = Triangle.bTies[2];
+		FEncodeMemo EncodeR;
+		FEncodeMemo EncodeG;
+		FEncodeMemo EncodeB;
+		for (int32 Y = FMath::Max(Triangle.Y0, Rows.Top); Y < FMath::Min(Triangle.Y1, Rows.Bottom); ++Y)
 		{
 			const double PY = Y + 0.5;
-			for (int32 X = FMath::Max(X0, 0); X < X1; ++X)
+			for (int32 X = Triangle.X0; X < Triangle.X1; ++X)
 			{
 				const double PX = X + 0.5;
 				const double E0 = Edge(P[1], P[2], PX, PY);
@@ -150,9 +215,9 @@ namespace
 				const double G = C[0].G * W0 + C[1].G * W1 + C[2].G * W2;
 				const double B = C[0].B * W0 + C[1].B * W1 + C[2].B * W2;
 				double A = FMath::Clamp(C[0].A * W0 + C[1].A * W1 + C[2].A * W2, 0.0, 1.0);
-				double SR = EncodeSrgb(R);
-				double SG = EncodeSrgb(G);
-				double SB = EncodeSrgb(B);
+				double SR = EncodeR(R);
+				double SG = EncodeG(G);
+				double SB = EncodeB(B);
 				if (Texels != nullptr)
 				{
 					// Texels are sRGB bytes as the picture's are; the blended
@@ -190,19 +255,33 @@ void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
 	const FVector2D Viewport(InOutImage.Width, InOutImage.Height);
 	const FSlateColorBrush White(FLinearColor::White);
 	// Texts, tiles and textures draw as the Slate painter's elements, each
-	// item's on its own so the canvas's order holds; made once, then every
-	// band of rows paints the items in order.
+	// item's on its own so the canvas's order holds; triangles are set up.
+	// All made once; then every band of rows paints what reaches it, in the
+	// canvas's order.
 	const TArray<FYelkCanvasItem>& Items = Canvas.GetStandinItems();
-	std::vector<std::unique_ptr<FSlateWindowElementList>> Lists(size_t(Items.Num()));
-	std::vector<TArray<const FSlateDrawElement*>> Sorted(size_t(Items.Num()));
-	// Each triangle list's texture, when the painter can sample it.
-	std::vector<const UTexture2D*> Textures(size_t(Items.Num()), nullptr);
+	std::vector<std::unique_ptr<FSlateWindowElementList>> Lists;
+	TArray<const FSlateDrawElement*> Elements;
+	std::vector<FSetUpTriangle> Triangles;
+	std::vector<const UTexture2D*> TriangleTextures;
+	// Job by job in the canvas's order: an element (index into Elements) or,
+	// when negative, a triangle (-1 - its index into Triangles).
+	std::vector<int32> Jobs;
 	for (int32 Index = 0; Index < Items.Num(); ++Index)
 	{
 		const FYelkCanvasItem& Item = Items[Index];
 		if (Item.Kind == EYelkCanvasItemKind::Triangles)
 		{
-			Textures[size_t(Index)] = Sampleable(Item.Texture);
+			const UTexture2D* Texture = Sampleable(Item.Texture);
+			for (const FCanvasUVTri& Triangle : Item.Triangles)
+			{
+				FSetUpTriangle SetUp;
+				if (SetUpTriangle(Triangle, InOutImage, SetUp))
+				{
+					Jobs.push_back(-1 - static_cast<int32>(Triangles.size()));
+					Triangles.push_back(SetUp);
+					TriangleTextures.push_back(Texture);
+				}
+			}
 			continue;
 		}
 		auto One = std::make_unique<FSlateWindowElementList>(Viewport);
@@ -222,23 +301,37 @@ void YelkPaintCanvas(const UCanvas& Canvas, FYelkStandinImage& InOutImage)
 		{
 			FSlateDrawElement::MakeBox(*One, 0, Geometry, &White, ESlateDrawEffect::None, Item.Colour);
 		}
-		Sorted[size_t(Index)] = One->GetSortedElements();
-		Lists[size_t(Index)] = std::move(One);
-	}
-	YelkPaintInBands(InOutImage, [&](const FYelkPaintRows& Rows) {
-		for (int32 Index = 0; Index < Items.Num(); ++Index)
+		for (const FSlateDrawElement* Element : One->GetSortedElements())
 		{
-			if (Items[Index].Kind == EYelkCanvasItemKind::Triangles)
-			{
-				for (const FCanvasUVTri& Triangle : Items[Index].Triangles)
-				{
-					PaintTriangle(Triangle, Textures[size_t(Index)], InOutImage, Rows);
-				}
-			}
-			else
-			{
-				YelkPaintSlateElementsInRows(Sorted[size_t(Index)], InOutImage, Rows);
-			}
+			Jobs.push_back(Elements.Num());
+			Elements.Add(Element);
+		}
+		Lists.push_back(std::move(One));
+	}
+	const FYelkSlatePaintList Painted(Elements, InOutImage);
+	TArray<FYelkPaintRows> JobRows;
+	JobRows.Reserve(static_cast<int32>(Jobs.size()));
+	for (const int32 Job : Jobs)
+	{
+		if (Job >= 0)
+		{
+			JobRows.Add(Painted.GetRows(Job));
+		}
+		else
+		{
+			const FSetUpTriangle& Triangle = Triangles[size_t(-1 - Job)];
+			JobRows.Add(FYelkPaintRows{ Triangle.Y0, Triangle.Y1 });
+		}
+	}
+	YelkPaintJobsInBands(InOutImage, JobRows, [&](int32 Index, const FYelkPaintRows& Rows) {
+		const int32 Job = Jobs[size_t(Index)];
+		if (Job >= 0)
+		{
+			Painted.Paint(Job, InOutImage, Rows);
+		}
+		else
+		{
+			PaintTriangle(Triangles[size_t(-1 - Job)], TriangleTextures[size_t(-1 - Job)], InOutImage, Rows);
 		}
 	});
 }

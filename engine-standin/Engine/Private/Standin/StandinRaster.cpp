@@ -30,7 +30,7 @@ namespace
 	}
 
 	// Signed distance of a corner to one clip plane (inside when ≥ 0).
-	double PlaneDistance(const FYelkClipVertex& V, int32 Plane)
+	inline double PlaneDistance(const FYelkClipVertex& V, int32 Plane)
 	{
 		switch (Plane)
 		{
@@ -64,6 +64,18 @@ namespace
 		return OutCount;
 	}
 
+	inline bool IsInside(const FYelkClipVertex& V)
+	{
+		return V.W - NearPlane >= 0.0 && GuardBand * V.W - V.X >= 0.0 && GuardBand * V.W + V.X >= 0.0 && GuardBand * V.W - V.Y >= 0.0 &&
+			GuardBand * V.W + V.Y >= 0.0;
+	}
+
+	// Whether all three corners lie inside every clip plane (PlaneDistance ≥ 0).
+	inline bool IsInsideAll(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+	{
+		return IsInside(A) && IsInside(B) && IsInside(C);
+	}
+
 	bool IsFinite(const FYelkClipVertex& V)
 	{
 		return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.W) && std::isfinite(V.R) && std::isfinite(V.G) &&
@@ -72,7 +84,12 @@ namespace
 
 	int64 ToFixed(double Value)
 	{
-		return static_cast<int64>(std::floor(Value * static_cast<double>(SubPixel) + 0.5));
+		// The floor of the scaled value as an integer, without a call to
+		// floor: truncation, one down where that rounded a negative value up.
+		// Clipped corners lie inside the guard band, far within int64.
+		const double Scaled = Value * static_cast<double>(SubPixel) + 0.5;
+		const int64 Truncated = static_cast<int64>(Scaled);
+		return static_cast<double>(Truncated) > Scaled ? Truncated - 1 : Truncated;
 	}
 
 	// Twice the signed area of A, B, P in fixed point; positive when the
@@ -91,8 +108,11 @@ void FYelkRasterTarget::Reset(int32 InWidth, int32 InHeight, int32 InRectX, int3
 	RectY = InRectY;
 	RectWidth = InRectWidth;
 	RectHeight = InRectHeight;
-	InverseDepth.assign(size_t(Width) * size_t(Height), 0.0);
-	Color.assign(size_t(Width) * size_t(Height) * 3, 0.0f);
+	// Each band clears its own rows when it is drawn (see Draw), on the
+	// threads and while they are at hand, rather than all of them zeroed
+	// here on one; rows outside the drawn rectangle are never read.
+	InverseDepth.resize(size_t(Width) * size_t(Height));
+	Color.resize(size_t(Width) * size_t(Height) * 3);
 }
 
 void FYelkTriangleList::DrawTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
@@ -112,12 +132,7 @@ bool FYelkTriangleList::ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVe
 		return false;
 	}
 	// Most triangles need no clipping: the triangle itself is the fan.
-	bool bInside = true;
-	for (int32 Plane = 0; Plane < 5 && bInside; ++Plane)
-	{
-		bInside = PlaneDistance(A, Plane) >= 0.0 && PlaneDistance(B, Plane) >= 0.0 && PlaneDistance(C, Plane) >= 0.0;
-	}
-	if (bInside)
+	if (IsInsideAll(A, B, C))
 	{
 		return SetUpScreenTriangle(A, B, C, bKeep);
 	}
@@ -151,10 +166,67 @@ bool FYelkTriangleList::ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVe
 	return bAny;
 }
 
+FYelkTriangleList::EShape FYelkTriangleList::SetUpShape(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	if (!IsFinite(A) || !IsFinite(B) || !IsFinite(C))
+	{
+		return EShape::Hidden;
+	}
+	if (IsInsideAll(A, B, C))
+	{
+		const FYelkClipVertex* Corners[3] = { &A, &B, &C };
+		return PlaceOnScreen(Corners, Pending) ? EShape::SetUp : EShape::Hidden;
+	}
+	return ClipAndSetUp(A, B, C, false) ? EShape::Clipped : EShape::Hidden;
+}
+
+void FYelkTriangleList::FinishSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
+{
+	// DrawTriangle drops a triangle with a corner that is not finite.
+	if (!IsFinite(A) || !IsFinite(B) || !IsFinite(C))
+	{
+		return;
+	}
+	const FYelkClipVertex* Corners[3] = { &A, &C, &B };
+	FYelkScreenTriangle& T = Pending;
+	for (int32 K = 0; K < 3; ++K)
+	{
+		T.R[K] = Corners[K]->R * T.InvW[K];
+		T.G[K] = Corners[K]->G * T.InvW[K];
+		T.B[K] = Corners[K]->B * T.InvW[K];
+	}
+	T.Opacity = Opacity;
+	T.bAdditive = bAdditive;
+	Triangles.push_back(T);
+}
+
 bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep)
 {
 	const FYelkClipVertex* Corners[3] = { &A, &B, &C };
 	FYelkScreenTriangle T;
+	if (!PlaceOnScreen(Corners, T))
+	{
+		return false;
+	}
+	if (!bKeep)
+	{
+		return true;
+	}
+	// Attributes divided by W, interpolated linearly on screen.
+	for (int32 K = 0; K < 3; ++K)
+	{
+		T.R[K] = Corners[K]->R * T.InvW[K];
+		T.G[K] = Corners[K]->G * T.InvW[K];
+		T.B[K] = Corners[K]->B * T.InvW[K];
+	}
+	T.Opacity = Opacity;
+	T.bAdditive = bAdditive;
+	Triangles.push_back(T);
+	return true;
+}
+
+bool FYelkTriangleList::PlaceOnScreen(const FYelkClipVertex* Corners[3], FYelkScreenTriangle& T) const
+{
 	int64* FX = T.FX;
 	int64* FY = T.FY;
 	double* InvW = T.InvW;
@@ -195,22 +267,7 @@ bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYel
 	{
 		return false;
 	}
-	if (!bKeep)
-	{
-		return true;
-	}
-
-	// Attributes divided by W, interpolated linearly on screen.
-	for (int32 K = 0; K < 3; ++K)
-	{
-		T.R[K] = Corners[K]->R * InvW[K];
-		T.G[K] = Corners[K]->G * InvW[K];
-		T.B[K] = Corners[K]->B * InvW[K];
-	}
 	T.InvArea = 1.0 / static_cast<double>(Area);
-	T.Opacity = Opacity;
-	T.bAdditive = bAdditive;
-	Triangles.push_back(T);
 	return true;
 }
 
@@ -271,32 +328,6 @@ void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVer
 	Out.push_back(L);
 }
 
-void FYelkRasterTarget::DrawLines(const std::vector<FYelkScreenLine>& Lines)
-{
-	constexpr int32 BandRows = 8;
-	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
-	if (Bands <= 0 || Lines.empty())
-	{
-		return;
-	}
-	std::vector<std::vector<const FYelkScreenLine*>> Bins(static_cast<size_t>(Bands));
-	for (const FYelkScreenLine& Line : Lines)
-	{
-		for (int32 Band = (Line.Y0 - RectY) / BandRows; Band <= (Line.Y1 - RectY) / BandRows; ++Band)
-		{
-			Bins[size_t(Band)].push_back(&Line);
-		}
-	}
-	YelkParallelFor(Bands, [&](int32 Band) {
-		const int32 First = RectY + Band * BandRows;
-		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
-		for (const FYelkScreenLine* Line : Bins[size_t(Band)])
-		{
-			DrawLineRows(*Line, First, Last);
-		}
-	});
-}
-
 void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, int32 LastRow)
 {
 	// Every step of the line is walked in each band it meets, so a pixel
@@ -331,7 +362,8 @@ void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, i
 	}
 }
 
-void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& Lists)
+void FYelkRasterTarget::Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,
+	const std::function<void(int32 FirstRow, int32 LastRow)>& Finish)
 {
 	constexpr int32 BandRows = 8;
 	const int32 Bands = (RectHeight + BandRows - 1) / BandRows;
@@ -339,26 +371,55 @@ void FYelkRasterTarget::Rasterize(const std::vector<const FYelkTriangleList*>& L
 	{
 		return;
 	}
-	// Each band's triangles in drawing order.
+	// Each band's triangles and lines in drawing order, gathered on the
+	// threads: each group of bands looks through all of them for those
+	// that reach it.
 	std::vector<std::vector<const FYelkScreenTriangle*>> Bins(static_cast<size_t>(Bands));
-	for (const FYelkTriangleList* List : Lists)
-	{
-		for (const FYelkScreenTriangle& Triangle : List->Triangles)
+	std::vector<std::vector<const FYelkScreenLine*>> LineBins(static_cast<size_t>(Bands));
+	constexpr int32 BandsPerGroup = 4;
+	YelkParallelFor((Bands + BandsPerGroup - 1) / BandsPerGroup, [&](int32 Group) {
+		const int32 GroupFirst = Group * BandsPerGroup;
+		const int32 GroupLast = std::min(GroupFirst + BandsPerGroup, Bands) - 1;
+		for (const FYelkTriangleList* List : Lists)
 		{
-			const int32 FirstBand = (Triangle.Y0 - RectY) / BandRows;
-			const int32 LastBand = (Triangle.Y1 - RectY) / BandRows;
-			for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+			for (const FYelkScreenTriangle& Triangle : List->Triangles)
 			{
-				Bins[size_t(Band)].push_back(&Triangle);
+				const int32 FirstBand = std::max((Triangle.Y0 - RectY) / BandRows, GroupFirst);
+				const int32 LastBand = std::min((Triangle.Y1 - RectY) / BandRows, GroupLast);
+				for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+				{
+					Bins[size_t(Band)].push_back(&Triangle);
+				}
 			}
 		}
-	}
+		for (const FYelkScreenLine& Line : Lines)
+		{
+			const int32 FirstBand = std::max((Line.Y0 - RectY) / BandRows, GroupFirst);
+			const int32 LastBand = std::min((Line.Y1 - RectY) / BandRows, GroupLast);
+			for (int32 Band = FirstBand; Band <= LastBand; ++Band)
+			{
+				LineBins[size_t(Band)].push_back(&Line);
+			}
+		}
+	});
 	YelkParallelFor(Bands, [&](int32 Band) {
 		const int32 First = RectY + Band * BandRows;
 		const int32 Last = std::min(First + BandRows, RectY + RectHeight) - 1;
+		const size_t FirstPixel = size_t(First) * size_t(Width);
+		const size_t EndPixel = size_t(Last + 1) * size_t(Width);
+		std::fill(InverseDepth.begin() + std::ptrdiff_t(FirstPixel), InverseDepth.begin() + std::ptrdiff_t(EndPixel), 0.0);
+		std::fill(Color.begin() + std::ptrdiff_t(FirstPixel * 3), Color.begin() + std::ptrdiff_t(EndPixel * 3), 0.0f);
 		for (const FYelkScreenTriangle* Triangle : Bins[size_t(Band)])
 		{
 			RasterizeRows(*Triangle, std::max(First, Triangle->Y0), std::min(Last, Triangle->Y1));
+		}
+		for (const FYelkScreenLine* Line : LineBins[size_t(Band)])
+		{
+			DrawLineRows(*Line, First, Last);
+		}
+		if (Finish)
+		{
+			Finish(First, Last);
 		}
 	});
 }
@@ -388,13 +449,48 @@ void FYelkRasterTarget::RasterizeRows(const FYelkScreenTriangle& T, int32 FirstR
 	const int64 StepX[3] = { -(FY[2] - FY[1]) * SubPixel, -(FY[0] - FY[2]) * SubPixel, -(FY[1] - FY[0]) * SubPixel };
 	const int64 StepY[3] = { (FX[2] - FX[1]) * SubPixel, (FX[0] - FX[2]) * SubPixel, (FX[1] - FX[0]) * SubPixel };
 
+	// Wide triangles walk each row only where all three edge values are
+	// non-negative, worked out in integers: the pixels and the values there
+	// are the ones a walk across the whole row would meet.
+	const bool bFindSpans = X1 - X0 >= 16;
 	for (int32 Y = FirstRow; Y <= LastRow; ++Y)
 	{
-		int64 E0 = RowE[0];
-		int64 E1 = RowE[1];
-		int64 E2 = RowE[2];
-		size_t Pixel = size_t(Y) * size_t(Width) + size_t(X0);
-		for (int32 X = X0; X <= X1; ++X, ++Pixel)
+		int64 First = 0;
+		int64 Last = int64(X1) - int64(X0);
+		if (bFindSpans)
+		{
+			for (int32 K = 0; K < 3 && First <= Last; ++K)
+			{
+				if (StepX[K] > 0)
+				{
+					if (RowE[K] < 0)
+					{
+						First = std::max(First, (-RowE[K] + StepX[K] - 1) / StepX[K]);
+					}
+				}
+				else if (StepX[K] < 0)
+				{
+					Last = RowE[K] < 0 ? -1 : std::min(Last, RowE[K] / -StepX[K]);
+				}
+				else if (RowE[K] < 0)
+				{
+					Last = -1;
+				}
+			}
+		}
+		if (First > Last)
+		{
+			RowE[0] += StepY[0];
+			RowE[1] += StepY[1];
+			RowE[2] += StepY[2];
+			continue;
+		}
+		int64 E0 = RowE[0] + First * StepX[0];
+		int64 E1 = RowE[1] + First * StepX[1];
+		int64 E2 = RowE[2] + First * StepX[2];
+		size_t Pixel = size_t(Y) * size_t(Width) + size_t(X0) + size_t(First);
+		const int32 SpanEnd = X0 + static_cast<int32>(Last);
+		for (int32 X = X0 + static_cast<int32>(First); X <= SpanEnd; ++X, ++Pixel)
 		{
 			if ((E0 | E1 | E2) >= 0)
 			{

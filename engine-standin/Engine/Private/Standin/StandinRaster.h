@@ -5,7 +5,43 @@
 #include "CoreMinimal.h"
 #include "Math/Vector.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// An allocator whose vectors leave new elements of plain types as they
+// come, so that a picture's buffers can be cleared on many threads rather
+// than zeroed on one.
+template <typename T>
+struct FYelkUnclearedAllocator
+{
+	using value_type = T;
+	FYelkUnclearedAllocator() = default;
+	template <typename U>
+	FYelkUnclearedAllocator(const FYelkUnclearedAllocator<U>&)
+	{
+	}
+	T* allocate(size_t Count) { return std::allocator<T>().allocate(Count); }
+	void deallocate(T* Pointer, size_t Count) { std::allocator<T>().deallocate(Pointer, Count); }
+	template <typename U>
+	void construct(U* Pointer)
+	{
+		::new (static_cast<void*>(Pointer)) U;
+	}
+	template <typename U, typename... FArgs>
+	void construct(U* Pointer, FArgs&&... Args)
+	{
+		::new (static_cast<void*>(Pointer)) U(std::forward<FArgs>(Args)...);
+	}
+	template <typename U>
+	bool operator==(const FYelkUnclearedAllocator<U>&) const
+	{
+		return true;
+	}
+};
 
 // A corner after the view transform: X and Y scaled so that the picture's
 // edges lie at ±W, W the distance along the view axis; Color linear RGB.
@@ -56,6 +92,26 @@ public:
 	// triangle faces the view and covers a pixel centre after clipping. The
 	// colours play no part, so a caller may light the corners only then.
 	bool Covers(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	// Covers, and when it covers, Light() and DrawTriangle with the corners as
+	// Light left them. Light may change the corners' colours only; a triangle
+	// that needs no clipping is then set up once rather than twice.
+	template <typename FLight>
+	void DrawIfCovers(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, FLight&& Light)
+	{
+		switch (SetUpShape(A, B, C))
+		{
+		case EShape::Hidden:
+			return;
+		case EShape::SetUp:
+			Light();
+			FinishSetUp(A, B, C);
+			return;
+		case EShape::Clipped:
+			Light();
+			DrawTriangle(A, B, C);
+			return;
+		}
+	}
 	// Translucent drawing: while Opacity is in (0, 1), triangles blend their
 	// colour over what is nearer than nothing behind them (depth tested, not
 	// written); 1 draws opaque again.
@@ -75,6 +131,20 @@ private:
 	// Clips and sets up; keeps the triangles only when bKeep. True when any was set up.
 	bool ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
 	bool SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
+	// The placing of a triangle on screen, without its colours.
+	enum class EShape : uint8
+	{
+		Hidden,   // adds nothing
+		SetUp,    // needs no clipping: placed in Pending
+		Clipped,  // covers a pixel centre once clipped
+	};
+	EShape SetUpShape(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	// Pending with the corners' colours, kept unless a corner is not finite.
+	void FinishSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
+	// Places the triangle's corners on screen; false when it faces away or
+	// covers no pixel centre. Corners[1] and [2] come out swapped.
+	bool PlaceOnScreen(const FYelkClipVertex* Corners[3], FYelkScreenTriangle& T) const;
+	FYelkScreenTriangle Pending;
 };
 
 // A line set up for drawing: its ends on screen, walked in Steps + 1
@@ -101,24 +171,25 @@ class FYelkRasterTarget
 {
 public:
 	// The drawn rectangle inside the picture (black bars keep the rest).
+	// The buffers' rows of the rectangle are cleared as Draw reaches them.
 	void Reset(int32 InWidth, int32 InHeight, int32 InRectX, int32 InRectY, int32 InRectWidth, int32 InRectHeight);
 	// A list that draws into this target's rectangle.
 	FYelkTriangleList MakeList() const { return FYelkTriangleList(RectX, RectY, RectWidth, RectHeight); }
 
-	// Rasterises the lists' triangles, list after list, each in its order.
-	// Bands of rows go to the renderer's threads; within a band every pixel
-	// sees the triangles in the order one thread would draw them, so the
-	// result does not depend on the thread count.
-	void Rasterize(const std::vector<const FYelkTriangleList*>& Lists);
+	// Rasterises the lists' triangles, list after list, each in its order,
+	// then draws the lines over them in their order (see SetUpLine), then
+	// calls Finish(FirstRow, LastRow) for the rows just drawn. Bands of rows
+	// of the drawn rectangle go to the renderer's threads; within a band
+	// every pixel sees the triangles and lines in the order one thread would
+	// draw them, so the result does not depend on the thread count.
+	void Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,
+		const std::function<void(int32 FirstRow, int32 LastRow)>& Finish);
 
 	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
 	// near plane, added to Out unless nothing of it lies in front. With
 	// bDepthTest it shows only where no surface is nearer (it writes its
 	// depth); without, it is drawn over everything.
 	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const;
-	// Draws the lines over what was rasterised, in their order; bands of
-	// rows go to the renderer's threads as triangles' do.
-	void DrawLines(const std::vector<FYelkScreenLine>& Lines);
 
 	int32 Width = 0;
 	int32 Height = 0;
@@ -127,8 +198,8 @@ public:
 	int32 RectWidth = 0;
 	int32 RectHeight = 0;
 	// Per pixel: 1 / W of the nearest surface (0 where none), and its colour.
-	std::vector<double> InverseDepth;
-	std::vector<float> Color;  // R, G, B per pixel
+	std::vector<double, FYelkUnclearedAllocator<double>> InverseDepth;
+	std::vector<float, FYelkUnclearedAllocator<float>> Color;  // R, G, B per pixel
 
 private:
 	void RasterizeRows(const FYelkScreenTriangle& Triangle, int32 FirstRow, int32 LastRow);

@@ -9,9 +9,12 @@
 #include "Standin/StandinScene.h"
 #include "Standin/StandinThreads.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -38,11 +41,10 @@ namespace
 		return Table;
 	}
 
-	uint8 Encode(double Linear)
+	inline uint8 Encode(const uint8* Table, double Linear)
 	{
 		const double Clamped = Linear > 0.0 ? (Linear < 1.0 ? Linear : 1.0) : 0.0;
 		// Clamped * 65535 + 0.5 is never negative: truncation is its floor.
-		static const std::array<uint8, 65536>& Table = EncodeTable();
 		return Table[size_t(Clamped * 65535.0 + 0.5)];
 	}
 
@@ -421,8 +423,8 @@ namespace
 	}
 
 	// Every section of one primitive into the target.
-	void DrawItem(const FYelkSceneDrawItem& Item, const FYelkRenderScene& Scene, const FViewFrame& Frame,
-		FYelkTriangleList& Target, std::vector<FYelkClipVertex>& Corners, std::vector<uint8>& Lit)
+	void DrawItem(const FYelkSceneDrawItem& Item, const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkTriangleList& Target,
+		std::vector<FYelkClipVertex>& Corners, std::vector<FVector>& Worlds, std::vector<uint8>& Lit)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
 		const FVector InverseScale = SafeInverseScale(ToWorld.GetScale3D());
@@ -447,12 +449,14 @@ namespace
 			// show uses them: lighting is the costly part, and most of a
 			// large mesh lies outside the view.
 			Corners.resize(size_t(Section.NumVertices));
+			Worlds.resize(size_t(Section.NumVertices));
 			Lit.assign(size_t(Section.NumVertices), 0);
 			for (int32 Index = 0; Index < Section.NumVertices; ++Index)
 			{
 				const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
 				const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
-				const FVector Eye = ToWorld.TransformPosition(Local) - Frame.Location;
+				Worlds[size_t(Index)] = ToWorld.TransformPosition(Local);
+				const FVector Eye = Worlds[size_t(Index)] - Frame.Location;
 				FYelkClipVertex& Corner = Corners[size_t(Index)];
 				Corner.X = (Eye | Frame.Right) * ScaleX;
 				Corner.Y = (Eye | Frame.Up) * ScaleY;
@@ -468,10 +472,9 @@ namespace
 				}
 				Lit[Index] = 1;
 				const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
-				const FVector& Local = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
 				const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
 				const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
-				const FVector World = ToWorld.TransformPosition(Local);
+				const FVector& World = Worlds[size_t(Index)];
 				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal();
 				const FVector Light = LightAt(Scene, Channels, World, Normal);
 				FYelkClipVertex& Corner = Corners[size_t(Index)];
@@ -486,21 +489,43 @@ namespace
 				const uint32 I0 = Section.Indices[Index];
 				const uint32 I1 = Section.Indices[Index + 1];
 				const uint32 I2 = Section.Indices[Index + 2];
-				if (I0 < Count && I1 < Count && I2 < Count && !IsOutsideClip(Corners[I0], Corners[I1], Corners[I2]) &&
-					Target.Covers(Corners[I0], Corners[I1], Corners[I2]))
+				if (I0 < Count && I1 < Count && I2 < Count && !IsOutsideClip(Corners[I0], Corners[I1], Corners[I2]))
 				{
-					LightCorner(I0);
-					LightCorner(I1);
-					LightCorner(I2);
-					Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
+					Target.DrawIfCovers(Corners[I0], Corners[I1], Corners[I2], [&] {
+						LightCorner(I0);
+						LightCorner(I1);
+						LightCorner(I2);
+					});
 				}
 			}
 		}
 	}
 
+	// exp of the last exponent met. Where the fog starts at the eye, every
+	// ray enters it at the eye's height: one exponent for the whole picture.
+	struct FExpMemo
+	{
+		uint64 Bits = 0;
+		double Value = 0.0;
+		bool bValid = false;
+
+		double operator()(double Exponent)
+		{
+			uint64 Key;
+			std::memcpy(&Key, &Exponent, sizeof(Key));
+			if (!bValid || Key != Bits)
+			{
+				Bits = Key;
+				Value = std::exp(Exponent);
+				bValid = true;
+			}
+			return Value;
+		}
+	};
+
 	// The share of light that the fog takes away between the eye and a point
 	// Distance along a ray whose height changes by Rise over that distance.
-	double FogOpacity(const FYelkSceneFog& Fog, double EyeHeight, double Distance, double Rise)
+	double FogOpacity(const FYelkSceneFog& Fog, double EyeHeight, double Distance, double Rise, FExpMemo& StartExp)
 	{
 		const double Fogged = Distance - Fog.StartDistance;
 		if (Fogged <= 0.0 || Distance <= 0.0)
@@ -510,7 +535,7 @@ namespace
 		const double StartHeight = EyeHeight + Rise * (Fog.StartDistance / Distance);
 		const double RiseInFog = Rise * (Fogged / Distance);
 		const double Exponent = FMath::Clamp(-Fog.Falloff * (StartHeight - Fog.Height), -80.0, 80.0);
-		const double Start = Fog.Extinction * std::exp(Exponent);
+		const double Start = Fog.Extinction * StartExp(Exponent);
 		// The mean of exp(-falloff × h) over the rise, exact for a straight ray.
 		const double K = Fog.Falloff * RiseInFog;
 		const double Mean = std::fabs(K) < 1e-6 ? 1.0 - 0.5 * K : (1.0 - std::exp(-FMath::Clamp(K, -80.0, 80.0))) / K;
@@ -540,22 +565,28 @@ namespace
 		return FVector(Saturated.X * Post.Tint.X, Saturated.Y * Post.Tint.Y, Saturated.Z * Post.Tint.Z);
 	}
 
-	// Fog on what was drawn, the sky where nothing was, the look, then sRGB bytes.
-	void Resolve(const FYelkRasterTarget& Target, const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkStandinImage& Out)
+	// Fog on what was drawn, the sky where nothing was, the look, then sRGB
+	// bytes; every pixel on its own, row by row.
+	class FResolver
 	{
-		// A view without a look keeps its pictures bit for bit.
-		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
-		// The ray through a pixel's centre, one unit along the view axis, is
-		// (Forward + Right * x) + Up * y: the part of each column and of
-		// each row are worked out once, summed in that order.
-		std::vector<FVector> Columns(size_t(FMath::Max(Target.RectWidth, 0)));
-		for (int32 Column = 0; Column < Target.RectWidth; ++Column)
+	public:
+		FResolver(const FYelkRasterTarget& InTarget, const FYelkRenderScene& InScene, const FViewFrame& InFrame, FYelkStandinImage& InOut)
+			: Target(InTarget), Scene(InScene), Frame(InFrame), Out(InOut), Table(EncodeTable().data())
 		{
-			const double NX = (Column + 0.5) / Target.RectWidth * 2.0 - 1.0;
-			Columns[size_t(Column)] = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX);
+			// The ray through a pixel's centre, one unit along the view axis, is
+			// (Forward + Right * x) + Up * y: the part of each column and of
+			// each row are worked out once, summed in that order.
+			Columns.resize(size_t(FMath::Max(Target.RectWidth, 0)));
+			for (int32 Column = 0; Column < Target.RectWidth; ++Column)
+			{
+				const double NX = (Column + 0.5) / Target.RectWidth * 2.0 - 1.0;
+				Columns[size_t(Column)] = Frame.Forward + Frame.Right * (NX * Frame.TanHalfX);
+			}
 		}
-		// Every pixel on its own: rows go to the renderer's threads.
-		YelkParallelFor(Target.Height, [&](int32 Y) {
+
+		void Row(int32 Y) const
+		{
+			FExpMemo StartExp;
 			const double NY = 1.0 - ((Y - Target.RectY) + 0.5) / Target.RectHeight * 2.0;
 			const FVector RowPart = Frame.Up * (NY * Frame.TanHalfY);
 			for (int32 X = 0; X < Target.Width; ++X)
@@ -576,7 +607,7 @@ namespace
 					if (Scene.Fog.bEnabled)
 					{
 						const double W = 1.0 / InverseDepth;
-						const double Opacity = FogOpacity(Scene.Fog, Frame.Location.Z, Ray.Size() * W, Ray.Z * W);
+						const double Opacity = FogOpacity(Scene.Fog, Frame.Location.Z, Ray.Size() * W, Ray.Z * W, StartExp);
 						Color = Color + (Scene.Fog.Color - Color) * Opacity;
 					}
 				}
@@ -584,15 +615,24 @@ namespace
 				{
 					Color = SkyColor(Ray.Z / Ray.Size()) * Scene.SkyBrightness;
 				}
-				Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
 				if (bLook)
 				{
 					Color = ApplyLook(Scene.Post, Color);
-					Result = FColor(Encode(Color.X), Encode(Color.Y), Encode(Color.Z), 255);
 				}
+				Result = FColor(Encode(Table, Color.X), Encode(Table, Color.Y), Encode(Table, Color.Z), 255);
 			}
-		});
-	}
+		}
+
+	private:
+		const FYelkRasterTarget& Target;
+		const FYelkRenderScene& Scene;
+		const FViewFrame& Frame;
+		FYelkStandinImage& Out;
+		const uint8* Table;
+		// A view without a look keeps its pictures bit for bit.
+		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
+		std::vector<FVector> Columns;
+	};
 }
 
 bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage)
@@ -641,37 +681,58 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	// particles. Rasterised list after list (all opaque first, translucent
 	// over everything opaque, particles last), pixels see them in the
 	// order a single thread would draw them.
-	YelkParallelFor(static_cast<int32>(Scene.Meshes.size()), [&](int32 MeshIndex) {
-		FYelkSceneMesh& Mesh = *Scene.Meshes[size_t(MeshIndex)];
-		Mesh.Bounds.clear();
-		for (const FYelkStandinSection& Section : Mesh.Sections)
+	// Section by section over every mesh: one mesh (a track) may hold thousands.
+	std::vector<std::pair<FYelkSceneMesh*, int32>> Sections;
+	for (const std::unique_ptr<FYelkSceneMesh>& Mesh : Scene.Meshes)
+	{
+		Mesh->Bounds.assign(size_t(Mesh->Sections.Num()), FYelkSectionBounds());
+		for (int32 Index = 0; Index < Mesh->Sections.Num(); ++Index)
 		{
-			Mesh.Bounds.push_back(BoundsOf(Section));
+			Sections.emplace_back(Mesh.get(), Index);
+		}
+	}
+	constexpr int32 SectionsPerRun = 16;
+	YelkParallelFor((static_cast<int32>(Sections.size()) + SectionsPerRun - 1) / SectionsPerRun, [&](int32 Run) {
+		const size_t End = std::min(Sections.size(), size_t(Run + 1) * SectionsPerRun);
+		for (size_t Index = size_t(Run) * SectionsPerRun; Index < End; ++Index)
+		{
+			FYelkSceneMesh& Mesh = *Sections[Index].first;
+			Mesh.Bounds[size_t(Sections[Index].second)] = BoundsOf(Mesh.Sections[Sections[Index].second]);
 		}
 	});
 	const int32 NumItems = Scene.Items.Num();
-	std::vector<FYelkTriangleList> Lists(size_t(NumItems) * 3, Target.MakeList());
-	YelkParallelFor(NumItems, [&](int32 ItemIndex) {
-		const FYelkSceneDrawItem& Item = Scene.Items[ItemIndex];
+	// Items in small runs, each run with one set of scratch buffers and its
+	// three lists, its items' triangles in item order: most items are
+	// instances of a small mesh, mostly left out whole.
+	constexpr int32 ItemsPerRun = 32;
+	const int32 NumRuns = (NumItems + ItemsPerRun - 1) / ItemsPerRun;
+	std::vector<FYelkTriangleList> Lists(size_t(NumRuns) * 3, Target.MakeList());
+	YelkParallelFor(NumRuns, [&](int32 Run) {
+		FYelkTriangleList& Opaque = Lists[size_t(Run)];
+		FYelkTriangleList& Blended = Lists[size_t(NumRuns + Run)];
+		FYelkTriangleList& Particles = Lists[size_t(2 * NumRuns + Run)];
 		std::vector<FYelkClipVertex> Corners;
+		std::vector<FVector> Worlds;
 		std::vector<double> Alphas;
 		std::vector<uint8> Lit;
-		DrawItem(Item, Scene, Frame, Lists[size_t(ItemIndex)], Corners, Lit);
-		FYelkTriangleList& Blended = Lists[size_t(NumItems + ItemIndex)];
-		for (int32 Index = 0; Index < Item.Mesh->Sections.Num(); ++Index)
+		for (int32 ItemIndex = Run * ItemsPerRun; ItemIndex < FMath::Min(NumItems, (Run + 1) * ItemsPerRun); ++ItemIndex)
 		{
-			if (IsBlended(Item, Index) && !IsOutsideView(Item.Mesh->Bounds[size_t(Index)], Item.ToWorld, Frame))
+			const FYelkSceneDrawItem& Item = Scene.Items[ItemIndex];
+			DrawItem(Item, Scene, Frame, Opaque, Corners, Worlds, Lit);
+			for (int32 Index = 0; Index < Item.Mesh->Sections.Num(); ++Index)
 			{
-				const double Scale = Item.Mesh->OpacityScales.IsValidIndex(Index) ? Item.Mesh->OpacityScales[Index] : 1.0;
-				DrawBlendedSection(Item, Item.Mesh->Sections[Index], Scale, Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
+				if (IsBlended(Item, Index) && !IsOutsideView(Item.Mesh->Bounds[size_t(Index)], Item.ToWorld, Frame))
+				{
+					const double Scale = Item.Mesh->OpacityScales.IsValidIndex(Index) ? Item.Mesh->OpacityScales[Index] : 1.0;
+					DrawBlendedSection(Item, Item.Mesh->Sections[Index], Scale, Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
+				}
 			}
-		}
-		FYelkTriangleList& Particles = Lists[size_t(2 * NumItems + ItemIndex)];
-		for (int32 Index = 0; Index < Item.Mesh->Sections.Num() && Index < Item.Mesh->Sprites.Num(); ++Index)
-		{
-			if (Item.Mesh->Sprites[Index] != nullptr)
+			for (int32 Index = 0; Index < Item.Mesh->Sections.Num() && Index < Item.Mesh->Sprites.Num(); ++Index)
 			{
-				DrawSprites(Item, Item.Mesh->Sections[Index], *Item.Mesh->Sprites[Index], Scene, Frame, Particles);
+				if (Item.Mesh->Sprites[Index] != nullptr)
+				{
+					DrawSprites(Item, Item.Mesh->Sections[Index], *Item.Mesh->Sprites[Index], Scene, Frame, Particles);
+				}
 			}
 		}
 	});
@@ -681,7 +742,6 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	{
 		Order.push_back(&List);
 	}
-	Target.Rasterize(Order);
 	// Debug lines last, in the order the batches hold them: the world's over
 	// nearer-or-equal surfaces, the foreground's over everything.
 	std::vector<FYelkScreenLine> ScreenLines;
@@ -711,8 +771,16 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 			}
 		}
 	}
-	Target.DrawLines(ScreenLines);
-	Resolve(Target, Scene, Frame, OutImage);
+	// Each band of rows is resolved as soon as it is drawn, while its depths
+	// and colours are at hand; the bars' rows on their own.
+	const FResolver Resolver(Target, Scene, Frame, OutImage);
+	Target.Draw(Order, ScreenLines, [&](int32 FirstRow, int32 LastRow) {
+		for (int32 Row = FirstRow; Row <= LastRow; ++Row)
+		{
+			Resolver.Row(Row);
+		}
+	});
+	YelkParallelFor(OutImage.Height - RectHeight, [&](int32 Bar) { Resolver.Row(Bar < RectY ? Bar : Bar + RectHeight); });
 	return true;
 }
 

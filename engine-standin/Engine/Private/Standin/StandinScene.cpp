@@ -12,6 +12,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -254,11 +255,15 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 			}
 		}
 	}
-	// Each primitive's mesh and drawings are made on the renderer's threads
-	// (an instanced one may hold tens of thousands), then kept in the order
-	// the primitives were met.
+	// Each primitive's mesh and the instances it shows are found on the
+	// renderer's threads, then its drawings placed in the order the
+	// primitives were met, spread over the threads again (an instanced
+	// primitive may hold tens of thousands).
 	std::vector<std::unique_ptr<FYelkSceneMesh>> Meshes(size_t(Drawn.Num()));
-	std::vector<TArray<FYelkSceneDrawItem>> Drawings(size_t(Drawn.Num()));
+	std::vector<FTransform> ToWorlds(size_t(Drawn.Num()));
+	// Per primitive: whether it is drawn by instances, and which.
+	std::vector<uint8> bInstanced(size_t(Drawn.Num()), 0);
+	std::vector<TArray<FTransform>> Instances(size_t(Drawn.Num()));
 	YelkParallelFor(Drawn.Num(), [&](int32 Index) {
 		const UPrimitiveComponent* Primitive = Drawn[Index];
 		auto Mesh = std::make_unique<FYelkSceneMesh>();
@@ -274,40 +279,41 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 			Mesh->OpacityScales.Add(OpacityScaleOf(*Primitive, Section.MaterialSlot));
 		}
 		Mesh->Primitive = Primitive;
-		FYelkSceneDrawItem Item;
-		Item.Mesh = Mesh.get();
-		Item.ToWorld = Primitive->GetComponentTransform();
+		ToWorlds[size_t(Index)] = Primitive->GetComponentTransform();
 		// An instanced primitive is drawn once per instance it shows.
-		TArray<FTransform> Instances;
-		TArray<FYelkSceneDrawItem>& Out = Drawings[size_t(Index)];
-		if (!Primitive->GetStandinInstances(View.Location, Instances))
-		{
-			Out.Add(Item);
-		}
-		else
-		{
-			Out.Reserve(Instances.Num());
-			for (const FTransform& Instance : Instances)
-			{
-				FYelkSceneDrawItem Copy = Item;
-				Copy.ToWorld = Instance * Item.ToWorld;
-				Out.Add(Copy);
-			}
-		}
+		bInstanced[size_t(Index)] = Primitive->GetStandinInstances(View.Location, Instances[size_t(Index)]) ? 1 : 0;
 		Meshes[size_t(Index)] = std::move(Mesh);
 	});
-	int32 NumItems = 0;
-	for (const TArray<FYelkSceneDrawItem>& Out : Drawings)
-	{
-		NumItems += Out.Num();
-	}
-	OutScene.Items.Reserve(NumItems);
+	// Where each primitive's drawings start among the items.
+	std::vector<int32> FirstItem(size_t(Drawn.Num()) + 1, 0);
 	for (size_t Index = 0; Index < Meshes.size(); ++Index)
 	{
-		if (Meshes[Index] != nullptr)
+		const int32 Count = Meshes[Index] == nullptr ? 0 : (bInstanced[Index] != 0 ? Instances[Index].Num() : 1);
+		FirstItem[Index + 1] = FirstItem[Index] + Count;
+	}
+	OutScene.Items.SetNum(FirstItem.back());
+	// The items in runs; each finds the primitive its first item belongs to.
+	constexpr int32 ItemsPerRun = 256;
+	YelkParallelFor((FirstItem.back() + ItemsPerRun - 1) / ItemsPerRun, [&](int32 Run) {
+		const int32 First = Run * ItemsPerRun;
+		const int32 End = FMath::Min(First + ItemsPerRun, FirstItem.back());
+		size_t Primitive = size_t(std::upper_bound(FirstItem.begin(), FirstItem.end(), First) - FirstItem.begin()) - 1;
+		for (int32 ItemIndex = First; ItemIndex < End; ++ItemIndex)
 		{
-			OutScene.Meshes.push_back(std::move(Meshes[Index]));
-			OutScene.Items.Append(Drawings[Index]);
+			while (ItemIndex >= FirstItem[Primitive + 1])
+			{
+				++Primitive;
+			}
+			FYelkSceneDrawItem& Item = OutScene.Items[ItemIndex];
+			Item.Mesh = Meshes[Primitive].get();
+			Item.ToWorld = bInstanced[Primitive] != 0 ? Instances[Primitive][ItemIndex - FirstItem[Primitive]] * ToWorlds[Primitive] : ToWorlds[Primitive];
+		}
+	});
+	for (std::unique_ptr<FYelkSceneMesh>& Mesh : Meshes)
+	{
+		if (Mesh != nullptr)
+		{
+			OutScene.Meshes.push_back(std::move(Mesh));
 		}
 	}
 	// What the sky light captures is the sky.

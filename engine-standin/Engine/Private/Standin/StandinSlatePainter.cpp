@@ -6,6 +6,7 @@
 #include "Standin/StandinThreads.h"
 
 #include <cmath>
+#include <vector>
 
 static_assert(sizeof(FColor) == 4, "render target pixels are read as BGRA bytes");
 
@@ -147,14 +148,6 @@ namespace
 	// The texture stretched over the element's box, nearest texel at each
 	// pixel centre, times the element's fill colour; texels are sRGB bytes
 	// as the picture's are.
-	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
-		const FYelkPaintRows& Rows);
-
-	void PaintTexturedBox(const FSlateDrawElement& Element, const UTexture2D& Texture, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
-	{
-		PaintTexels(Element, Texture.GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData(), Texture.GetSizeX(), Texture.GetSizeY(), false, Image,
-			Rows);
-	}
 
 	// A render target's pixels as an image brush draws them: what the last
 	// capture drew, its alpha ignored (a capture leaves alpha where nothing
@@ -174,8 +167,8 @@ namespace
 		return Target;
 	}
 
-	void PaintTexels(const FSlateDrawElement& Element, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque, FYelkStandinImage& Image,
-		const FYelkPaintRows& Rows)
+	void PaintTexels(const FSlateDrawElement& Element, const FPaintColour& Tint, const uint8* Texels, int32 SizeX, int32 SizeY, bool bOpaque,
+		FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const double Left = Element.Position.X;
 		const double Top = Element.Position.Y;
@@ -185,7 +178,6 @@ namespace
 		{
 			return;
 		}
-		const FPaintColour Tint = ToPaint(Element.GetFillColor());
 		const FPixelSpan Span = SpanOf(std::floor(Left), std::floor(Top), std::ceil(Left + Width), std::ceil(Top + Height), Element.ClipRect, Image, Rows);
 		for (int32 Y = Span.Y0; Y < Span.Y1; ++Y)
 		{
@@ -220,7 +212,8 @@ namespace
 		return std::sqrt(OX * OX + OY * OY) + FMath::Min(FMath::Max(QX, QY), 0.0) - Radius;
 	}
 
-	void PaintRoundedBox(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	void PaintRoundedBox(const FSlateDrawElement& Element, const FPaintColour& Fill, const FPaintColour& Ring, FYelkStandinImage& Image,
+		const FYelkPaintRows& Rows)
 	{
 		const double HalfW = Element.Size.X * 0.5;
 		const double HalfH = Element.Size.Y * 0.5;
@@ -238,10 +231,6 @@ namespace
 		}
 		const double CX = Element.Position.X + HalfW;
 		const double CY = Element.Position.Y + HalfH;
-		const FPaintColour Fill = ToPaint(Element.GetFillColor());
-		const FLinearColor& OutlineLinear = Outline.Color.GetSpecifiedColor();
-		const FPaintColour Ring =
-			ToPaint(FLinearColor(OutlineLinear.R * Element.Tint.R, OutlineLinear.G * Element.Tint.G, OutlineLinear.B * Element.Tint.B, OutlineLinear.A * Element.Tint.A));
 		const double Width = Outline.Width;
 		const FPixelSpan Span = SpanOf(std::floor(Element.Position.X), std::floor(Element.Position.Y), std::ceil(CX + HalfW), std::ceil(CY + HalfH),
 			Element.ClipRect, Image, Rows);
@@ -265,16 +254,36 @@ namespace
 		}
 	}
 
-	void PaintText(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	// A glyph of a text and the column of the pen where it stands.
+	struct FPlacedGlyph
 	{
-		const FPaintColour Colour = ToPaint(Element.Tint);
+		const FYelkGlyph* Glyph = nullptr;
+		int32 PenX = 0;
+	};
+
+	// The glyphs on whole pixels from the element's top left, the pen moving
+	// on by each one's advance.
+	int32 PlaceGlyphs(const FSlateDrawElement& Element, TArray<FPlacedGlyph>& Out)
+	{
 		const int32 Ascender = YelkStandinFonts::GetMetrics(Element.Font).Ascender;
 		int32 PenX = static_cast<int32>(std::floor(Element.Position.X + 0.5));
-		const int32 Baseline = static_cast<int32>(std::floor(Element.Position.Y + 0.5)) + Ascender;
-		const FSlateRect& Clip = Element.ClipRect;
 		for (uint32 CodePoint : YelkStandinFonts::DecodeText(Element.Text))
 		{
 			const FYelkGlyph& Glyph = YelkStandinFonts::GetGlyph(Element.Font, CodePoint);
+			Out.Add(FPlacedGlyph{ &Glyph, PenX });
+			PenX += Glyph.Advance;
+		}
+		return static_cast<int32>(std::floor(Element.Position.Y + 0.5)) + Ascender;
+	}
+
+	void PaintText(const FSlateDrawElement& Element, const FPaintColour& Colour, const TArray<FPlacedGlyph>& Glyphs, int32 Baseline,
+		FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	{
+		const FSlateRect& Clip = Element.ClipRect;
+		for (const FPlacedGlyph& Placed : Glyphs)
+		{
+			const FYelkGlyph& Glyph = *Placed.Glyph;
+			const int32 PenX = Placed.PenX;
 			for (int32 Row = 0; Row < Glyph.Height; ++Row)
 			{
 				const int32 Y = Baseline - Glyph.Top + Row;
@@ -296,13 +305,11 @@ namespace
 					}
 				}
 			}
-			PenX += Glyph.Advance;
 		}
 	}
 
-	void PaintLines(const FSlateDrawElement& Element, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	void PaintLines(const FSlateDrawElement& Element, const FPaintColour& Colour, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
-		const FPaintColour Colour = ToPaint(Element.Tint);
 		const double Half = Element.Thickness * 0.5;
 		for (int32 Index = 0; Index + 1 < Element.Points.Num(); ++Index)
 		{
@@ -385,46 +392,286 @@ namespace
 	}
 }
 
+enum class EYelkPreparedKind : uint8
+{
+	Nothing,
+	Text,
+	Lines,
+	CustomVerts,
+	RoundedBox,
+	Texels,
+	PlainBox,
+};
+
+struct FYelkSlatePaintList::FPrepared
+{
+	const FSlateDrawElement* Element = nullptr;
+	EYelkPreparedKind Kind = EYelkPreparedKind::Nothing;
+	FYelkPaintRows Rows;
+	// The text's, the lines', the box's fill or the image's tint.
+	FPaintColour Colour;
+	// A rounded box's outline.
+	FPaintColour Ring;
+	// An image's texels (BGRA bytes), their size, and whether their alpha is
+	// ignored (a render target's).
+	const uint8* Texels = nullptr;
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	bool bOpaque = false;
+	TArray<FPlacedGlyph> Glyphs;
+	int32 Baseline = 0;
+};
+
+namespace
+{
+	using FPrepared = FYelkSlatePaintList::FPrepared;
+
+	// Grows Rows to take in the span's rows.
+	void TakeRows(const FPixelSpan& Span, FYelkPaintRows& Rows)
+	{
+		if (Span.IsEmpty())
+		{
+			return;
+		}
+		if (Rows.Top >= Rows.Bottom)
+		{
+			Rows.Top = Span.Y0;
+			Rows.Bottom = Span.Y1;
+			return;
+		}
+		Rows.Top = FMath::Min(Rows.Top, Span.Y0);
+		Rows.Bottom = FMath::Max(Rows.Bottom, Span.Y1);
+	}
+
+	// The rows an element's painting may touch: the spans its painter works
+	// out, taken over the whole picture.
+	FYelkPaintRows RowsOf(const FPrepared& P, const FYelkStandinImage& Image)
+	{
+		const FSlateDrawElement& Element = *P.Element;
+		const FYelkPaintRows Whole{ 0, Image.Height };
+		FYelkPaintRows Rows;
+		switch (P.Kind)
+		{
+		case EYelkPreparedKind::Text:
+			for (const FPlacedGlyph& Placed : P.Glyphs)
+			{
+				if (Placed.Glyph->Height > 0 && Placed.Glyph->Width > 0)
+				{
+					FPixelSpan Span;
+					Span.X1 = 1;
+					Span.Y0 = FMath::Max(P.Baseline - Placed.Glyph->Top, 0);
+					Span.Y1 = FMath::Min(P.Baseline - Placed.Glyph->Top + Placed.Glyph->Height, Image.Height);
+					TakeRows(Span, Rows);
+				}
+			}
+			break;
+		case EYelkPreparedKind::Lines:
+		{
+			const double Reach = Element.Thickness * 0.5 + 1.0;
+			for (int32 Index = 0; Index + 1 < Element.Points.Num(); ++Index)
+			{
+				const FVector2D& A = Element.Points[Index];
+				const FVector2D& B = Element.Points[Index + 1];
+				TakeRows(SpanOf(std::floor(FMath::Min(A.X, B.X) - Reach), std::floor(FMath::Min(A.Y, B.Y) - Reach), std::ceil(FMath::Max(A.X, B.X) + Reach),
+							 std::ceil(FMath::Max(A.Y, B.Y) + Reach), Element.ClipRect, Image, Whole),
+					Rows);
+			}
+			break;
+		}
+		case EYelkPreparedKind::CustomVerts:
+		{
+			const int32 VertexCount = Element.Vertices.Num();
+			for (int32 First = 0; First + 2 < Element.Indices.Num(); First += 3)
+			{
+				const uint32 I[3] = { Element.Indices[First], Element.Indices[First + 1], Element.Indices[First + 2] };
+				if (I[0] >= static_cast<uint32>(VertexCount) || I[1] >= static_cast<uint32>(VertexCount) || I[2] >= static_cast<uint32>(VertexCount))
+				{
+					continue;
+				}
+				const FVector2f& P0 = Element.Vertices[static_cast<int32>(I[0])].Position;
+				const FVector2f& P1 = Element.Vertices[static_cast<int32>(I[1])].Position;
+				const FVector2f& P2 = Element.Vertices[static_cast<int32>(I[2])].Position;
+				const double X0 = P0.X, Y0 = P0.Y, X1 = P1.X, Y1 = P1.Y, X2 = P2.X, Y2 = P2.Y;
+				TakeRows(SpanOf(std::floor(FMath::Min(X0, FMath::Min(X1, X2))), std::floor(FMath::Min(Y0, FMath::Min(Y1, Y2))),
+							 std::ceil(FMath::Max(X0, FMath::Max(X1, X2))) + 1.0, std::ceil(FMath::Max(Y0, FMath::Max(Y1, Y2))) + 1.0, Element.ClipRect, Image,
+							 Whole),
+					Rows);
+			}
+			break;
+		}
+		case EYelkPreparedKind::RoundedBox:
+		case EYelkPreparedKind::Texels:
+		case EYelkPreparedKind::PlainBox:
+			TakeRows(SpanOf(std::floor(Element.Position.X), std::floor(Element.Position.Y), std::ceil(Element.Position.X + Element.Size.X),
+						 std::ceil(Element.Position.Y + Element.Size.Y), Element.ClipRect, Image, Whole),
+				Rows);
+			break;
+		case EYelkPreparedKind::Nothing:
+			break;
+		}
+		return Rows;
+	}
+
+	void Prepare(const FSlateDrawElement& Element, const FYelkStandinImage& Image, FPrepared& P)
+	{
+		P.Element = &Element;
+		switch (Element.Kind)
+		{
+		case EYelkDrawElementKind::Text:
+			P.Kind = EYelkPreparedKind::Text;
+			P.Colour = ToPaint(Element.Tint);
+			P.Baseline = PlaceGlyphs(Element, P.Glyphs);
+			break;
+		case EYelkDrawElementKind::Lines:
+			P.Kind = EYelkPreparedKind::Lines;
+			P.Colour = ToPaint(Element.Tint);
+			break;
+		case EYelkDrawElementKind::CustomVerts:
+			P.Kind = EYelkPreparedKind::CustomVerts;
+			break;
+		default:
+			if (Element.Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
+			{
+				P.Kind = EYelkPreparedKind::RoundedBox;
+				P.Colour = ToPaint(Element.GetFillColor());
+				const FLinearColor& OutlineLinear = Element.Brush.OutlineSettings.Color.GetSpecifiedColor();
+				P.Ring = ToPaint(FLinearColor(OutlineLinear.R * Element.Tint.R, OutlineLinear.G * Element.Tint.G, OutlineLinear.B * Element.Tint.B,
+					OutlineLinear.A * Element.Tint.A));
+			}
+			else if (const UTexture2D* Texture = SampledTexture(Element))
+			{
+				P.Kind = EYelkPreparedKind::Texels;
+				P.Colour = ToPaint(Element.GetFillColor());
+				P.Texels = Texture->GetPlatformData()->Mips[0].BulkData.GetStandinBytes().GetData();
+				P.SizeX = Texture->GetSizeX();
+				P.SizeY = Texture->GetSizeY();
+			}
+			else if (const UTextureRenderTarget2D* Target = SampledTarget(Element))
+			{
+				P.Kind = EYelkPreparedKind::Texels;
+				P.Colour = ToPaint(Element.GetFillColor());
+				P.Texels = reinterpret_cast<const uint8*>(Target->GetStandinPixels().GetData());
+				P.SizeX = Target->SizeX;
+				P.SizeY = Target->SizeY;
+				P.bOpaque = true;
+			}
+			else if (Element.Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
+			{
+				P.Kind = EYelkPreparedKind::PlainBox;
+				P.Colour = ToPaint(Element.GetFillColor());
+			}
+			break;
+		}
+		P.Rows = RowsOf(P, Image);
+	}
+}
+
+FYelkSlatePaintList::FYelkSlatePaintList(const TArray<const FSlateDrawElement*>& Elements, const FYelkStandinImage& Image)
+{
+	Prepared.Reserve(Elements.Num());
+	for (const FSlateDrawElement* Element : Elements)
+	{
+		FPrepared* P = new FPrepared();
+		Prepare(*Element, Image, *P);
+		Prepared.Add(P);
+	}
+}
+
+FYelkSlatePaintList::~FYelkSlatePaintList()
+{
+	for (FPrepared* P : Prepared)
+	{
+		delete P;
+	}
+}
+
+int32 FYelkSlatePaintList::Num() const
+{
+	return Prepared.Num();
+}
+
+FYelkPaintRows FYelkSlatePaintList::GetRows(int32 Index) const
+{
+	return Prepared[Index]->Rows;
+}
+
+void FYelkSlatePaintList::Paint(int32 Index, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows) const
+{
+	const FPrepared& P = *Prepared[Index];
+	const FSlateDrawElement& Element = *P.Element;
+	switch (P.Kind)
+	{
+	case EYelkPreparedKind::Text:
+		PaintText(Element, P.Colour, P.Glyphs, P.Baseline, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::Lines:
+		PaintLines(Element, P.Colour, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::CustomVerts:
+		PaintCustomVerts(Element, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::RoundedBox:
+		PaintRoundedBox(Element, P.Colour, P.Ring, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::Texels:
+		PaintTexels(Element, P.Colour, P.Texels, P.SizeX, P.SizeY, P.bOpaque, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::PlainBox:
+		PaintPlainBox(Element, P.Colour, InOutImage, Rows);
+		break;
+	case EYelkPreparedKind::Nothing:
+		break;
+	}
+}
+
 void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elements, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows)
 {
 	if (InOutImage.Width <= 0 || InOutImage.Height <= 0 || InOutImage.Pixels.Num() != InOutImage.Width * InOutImage.Height)
 	{
 		return;
 	}
-	for (const FSlateDrawElement* Element : Elements)
+	const FYelkSlatePaintList List(Elements, InOutImage);
+	for (int32 Index = 0; Index < List.Num(); ++Index)
 	{
-		switch (Element->Kind)
+		List.Paint(Index, InOutImage, Rows);
+	}
+}
+
+void YelkPaintJobsInBands(
+	const FYelkStandinImage& Image, const TArray<FYelkPaintRows>& JobRows, const TFunction<void(int32 Job, const FYelkPaintRows& Rows)>& Paint)
+{
+	// Thin bands: an interface's costly parts (gauges, a map, a panel of
+	// text) gather in a few places of the picture, and every band must find
+	// work for the threads to share it.
+	constexpr int32 BandRows = 4;
+	const int32 Bands = (Image.Height + BandRows - 1) / BandRows;
+	if (Bands <= 0)
+	{
+		return;
+	}
+	std::vector<std::vector<int32>> Bins(static_cast<size_t>(Bands));
+	for (int32 Job = 0; Job < JobRows.Num(); ++Job)
+	{
+		const int32 Top = FMath::Max(JobRows[Job].Top, 0);
+		const int32 Bottom = FMath::Min(JobRows[Job].Bottom, Image.Height);
+		if (Top >= Bottom)
 		{
-		case EYelkDrawElementKind::Text:
-			PaintText(*Element, InOutImage, Rows);
-			break;
-		case EYelkDrawElementKind::Lines:
-			PaintLines(*Element, InOutImage, Rows);
-			break;
-		case EYelkDrawElementKind::CustomVerts:
-			PaintCustomVerts(*Element, InOutImage, Rows);
-			break;
-		default:
-			if (Element->Brush.DrawAs == ESlateBrushDrawType::RoundedBox)
-			{
-				PaintRoundedBox(*Element, InOutImage, Rows);
-			}
-			else if (const UTexture2D* Texture = SampledTexture(*Element))
-			{
-				PaintTexturedBox(*Element, *Texture, InOutImage, Rows);
-			}
-			else if (const UTextureRenderTarget2D* Target = SampledTarget(*Element))
-			{
-				const FColor* Pixels = Target->GetStandinPixels().GetData();
-				PaintTexels(*Element, reinterpret_cast<const uint8*>(Pixels), Target->SizeX, Target->SizeY, true, InOutImage, Rows);
-			}
-			else if (Element->Brush.DrawAs != ESlateBrushDrawType::NoDrawType)
-			{
-				PaintPlainBox(*Element, ToPaint(Element->GetFillColor()), InOutImage, Rows);
-			}
-			break;
+			continue;
+		}
+		for (int32 Band = Top / BandRows; Band <= (Bottom - 1) / BandRows; ++Band)
+		{
+			Bins[size_t(Band)].push_back(Job);
 		}
 	}
+	YelkParallelFor(Bands, [&](int32 Band) {
+		FYelkPaintRows Rows;
+		Rows.Top = Band * BandRows;
+		Rows.Bottom = FMath::Min(Rows.Top + BandRows, Image.Height);
+		for (const int32 Job : Bins[size_t(Band)])
+		{
+			Paint(Job, Rows);
+		}
+	});
 }
 
 void YelkPaintInBands(const FYelkStandinImage& Image, const TFunction<void(const FYelkPaintRows& Rows)>& Paint)
@@ -446,7 +693,14 @@ void YelkPaintSlateElements(const FSlateWindowElementList& Elements, FYelkStandi
 		return;
 	}
 	const TArray<const FSlateDrawElement*> Sorted = Elements.GetSortedElements();
-	YelkPaintInBands(InOutImage, [&](const FYelkPaintRows& Rows) { YelkPaintSlateElementsInRows(Sorted, InOutImage, Rows); });
+	const FYelkSlatePaintList List(Sorted, InOutImage);
+	TArray<FYelkPaintRows> JobRows;
+	JobRows.Reserve(List.Num());
+	for (int32 Index = 0; Index < List.Num(); ++Index)
+	{
+		JobRows.Add(List.GetRows(Index));
+	}
+	YelkPaintJobsInBands(InOutImage, JobRows, [&](int32 Job, const FYelkPaintRows& Rows) { List.Paint(Job, InOutImage, Rows); });
 }
 
 FYelkStandinImage YelkMakeStandinImage(int32 Width, int32 Height, const FColor& Fill)

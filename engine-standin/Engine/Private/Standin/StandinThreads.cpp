@@ -30,7 +30,10 @@ namespace
 	}
 
 	// Workers wait for a run, take indices from a shared counter until none
-	// are left and report back; the caller takes indices too.
+	// are left and report back; the caller takes indices too. A worker that
+	// wakes after the run's indices are all taken stays out of it, so the
+	// caller waits only for the indices under way, never for a late wake-up
+	// (which on a busy machine can take longer than the run itself).
 	class FWorkerPool
 	{
 	public:
@@ -96,15 +99,17 @@ namespace
 				JobCount = Count;
 				Next.store(0);
 				Helpers = Threads - 1;
-				Finished = 0;
+				Working = 0;
 				++Generation;
 			}
 			Wake.notify_all();
 			Work(Body, Count);
 			{
+				// Every index is taken: no worker joins from here on, and those
+				// that joined finish the indices they took.
 				std::unique_lock<std::mutex> Lock(Mutex);
-				Done.wait(Lock, [this] { return Finished == Helpers; });
 				Job = nullptr;
+				Done.wait(Lock, [this] { return Working == 0; });
 			}
 			bBusy.store(false);
 		}
@@ -130,18 +135,20 @@ namespace
 					return;
 				}
 				Seen = Generation;
-				// Only as many workers as the run asked for join it.
-				if (Joined(Seen) >= Helpers)
+				// Only as many workers as the run asked for join it, and only
+				// while it is open.
+				if (Job == nullptr || Joined(Seen) >= Helpers)
 				{
 					continue;
 				}
 				++JoinedCount;
+				++Working;
 				const std::function<void(int32)>* Body = Job;
 				const int32 Count = JobCount;
 				Lock.unlock();
 				Work(*Body, Count);
 				Lock.lock();
-				if (++Finished == Helpers)
+				if (--Working == 0)
 				{
 					Done.notify_one();
 				}
@@ -168,7 +175,8 @@ namespace
 		int32 JobCount = 0;
 		std::atomic<int32> Next{ 0 };
 		int32 Helpers = 0;
-		int32 Finished = 0;
+		// Workers inside the open run.
+		int32 Working = 0;
 		uint64 Generation = 0;
 		uint64 JoinedGeneration = 0;
 		int32 JoinedCount = 0;

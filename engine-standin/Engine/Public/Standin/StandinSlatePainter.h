@@ -40,6 +40,38 @@ void YelkPaintSlateElementsInRows(const TArray<const FSlateDrawElement*>& Elemen
 // Calls Paint once for every band of rows of the picture, on the renderer's threads.
 void YelkPaintInBands(const FYelkStandinImage& Image, const TFunction<void(const FYelkPaintRows& Rows)>& Paint);
 
+// Elements made ready for painting a picture: their colours in sRGB, what
+// their brushes sample, a text's glyphs looked up and placed, and the rows
+// each may touch. Made once on the calling thread, so that the bands do
+// not each repeat that work (nor queue on the font cache's lock).
+class FYelkSlatePaintList
+{
+public:
+	// Elements in the order to paint them; they must outlive the list.
+	FYelkSlatePaintList(const TArray<const FSlateDrawElement*>& Elements, const FYelkStandinImage& Image);
+	~FYelkSlatePaintList();
+	FYelkSlatePaintList(const FYelkSlatePaintList&) = delete;
+	FYelkSlatePaintList& operator=(const FYelkSlatePaintList&) = delete;
+
+	int32 Num() const;
+	// The rows of the picture element Index may touch (empty when none).
+	FYelkPaintRows GetRows(int32 Index) const;
+	// Paints element Index into the rows given only.
+	void Paint(int32 Index, FYelkStandinImage& InOutImage, const FYelkPaintRows& Rows) const;
+
+	struct FPrepared;
+
+private:
+	TArray<FPrepared*> Prepared;
+};
+
+// Jobs painted in bands of rows on the renderer's threads: JobRows[Job]
+// holds the rows job Job may touch; every band calls Paint(Job, its rows)
+// for the jobs that reach it, in rising job order, so that each pixel sees
+// the jobs in the same order as when the picture is painted whole.
+void YelkPaintJobsInBands(
+	const FYelkStandinImage& Image, const TArray<FYelkPaintRows>& JobRows, const TFunction<void(int32 Job, const FYelkPaintRows& Rows)>& Paint);
+
 // A picture of the viewport size filled with one colour, for the user
 // interface on its own.
 FYelkStandinImage YelkMakeStandinImage(int32 Width, int32 Height, const FColor& Fill);
