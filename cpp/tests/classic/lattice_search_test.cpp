@@ -158,7 +158,8 @@ TEST(LatticeSearch, InputsOutsideTheRankedBoundsGiveTheScansPoints) {
 // between and far off the lattice, non-finite ones among them.
 TEST(LatticeSearch, LevelPlanesGiveTheScansPoints) {
     Draw draw(0x1E7E1);
-    const std::int32_t heights[] = {8192, -8192, 2, -2, 1, -1, 3, 8191, 1 << 15, (1 << 15) + 1, 2147483647};
+    const std::int32_t heights[] = {8192,    -8192,         2,         -2, 1, -1, 3, 12, -13, 13, 14, 8191,
+                                    1 << 15, (1 << 15) + 1, 2147483647};
     const double specials[] = {std::nan(""), INFINITY, -INFINITY, -0.0, 1e9, 65536.5, 8000.5, -3.5e-12};
     for (const std::int32_t height : heights) {
         for (int k = 0; k < 6000; ++k) {
