@@ -4,6 +4,8 @@
 // into NaN as the stored results expect.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "math/vec_math.hpp"
 #include "rivlox/det_math.hpp"
@@ -14,17 +16,7 @@ namespace {
 
 constexpr double k = kClassicAngleToRad;
 
-}  // namespace
-
-void rot_y_matrix(double out[9], double a) {
-    const double t = a * k;
-    double s, c;
-    quick_sin_cos(t, s, c);
-    const double m[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
-    for (int i = 0; i < 9; ++i) out[i] = m[i];
-}
-
-void rotation_from_car_angles(double out[9], double a, double b, double c, int order) {
+void rotation_of_angles(double out[9], double a, double b, double c, int order) {
     double sa, ca, sb, cb, sc, cc;
     quick_sin_cos(a * k, sa, ca);
     quick_sin_cos(b * k, sb, cb);
@@ -40,6 +32,52 @@ void rotation_from_car_angles(double out[9], double a, double b, double c, int o
         mat3_mul(m, ra, rb);
         mat3_mul(out, m, rc);
     }
+}
+
+// The last rotations made on this thread, by the bits of their angles: a
+// sub-step builds the car's rotation from the same angles in the step, the
+// move and the checks after it. A function of the bits alone, so it serves
+// every World stepped on the thread alike.
+struct RotationMemo {
+    static constexpr int kEntries = 4;
+    struct Entry {
+        std::uint64_t key[4] = {};
+        double m[9] = {};
+        bool used = false;
+    };
+    Entry entries[kEntries];
+    int next = 0;
+};
+
+}  // namespace
+
+void rot_y_matrix(double out[9], double a) {
+    const double t = a * k;
+    double s, c;
+    quick_sin_cos(t, s, c);
+    const double m[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
+    for (int i = 0; i < 9; ++i) out[i] = m[i];
+}
+
+void rotation_from_car_angles(double out[9], double a, double b, double c, int order) {
+    thread_local RotationMemo memo;
+    std::uint64_t key[4];
+    std::memcpy(&key[0], &a, sizeof a);
+    std::memcpy(&key[1], &b, sizeof b);
+    std::memcpy(&key[2], &c, sizeof c);
+    key[3] = std::uint64_t(std::int64_t(order));
+    for (const RotationMemo::Entry& e : memo.entries) {
+        if (e.used && e.key[0] == key[0] && e.key[1] == key[1] && e.key[2] == key[2] && e.key[3] == key[3]) {
+            std::memcpy(out, e.m, sizeof e.m);
+            return;
+        }
+    }
+    RotationMemo::Entry& e = memo.entries[memo.next];
+    memo.next = (memo.next + 1) % RotationMemo::kEntries;
+    rotation_of_angles(e.m, a, b, c, order);
+    std::memcpy(e.key, key, sizeof key);
+    e.used = true;
+    std::memcpy(out, e.m, sizeof e.m);
 }
 
 Quat quat_from_car_angles(double heading, double pitch, double roll) {
