@@ -45,7 +45,7 @@ Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
 }
 
 // The cell index of a coordinate: ToInt32 of the floor.
-std::int64_t cell_of(double q, double origin) { return js_to_int32(std::floor((q - origin) * kInvCellSize)); }
+std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
 // The triangles of the 3D index's cell of p, or null when p lies outside.
 const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
