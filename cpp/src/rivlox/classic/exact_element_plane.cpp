@@ -59,14 +59,24 @@ double norm_of(const std::int32_t n[3]) {
 
 }  // namespace
 
+// Each turn moves and negates components, so n turns in one move give the
+// same bits as n single turns (a negation taken twice restores the sign).
 Vec3 rotate_quarter_turns(Vec3 v, int n) {
-    for (int i = 0; i < (n & 3); ++i) v = Vec3{v.z, v.y, -v.x};
-    return v;
+    switch (n & 3) {
+        case 1: return Vec3{v.z, v.y, -v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{-v.z, v.y, v.x};
+        default: return v;
+    }
 }
 
 Vec3 rotate_quarter_turns_back(Vec3 v, int n) {
-    for (int i = 0; i < (n & 3); ++i) v = Vec3{-v.z, v.y, v.x};
-    return v;
+    switch (n & 3) {
+        case 1: return Vec3{-v.z, v.y, v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{v.z, v.y, -v.x};
+        default: return v;
+    }
 }
 
 Vec3 rodrigues(const Vec3& k, double c, double s, const Vec3& v) {
@@ -471,10 +481,18 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
     const std::int64_t m = std::abs(std::int64_t(n[1]));
     const bool ranked = m >= kLine && fast_inputs(p, n, 1);
     if (ranked) {
-        count = line_minima(offset_in(height(-6 + rb) * double(n[1]), m), 0, 1, m, kLine, at);
-        // Into line order (at most four distinct places).
-        for (int q = 1; q < count; ++q)
-            for (int r = q; r > 0 && at[r - 1] > at[r]; --r) std::swap(at[r - 1], at[r]);
+        // The line's first candidate, the two about the place where the
+        // height meets the lattice (when it lies on the line) and the last,
+        // in line order.
+        const double meet = offset_in(height(-6 + rb) * double(n[1]), m);
+        count = 0;
+        at[count++] = 0;
+        if (meet < double(kLine)) {
+            const int below = int(meet);
+            if (below > 0 && below < kLine - 1) at[count++] = below;
+            if (below + 1 < kLine - 1) at[count++] = below + 1;
+        }
+        at[count++] = kLine - 1;
     }
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY;
