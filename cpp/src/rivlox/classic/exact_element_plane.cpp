@@ -475,7 +475,7 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     // The nearest search: x stepped, the height solved.
-    const double rb = js_round(p[0]), xc = 0 + js_round(p[2]);
+    const double rb = js_round(p[0]), rc = js_round(p[2]), xc = 0 + rc;
     const auto height = [&](double xb) { return p[1] - ((xb - p[0]) * n[0] + (xc - p[2]) * n[2]) / n[1]; };
     int at[4], count = kLine;
     const std::int64_t m = std::abs(std::int64_t(n[1]));
@@ -513,7 +513,7 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
     // The wider search: the height stepped, x solved from the plane. A
     // solved x more than 8000.5 from p (rounding moves it by at most one
     // half) is out of reach before it is rounded.
-    const double ra = js_round(p[1]), xv = -40 + js_round(p[2]);
+    const double ra = js_round(p[1]), xv = -40 + rc;
     for (int i = -2; i <= 2; ++i) {
         const double xa = i + ra;
         const double solved = ((d - n[1] * xa) - n[2] * xv) / n[0];
