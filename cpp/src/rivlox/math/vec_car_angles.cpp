@@ -52,9 +52,20 @@ struct RotationMemo {
 }  // namespace
 
 void rot_y_matrix(double out[9], double a) {
-    const double t = a * k;
+    // The last angle's sine and cosine, kept for the thread by its bits: the
+    // wheels of a sub-step turn by the same angle one after another.
+    thread_local std::uint64_t lastKey = 0;
+    thread_local double lastS = 0, lastC = 0;
+    thread_local bool held = false;
+    std::uint64_t key;
+    std::memcpy(&key, &a, sizeof key);
     double s, c;
-    quick_sin_cos(t, s, c);
+    if (held && key == lastKey) {
+        s = lastS, c = lastC;
+    } else {
+        quick_sin_cos(a * k, s, c);
+        lastKey = key, lastS = s, lastC = c, held = true;
+    }
     const double m[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
     for (int i = 0; i < 9; ++i) out[i] = m[i];
 }
