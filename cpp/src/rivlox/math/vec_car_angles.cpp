@@ -16,21 +16,58 @@ namespace {
 
 constexpr double k = kClassicAngleToRad;
 
+// The first product of a rotation, (Ra Rb) or (Rc Rb), depends on two of
+// the three angles: the last two are kept for the thread by their bits (a
+// yaw turn has the same zero roll and pitch every sub-step, between car
+// rotations whose angles change); a new pair takes the place used less lately.
+struct PairProduct {
+    std::uint64_t key[3] = {};
+    double m[9] = {};
+    bool used = false;
+};
+
 void rotation_of_angles(double out[9], double a, double b, double c, int order) {
-    double sa, ca, sb, cb, sc, cc;
-    quick_sin_cos(a * k, sa, ca);
-    quick_sin_cos(b * k, sb, cb);
-    quick_sin_cos(c * k, sc, cc);
-    const double ra[9] = {ca, sa, 0.0, -sa, ca, 0.0, 0.0, 0.0, 1.0};  // about the forward axis
-    const double rb[9] = {1.0, 0.0, 0.0, 0.0, cb, sb, 0.0, -sb, cb};  // about the lateral axis
-    const double rc[9] = {cc, 0.0, -sc, 0.0, 1.0, 0.0, sc, 0.0, cc};  // about the vertical axis
-    double m[9];
-    if (order & 1) {
-        mat3_mul(m, rc, rb);
-        mat3_mul(out, m, ra);
+    thread_local PairProduct pairs[2];
+    thread_local int older = 0;
+    const bool yawFirst = (order & 1) != 0;
+    const double first = yawFirst ? c : a;
+    std::uint64_t key[3];
+    std::memcpy(&key[0], &first, sizeof first);
+    std::memcpy(&key[1], &b, sizeof b);
+    key[2] = yawFirst ? 1 : 0;
+    int at = -1;
+    for (int w = 0; w < 2; ++w) {
+        const PairProduct& e = pairs[w];
+        if (e.used && e.key[0] == key[0] && e.key[1] == key[1] && e.key[2] == key[2]) at = w;
+    }
+    if (at < 0) {
+        at = older;
+        PairProduct& e = pairs[at];
+        double sf, cf, sb, cb;
+        quick_sin_cos(first * k, sf, cf);
+        quick_sin_cos(b * k, sb, cb);
+        const double rb[9] = {1.0, 0.0, 0.0, 0.0, cb, sb, 0.0, -sb, cb};  // about the lateral axis
+        if (yawFirst) {
+            const double rc[9] = {cf, 0.0, -sf, 0.0, 1.0, 0.0, sf, 0.0, cf};  // about the vertical axis
+            mat3_mul(e.m, rc, rb);
+        } else {
+            const double ra[9] = {cf, sf, 0.0, -sf, cf, 0.0, 0.0, 0.0, 1.0};  // about the forward axis
+            mat3_mul(e.m, ra, rb);
+        }
+        std::memcpy(e.key, key, sizeof key);
+        e.used = true;
+    }
+    older = 1 - at;
+    const PairProduct& pair = pairs[at];
+    double sl, cl;
+    if (yawFirst) {
+        quick_sin_cos(a * k, sl, cl);
+        const double ra[9] = {cl, sl, 0.0, -sl, cl, 0.0, 0.0, 0.0, 1.0};
+        mat3_mul(out, pair.m, ra);
     } else {
-        mat3_mul(m, ra, rb);
-        mat3_mul(out, m, rc);
+        quick_sin_cos(c * k, sl, cl);
+        const double rc[9] = {cl, 0.0, -sl, 0.0, 1.0, 0.0, sl, 0.0, cl};
+        mat3_mul(out, pair.m, rc);
     }
 }
 
