@@ -189,4 +189,17 @@ inline std::uint32_t js_round_to_uint32(double x) {
 }
 inline std::int32_t js_round_to_int32(double x) { return static_cast<std::int32_t>(js_round_to_uint32(x)); }
 
+// ToUint32 and ToInt32 of floor(x) in one step, the same way: below
+// 2^31 - 1 in magnitude the floor is taken on the truncated integer, which
+// gives the same bits as js_to_uint32(std::floor(x)).
+inline std::uint32_t js_floor_to_uint32(double x) {
+    if (std::fabs(x) < 2147483647.0) {
+        std::int64_t i = static_cast<std::int64_t>(x);  // toward zero
+        if (static_cast<double>(i) > x) i -= 1;
+        return static_cast<std::uint32_t>(i);
+    }
+    return js_to_uint32(std::floor(x));
+}
+inline std::int32_t js_floor_to_int32(double x) { return static_cast<std::int32_t>(js_floor_to_uint32(x)); }
+
 }  // namespace rivlox

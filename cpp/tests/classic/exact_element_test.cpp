@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -151,6 +153,29 @@ TEST(LatticePlane, NearestPointAndTheZeroMinorComponent) {
     const double d = (double(n[1]) * p[1] + double(n[0]) * p[0]) + double(n[2]) * p[2];
     const double e = (double(n[1]) * out[1] + double(n[0]) * out[0]) + double(n[2]) * out[2];
     EXPECT_LT(std::fabs(d - e) / 8192, 0.05);
+}
+
+// Quarter turns about the height axis: n turns, for every n (negative ones
+// and whole turns included), give the bits of n single turns, signed zeros
+// and NaN signs kept, and turning back undoes them.
+TEST(QuarterTurns, AnyCountGivesTheBitsOfSingleTurns) {
+    const auto bits = [](const Vec3& v) {
+        return std::array<std::uint64_t, 3>{std::bit_cast<std::uint64_t>(v.x), std::bit_cast<std::uint64_t>(v.y),
+                                            std::bit_cast<std::uint64_t>(v.z)};
+    };
+    const Vec3 vectors[] = {{1.5, -2.25, 3.0}, {-0.0, 0.0, 7.0}, {std::nan(""), 1.0, -INFINITY}};
+    for (const Vec3& v : vectors) {
+        for (int n = -6; n <= 9; ++n) {
+            Vec3 once = v, back = v;
+            for (int i = 0; i < (n & 3); ++i) {
+                once = Vec3{once.z, once.y, -once.x};
+                back = Vec3{-back.z, back.y, back.x};
+            }
+            EXPECT_EQ(bits(rotate_quarter_turns(v, n)), bits(once)) << n;
+            EXPECT_EQ(bits(rotate_quarter_turns_back(v, n)), bits(back)) << n;
+            EXPECT_EQ(bits(rotate_quarter_turns_back(rotate_quarter_turns(v, n), n)), bits(v)) << n;
+        }
+    }
 }
 
 // Tile (5, 5) holds element code 50, whose attributes name the shape "ramp".

@@ -154,11 +154,13 @@ TEST(LatticeSearch, InputsOutsideTheRankedBoundsGiveTheScansPoints) {
 
 // A flat road's normal (0, N, 0) takes a line search of its own; it must
 // give the scans' points for every height N, either sign, the smallest
-// heights where the major axis could change, and coordinates on, half way
-// between and far off the lattice, non-finite ones among them.
+// heights where the major axis could change, the heights about the line's
+// length of 13 (below it the whole line is scored), and coordinates on, half
+// way between and far off the lattice, non-finite ones among them.
 TEST(LatticeSearch, LevelPlanesGiveTheScansPoints) {
     Draw draw(0x1E7E1);
-    const std::int32_t heights[] = {8192, -8192, 2, -2, 1, -1, 3, 8191, 1 << 15, (1 << 15) + 1, 2147483647};
+    const std::int32_t heights[] = {8192,    -8192,         2,         -2, 1, -1, 3, 12, -13, 13, 14, 8191,
+                                    1 << 15, (1 << 15) + 1, 2147483647};
     const double specials[] = {std::nan(""), INFINITY, -INFINITY, -0.0, 1e9, 65536.5, 8000.5, -3.5e-12};
     for (const std::int32_t height : heights) {
         for (int k = 0; k < 6000; ++k) {

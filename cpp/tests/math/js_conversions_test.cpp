@@ -190,5 +190,49 @@ TEST(JsRoundToUint32, MatchesToUint32OfTheRoundedValue) {
     }
 }
 
+// The one-step conversion of a floor gives ToUint32 and ToInt32 of the floor:
+// on and just off the integers of both signs, at the ends of its integer path
+// and past them, and for the values that are not numbers.
+TEST(JsFloorToUint32, MatchesToUint32OfTheFloor) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            -1e-300,
+                            1e-300,
+                            0.9999999999999999,
+                            -0.9999999999999999,
+                            -1.0,
+                            -1.0000000000000002,
+                            1023.9999999999999,
+                            -1024.0,
+                            -1024.0000000000002,
+                            65535.75,
+                            -32768.25,
+                            2147483646.5,
+                            -2147483646.5,
+                            2147483646.9999998,
+                            -2147483646.9999998,
+                            2147483647.0,
+                            -2147483647.0,
+                            -2147483647.5,
+                            2147483648.5,
+                            -2147483648.5,
+                            4294967295.5,
+                            -4294967296.5,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            1e20,
+                            -1e20,
+                            kInf,
+                            -kInf,
+                            kNaN};
+    for (const double x : cases) {
+        EXPECT_EQ(js_floor_to_uint32(x), js_to_uint32(std::floor(x))) << x;
+        EXPECT_EQ(js_floor_to_int32(x), js_to_int32(std::floor(x))) << x;
+    }
+    for (double x = -70000.0; x < 70000.0; x += 0.2500000001) {
+        ASSERT_EQ(js_floor_to_uint32(x), js_to_uint32(std::floor(x))) << x;
+    }
+}
+
 }  // namespace
 }  // namespace rivlox

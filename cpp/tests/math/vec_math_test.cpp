@@ -133,6 +133,56 @@ TEST(Rotations, MatricesAreOrthonormalAndOrdered) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(a[i], expected[i]);
 }
 
+// The rotations kept per thread: a run of calls that share two angles, or
+// all three, or differ only in the order bit or the sign of a zero, each
+// gives the bits of the plain product of its three axis rotations.
+TEST(Rotations, RepeatedAnglesGiveThePlainProductsBits) {
+    const auto plain = [](double a, double b, double c, int order, double out[9]) {
+        const double k = kClassicAngleToRad;
+        double sa, ca, sb, cb, sc, cc;
+        quick_sin_cos(a * k, sa, ca);
+        quick_sin_cos(b * k, sb, cb);
+        quick_sin_cos(c * k, sc, cc);
+        const double ra[9] = {ca, sa, 0.0, -sa, ca, 0.0, 0.0, 0.0, 1.0};
+        const double rb[9] = {1.0, 0.0, 0.0, 0.0, cb, sb, 0.0, -sb, cb};
+        const double rc[9] = {cc, 0.0, -sc, 0.0, 1.0, 0.0, sc, 0.0, cc};
+        double m[9];
+        if (order & 1) {
+            mat3_mul(m, rc, rb);
+            mat3_mul(out, m, ra);
+        } else {
+            mat3_mul(m, ra, rb);
+            mat3_mul(out, m, rc);
+        }
+    };
+    struct Call {
+        double a, b, c;
+        int order;
+    };
+    const Call calls[] = {{0.0, 0.0, 100.0, 0},    {0.0, 0.0, 101.5, 0},    {0.0, 0.0, 100.0, 0},
+                          {-0.0, 0.0, 100.0, 0},   {0.0, 0.0, 100.0, 1},    {100.0, 0.0, 0.0, 1},
+                          {30.0, -70.0, 200.0, 1}, {31.0, -70.0, 200.0, 1}, {30.0, -70.0, 200.0, 0},
+                          {30.0, -70.0, 201.0, 0}, {30.0, -70.0, kInf, 0},  {30.0, -70.0, 200.0, 0},
+                          {0.0, 0.0, 100.0, 0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Call& call : calls) {
+            double got[9], want[9];
+            rotation_from_car_angles(got, call.a, call.b, call.c, call.order);
+            plain(call.a, call.b, call.c, call.order, want);
+            for (int i = 0; i < 9; ++i)
+                ASSERT_EQ(bits(got[i]), bits(want[i])) << call.a << " " << call.b << " " << call.c << " " << i;
+        }
+    }
+    // The y-axis turn, again and with a new angle between.
+    for (const double angle : {100.0, 100.0, -0.0, 0.0, 250.0, 100.0}) {
+        double got[9], s, c;
+        rot_y_matrix(got, angle);
+        quick_sin_cos(angle * kClassicAngleToRad, s, c);
+        const double want[9] = {c, 0.0, -s, 0.0, 1.0, 0.0, s, 0.0, c};
+        for (int i = 0; i < 9; ++i) ASSERT_EQ(bits(got[i]), bits(want[i])) << angle << " " << i;
+    }
+}
+
 TEST(Rotations, InfinitiesBecomeNaNThroughTheZeroProducts) {
     // Every product with a zero entry is evaluated: inf * 0 makes NaN.
     const Vec3 v = quat_rotate(Quat{1.0, 0.0, 0.0, 0.0}, Vec3{kInf, 0.0, 0.0});

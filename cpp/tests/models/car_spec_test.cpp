@@ -29,6 +29,15 @@ TEST(CarSpec, LookupComparesLengthAndBytes) {
     EXPECT_FALSE(car_spec_find("ZUB").has_value());
     EXPECT_FALSE(car_spec_find(std::string("ZUBR\0", 5)).has_value());
     EXPECT_FALSE(car_spec_find("zubr").has_value());
+    // Ids one byte off at either end, and every row by its own id.
+    EXPECT_FALSE(car_spec_find("XUBR").has_value());
+    EXPECT_FALSE(car_spec_find("ZUBX").has_value());
+    for (const CarSpec& row : kCarSpecs) {
+        const std::optional<CarSpec> found = car_spec_find(std::string(row.id));
+        ASSERT_TRUE(found.has_value()) << row.id;
+        EXPECT_EQ(found->id, row.id);
+        EXPECT_EQ(found->mass, row.mass) << row.id;
+    }
     int awd = 0;
     for (const CarSpec& row : kCarSpecs) awd += row.allWheelDrive != 0 ? 1 : 0;
     EXPECT_EQ(awd, 4);

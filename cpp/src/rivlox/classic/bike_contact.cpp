@@ -16,7 +16,7 @@ namespace {
 constexpr double kFine = 1049.8687664041995;  // fine units per metre
 
 // The fine-unit cell of a coordinate, as a 32-bit value.
-std::int32_t cell_of(double v) { return std::int32_t(js_to_uint32(std::floor(v * 0.015625))); }
+std::int32_t cell_of(double v) { return std::int32_t(js_floor_to_uint32(v * 0.015625)); }
 
 Vec3 metres(const Vec3& v) { return Vec3{v.x / kFine, v.y / kFine, v.z / kFine}; }
 

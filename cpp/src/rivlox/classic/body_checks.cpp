@@ -35,8 +35,10 @@ void impact_response(MoveCarState& s) {
     const WheelWall& rec = s.impacts[best];
     // Velocity in the car frame.
     const double th = car.car_36MwhlAngle * kAngleToRadians;
-    const double vx = quick_sin(th) * (-car.car_speed2);
-    const double vz = quick_cos(th) * car.car_speed2;
+    double sth, cth;
+    quick_sin_cos(th, sth, cth);
+    const double vx = sth * (-car.car_speed2);
+    const double vz = cth * car.car_speed2;
     // The hit direction in the car frame.
     const double* m = s.M;
     const Vec3& d = rec.normal;
@@ -232,7 +234,8 @@ void pose_four_wheels(MoveCarState& s) {
     s.newHeading = wrap_heading(h);
     // Turn by the heading.
     {
-        const double c = quick_cos(s.newHeading * k), sn = quick_sin(s.newHeading * k);
+        double c, sn;
+        quick_sin_cos(s.newHeading * k, sn, c);
         for (Vec3& v : d) {
             const Vec3 o = v;
             v = Vec3{o.x * c + o.y * 0 + sn * o.z, o.x * 0 + o.y + o.z * 0, (-sn) * o.x + o.y * 0 + c * o.z};
@@ -243,7 +246,8 @@ void pose_four_wheels(MoveCarState& s) {
     s.newPitch = p / k - 256;
     // Turn by the pitch.
     {
-        const double c = quick_cos(s.newPitch * k), sn = quick_sin(s.newPitch * k);
+        double c, sn;
+        quick_sin_cos(s.newPitch * k, sn, c);
         for (Vec3& v : d) {
             const Vec3 o = v;
             v = Vec3{o.y * 0 + o.x + o.z * 0, c * o.y + o.x * 0 + (-sn) * o.z, sn * o.y + o.x * 0 + c * o.z};
@@ -289,12 +293,14 @@ void pose_custom_body(MoveCarState& s) {
     // Heading.
     s.newHeading = wrap_heading(quick_atan2(-sax, saz));
     const double phi = s.newHeading * k;
-    const double cphi = quick_cos(phi), sphi = quick_sin(phi);
+    double cphi, sphi;
+    quick_sin_cos(phi, sphi, cphi);
     // Pitch.
     const double p = quick_atan2(say * 0 - sphi * sax + saz * cphi, -(sax * 0 + say + saz * 0));
     s.newPitch = p / k - 256;
     const double psi = s.newPitch * k;
-    const double cpsi = quick_cos(psi), spsi = quick_sin(psi);
+    double cpsi, spsi;
+    quick_sin_cos(psi, spsi, cpsi);
     // Roll.
     const double U = sbx * cphi + sby * 0 + sphi * sbz;
     const double V = sbx * 0 + sby + sbz * 0;

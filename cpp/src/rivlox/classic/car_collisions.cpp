@@ -347,7 +347,7 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
         if (cars_overlap(world, carShape, b1, ds::kSceneryShape, box)) {
             ds_set(mem, ds::kKnockedOver[object], 1);
             spawn_crash_debris(world, object + 2, wrap16(-std::int64_t(js_round_to_uint32(car.carAngles[0]))),
-                               int(js_to_uint32(std::floor(car.car_speed2 * 1408 / 15360))));
+                               int(js_floor_to_uint32(car.car_speed2 * 1408 / 15360)));
         }
     }
 

@@ -24,7 +24,7 @@ constexpr CrashLevel kCrashLevels[6] = {
 
 std::int32_t to_int32_bits(std::uint32_t v) { return std::int32_t(v); }
 
-std::int32_t coarse(double fine) { return to_int32_bits(js_to_uint32(std::floor(fine * 0.015625))); }
+std::int32_t coarse(double fine) { return to_int32_bits(js_floor_to_uint32(fine * 0.015625)); }
 
 }  // namespace
 

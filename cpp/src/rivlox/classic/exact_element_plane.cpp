@@ -59,14 +59,24 @@ double norm_of(const std::int32_t n[3]) {
 
 }  // namespace
 
+// Each turn moves and negates components, so n turns in one move give the
+// same bits as n single turns (a negation taken twice restores the sign).
 Vec3 rotate_quarter_turns(Vec3 v, int n) {
-    for (int i = 0; i < (n & 3); ++i) v = Vec3{v.z, v.y, -v.x};
-    return v;
+    switch (n & 3) {
+        case 1: return Vec3{v.z, v.y, -v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{-v.z, v.y, v.x};
+        default: return v;
+    }
 }
 
 Vec3 rotate_quarter_turns_back(Vec3 v, int n) {
-    for (int i = 0; i < (n & 3); ++i) v = Vec3{-v.z, v.y, v.x};
-    return v;
+    switch (n & 3) {
+        case 1: return Vec3{-v.z, v.y, v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{v.z, v.y, -v.x};
+        default: return v;
+    }
 }
 
 Vec3 rodrigues(const Vec3& k, double c, double s, const Vec3& v) {
@@ -445,23 +455,51 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
 }
 
 // A level plane, normal (0, N, 0) with |N| > 1 (the height stays the major
-// axis), whose zero x component the caller has made 1: both scans then reduce to one line of candidates. In the nearest
-// search the z candidates solve the same height bit for bit (their term
-// is a signed zero times the zero z component, or NaN for all of them) and
-// lose on the index penalty, so only the middle column can take the point;
-// in the wider search, x solved, the z candidates score alike and only the
-// first of each row can. What remains are the scans' own formulas, in the
-// scans' order, on 13 and 5 candidates.
+// axis), whose zero x component the caller has made 1: both scans then
+// reduce to one line of candidates. In the nearest search the z candidates
+// solve the same height bit for bit (their term is a signed zero times the
+// zero z component, or NaN for all of them) and lose on the index penalty,
+// so only the middle column can take the point; in the wider search, x
+// solved, the z candidates score alike and only the first of each row can.
+// What remains are the scans' own formulas, in the scans' order, on 13 and
+// 5 candidates.
+//
+// Along the nearest search's line the solved height times N steps by -1, so
+// its distance from the multiples of m = |N| falls towards the one place
+// where it meets one and rises beyond it (m >= 13: the line is shorter than
+// the period), and the index penalty's steps (1e-6) stay below the score's
+// step 1/L: inside the ranked bounds only the line's ends and the two
+// candidates about that place can score least, and only theirs are scored.
 void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    constexpr int kLine = 13;
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     // The nearest search: x stepped, the height solved.
-    const double rb = js_round(p[0]), xc = 0 + js_round(p[2]);
+    const double rb = js_round(p[0]), rc = js_round(p[2]), xc = 0 + rc;
+    const auto height = [&](double xb) { return p[1] - ((xb - p[0]) * n[0] + (xc - p[2]) * n[2]) / n[1]; };
+    int at[4], count = kLine;
+    const std::int64_t m = std::abs(std::int64_t(n[1]));
+    const bool ranked = m >= kLine && fast_inputs(p, n, 1);
+    if (ranked) {
+        // The line's first candidate, the two about the place where the
+        // height meets the lattice (when it lies on the line) and the last,
+        // in line order.
+        const double meet = offset_in(height(-6 + rb) * double(n[1]), m);
+        count = 0;
+        at[count++] = 0;
+        if (meet < double(kLine)) {
+            const int below = int(meet);
+            if (below > 0 && below < kLine - 1) at[count++] = below;
+            if (below + 1 < kLine - 1) at[count++] = below + 1;
+        }
+        at[count++] = kLine - 1;
+    }
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY;
-    for (int i = -6; i <= 6; ++i) {
+    for (int q = 0; q < count; ++q) {
+        const int i = (ranked ? at[q] : q) - 6;
         const double xb = i + rb;
-        const double t = p[1] - ((xb - p[0]) * n[0] + (xc - p[2]) * n[2]) / n[1];
+        const double t = height(xb);
         const double rt = js_round(t);
         const double score = (std::fabs(t - rt) * abs_of(n[1])) / L + double(std::abs(i)) * 1e-6;
         if (score < best) {
@@ -472,11 +510,15 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
         }
     }
     double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
-    // The wider search: the height stepped, x solved from the plane.
-    const double ra = js_round(p[1]), xv = -40 + js_round(p[2]);
+    // The wider search: the height stepped, x solved from the plane. A
+    // solved x more than 8000.5 from p (rounding moves it by at most one
+    // half) is out of reach before it is rounded.
+    const double ra = js_round(p[1]), xv = -40 + rc;
     for (int i = -2; i <= 2; ++i) {
         const double xa = i + ra;
-        const double xu = js_round(((d - n[1] * xa) - n[2] * xv) / n[0]);
+        const double solved = ((d - n[1] * xa) - n[2] * xv) / n[0];
+        if (std::fabs(solved - p[0]) > 8001) continue;
+        const double xu = js_round(solved);
         if (!(std::fabs(xu - p[0]) <= 8000)) continue;
         const double e2 = std::fabs(((d - n[1] * xa) - n[0] * xu) - n[2] * xv) / L;
         if (e2 < e) {

@@ -339,7 +339,7 @@ bool mesh_surface(ExactContext& ctx) {
     Image& mem = ctx.mem;
     const int coll = world.phys.coll;
     // The tile of the point.
-    const std::int32_t tx = js_to_int32(std::floor(ctx.p.x)), tz = js_to_int32(std::floor(ctx.p.z));
+    const std::int32_t tx = js_floor_to_int32(ctx.p.x), tz = js_floor_to_int32(ctx.p.z);
     const int i = tx >> 10, j = tz >> 10;
     if (i < 0 || i > 29 || j < 0 || j > 29) return false;
     if (world.customScene && world.customScene->tiles.count(j * 30 + i) != 0) return false;

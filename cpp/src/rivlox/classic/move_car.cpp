@@ -15,7 +15,7 @@ namespace rivlox {
 
 std::int32_t to_int32(double v) { return std::int32_t(js_to_uint32(v)); }
 
-std::int32_t classic_int(double v) { return to_int32(std::floor(v)); }
+std::int32_t classic_int(double v) { return js_floor_to_int32(v); }
 
 void move_car(const SubStepContext& ctx) {
     World& world = ctx.world;

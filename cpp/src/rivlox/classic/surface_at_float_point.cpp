@@ -75,7 +75,7 @@ void restore(Image& mem, const SavedMemory& s) {
     lin_write(mem, kScratchStart, s.scratch.data(), kScratchLength);
 }
 
-std::int32_t classic_coordinate(double v) { return std::int32_t(js_to_uint32(std::floor(v))); }
+std::int32_t classic_coordinate(double v) { return std::int32_t(js_floor_to_uint32(v)); }
 
 }  // namespace
 

@@ -62,7 +62,7 @@ GroundChoice choose_ground(const std::vector<TrackContact>& contacts) {
 
 }  // namespace
 
-int tile_index(double coordinate) { return js_to_int32(std::floor(coordinate)) >> 10; }
+int tile_index(double coordinate) { return js_floor_to_int32(coordinate) >> 10; }
 
 void tile_colliders_in_box(World& world, const double box[6], std::vector<const TrackCollider*>& out) {
     out.clear();

@@ -39,8 +39,8 @@ const CustomPiece* piece_on_tile(const CustomScene& scene, int key) {
 const TrackCollider* collision_world_at(World& world, double x, double z) {
     if (!world.customScene) return terrain_collision_at(world, x, z);
     // The tile, by ToInt32 of the floor shifted with its sign.
-    const int tx = js_to_int32(std::floor(x)) >> 10;
-    const int tz = js_to_int32(std::floor(z)) >> 10;
+    const int tx = js_floor_to_int32(x) >> 10;
+    const int tz = js_floor_to_int32(z) >> 10;
     if (tx < 0 || tx > 29 || tz < 0 || tz > 29) return nullptr;
     const int key = tx + tz * 30;
     const CustomPiece* piece = piece_on_tile(*world.customScene, key);

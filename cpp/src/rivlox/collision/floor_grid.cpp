@@ -58,7 +58,7 @@ bool on_floor_grid(const ShapeGeometry& g, const std::vector<std::uint8_t>& wall
 }
 
 // The cell column or row of a coordinate, by ToInt32.
-std::int64_t cell_of(double q, double origin) { return js_to_int32(std::floor((q - origin) * kInvCellSize)); }
+std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
 }  // namespace
 
@@ -78,8 +78,8 @@ void ShapeGeometry::finish() {
         const double cols = std::floor((b.max_x - b.min_x) * kInvCellSize) + 1.0;
         const double rows = std::floor((b.max_z - b.min_z) * kInvCellSize) + 1.0;
         if (cols * rows <= double(kMaxFloorGridCells)) {
-            gridNx = std::int32_t(js_to_uint32(std::floor((b.max_x - b.min_x) * kInvCellSize)) + 1);
-            gridNz = std::int32_t(js_to_uint32(std::floor((b.max_z - b.min_z) * kInvCellSize)) + 1);
+            gridNx = std::int32_t(js_floor_to_uint32((b.max_x - b.min_x) * kInvCellSize) + 1);
+            gridNz = std::int32_t(js_floor_to_uint32((b.max_z - b.min_z) * kInvCellSize) + 1);
         }
     }
     gridCells.assign(std::size_t(gridNx) * std::size_t(gridNz), {});

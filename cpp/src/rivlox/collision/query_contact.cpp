@@ -61,9 +61,8 @@ void classic_element_contact(World& world, const Vec3& p, const Vec3& q, const s
                              ProbeHit& ground, ProbeHit& wall) {
     Image& mem = world.memory;
     // The surface query; the classic point is the coarse point's floor by ToInt32.
-    surface_at_point(
-        world, ClassicPoint{js_to_int32(std::floor(q.x)), js_to_int32(std::floor(q.y)), js_to_int32(std::floor(q.z))},
-        ClassicPoint{reference[0], reference[1], reference[2]});
+    surface_at_point(world, ClassicPoint{js_floor_to_int32(q.x), js_floor_to_int32(q.y), js_floor_to_int32(q.z)},
+                     ClassicPoint{reference[0], reference[1], reference[2]});
     if (world.phys.exactOn) element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), q);
 
     // The element's plane.

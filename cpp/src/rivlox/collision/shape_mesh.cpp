@@ -77,7 +77,7 @@ void build_index(const ShapeGeometry& g, bool allVertices, ShapeIndex& out, Admi
     }
 
     std::uint64_t n[3];
-    for (int a = 0; a < 3; ++a) n[a] = std::uint64_t(js_to_uint32(std::floor((top[a] - origin[a]) * kInvCellSize))) + 1;
+    for (int a = 0; a < 3; ++a) n[a] = std::uint64_t(js_floor_to_uint32((top[a] - origin[a]) * kInvCellSize)) + 1;
     if (n[0] > kMaxIndexCells || n[1] > kMaxIndexCells || n[2] > kMaxIndexCells ||
         n[0] * n[1] * n[2] > kMaxIndexCells) {
         out.cells.clear();
@@ -100,8 +100,8 @@ void build_index(const ShapeGeometry& g, bool allVertices, ShapeIndex& out, Admi
             }
         std::int64_t first[3], last[3];
         for (int a = 0; a < 3; ++a) {
-            first[a] = js_to_int32(std::floor((tlo[a] - kIndexReach - origin[a]) * kInvCellSize));
-            last[a] = js_to_int32(std::floor((thi[a] + kIndexReach - origin[a]) * kInvCellSize));
+            first[a] = js_floor_to_int32((tlo[a] - kIndexReach - origin[a]) * kInvCellSize);
+            last[a] = js_floor_to_int32((thi[a] + kIndexReach - origin[a]) * kInvCellSize);
         }
         for (std::int64_t z = first[2]; z <= last[2]; ++z)
             for (std::int64_t y = first[1]; y <= last[1]; ++y)

@@ -72,6 +72,10 @@ struct ShapeGeometry {
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
     bool wallIndexBuilt = false;
+    // Per triangle its face normal cross(B - A, C - A), not unit, and that
+    // normal's length: four numbers a triangle, made with the geometry's
+    // indexes so the point queries need not make them again.
+    std::vector<double> faces;
 
     // Finishes the geometry before its first use: builds the x/z grid of
     // 64-unit cells over the floor triangles (gridBuilt is its finished flag).

@@ -2,6 +2,7 @@
 // the exact element collision.
 #include "collision/shape_queries.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,7 +46,7 @@ Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
 }
 
 // The cell index of a coordinate: ToInt32 of the floor.
-std::int64_t cell_of(double q, double origin) { return js_to_int32(std::floor((q - origin) * kInvCellSize)); }
+std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
 // The triangles of the 3D index's cell of p, or null when p lies outside.
 const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
@@ -80,6 +81,13 @@ double distance2(const Vec3& a, const Vec3& b) {
 
 void finish_shape_geometry(ShapeGeometry& g) {
     g.finish();
+    g.faces.assign(std::size_t(std::max(g.triangleCount, 0)) * 4, 0.0);
+    for (std::int32_t t = 0; t < g.triangleCount; ++t) {
+        const Vec3 A = corner(g, t, 0), B = corner(g, t, 1), C = corner(g, t, 2);
+        const Vec3 n = cross(sub(B, A), sub(C, A));
+        double* f = &g.faces[std::size_t(t) * 4];
+        f[0] = n.x, f[1] = n.y, f[2] = n.z, f[3] = length(n);
+    }
     const std::vector<std::uint8_t>& walls = wall_mask(g);
     build_mesh_cell_index(g, walls, false, g.index3d);
     g.index3dBuilt = true;
@@ -157,11 +165,19 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     std::int32_t kept = -1;
     TrianglePoint keptPoint;
     Vec3 keptFace{};
+    const bool madeFaces = g->faces.size() == std::size_t(std::max(g->triangleCount, 0)) * 4;
     for (const std::int32_t t : *cell) {
         const Vec3 A = corner(*g, t, 0), B = corner(*g, t, 1), C = corner(*g, t, 2);
         // The face normal, not unit; a triangle without area counts for nothing.
-        const Vec3 n = cross(sub(B, A), sub(C, A));
-        const double N = length(n);
+        Vec3 n;
+        double N;
+        if (madeFaces && t >= 0 && t < g->triangleCount) {
+            const double* f = &g->faces[std::size_t(t) * 4];
+            n = Vec3{f[0], f[1], f[2]}, N = f[3];
+        } else {
+            n = cross(sub(B, A), sub(C, A));
+            N = length(n);
+        }
         if (!(N > 0)) continue;
         // Not more than 48 units behind the face.
         const double o = dot(sub(p, A), n);

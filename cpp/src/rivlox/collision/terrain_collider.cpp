@@ -72,8 +72,8 @@ const TrackCollider* terrain_collision_at(World& world, double x, double z) {
     if (!world.terrainGrid) return nullptr;
     const TerrainGrid& g = *world.terrainGrid;
     // The cell: column from x, row from zFlip down.
-    const std::int64_t c = js_to_int32(std::floor(x * kInvCellSize));
-    const std::int64_t d = js_to_int32(std::floor((g.zFlip - z) * kInvCellSize));
+    const std::int64_t c = js_floor_to_int32(x * kInvCellSize);
+    const std::int64_t d = js_floor_to_int32((g.zFlip - z) * kInvCellSize);
     if (c < 0 || d < 0 || c >= g.w || d >= g.h) return nullptr;
     if (!g.occupied.empty() && (!inside(c + d * g.w, g.occupied.size()) || g.occupied[std::size_t(c + d * g.w)] != 0))
         return nullptr;

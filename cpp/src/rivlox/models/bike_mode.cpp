@@ -184,9 +184,8 @@ void mirror_wheels(World& world, CarState& car, const BikeModel& bike, const Bik
         const std::size_t w = std::size_t(i);
         const SideContact& side = layout.rear(i) ? rear : front;
         const Vec3& C = side.point;
-        car.wheelVec116[w] =
-            Vec3{double(js_to_int32(std::floor(C.x * 0.015625))), double(js_to_int32(std::floor(C.y * 0.015625))),
-                 double(js_to_int32(std::floor(C.z * 0.015625)))};
+        car.wheelVec116[w] = Vec3{double(js_floor_to_int32(C.x * 0.015625)), double(js_floor_to_int32(C.y * 0.015625)),
+                                  double(js_floor_to_int32(C.z * 0.015625))};
         car.wheelWord76[w] = car.wheelWord84[w] = car.wheelWord100[w] = car.wheelWord108[w] = 0;
         car.wheelSurface[w] = side.contact ? side.surface : 0;
         world.contactFlags[w] = world.publishedContactFlags[w] = side.contact;

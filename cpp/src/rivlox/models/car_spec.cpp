@@ -1,6 +1,9 @@
 // The built-in table of car data and the mass of a car with its driver.
 #include "models/car_spec.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "math/vec_math.hpp"
 
 namespace rivlox {
@@ -36,9 +39,26 @@ const std::array<CarSpec, 11> kCarSpecs = {{
     {"BOBR", 0, 0.5, 1572, 0.38, 0.62, 0.9, 0},
 }};
 
+namespace {
+
+// The rows' ids have four characters: an id of another length has no row,
+// and four characters compare as one 32-bit word.
+constexpr std::size_t kIdLength = 4;
+
+std::uint32_t id_word(std::string_view id) {
+    std::uint32_t w;
+    std::memcpy(&w, id.data(), sizeof w);
+    return w;
+}
+
+}  // namespace
+
 std::optional<CarSpec> car_spec_find(std::string_view carId) {
+    static_assert(sizeof(std::uint32_t) == kIdLength);
+    if (carId.size() != kIdLength) return std::nullopt;
+    const std::uint32_t word = id_word(carId);
     for (const CarSpec& row : kCarSpecs)
-        if (row.id.size() == carId.size() && row.id == carId) return row;
+        if (row.id.size() == kIdLength && id_word(row.id) == word) return row;
     return std::nullopt;
 }
 

@@ -268,8 +268,8 @@ void write_back_wheels(Call& call, double wheelAngle) {
         world.probeCounts[0] = std::max(world.probeCounts[0], j + 1);
         world.probeCounts[1] = std::max(world.probeCounts[1], j + 1);
         car.wheelVec116[J] =
-            Vec3{double(js_to_int32(std::floor(P[J].x * 0.015625))), double(js_to_int32(std::floor(P[J].y * 0.015625))),
-                 double(js_to_int32(std::floor(P[J].z * 0.015625)))};
+            Vec3{double(js_floor_to_int32(P[J].x * 0.015625)), double(js_floor_to_int32(P[J].y * 0.015625)),
+                 double(js_floor_to_int32(P[J].z * 0.015625))};
     }
     car.wheelCount = std::max(car.wheelCount, call.wheels);
     for (std::int32_t& count : car.wheelArrayCounts) count = std::max(count, call.wheels);

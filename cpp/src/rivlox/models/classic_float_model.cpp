@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "math/vec_math.hpp"
@@ -59,6 +60,21 @@ void raise_skid(World& world, CarState& car) {
 }
 
 int wheel_entries(const CarState& car) { return car.wheelCount < 0 ? 0 : (car.wheelCount > 8 ? 8 : car.wheelCount); }
+
+// x^0.15 of the grip scale's ratio, kept for the thread by the ratio's bits:
+// the block's grip scale stays the same from one sub-step to the next.
+double grip_scale_power(double x) {
+    thread_local std::uint64_t lastKey = 0;
+    thread_local double lastValue = 0;
+    thread_local bool held = false;
+    std::uint64_t key;
+    std::memcpy(&key, &x, sizeof key);
+    if (!held || key != lastKey) {
+        lastValue = det_pow(x, 0.15);
+        lastKey = key, held = true;
+    }
+    return lastValue;
+}
 
 }  // namespace
 
@@ -300,7 +316,7 @@ void update_load_transfer(const SubStepContext& ctx) {
     const double aero = det_pow(vms / 89.4, 2) * (car.downforceLevel.set ? car.downforceLevel.value * 0.85 : 0.0);
     const std::optional<CarSpec> row = car_spec_find(car.carId);
     const double h = row ? row->cgHeight : 1.0;
-    const double gripScale = js_max(1, det_pow(blk.get(sim_block::kGripScale) / 210, 0.15));
+    const double gripScale = js_max(1, grip_scale_power(blk.get(sim_block::kGripScale) / 210));
     const double scale = (phys.rh * 0.06 + 1) * h / (aero + 1) / gripScale;
 
     double sh[4];

@@ -108,8 +108,8 @@ bool mesh_surface(World& world, int index, double x, double y, double z, std::in
     if (!pp) return false;
     const CustomPiece& p = *pp;
     // The point's cell, by ToUint32 of the floor, compared as signed.
-    const std::int32_t cx = std::int32_t(js_to_uint32(std::floor((x - p.cells_min_x) * 0.015625)));
-    const std::int32_t cz = std::int32_t(js_to_uint32(std::floor((z - p.cells_min_z) * 0.015625)));
+    const std::int32_t cx = std::int32_t(js_floor_to_uint32((x - p.cells_min_x) * 0.015625));
+    const std::int32_t cz = std::int32_t(js_floor_to_uint32((z - p.cells_min_z) * 0.015625));
     if (!(0 <= cx && cx < p.cells_nx && 0 <= cz && cz < p.cells_nz)) return false;
     const std::size_t cell = std::size_t(cz) * std::size_t(p.cells_nx) + std::size_t(cx);
     if (cell >= p.cells.size()) return false;

@@ -42,7 +42,7 @@ std::int32_t surface_of(const Json& surf) {
 }
 
 // The mesh cell of a coordinate: ToInt32 of the floor of its 64ths.
-std::int32_t cell_of(double v, double origin) { return js_to_int32(std::floor((v - origin) * kCellScale)); }
+std::int32_t cell_of(double v, double origin) { return js_floor_to_int32((v - origin) * kCellScale); }
 
 // A triangle's vertex q lies in the vertex list.
 bool vertex_in_list(const CustomPiece& p, std::int32_t q) {
@@ -87,8 +87,8 @@ void read_mesh(PieceLoad& load, CustomPiece& p, const Json& phys) {
     }
     p.cells_min_x = loX;
     p.cells_min_z = loZ;
-    const std::int64_t nx = std::int64_t(js_to_int32(std::floor((hiX - loX) * kCellScale))) + 1;
-    const std::int64_t nz = std::int64_t(js_to_int32(std::floor((hiZ - loZ) * kCellScale))) + 1;
+    const std::int64_t nx = std::int64_t(js_floor_to_int32((hiX - loX) * kCellScale)) + 1;
+    const std::int64_t nz = std::int64_t(js_floor_to_int32((hiZ - loZ) * kCellScale)) + 1;
     if (nx < 1 || nz < 1 || nx * nz > kMaxMeshCells) {
         // Bounds no tile has: the piece keeps its mesh but no cell finds it.
         note_scene_problem(load.world, ("custom: díl " + p.name + ": síť příliš velká, bez buněk").c_str());

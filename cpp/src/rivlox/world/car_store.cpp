@@ -150,7 +150,7 @@ void store_car_state(World& world, int record, CarState& car) {
     for (int i = 0; i < 3; ++i) {
         double& at = car.carPosition[std::size_t(i)];
         r.keep_finite(at, kPosition[i]);
-        r.put(kPosition[i], js_to_uint32(std::floor(at)));
+        r.put(kPosition[i], js_floor_to_uint32(at));
     }
     for (int k = 0; k < 4; ++k) {
         const std::size_t e = wheel_slot(body, k);

@@ -7,19 +7,26 @@
 namespace rivlox {
 
 std::uint32_t fnv1a(const std::uint8_t* data, std::size_t length, std::uint32_t hash) {
-    // Eight bytes a round, each taken in turn as below: the frame hash runs
-    // over tens of KiB a frame, and the loop test costs as much as the step.
+    // Thirty-two bytes a round, each taken in turn as below: the frame hash
+    // runs over tens of KiB a frame, and the loop test costs as much as the step.
     std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        hash = (hash ^ data[i]) * kFnvPrime;
-        hash = (hash ^ data[i + 1]) * kFnvPrime;
-        hash = (hash ^ data[i + 2]) * kFnvPrime;
-        hash = (hash ^ data[i + 3]) * kFnvPrime;
-        hash = (hash ^ data[i + 4]) * kFnvPrime;
-        hash = (hash ^ data[i + 5]) * kFnvPrime;
-        hash = (hash ^ data[i + 6]) * kFnvPrime;
-        hash = (hash ^ data[i + 7]) * kFnvPrime;
+    const auto eight = [&](std::size_t at) {
+        hash = (hash ^ data[at]) * kFnvPrime;
+        hash = (hash ^ data[at + 1]) * kFnvPrime;
+        hash = (hash ^ data[at + 2]) * kFnvPrime;
+        hash = (hash ^ data[at + 3]) * kFnvPrime;
+        hash = (hash ^ data[at + 4]) * kFnvPrime;
+        hash = (hash ^ data[at + 5]) * kFnvPrime;
+        hash = (hash ^ data[at + 6]) * kFnvPrime;
+        hash = (hash ^ data[at + 7]) * kFnvPrime;
+    };
+    for (; i + 32 <= length; i += 32) {
+        eight(i);
+        eight(i + 8);
+        eight(i + 16);
+        eight(i + 24);
     }
+    for (; i + 8 <= length; i += 8) eight(i);
     for (; i < length; ++i) {
         hash ^= data[i];
         hash *= kFnvPrime;
