@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "committed_lap.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_files.hpp"
@@ -34,27 +35,13 @@ struct Lap {
 
 Lap race_lap(const std::string& name) {
     Lap lap;
-    const std::string base = kRoot + "/data/replays/" + name;
-    std::string scriptText, settingsText, error;
-    EXPECT_TRUE(race::read_text_file(base + ".script", scriptText, error)) << error;
-    EXPECT_TRUE(race::read_text_file(base + ".settings.json", settingsText, error)) << error;
-    std::vector<std::uint8_t> inputs;
-    EXPECT_TRUE(race::parse_input_script(scriptText, inputs, error)) << error;
-    race::RaceSettings settings;
-    EXPECT_TRUE(race::read_race_settings(settingsText, settings, error)) << error;
-    race::RaceRequest request;
-    request.track = "STAVBA";
-    request.car = "ZUBR";
-    race::RaceStart start;
-    EXPECT_TRUE(race::build_race_start(kRoot, request, start, error)) << error;
-
     rivlox::Session s;
-    EXPECT_TRUE(race::start_race_session(s, start, settings, 0, error)) << error;
+    const CommittedLap committed = start_committed_lap(kRoot, name, "STAVBA", "ZUBR", s);
     if (!s.world) return lap;
     lap.warnings = s.warnings;
-    const int n = settings.mode.substeps_per_frame();
+    const int n = committed.settings.mode.substeps_per_frame();
     std::vector<rivlox::Vec3> boxesAtStart;
-    for (std::uint8_t input : inputs) {
+    for (std::uint8_t input : committed.inputs) {
         s.step(input, nullptr, n);
         if (boxesAtStart.empty() && !s.world->rigidWorld.bodies.empty())
             for (const rivlox::RigidBody& b : s.world->rigidWorld.bodies) boxesAtStart.push_back(b.position);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "committed_lap.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_files.hpp"
@@ -45,25 +46,12 @@ const std::vector<Frame>& lap(const std::string& reference) {
     std::vector<Frame>& frames = laps[reference];
     [&frames, &reference] {
         std::vector<Frame>& out = frames;
-        const std::string base = kRoot + "/data/replays/" + reference;
-        std::string scriptText, settingsText, error;
-        EXPECT_TRUE(race::read_text_file(base + ".script", scriptText, error)) << error;
-        EXPECT_TRUE(race::read_text_file(base + ".settings.json", settingsText, error)) << error;
-        std::vector<std::uint8_t> inputs;
-        EXPECT_TRUE(race::parse_input_script(scriptText, inputs, error)) << error;
-        race::RaceSettings settings;
-        EXPECT_TRUE(race::read_race_settings(settingsText, settings, error)) << error;
-        race::RaceRequest request;
-        request.track = "SMYCKA";
-        request.car = "ZUBR";
-        race::RaceStart start;
-        EXPECT_TRUE(race::build_race_start(kRoot, request, start, error)) << error;
         rivlox::Session s;
-        EXPECT_TRUE(race::start_race_session(s, start, settings, 0, error)) << error;
+        const CommittedLap committed = start_committed_lap(kRoot, reference, "SMYCKA", "ZUBR", s);
         if (!s.world) return;
         EXPECT_EQ(s.warnings, "");
-        const int n = settings.mode.substeps_per_frame();
-        for (const std::uint8_t input : inputs) {
+        const int n = committed.settings.mode.substeps_per_frame();
+        for (const std::uint8_t input : committed.inputs) {
             s.step(input, nullptr, n);
             out.push_back({s.player_pose(), s.telemetry().crash, s.telemetry().speedMph});
         }

@@ -187,8 +187,13 @@ void FYelkTriangleList::FinishSetUp(const FYelkClipVertex& A, const FYelkClipVer
 	{
 		return;
 	}
-	const FYelkClipVertex* Corners[3] = { &A, &C, &B };
-	FYelkScreenTriangle& T = Pending;
+	const FYelkClipVertex* const Corners[3] = { &A, &C, &B };
+	KeepWithColours(Pending, Corners);
+}
+
+void FYelkTriangleList::KeepWithColours(FYelkScreenTriangle& T, const FYelkClipVertex* const (&Corners)[3])
+{
+	// Attributes divided by W, interpolated linearly on screen.
 	for (int32 K = 0; K < 3; ++K)
 	{
 		T.R[K] = Corners[K]->R * T.InvW[K];
@@ -212,16 +217,7 @@ bool FYelkTriangleList::SetUpScreenTriangle(const FYelkClipVertex& A, const FYel
 	{
 		return true;
 	}
-	// Attributes divided by W, interpolated linearly on screen.
-	for (int32 K = 0; K < 3; ++K)
-	{
-		T.R[K] = Corners[K]->R * T.InvW[K];
-		T.G[K] = Corners[K]->G * T.InvW[K];
-		T.B[K] = Corners[K]->B * T.InvW[K];
-	}
-	T.Opacity = Opacity;
-	T.bAdditive = bAdditive;
-	Triangles.push_back(T);
+	KeepWithColours(T, Corners);
 	return true;
 }
 

@@ -144,6 +144,9 @@ private:
 	// Places the triangle's corners on screen; false when it faces away or
 	// covers no pixel centre. Corners[1] and [2] come out swapped.
 	bool PlaceOnScreen(const FYelkClipVertex* Corners[3], FYelkScreenTriangle& T) const;
+	// Gives a placed triangle its corners' colours (in its placed corner
+	// order) and the list's opacity and blending, and keeps it.
+	void KeepWithColours(FYelkScreenTriangle& T, const FYelkClipVertex* const (&Corners)[3]);
 	FYelkScreenTriangle Pending;
 };
 
