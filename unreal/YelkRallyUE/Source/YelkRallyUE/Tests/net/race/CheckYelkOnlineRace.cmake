@@ -26,7 +26,7 @@ set(ENV{YELK_REPO} ${SOURCE_DIR})
 # The server, on a port the system picks; it writes the port once bound.
 set(port_file ${WORK_DIR}/port.txt)
 set(peer_log ${WORK_DIR}/peer.txt)
-set(shell_line "\"${PEER}\" --port 0 --port-file \"${port_file}\" --countdown-ms 2000 --race-limit-ms 60000 --quit-after 70 > \"${peer_log}\" 2>&1 &")
+set(shell_line "\"${PEER}\" --port 0 --port-file \"${port_file}\" --countdown-ms 2000 --race-limit-ms 60000 --quit-after 80 > \"${peer_log}\" 2>&1 &")
 execute_process(COMMAND sh -c "${shell_line}")
 foreach(attempt RANGE 100)
   if(EXISTS ${port_file})
@@ -45,8 +45,9 @@ endif()
 # Both games at once: Ana creates the lobby, starts and drives away; Bob
 # joins and drives 4 s after her, so that her car runs ahead of his in his
 # view, clear of his own. The pictures after the race's seconds show the
-# results panel.
-set(common YelkConnect=127.0.0.1:${port} YelkNetShots=5,6,7,8,9,10,11,12,13,14,16,18,20,22,24,26,28,30,32,34 YelkNetQuit=46
+# results panel; they go on, and the quit waits, long enough for a machine
+# on which the lap takes three times the wall time it takes on a quiet one.
+set(common YelkConnect=127.0.0.1:${port} YelkNetShots=5,6,7,8,9,10,11,12,13,14,16,18,20,22,24,26,28,30,32,34,36,38,40,42,44 YelkNetQuit=56
   YelkNetDrive=YKREF_OKRUH_ZUBR_TM)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env YELK_PROJECT_DIR=${WORK_DIR}/Ana ${GAME} ${common} YelkNetName=Ana YelkNetLobby=create YelkNetStart
