@@ -7,6 +7,7 @@
 #include "GameData/YelkCatalog.h"
 #include "HAL/PlatformTime.h"
 #include "Loc/YelkLoc.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Net/YelkClientFile.h"
 #include "Net/YelkNetHud.h"
 #include "Net/YelkNetStyle.h"
@@ -56,7 +57,7 @@ namespace
 
 	FString PublicNotice()
 	{
-		return FYelkLoc::Format(TEXT("net.public.none"), { YelkNetPageText::PublicListHost },
+		return FYelkLoc::Format(TEXT("net.public.none"), { YelkNetPageText::PublicListHost() },
 			TEXT("The public server list ({0}) is not running yet \u2013 enter the address of a server directly. Anyone can run a server: download "
 				 "Yelk Rally Server, start it and share its address (it listens on this computer only until its operator opens it in "
 				 "server.properties). The game talks to the server over encrypted UDP; the server sees your IP address, player name and key "
@@ -73,6 +74,26 @@ int32 YelkNetPageText::Mode(const UYelkNetSubsystem* Net)
 		return 0;
 	}
 	return Net->bInLobby ? 2 : 1;
+}
+
+FString YelkNetPageText::PublicListHost()
+{
+	constexpr int32 HostNameChars = 253;
+	FString Configured;
+	if (GConfig != nullptr)
+	{
+		GConfig->GetString(TEXT("Yelk.Net"), TEXT("PublicListHost"), Configured, GGameIni);
+	}
+	FString Host;
+	for (const TCHAR C : Configured.View())
+	{
+		if (C >= 0x20 && C != 0x7f && Host.Len() < HostNameChars)
+		{
+			Host.AppendChar(C);
+		}
+	}
+	Host.TrimStartAndEndInline();
+	return Host.IsEmpty() ? FString(TEXT("list.yelkrally.net")) : Host;
 }
 
 FString YelkNetPageText::SanitizePlayerName(const FString& Typed)

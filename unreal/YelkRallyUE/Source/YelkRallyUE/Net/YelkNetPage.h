@@ -37,8 +37,11 @@ namespace YelkNetPageText
 {
 	constexpr int32 NameChars = 24;
 	constexpr int32 ChatLinesShown = 14;
-	// Shown in the notice about public servers; no list is fetched.
-	inline const TCHAR* PublicListHost = TEXT("list.yelkrally.net");
+	// The public server list's host, shown in the notice about public
+	// servers (no list is fetched): the game settings' [Yelk.Net]
+	// PublicListHost, else "list.yelkrally.net"; control characters removed,
+	// at most 253 characters, the length of a host name.
+	YELKRALLYUE_API FString PublicListHost();
 
 	// The view of the subsystem's state (0, 1 or 2, above).
 	YELKRALLYUE_API int32 Mode(const UYelkNetSubsystem* Net);

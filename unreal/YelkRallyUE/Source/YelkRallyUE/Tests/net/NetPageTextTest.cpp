@@ -150,3 +150,26 @@ TEST_F(FNetPageTextTest, LobbyMemberAndResultLinesFollowTheirFormats)
 	EXPECT_EQ(YelkNetPageText::LobbyHeader(nullptr), TEXT(""));
 	EXPECT_EQ(YelkNetPageText::IdentityLine(nullptr), TEXT(""));
 }
+
+TEST_F(FNetPageTextTest, ThePublicListHostComesFromTheGameSettingsCleanedOrIsTheDefault)
+{
+	EXPECT_EQ(YelkNetPageText::PublicListHost(), TEXT("list.yelkrally.net")) << "no game settings file";
+	struct FCase
+	{
+		const char* Ini;
+		const TCHAR* Host;
+	};
+	const FCase Cases[] = {
+		{ "[Yelk.Net]\nPublicListHost=servers.example.org\n", TEXT("servers.example.org") },
+		{ "[Yelk.Net]\nPublicListHost= a\x01\x1b[2Jb \n", TEXT("a[2Jb") },
+		{ "[Yelk.Net]\nPublicListHost=\n", TEXT("list.yelkrally.net") },
+		{ "[Other]\nPublicListHost=elsewhere.example.org\n", TEXT("list.yelkrally.net") },
+	};
+	for (const FCase& Case : Cases)
+	{
+		WriteFile(Root / TEXT("proj/Config/DefaultGame.ini"), Case.Ini);
+		EXPECT_EQ(YelkNetPageText::PublicListHost(), Case.Host) << Case.Ini;
+	}
+	WriteFile(Root / TEXT("proj/Config/DefaultGame.ini"), "[Yelk.Net]\nPublicListHost=" + std::string(300, 'h') + "\n");
+	EXPECT_EQ(YelkNetPageText::PublicListHost().Len(), 253) << "cut to a host name's length";
+}
