@@ -12,6 +12,7 @@
 #include "Net/YelkNetHud.h"
 #include "Net/YelkNetStyle.h"
 #include "Net/YelkNetSubsystem.h"
+#include "Net/YelkServerText.h"
 #include "Settings/YelkSettings.h"
 #include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/Layout/SBorder.h"
@@ -84,14 +85,8 @@ FString YelkNetPageText::PublicListHost()
 	{
 		GConfig->GetString(TEXT("Yelk.Net"), TEXT("PublicListHost"), Configured, GGameIni);
 	}
-	FString Host;
-	for (const TCHAR C : Configured.View())
-	{
-		if (C >= 0x20 && C != 0x7f && Host.Len() < HostNameChars)
-		{
-			Host.AppendChar(C);
-		}
-	}
+	// A local file, but shown like a server's text: the same cleaning.
+	FString Host = YelkCleanServerText(Configured, HostNameChars);
 	Host.TrimStartAndEndInline();
 	return Host.IsEmpty() ? FString(TEXT("list.yelkrally.net")) : Host;
 }

@@ -39,8 +39,8 @@ namespace YelkNetPageText
 	constexpr int32 ChatLinesShown = 14;
 	// The public server list's host, shown in the notice about public
 	// servers (no list is fetched): the game settings' [Yelk.Net]
-	// PublicListHost, else "list.yelkrally.net"; control characters removed,
-	// at most 253 characters, the length of a host name.
+	// PublicListHost, else "list.yelkrally.net"; cleaned as a server's text
+	// is, at most 253 characters, the length of a host name.
 	YELKRALLYUE_API FString PublicListHost();
 
 	// The view of the subsystem's state (0, 1 or 2, above).
