@@ -6,6 +6,7 @@
 // chat lines inside the chat column; the pictures and their hashes are kept
 // under render_out/.
 #include "NetPageStates.h"
+#include "../Common/YelkPageChecks.h"
 #include "../Common/YelkProcessReset.h"
 #include "../Common/YelkTestProject.h"
 
@@ -42,51 +43,6 @@ protected:
 	}
 
 	UYelkNetSubsystem& Net() const { return *Instance->GetSubsystem<UYelkNetSubsystem>(); }
-
-	// Every text inside the widget that draws it where it is not clipped
-	// away, and every widget outside a scrolling area on the screen.
-	static void ExpectTidy(const FYelkSlateHarness& Harness, const std::string& What)
-	{
-		const float Width = static_cast<float>(Harness.GetWidth());
-		const float Height = static_cast<float>(Harness.GetHeight());
-		int32 Texts = 0;
-		for (const FSlateDrawElement& Element : Harness.GetDrawElements())
-		{
-			const FSlateRect Box(Element.Position, Element.Position + Element.Size);
-			if (Element.Kind != EYelkDrawElementKind::Text || Box.IntersectionWith(Element.ClipRect).IsEmpty())
-			{
-				continue;
-			}
-			++Texts;
-			const FSlateRect& Owner = Element.OwnerRect;
-			EXPECT_TRUE(Box.Left >= Owner.Left - 1.0f && Box.Right <= Owner.Right + 1.0f && Box.Top >= Owner.Top - 1.0f && Box.Bottom <= Owner.Bottom + 1.0f)
-				<< What << ": \"" << Element.Text.ToUtf8() << "\" overflows its widget";
-			EXPECT_TRUE(Box.Left >= Element.ClipRect.Left - 1.0f && Box.Right <= Element.ClipRect.Right + 1.0f)
-				<< What << ": \"" << Element.Text.ToUtf8() << "\" is cut off at the side";
-		}
-		EXPECT_GT(Texts, 10) << What;
-		const FSlateRect Screen(0.0f, 0.0f, Width, Height);
-		for (const FYelkPaintedWidget& Painted : FSlateApplication::Get().GetStandinPaintedWidgets())
-		{
-			const FSlateRect Rect = Painted.Geometry.GetLayoutBoundingRect();
-			if (Painted.ClipRect.Contains(Screen) && !Rect.IsEmpty())
-			{
-				EXPECT_TRUE(Rect.Left >= -0.5f && Rect.Top >= -0.5f && Rect.Right <= Width + 0.5f && Rect.Bottom <= Height + 0.5f)
-					<< What << ": a widget at " << Rect.Left << "," << Rect.Top << " .. " << Rect.Right << "," << Rect.Bottom << " leaves the screen";
-			}
-		}
-	}
-
-	static void KeepPicture(const FYelkSlateHarness& Harness, const std::string& Name)
-	{
-		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out";
-		std::filesystem::create_directories(Folder / "hashes");
-		const FYelkStandinImage Image = Harness.Render(FColor(0, 0, 0, 255));
-		EXPECT_TRUE(YelkWriteStandinPng(FString((Folder / (Name + ".png")).string().c_str()), Image));
-		char Text[16];
-		std::snprintf(Text, sizeof(Text), "%08x", YelkHashStandinImage(Image));
-		std::ofstream(Folder / "hashes" / (Name + ".txt")) << Text << '\n';
-	}
 
 	// The rectangle of the page's panel: the painted box of the panel brush.
 	static FSlateRect PanelRect(const FYelkSlateHarness& Harness)
@@ -137,7 +93,7 @@ TEST_F(NetPagePicturesTest, TheOnlinePageAndItsLobbyViewsFitBothScreens)
 			// The build, its layout, the focus and the wrapped lines at
 			// their arranged widths.
 			Harness.Frames(4);
-			ExpectTidy(Harness, What);
+			YelkExpectTidyPage(Harness, What, { 10, true });
 			for (const FString& Text : View.Shown)
 			{
 				EXPECT_FALSE(Harness.FindTexts(Text).IsEmpty()) << What << ": " << Text.ToUtf8();
@@ -164,7 +120,7 @@ TEST_F(NetPagePicturesTest, TheOnlinePageAndItsLobbyViewsFitBothScreens)
 			const TArray<const FSlateDrawElement*> Primary = Harness.FindTexts(View.Mode == 0 ? TEXT("Connect") : (View.Mode == 1 ? TEXT("Create") : TEXT("Start race")));
 			ASSERT_FALSE(Primary.IsEmpty());
 			EXPECT_TRUE(Primary[0]->Tint.Equals(FLinearColor::White, 0.001f)) << What;
-			KeepPicture(Harness, "net_page_" + std::string(View.Name) + "_" + std::to_string(SizeY));
+			YelkKeepPagePicture(Harness, "net_page_" + std::string(View.Name) + "_" + std::to_string(SizeY));
 		}
 	}
 }
@@ -187,5 +143,5 @@ TEST_F(NetPagePicturesTest, TheFailedStatusIsRedAndThePasswordBoxShowsNoCharacte
 		EXPECT_EQ(Element.Text.Find(TEXT("hunter")), INDEX_NONE);
 	}
 	EXPECT_EQ(Harness.FindTexts(TEXT("\u2022\u2022\u2022\u2022\u2022\u2022\u2022")).Num(), 1);
-	KeepPicture(Harness, "net_page_password_720");
+	YelkKeepPagePicture(Harness, "net_page_password_720");
 }

@@ -11,6 +11,7 @@
 #include "Input/YelkInputConfig.h"
 #include "Loc/YelkLoc.h"
 #include "Input/YelkTouchPad.h"
+#include "../Common/YelkPageChecks.h"
 #include "../Common/YelkTestProject.h"
 
 #include <cstdio>
@@ -51,50 +52,12 @@ protected:
 				"\",\"lang.hint\":\"Hint " + Code + "\"}");
 	}
 
-	// What a person checks on the page: every text stays inside the widget
-	// that draws it (a pixel of slack for glyphs on whole pixels), and every
-	// widget outside a scrolling area lies on the screen.
-	static void ExpectTidy(const FYelkSlateHarness& Harness, const char* What)
-	{
-		const float Width = static_cast<float>(Harness.GetWidth());
-		const float Height = static_cast<float>(Harness.GetHeight());
-		int32 Texts = 0;
-		for (const FSlateDrawElement& Element : Harness.GetDrawElements())
-		{
-			const FSlateRect Box(Element.Position, Element.Position + Element.Size);
-			if (Element.Kind != EYelkDrawElementKind::Text || Box.IntersectionWith(Element.ClipRect).IsEmpty())
-			{
-				continue;
-			}
-			++Texts;
-			const FSlateRect Owner = Element.OwnerRect;
-			EXPECT_TRUE(Box.Left >= Owner.Left - 1.0f && Box.Right <= Owner.Right + 1.0f && Box.Top >= Owner.Top - 1.0f && Box.Bottom <= Owner.Bottom + 1.0f)
-				<< What << ": \"" << Element.Text.ToUtf8() << "\" overflows its widget " << Box.Left << "," << Box.Right << " in " << Owner.Left << "," << Owner.Right;
-		}
-		EXPECT_GT(Texts, 0) << What;
-		const FSlateRect Screen(0.0f, 0.0f, Width, Height);
-		for (const FYelkPaintedWidget& Painted : FSlateApplication::Get().GetStandinPaintedWidgets())
-		{
-			const FSlateRect Rect = Painted.Geometry.GetLayoutBoundingRect();
-			if (Painted.ClipRect.Contains(Screen) && !Rect.IsEmpty())
-			{
-				EXPECT_TRUE(Rect.Left >= -0.5f && Rect.Top >= -0.5f && Rect.Right <= Width + 0.5f && Rect.Bottom <= Height + 0.5f)
-					<< What << ": a widget at " << Rect.Left << "," << Rect.Top << " .. " << Rect.Right << "," << Rect.Bottom << " leaves the screen";
-			}
-		}
-	}
+	// What a person checks on the page (Common/YelkPageChecks.h).
+	static void ExpectTidy(const FYelkSlateHarness& Harness, const char* What) { YelkExpectTidyPage(Harness, What); }
 
-	// The picture (over Background) into render_out/<Name>.png and its hash
-	// into render_out/hashes.
 	static void KeepPicture(const FYelkSlateHarness& Harness, const std::string& Name, const FColor& Background = FColor(0, 0, 0, 255))
 	{
-		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out";
-		std::filesystem::create_directories(Folder / "hashes");
-		const FYelkStandinImage Image = Harness.Render(Background);
-		EXPECT_TRUE(YelkWriteStandinPng(FString((Folder / (Name + ".png")).string().c_str()), Image));
-		char Text[16];
-		std::snprintf(Text, sizeof(Text), "%08x", YelkHashStandinImage(Image));
-		std::ofstream(Folder / "hashes" / (Name + ".txt")) << Text << '\n';
+		YelkKeepPagePicture(Harness, Name, Background);
 	}
 
 	// The draw elements of a box painted inside Rect with the fill colour.
