@@ -3,8 +3,10 @@
 # and runs the whole suite, builds the engine side with Clang at -O2 and
 # compares its pictures with GCC's, builds the core again with Clang at -O0 and
 # with GCC at -O3 and runs the core suite there too (the same golden traces must hold bit
-# for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
-# 45 s by default) in a temporary folder that is removed afterwards. After
+# for bit), builds the core for 32-bit x86 and AArch64 and checks the data set
+# and the reference replays there (scripts/cross_check.sh), then runs each fuzz
+# target for a bounded time (YELK_FUZZ_SECONDS, 45 s by default) in a
+# temporary folder that is removed afterwards. After
 # each suite every test executable of that build runs once more whole and
 # shuffled (run_whole_shuffled).
 # The GCC -O2 and Clang builds fail on any warning; first of all the core's
@@ -86,6 +88,11 @@ echo "== GCC -O3: core build and tests"
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=OFF
 ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
 run_whole_shuffled build/gcc-o3
+
+echo "== Other machines: the core on 32-bit x86 and AArch64"
+# The same sources on a 32-bit x86 host (i686) and on AArch64 (static, under
+# qemu-user) must write the same data set and reproduce every reference.
+"$root/scripts/cross_check.sh" i686 aarch64
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"
 "$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

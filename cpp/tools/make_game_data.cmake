@@ -43,6 +43,9 @@ file(GLOB YELK_INDEXED_FILES CONFIGURE_DEPENDS
 # Made from the sample set's files, whose rule make_sample_data.cmake adds:
 # the command is set up once every fragment of the folder is read.
 function(yelk_game_data_rules)
+  if(CMAKE_CROSSCOMPILING)
+    return()  # as the sample set: the cross check runs the maker itself
+  endif()
   add_custom_command(
     OUTPUT ${YELK_GAME_DATA_FILES}
     COMMAND make_game_data ${PROJECT_SOURCE_DIR}

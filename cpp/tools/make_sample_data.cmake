@@ -25,10 +25,14 @@ set(YELK_SAMPLE_DATA_FILES
   ${PROJECT_SOURCE_DIR}/data/start/STAVBA.layer.json
   ${PROJECT_SOURCE_DIR}/data/tracks/SMYCKA.TRK
   ${PROJECT_SOURCE_DIR}/data/opp/OPP1.RES)
-add_custom_command(
-  OUTPUT ${YELK_SAMPLE_DATA_FILES}
-  COMMAND make_sample_data ${PROJECT_SOURCE_DIR}
-  DEPENDS make_sample_data
-  COMMENT "Writing the classic sample set into data/"
-  VERBATIM)
-add_custom_target(sample_data ALL DEPENDS ${YELK_SAMPLE_DATA_FILES})
+# A cross build's maker may not run on the build machine, and the tree's data
+# is the native build's: the cross check runs its maker into a folder of its own.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_custom_command(
+    OUTPUT ${YELK_SAMPLE_DATA_FILES}
+    COMMAND make_sample_data ${PROJECT_SOURCE_DIR}
+    DEPENDS make_sample_data
+    COMMENT "Writing the classic sample set into data/"
+    VERBATIM)
+  add_custom_target(sample_data ALL DEPENDS ${YELK_SAMPLE_DATA_FILES})
+endif()

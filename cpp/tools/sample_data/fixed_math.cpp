@@ -64,10 +64,10 @@ Fixed fixed_atan(Fixed t) {
     return sum;
 }
 
-unsigned __int128 isqrt(unsigned __int128 v) {
+UInt128 isqrt(UInt128 v) {
     if (v == 0) return 0;
-    unsigned __int128 r = v;
-    unsigned __int128 next = (r + 1) / 2;
+    UInt128 r = v;
+    UInt128 next = (r + 1) / 2;
     while (next < r) {
         r = next;
         next = (r + v / r) / 2;
@@ -90,7 +90,7 @@ std::int64_t round_ratio(Fixed v, Fixed d, std::int64_t scale) {
 
 std::int64_t round_div_sqrt(std::int64_t numerator, std::int64_t d, std::int64_t scale) {
     // sqrt(d) x 2^50, then scale x numerator / sqrt(d) with 40 fraction bits.
-    const unsigned __int128 root = isqrt((unsigned __int128)(d) << 100);
+    const UInt128 root = isqrt(Int128(d).bits() << 100);
     const bool negative = numerator < 0;
     const Fixed n = Fixed(negative ? -numerator : numerator) * scale;
     const Fixed q = (n << 90) / Fixed(root);

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "int128.hpp"
+
 namespace sample {
 
-using Fixed = __int128;  // value x 2^60
+using Fixed = Int128;  // value x 2^60
 inline constexpr int kFixedBits = 60;
 inline constexpr Fixed kOne = Fixed(1) << kFixedBits;
 
@@ -18,7 +20,7 @@ Fixed fixed_sin(Fixed x);
 // atan(t) for 0 <= t <= 1, t in fixed point.
 Fixed fixed_atan(Fixed t);
 // Largest r with r * r <= v.
-unsigned __int128 isqrt(unsigned __int128 v);
+UInt128 isqrt(UInt128 v);
 
 // round(v x scale), v in fixed point; aborts when v x scale lies so near a
 // half that the rounding could depend on the last bits of the series.

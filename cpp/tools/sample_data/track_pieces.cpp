@@ -220,7 +220,7 @@ Plane turned(Plane p, int orientation) {
 
 Fixed fmul(Fixed a, Fixed b) { return (a * b) >> kFixedBits; }
 Fixed fdiv(Fixed a, Fixed b) { return (a << kFixedBits) / b; }
-Fixed fsqrt(Fixed a) { return Fixed(isqrt((unsigned __int128)(a) << kFixedBits)); }
+Fixed fsqrt(Fixed a) { return Fixed(isqrt(a.bits() << kFixedBits)); }
 
 // An angle atan(num / den) (den > 0, |num| <= den) in classic units.
 int classic_angle(Fixed num, Fixed den) {
@@ -236,7 +236,7 @@ int classic_angle(Fixed num, Fixed den) {
 std::vector<int> record_words(const Plane& p) {
     const std::int64_t d = std::int64_t(p.nx) * p.nx + std::int64_t(p.ny) * p.ny + std::int64_t(p.nz) * p.nz;
     // sqrt(d) x 2^30; a component v / sqrt(d) in fixed point is (v << 90) / root.
-    const Fixed root = Fixed(isqrt((unsigned __int128)(d) << 60));
+    const Fixed root = Fixed(isqrt(Int128(d).bits() << 60));
     auto unit = [&](int v) { return (Fixed(v) << 90) / root; };
     const Fixed nx = unit(p.nx), ny = unit(p.ny), nz = unit(p.nz);
     const Fixed sa = nx;

@@ -108,22 +108,23 @@ struct BitsMemo {
 // The same, for keys that recur further apart: the two cars' wheels and
 // corners meet a few dozen distinct points between repeats, more than a
 // short list can hold or search cheaply. Each key has a set of two places,
-// chosen by a mix of its bits; a new key takes the set's older place.
+// chosen by a mix of its bits; a new key takes the set's older place. A key
+// is a row of 64-bit words: a coordinate's bits, or a pointer's value, so
+// that no word means a number it is not.
 template <int Keys, typename Value, int Sets>
 struct HashedBitsMemo {
+    using Key = std::uint64_t[Keys];
     struct Entry {
-        double key[Keys] = {};
+        Key key = {};
         Value value{};
         bool used = false;
     };
     Entry entries[Sets][2];
     bool older[Sets] = {};  // the place a new key of the set takes
 
-    static std::size_t set_of(const double (&key)[Keys]) {
+    static std::size_t set_of(const Key& key) {
         std::uint64_t h = 0;
-        for (const double k : key) {
-            std::uint64_t b;
-            std::memcpy(&b, &k, sizeof b);
+        for (const std::uint64_t b : key) {
             h = (h ^ b) * 0x9E3779B97F4A7C15ull;
             // Integral coordinates differ only in their top bits: fold them down.
             h ^= h >> 31;
@@ -131,7 +132,7 @@ struct HashedBitsMemo {
         return std::size_t(h ^ (h >> 17)) % Sets;
     }
     // The key's set goes to `set`, for the put that follows a miss.
-    const Value* find(const double (&key)[Keys], std::size_t& set) {
+    const Value* find(const Key& key, std::size_t& set) {
         const std::size_t s = set = set_of(key);
         for (int w = 0; w < 2; ++w) {
             const Entry& e = entries[s][w];
@@ -142,7 +143,7 @@ struct HashedBitsMemo {
         }
         return nullptr;
     }
-    void put(std::size_t s, const double (&key)[Keys], const Value& value) {
+    void put(std::size_t s, const Key& key, const Value& value) {
         const int w = older[s] ? 1 : 0;
         Entry& e = entries[s][w];
         std::memcpy(e.key, key, sizeof key);
@@ -151,6 +152,9 @@ struct HashedBitsMemo {
         older[s] = w == 0;
     }
 };
+
+std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t key_word(const void* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); }
 
 // The ground contact of the element's mesh or its second element's mesh,
 // whichever is nearer (the element's own on a tie). The meshes are the
@@ -190,8 +194,7 @@ MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
         contacts = {};
         generation = element_mesh_cache_generation();
     }
-    const double key[5] = {Q.x, Q.y, Q.z, std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(&e)),
-                           std::bit_cast<double>(reinterpret_cast<std::uintptr_t>(S))};
+    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
     std::size_t set;
     if (const MeshContact* known = contacts.find(key, set)) return *known;
     const MeshContact c = mesh_contact_of(e, S, Q);
@@ -278,7 +281,8 @@ void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) 
         normal_words(n, nw);
         normals.put(normalKey, nw);
     }
-    const double pointKey[6] = {P.x, P.y, P.z, double(nw.N8[0]), double(nw.N8[1]), double(nw.N8[2])};
+    const std::uint64_t pointKey[6] = {key_word(P.x),           key_word(P.y),           key_word(P.z),
+                                       std::uint32_t(nw.N8[0]), std::uint32_t(nw.N8[1]), std::uint32_t(nw.N8[2])};
     LatticePoint lp;
     std::size_t set;
     if (const LatticePoint* known = points.find(pointKey, set)) {
