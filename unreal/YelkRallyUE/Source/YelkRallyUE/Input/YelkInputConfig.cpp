@@ -129,23 +129,25 @@ namespace
 	bool AcceptsPadSlot(const FKey& Key) { return Key.IsGamepadKey(); }
 	bool AcceptsAxis(const FKey& Key) { return Key.IsAnalog(); }
 
+	// A scalar's value is its leading number, 0 when there is none (the
+	// reader takes no infinite one), then clamped to its range.
 	void ReadFloat(const FString& Value, float& Out, double Min, double Max)
 	{
 		double Number = 0.0;
-		if (YelkLeadingNumber(Value, Number))
+		if (!YelkLeadingNumber(Value, Number))
 		{
-			Out = static_cast<float>(FMath::Clamp(Number, Min, Max));
+			Number = 0.0;
 		}
+		Out = static_cast<float>(FMath::Clamp(Number, Min, Max));
 	}
 
-	void ReadBool(const FString& Value, bool& Out)
+	int32 ReadInteger(const FString& Value)
 	{
 		int32 Number = 0;
-		if (YelkLeadingInteger(Value, Number))
-		{
-			Out = Number != 0;
-		}
+		return YelkLeadingInteger(Value, Number) ? Number : 0;
 	}
+
+	void ReadBool(const FString& Value, bool& Out) { Out = ReadInteger(Value) != 0; }
 }
 
 int32 FYelkInputConfig::InputCaptureCount = 0;
@@ -297,11 +299,7 @@ void FYelkInputConfig::Load(const FString& Text)
 		}
 		else if (Key.Equals(TEXT("Touch"), ESearchCase::IgnoreCase))
 		{
-			int32 Number = 0;
-			if (YelkLeadingInteger(Value, Number))
-			{
-				Touch = FMath::Clamp(Number, 0, 2);
-			}
+			Touch = FMath::Clamp(ReadInteger(Value), 0, 2);
 		}
 	}
 }

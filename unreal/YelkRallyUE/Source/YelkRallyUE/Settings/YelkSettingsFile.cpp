@@ -20,23 +20,39 @@ namespace
 	const TCHAR* const FileComment =
 		TEXT("; Yelk Rally UE – nastavení (okno Options); smazáním souboru se vrátí výchozí hodnoty");
 
-	// Track and car ids become parts of file names: only letters, digits,
-	// "_" and "-" are taken from the file.
-	bool IsPlainId(const FString& Id, int32 MinLength, int32 MaxLength)
+	// Track and car ids become parts of file names (data/tracks/<id>.TRK,
+	// car_<id>.json): any text is taken, but one that would climb out of
+	// its folder or name another (a separator, a drive colon, "." or "..",
+	// a control character) is not.
+	bool IsFileNamePart(const FString& Id)
 	{
-		if (Id.Len() < MinLength || Id.Len() > MaxLength)
+		if (Id == TEXT(".") || Id == TEXT(".."))
 		{
 			return false;
 		}
 		for (TCHAR C : Id)
 		{
-			const bool bPlain = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '-';
-			if (!bPlain)
+			if (C == '/' || C == '\\' || C == ':' || C < 0x20 || C == 0x7F)
 			{
 				return false;
 			}
 		}
 		return true;
+	}
+
+	// The leading decimal number of a value, 0 when there is none. The reader
+	// takes no infinite number (1e999, hundreds of digits), which would pass
+	// a Toggle row unchanged into the core's options.
+	double LeadingNumberOrZero(const FString& Value)
+	{
+		double Number = 0.0;
+		return YelkLeadingNumber(Value, Number) ? Number : 0.0;
+	}
+
+	int32 LeadingIntegerOrZero(const FString& Value)
+	{
+		int32 Integer = 0;
+		return YelkLeadingInteger(Value, Integer) ? Integer : 0;
 	}
 
 	// A value written into one line of the file: line breaks would start new lines.
@@ -126,69 +142,54 @@ void FYelkSettings::LoadFileText(const FString& Text)
 		}
 		Key.TrimStartAndEndInline();
 		Value.TrimStartAndEndInline();
-		int32 Integer = 0;
-		const bool bInteger = YelkLeadingInteger(Value, Integer);
+		const int32 Integer = LeadingIntegerOrZero(Value);
 
-		// A value that is no number leaves the setting as it was.
+		// A value that is no number reads as 0.
 		if (Key.Equals(TEXT("physVer"), ESearchCase::IgnoreCase))
 		{
-			PhysicsVersion = bInteger ? Integer : 0;
+			PhysicsVersion = Integer;
 		}
 		else if (Key.Equals(TEXT("track"), ESearchCase::IgnoreCase))
 		{
-			if (IsPlainId(Value, 1, 8))
+			if (IsFileNamePart(Value))
 			{
 				TrackName = Value;
 			}
 		}
 		else if (Key.Equals(TEXT("car"), ESearchCase::IgnoreCase))
 		{
-			if (IsPlainId(Value, 4, 4))
+			if (IsFileNamePart(Value))
 			{
 				CarId = Value;
 			}
 		}
 		else if (Key.Equals(TEXT("manualGear"), ESearchCase::IgnoreCase))
 		{
-			if (bInteger)
-			{
-				bManualGear = Integer != 0;
-			}
+			bManualGear = Integer != 0;
 		}
 		else if (Key.Equals(TEXT("opponent"), ESearchCase::IgnoreCase))
 		{
-			if (bInteger)
-			{
-				Opponent = FMath::Clamp(Integer, 0, 6);
-			}
+			Opponent = FMath::Clamp(Integer, 0, 6);
 		}
 		else if (Key.Equals(TEXT("oppCar"), ESearchCase::IgnoreCase))
 		{
-			if (IsPlainId(Value, 4, 4))
+			if (Value.Len() == 4 && IsFileNamePart(Value))
 			{
 				OppCar = Value;
 			}
 		}
 		else if (Key.Equals(TEXT("quality"), ESearchCase::IgnoreCase))
 		{
-			if (bInteger)
-			{
-				Values.Add(TEXT("quality"), static_cast<double>(FMath::Clamp(Integer, 0, 3)));
-			}
+			Values.Add(TEXT("quality"), static_cast<double>(FMath::Clamp(Integer, 0, 3)));
 		}
 		else if (Key.Equals(TEXT("language"), ESearchCase::IgnoreCase))
 		{
 			// The interface language has its own file.
 		}
-		else
+		else if (const FYelkOptionDef* Row = FindOption(FName(Key)); Row && Row->bEnabled)
 		{
-			const FYelkOptionDef* Row = FindOption(FName(Key));
-			double Number = 0.0;
-			if (Row && Row->bEnabled && HoldsValue(*Row) && YelkLeadingNumber(Value, Number))
-			{
-				// The file is not snapped to the step grid: a hand-edited value stays.
-				Values.Add(Row->Key, FitToRow(*Row, Number, false));
-			}
+			// The file is not snapped to the step grid: a hand-edited value stays.
+			Values.Add(Row->Key, FitToRow(*Row, LeadingNumberOrZero(Value), false));
 		}
 	}
 
@@ -244,18 +245,12 @@ void FYelkSettings::ApplyCommandLine()
 			{
 				continue;
 			}
-			const FYelkOptionDef* Row = FindOption(FName(Key));
-			double Number = 0.0;
-			// As a change from the menu: only enabled rows that hold a value,
-			// Numbers on their step grid and in range, Choices on their items.
-			if (Row && Row->bEnabled && HoldsValue(*Row) && Row->Key != FName(TEXT("language")) &&
-				YelkLeadingNumber(Value, Number))
+			// A test's override: any row of the table (disabled, Action and
+			// Info rows too) takes the number as it is, neither clamped nor
+			// snapped, so a run can set what the menu cannot.
+			if (const FYelkOptionDef* Row = FindOption(FName(Key)))
 			{
-				if (Row->Kind == EYelkOptionKind::Toggle)
-				{
-					Number = Number != 0.0 ? 1.0 : 0.0;
-				}
-				Values.Add(Row->Key, FitToRow(*Row, Number, true));
+				Values.Add(Row->Key, LeadingNumberOrZero(Value));
 			}
 		}
 	}

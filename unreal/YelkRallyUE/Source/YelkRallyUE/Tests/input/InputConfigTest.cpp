@@ -205,10 +205,10 @@ TEST_F(InputTest, AxisLinesTakeOnlyAnalogAxes)
 	EXPECT_TRUE(Config.AxisInvert[2]);
 	Config.Load(TEXT("Axis.CamY=Gamepad_RightTriggerAxis,x"));
 	EXPECT_EQ(Config.AxisKeys[2].GetFName().ToString().ToU16(), u"Gamepad_RightTriggerAxis");
-	EXPECT_TRUE(Config.AxisInvert[2]) << "an invert that is no number keeps its value";
+	EXPECT_FALSE(Config.AxisInvert[2]) << "an invert that is no number reads as 0";
 }
 
-TEST_F(InputTest, ScalarsAreClampedAndTextKeepsTheSetting)
+TEST_F(InputTest, ScalarsAreClampedAndTextReadsAsZero)
 {
 	struct FCase
 	{
@@ -222,14 +222,15 @@ TEST_F(InputTest, ScalarsAreClampedAndTextKeepsTheSetting)
 		{ TEXT("DeadZone=-1"), 0.0f, 1.0f, 1.0f, 0.03f, 0, true },
 		{ TEXT("Touch=7"), 0.1f, 1.0f, 1.0f, 0.03f, 2, true },
 		{ TEXT("Touch=-7"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
-		{ TEXT("Sensitivity=abc"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
+		{ TEXT("Sensitivity=abc"), 0.1f, 0.25f, 1.0f, 0.03f, 0, true },  // 0, clamped to its least
 		{ TEXT("Sensitivity=0.1"), 0.1f, 0.25f, 1.0f, 0.03f, 0, true },
 		{ TEXT("sensitivity = 9"), 0.1f, 3.0f, 1.0f, 0.03f, 0, true },
 		{ TEXT("Curve=0.1"), 0.1f, 1.0f, 0.5f, 0.03f, 0, true },
 		{ TEXT("PedalMin=0.75"), 0.1f, 1.0f, 1.0f, 0.5f, 0, true },
-		{ TEXT("PedalMin=nan"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
+		{ TEXT("PedalMin=nan"), 0.1f, 1.0f, 1.0f, 0.0f, 0, true },
+		{ TEXT("Touch=2\r\nTouch=two"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
 		{ TEXT("SmoothSteer=0"), 0.1f, 1.0f, 1.0f, 0.03f, 0, false },
-		{ TEXT("SmoothSteer=off"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
+		{ TEXT("SmoothSteer=off"), 0.1f, 1.0f, 1.0f, 0.03f, 0, false },
 		{ TEXT("Version=7\r\nUnknown=1\r\n=\r\nnothing"), 0.1f, 1.0f, 1.0f, 0.03f, 0, true },
 	};
 	for (const FCase& Case : Cases)
@@ -278,7 +279,8 @@ TEST_F(InputTest, MissingOrDamagedFilesKeepTheRest)
 		Write(IniFile(), Bytes);
 		Damaged.LoadFile();
 		EXPECT_EQ(Slots(Damaged, EYelkAction::Throttle).ToU16(), u"Up,W,Gamepad_RightTriggerAxis");
-		EXPECT_FLOAT_EQ(Damaged.DeadZone, 0.1f);
+		// The second text's DeadZone holds no number: it reads as 0.
+		EXPECT_FLOAT_EQ(Damaged.DeadZone, &Bytes == &Hostile[1] ? 0.0f : 0.1f);
 		for (int32 Index = 0; Index < YelkNumActions; ++Index)
 		{
 			for (int32 Slot = 0; Slot < 3; ++Slot)

@@ -105,7 +105,8 @@ TEST_F(SettingsTest, FileValuesAreClampedToTheirRows)
 	const FCase Cases[] = {
 		{ TEXT("shadows"), 4 }, { TEXT("fov"), 125 }, { TEXT("hz"), 20 }, { TEXT("timeOfDay"), 3 }, { TEXT("vsync"), 5 },
 		{ TEXT("quality"), 0 }, { TEXT("music"), 0 }, { TEXT("language"), 0 }, { TEXT("screenPct"), 87 },
-		{ TEXT("speed"), 0.7 }, { TEXT("gpuInfo"), 0 }, { TEXT("defaults"), 0 }, { TEXT("fpsLimit"), 0 },
+		// Info and Action rows keep the number like any other enabled row.
+		{ TEXT("speed"), 0.7 }, { TEXT("gpuInfo"), 4 }, { TEXT("defaults"), 1 }, { TEXT("fpsLimit"), 0 },
 		{ TEXT("crash"), 3 }, { TEXT("dmgMode"), 1 },
 	};
 	for (const FCase& Case : Cases)
@@ -142,7 +143,7 @@ TEST_F(SettingsTest, DamagedFilesLoadWhatTheyCanAndKeepDefaultsForTheRest)
 		FYelkSettings& S = Make();
 		EXPECT_EQ(S.TrackName.ToU16(), u"LOOP");
 		EXPECT_EQ(S.GetValue(TEXT("fov")), 90.0);
-		EXPECT_EQ(S.GetValue(TEXT("gb")), 5.0) << "\"gb=-\" holds no number";
+		EXPECT_EQ(S.GetValue(TEXT("gb")), 0.0) << "\"gb=-\" holds no number: 0";
 		EXPECT_EQ(S.GetValue(TEXT("snow")), 0.0);
 	}
 
@@ -170,23 +171,46 @@ TEST_F(SettingsTest, DamagedFilesLoadWhatTheyCanAndKeepDefaultsForTheRest)
 			}
 		}
 		EXPECT_EQ(S.TrackName.ToU16(), u"TEST") << "an id with path characters is not taken";
-		EXPECT_EQ(S.CarId.ToU16(), u"YKR1");
+		EXPECT_FALSE(S.CarId.Contains(TEXT("\n")));
 		EXPECT_EQ(S.BuildCoreOptionsJson().Find(TEXT("nan")), INDEX_NONE);
 	}
-	// The third text: numbers that are no plain decimals leave their options alone.
+	// The third text: what is no plain decimal number reads as 0, then its row's range applies.
 	FYelkSettings::DestroyInstanceForTests();
 	WriteSettingsFile(Hostile[2]);
-	FYelkSettings& S = Make();
-	EXPECT_EQ(S.GetValue(TEXT("fov")), 100.0);
-	EXPECT_EQ(S.GetValue(TEXT("gb")), 5.0);
-	EXPECT_EQ(S.GetValue(TEXT("speed")), 1.0);
-	EXPECT_EQ(S.GetValue(TEXT("steerSpd")), 4.0) << "0x20 is read as its leading 0, then clamped";
-	EXPECT_EQ(S.Opponent, 6) << "a huge number saturates, then clamps";
-	EXPECT_FALSE(S.bManualGear);
-	EXPECT_EQ(S.GetValue(TEXT("quality")), 3.0);
-	EXPECT_EQ(S.GetValue(TEXT("arb")), 7.0);
-	EXPECT_EQ(S.GetValue(TEXT("rh")), 0.0);
-	EXPECT_EQ(S.GetValue(TEXT("fd")), 5.0);
+	{
+		FYelkSettings& S = Make();
+		EXPECT_EQ(S.GetValue(TEXT("fov")), S.FindOption(TEXT("fov"))->Min);
+		EXPECT_EQ(S.GetValue(TEXT("gb")), 0.0);
+		EXPECT_EQ(S.GetValue(TEXT("speed")), S.FindOption(TEXT("speed"))->Min) << "1e999 is no finite number";
+		EXPECT_EQ(S.GetValue(TEXT("steerSpd")), 4.0) << "0x20 is read as its leading 0, then clamped";
+		EXPECT_EQ(S.Opponent, 6) << "a huge number saturates, then clamps";
+		EXPECT_FALSE(S.bManualGear);
+		EXPECT_EQ(S.GetValue(TEXT("quality")), 0.0);
+		EXPECT_EQ(S.GetValue(TEXT("arb")), 7.0);
+		EXPECT_EQ(S.GetValue(TEXT("rh")), 0.0);
+		EXPECT_EQ(S.GetValue(TEXT("fd")), 5.0);
+	}
+	// Track and car ids are taken as they are, unless they would become a path.
+	struct FIdCase
+	{
+		const char* Line;
+		const char16_t* Track;
+		const char16_t* Car;
+	};
+	const FIdCase Ids[] = {
+		{ "track=Moje trať 2\r\ncar=A", u"Moje trať 2", u"A" },
+		{ "track=..\r\ncar=..\\x", u"TEST", u"YKR1" },
+		{ "track=C:TRK\r\ncar=a/b", u"TEST", u"YKR1" },
+		{ "track=\r\ncar=ZUBR", u"", u"ZUBR" },
+	};
+	for (const FIdCase& Case : Ids)
+	{
+		FYelkSettings::DestroyInstanceForTests();
+		WriteSettingsFile(std::string("[Yelk]\r\nphysVer=1\r\n") + Case.Line + "\r\n");
+		FYelkSettings& S = Make();
+		EXPECT_EQ(S.TrackName.ToU16(), Case.Track) << Case.Line;
+		EXPECT_EQ(S.CarId.ToU16(), Case.Car) << Case.Line;
+	}
 }
 
 TEST_F(SettingsTest, RandomBytesNeverBreakTheStore)
@@ -312,10 +336,10 @@ TEST_F(SettingsTest, ForcedQualityWritesItsPresetWithoutSaving)
 	EXPECT_EQ(Make().GetValue(TEXT("quality")), 3.0);
 }
 
-TEST_F(SettingsTest, OptionOverridesAreValidatedLikeMenuChanges)
+TEST_F(SettingsTest, OptionOverridesStoreTheirNumberUnchangedInAnyRow)
 {
-	FCommandLine::Set(TEXT("-YelkSet=screenPct:87,music:1,tyres:9,crash:7,vsync:5,speed:1.26,gpuInfo:3,defaults:1,"
-						   "noColon,,nothing:4,fov:abc,language:2,hz:333,:5,screenPct: -YelkDrive"));
+	FCommandLine::Set(TEXT("-YelkSet=screenPct:37,music:1,tyres:9,crash:7,vsync:5,speed:1.26,gpuInfo:3,defaults:1,"
+						   "noColon,,nothing:4,fov:abc,language:2,hz:333,:5,shadows:1e999,timeOfDay:2,timeOfDay: -YelkDrive"));
 	FYelkSettings& S = Make();
 	EXPECT_TRUE(S.bSaveDisabled);
 	struct FCase
@@ -324,27 +348,28 @@ TEST_F(SettingsTest, OptionOverridesAreValidatedLikeMenuChanges)
 		double Stored;
 	};
 	const FCase Cases[] = {
-		{ TEXT("screenPct"), 85 },  // snapped to its step; a later part without a number changes nothing
-		{ TEXT("music"), 0 },       // disabled
-		{ TEXT("tyres"), 3 },       // the last item
-		{ TEXT("crash"), 1 },       // no item has the number 7: the first item's number
-		{ TEXT("vsync"), 1 },
-		{ TEXT("speed"), 1.25 },
-		{ TEXT("gpuInfo"), 0 },
-		{ TEXT("defaults"), 0 },
-		{ TEXT("fov"), 100 },       // no number
-		{ TEXT("language"), 0 },
-		{ TEXT("hz"), 20 },
+		{ TEXT("screenPct"), 37 },  // neither snapped nor clamped
+		{ TEXT("music"), 1 },       // although the row is disabled
+		{ TEXT("tyres"), 9 },
+		{ TEXT("crash"), 7 },
+		{ TEXT("vsync"), 5 },
+		{ TEXT("speed"), 1.26 },
+		{ TEXT("gpuInfo"), 3 },     // an Info row
+		{ TEXT("defaults"), 1 },    // an Action row
+		{ TEXT("fov"), 0 },         // no number
+		{ TEXT("language"), 2 },
+		{ TEXT("hz"), 333 },
+		{ TEXT("shadows"), 0 },     // no finite number
+		{ TEXT("timeOfDay"), 0 },   // a later part without a number
 	};
 	for (const FCase& Case : Cases)
 	{
 		EXPECT_DOUBLE_EQ(S.GetValue(Case.Key), Case.Stored) << FString(Case.Key).ToUtf8();
 	}
-	EXPECT_TRUE(S.BuildCoreOptionsJson().Contains(TEXT("\"tyres\":\"hard\"")));
-
-	FYelkSettings::DestroyInstanceForTests();
-	FCommandLine::Set(TEXT("YelkSet=screenPct:37"));
-	EXPECT_EQ(Make().GetValue(TEXT("screenPct")), 50.0) << "snapped to 35, then clamped to the minimum";
+	// The core's options stay valid JSON whatever the overrides hold.
+	const FString Json = S.BuildCoreOptionsJson();
+	EXPECT_TRUE(Json.Contains(TEXT("\"tyres\":\"hard\"")));
+	EXPECT_EQ(Json.Find(TEXT("inf")), INDEX_NONE);
 }
 
 TEST_F(SettingsTest, SaveTestWritesTheOverriddenFileOnceThenSavesNoMore)
