@@ -9,10 +9,11 @@ set -euo pipefail
 # implementations that the crypto, collision and rigid-body tests check against.
 # libpng writes the stand-in's screenshots; FreeType and the DejaVu fonts
 # measure and draw its user-interface text. SDL2 gives the game its window,
-# input devices and sound device.
+# input devices and sound device. Xvfb (a display without a screen) and
+# x11-utils (xwininfo) serve the run check of the window on a real X display.
 packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev libode-dev libpng-dev pkg-config
-          libfreetype-dev fonts-dejavu-core libsdl2-dev)
+          libfreetype-dev fonts-dejavu-core libsdl2-dev xvfb x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
