@@ -9,14 +9,18 @@ set -euo pipefail
 # implementations that the crypto, collision and rigid-body tests check against.
 # libpng writes the stand-in's screenshots; FreeType and the DejaVu fonts
 # measure and draw its user-interface text. SDL2 gives the game its window,
-# input devices and sound device. The versioned multilib compilers, the
-# AArch64 cross compiler and qemu-user build and run the core for 32-bit x86
-# and AArch64 (scripts/cross_check.sh); the gcc-multilib metapackage is left
-# out, as it and the cross compiler exclude each other.
+# input devices and sound device.
 packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev libode-dev libpng-dev pkg-config
-          libfreetype-dev fonts-dejavu-core libsdl2-dev
-          gcc-12-multilib g++-12-multilib g++-12-aarch64-linux-gnu qemu-user-static)
+          libfreetype-dev fonts-dejavu-core libsdl2-dev)
+# Xvfb (a display without a screen) and x11-utils (xwininfo) serve the run
+# check of the window on a real X display.
+packages+=(xvfb x11-utils)
+# The versioned multilib compilers, the AArch64 cross compiler and qemu-user
+# build and run the core for 32-bit x86 and AArch64 (scripts/cross_check.sh);
+# the gcc-multilib metapackage is left out, as it and the cross compiler
+# exclude each other.
+packages+=(gcc-12-multilib g++-12-multilib g++-12-aarch64-linux-gnu qemu-user-static)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,8 +18,8 @@
 // was built from. The project folder (and with it Saved/, where yelk_auto.txt,
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
 // The screenshots the game requests are listed on standard output, one
-// "screenshot: <file>" line each (after a "window: <width> x <height>" line
-// when it played in a window); the stand-in renders each into a PNG file.
+// "screenshot: <file>" line each (after a "window: <width> x <height> at
+// (<x>, <y>)" line when it played in a window); the stand-in renders each into a PNG file.
 // Sound is rendered in step with the frame clock, so YelkAudioDump=<file>
 // records the race's car sound (and YelkAudioTest=<s> plays the audio test
 // script into it). YelkHoldKeys=Up@0-12,Left@7-12 holds keys as a person
@@ -207,8 +207,13 @@ int main(int Argc, char** Argv)
 	}
 	else
 	{
+		// The window as the desktop has it once the first level applied the
+		// display settings: its size in pixels and its top-left corner.
+		FYelkStandinWindow::FollowSettings();
+		FYelkStandinWindow::PumpEvents();
 		const FIntPoint Size = FYelkStandinWindow::GetWindowSize();
-		std::printf("window: %d x %d\n", Size.X, Size.Y);
+		const FIntPoint Position = FYelkStandinWindow::GetWindowPosition();
+		std::printf("window: %d x %d at (%d, %d)\n", Size.X, Size.Y, Position.X, Position.Y);
 		std::fflush(stdout);
 		FString AudioError;
 		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))

@@ -135,6 +135,9 @@ bool FYelkStandinLoop::Tick(float DeltaSeconds)
 	{
 		OnFrameStart(*this);
 	}
+	// The frame's input: what the person did up to now; what comes during
+	// the frame waits for the next.
+	FYelkStandinInput::BeginFrame();
 	if (APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr)
 	{
 		Player->PlayerInput->ApplyStandinFrame(FYelkStandinInput::GetFrame(), !Player->StandinGivesGameInput());

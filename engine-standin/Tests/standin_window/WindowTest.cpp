@@ -336,7 +336,11 @@ TEST_F(StandinWindowTest, PushedEventsArriveAsTheInjectedInputDoes)
 	Axis.caxis.value = 0;
 	SDL_PushEvent(&Axis);
 	FYelkStandinWindow::PumpEvents();
-	EXPECT_FALSE(Input.Held.Contains(EKeys::Gamepad_LeftStick_Up));
+	EXPECT_FALSE(FYelkStandinInput::IsKeyHeld(EKeys::Gamepad_LeftStick_Up)) << "let go below a third";
+	EXPECT_TRUE(Input.Held.Contains(EKeys::Gamepad_LeftStick_Up)) << "pushed and let go before a frame: held in it";
+	Loop.Tick(1.0f / 60.0f);
+	Loop.Tick(1.0f / 60.0f);
+	EXPECT_FALSE(Input.Held.Contains(EKeys::Gamepad_LeftStick_Up)) << "and let go in the next";
 
 	// Rumble: the player's force feedback reaches the controllers.
 	Loop.GetWorld()->GetFirstPlayerController()->PlayDynamicForceFeedback(0.5f, 0.2f, true, false, true, false);

@@ -3,6 +3,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLoop.h"
+#include "Containers/Ticker.h"
 #include "WorldFixture.h"
 
 class InputInjectorTest : public WorldTest
@@ -40,15 +41,110 @@ TEST_F(InputInjectorTest, KeysAreHeldUntilReleasedAndPressedForOneFrame)
 	Frame();
 	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::R));
 	EXPECT_TRUE(Player->WasInputKeyJustReleased(EKeys::R));
+}
 
-	// A tap between two frames: pressed in the next one, never held.
-	FYelkStandinInput::TapKey(EKeys::A);
+// A key, game-pad button or mouse button pressed and let go before the next
+// frame, or during one, acts as if held for one frame; two taps are two
+// frames held, one apart. Frames are the states the player reads in turn.
+TEST_F(InputInjectorTest, TapsActAsHeldForOneFrameEach)
+{
+	FYelkStandinInput::SetGamepadAttached(true);
+	enum class EWhen
+	{
+		BeforeTheFrame,
+		DuringTheFrame,
+	};
+	struct FCase
+	{
+		FKey Key;
+		EWhen When;
+		int32 Taps;
+	};
+	const FCase Cases[] = {
+		{ EKeys::A, EWhen::BeforeTheFrame, 1 },
+		{ EKeys::F1, EWhen::DuringTheFrame, 1 },
+		{ EKeys::Gamepad_FaceButton_Top, EWhen::BeforeTheFrame, 1 },
+		{ EKeys::LeftMouseButton, EWhen::DuringTheFrame, 1 },
+		{ EKeys::C, EWhen::BeforeTheFrame, 2 },
+		{ EKeys::R, EWhen::DuringTheFrame, 2 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Name = Case.Key.GetFName().ToString() + (Case.When == EWhen::BeforeTheFrame ? TEXT(" before") : TEXT(" during"));
+		auto Tap = [&Case]() {
+			for (int32 Index = 0; Index < Case.Taps; ++Index)
+			{
+				FYelkStandinInput::TapKey(Case.Key);
+			}
+		};
+		if (Case.When == EWhen::BeforeTheFrame)
+		{
+			Tap();
+		}
+		else
+		{
+			// Inside a frame, once the frame took its input: the next frame's.
+			FTSTicker::GetCoreTicker().AddTicker(TEXT("tap"), 0.0f, [&Tap](float) {
+				Tap();
+				return false;
+			});
+			Frame();
+			EXPECT_FALSE(Player->WasInputKeyJustPressed(Case.Key)) << Name.ToUtf8();
+		}
+		for (int32 Index = 0; Index < Case.Taps; ++Index)
+		{
+			Frame();
+			EXPECT_TRUE(Player->IsInputKeyDown(Case.Key)) << Name.ToUtf8() << ", tap " << Index;
+			EXPECT_TRUE(Player->WasInputKeyJustPressed(Case.Key)) << Name.ToUtf8() << ", tap " << Index;
+			EXPECT_FLOAT_EQ(Player->GetInputAnalogKeyState(Case.Key), 1.0f) << Name.ToUtf8();
+			Frame();
+			EXPECT_FALSE(Player->IsInputKeyDown(Case.Key)) << Name.ToUtf8() << ", tap " << Index;
+			EXPECT_FALSE(Player->WasInputKeyJustPressed(Case.Key)) << Name.ToUtf8() << ", tap " << Index;
+			EXPECT_TRUE(Player->WasInputKeyJustReleased(Case.Key)) << Name.ToUtf8() << ", tap " << Index;
+		}
+		Frame();
+		EXPECT_FALSE(Player->WasInputKeyJustReleased(Case.Key)) << Name.ToUtf8() << ": nothing left over";
+		EXPECT_EQ(FYelkStandinInput::GetWaitingCount(), 0) << Name.ToUtf8();
+	}
+}
+
+// Only a key changed twice waits: the others' changes of the same moment
+// reach the frame at once.
+TEST_F(InputInjectorTest, OnlyAKeysSecondChangeWaitsForTheNextFrame)
+{
+	FYelkStandinInput::PressKey(EKeys::Up);
+	FYelkStandinInput::TapKey(EKeys::C);
+	FYelkStandinInput::PressKey(EKeys::Left);
+	FYelkStandinInput::ReleaseKey(EKeys::Up);
 	Frame();
-	EXPECT_TRUE(Player->WasInputKeyJustPressed(EKeys::A));
-	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::A));
-	EXPECT_FLOAT_EQ(Player->GetInputAnalogKeyState(EKeys::A), 0.0f);
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::Up));
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::C));
+	EXPECT_TRUE(Player->WasInputKeyJustPressed(EKeys::Left));
 	Frame();
-	EXPECT_FALSE(Player->WasInputKeyJustPressed(EKeys::A));
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::C));
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::Up));
+	EXPECT_TRUE(Player->WasInputKeyJustReleased(EKeys::Up));
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::Left));
+	EXPECT_FALSE(Player->WasInputKeyJustPressed(EKeys::Left));
+}
+
+// However fast a key is hit, the changes waiting for frames stay few, and
+// the key ends as the person left it.
+TEST_F(InputInjectorTest, AFlurryOfTapsWaitsBoundedAndEndsReleased)
+{
+	for (int32 Index = 0; Index < 1000; ++Index)
+	{
+		FYelkStandinInput::TapKey(EKeys::SpaceBar);
+		EXPECT_LE(FYelkStandinInput::GetWaitingCount(), 32);
+	}
+	FYelkStandinInput::PressKey(EKeys::W);
+	for (int32 Index = 0; Index < 40; ++Index)
+	{
+		Frame();
+	}
+	EXPECT_EQ(FYelkStandinInput::GetWaitingCount(), 0);
+	EXPECT_FALSE(Player->IsInputKeyDown(EKeys::SpaceBar));
+	EXPECT_TRUE(Player->IsInputKeyDown(EKeys::W)) << "the key pressed after the flurry came through too";
 }
 
 TEST_F(InputInjectorTest, GamePadReadsOnlyWhileAttached)

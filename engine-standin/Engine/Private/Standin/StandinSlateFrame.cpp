@@ -24,8 +24,9 @@ namespace
 
 	FModifierKeysState GetModifiers(const FYelkInputFrame& Frame)
 	{
-		return FModifierKeysState(Frame.Held.Contains(EKeys::LeftShift), Frame.Held.Contains(EKeys::RightShift), Frame.Held.Contains(EKeys::LeftControl),
-			Frame.Held.Contains(EKeys::RightControl), Frame.Held.Contains(EKeys::LeftAlt), Frame.Held.Contains(EKeys::RightAlt));
+		const TSet<FKey>& Down = Frame.KeysDown;
+		return FModifierKeysState(Down.Contains(EKeys::LeftShift), Down.Contains(EKeys::RightShift), Down.Contains(EKeys::LeftControl),
+			Down.Contains(EKeys::RightControl), Down.Contains(EKeys::LeftAlt), Down.Contains(EKeys::RightAlt));
 	}
 
 	// Keys that reach the user-interface layer as key events: fingers and
@@ -38,7 +39,9 @@ namespace
 	void RouteKeys(const FYelkInputFrame& Frame, FRoutedInput& Routed, FSlateApplication& Slate)
 	{
 		const FModifierKeysState Modifiers = GetModifiers(Frame);
-		for (const auto& Press : Frame.Presses)
+		// Every key event of the frame as it came: the user interface is
+		// not the player, who takes one change of a key a frame.
+		for (const auto& Press : Frame.KeyDowns)
 		{
 			if (!IsRoutedKey(Press.Key, Frame))
 			{
@@ -61,7 +64,7 @@ namespace
 				Slate.ProcessKeyDownEvent(FKeyEvent(Repeat.Key, Modifiers, 0, true));
 			}
 		}
-		for (const auto& Release : Frame.Releases)
+		for (const auto& Release : Frame.KeyUps)
 		{
 			if (!IsRoutedKey(Release.Key, Frame))
 			{
@@ -72,7 +75,7 @@ namespace
 				Slate.ProcessKeyUpEvent(FKeyEvent(Release.Key, Modifiers, 0, false));
 			}
 		}
-		Routed.Held = Frame.Held;
+		Routed.Held = Frame.KeysDown;
 	}
 
 	// Typed text follows the key events of the frame, one character event

@@ -131,7 +131,7 @@ namespace
 	// A digital key that follows an analog value past the press mark.
 	void FollowAxis(const FKey& Key, float Value)
 	{
-		const bool bHeld = FYelkStandinInput::GetFrame().Held.Contains(Key);
+		const bool bHeld = FYelkStandinInput::IsKeyHeld(Key);
 		if (!bHeld && Value >= DigitalPress)
 		{
 			FYelkStandinInput::PressKey(Key);
@@ -282,9 +282,75 @@ namespace
 		}
 	}
 
-	// The window takes the size and mode: windowed at the size, centred on
-	// its display; windowed full screen covers the desktop; full screen
-	// takes the display mode nearest the size.
+	// The display the window is on: all of it, and the part of it that
+	// panels leave free (the work area).
+	struct FDisplayArea
+	{
+		SDL_Rect Bounds{ 0, 0, 0, 0 };
+		SDL_Rect Usable{ 0, 0, 0, 0 };
+	};
+
+	bool DisplayAreaOf(SDL_Window* Window, FDisplayArea& OutArea)
+	{
+		const int Display = std::max(0, SDL_GetWindowDisplayIndex(Window));
+		if (SDL_GetDisplayBounds(Display, &OutArea.Bounds) != 0 || OutArea.Bounds.w <= 0 || OutArea.Bounds.h <= 0)
+		{
+			return false;
+		}
+		if (SDL_GetDisplayUsableBounds(Display, &OutArea.Usable) != 0 || OutArea.Usable.w <= 0 || OutArea.Usable.h <= 0)
+		{
+			OutArea.Usable = OutArea.Bounds;
+		}
+		return true;
+	}
+
+	// A window is never larger than its display's work area (less the frame a
+	// window manager puts round it) and lies inside it, centred: a larger size
+	// still draws at its own size and shows scaled into the window.
+	void PlaceInWorkArea(SDL_Window* Window, int32 Width, int32 Height)
+	{
+		FDisplayArea Area;
+		if (!DisplayAreaOf(Window, Area))
+		{
+			SDL_SetWindowSize(Window, Width, Height);
+			SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+			return;
+		}
+		int Top = 0;
+		int Left = 0;
+		int Bottom = 0;
+		int Right = 0;
+		if (SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) != 0)
+		{
+			Top = Left = Bottom = Right = 0;
+		}
+		const int FreeWidth = std::max(1, Area.Usable.w - Left - Right);
+		const int FreeHeight = std::max(1, Area.Usable.h - Top - Bottom);
+		const int FittedWidth = std::min(Width, FreeWidth);
+		const int FittedHeight = std::min(Height, FreeHeight);
+		SDL_SetWindowSize(Window, FittedWidth, FittedHeight);
+		SDL_SetWindowPosition(
+			Window, Area.Usable.x + Left + (FreeWidth - FittedWidth) / 2, Area.Usable.y + Top + (FreeHeight - FittedHeight) / 2);
+	}
+
+	// Full screen covers the display. Without a window manager nobody acts
+	// on the full-screen request (the window would keep its windowed size
+	// and place), so the window first takes the display's place and size
+	// itself.
+	void CoverDisplay(SDL_Window* Window, const SDL_DisplayMode* Mode)
+	{
+		FDisplayArea Area;
+		if (DisplayAreaOf(Window, Area))
+		{
+			SDL_SetWindowPosition(Window, Area.Bounds.x, Area.Bounds.y);
+			SDL_SetWindowSize(Window, Mode != nullptr ? Mode->w : Area.Bounds.w, Mode != nullptr ? Mode->h : Area.Bounds.h);
+		}
+	}
+
+	// The window takes the size and mode: windowed at the size, inside its
+	// display's work area; windowed full screen covers the display; full
+	// screen takes the display mode nearest the size. The game draws at the
+	// size whatever the window's.
 	void ApplyMode(const FIntPoint& Resolution, EWindowMode::Type Mode)
 	{
 		FWindowState& S = State();
@@ -293,12 +359,11 @@ namespace
 		if (Mode == EWindowMode::Windowed)
 		{
 			SDL_SetWindowFullscreen(S.Window, 0);
-			SDL_SetWindowSize(S.Window, Width, Height);
-			const int Display = std::max(0, SDL_GetWindowDisplayIndex(S.Window));
-			SDL_SetWindowPosition(S.Window, SDL_WINDOWPOS_CENTERED_DISPLAY(Display), SDL_WINDOWPOS_CENTERED_DISPLAY(Display));
+			PlaceInWorkArea(S.Window, Width, Height);
 		}
 		else if (Mode == EWindowMode::WindowedFullscreen)
 		{
+			CoverDisplay(S.Window, nullptr);
 			SDL_SetWindowFullscreen(S.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 		}
 		else
@@ -308,11 +373,12 @@ namespace
 			Wanted.h = Height;
 			SDL_DisplayMode Closest{};
 			const int Display = std::max(0, SDL_GetWindowDisplayIndex(S.Window));
-			if (SDL_GetClosestDisplayMode(Display, &Wanted, &Closest) != nullptr)
+			const bool bClosest = SDL_GetClosestDisplayMode(Display, &Wanted, &Closest) != nullptr;
+			if (bClosest)
 			{
 				SDL_SetWindowDisplayMode(S.Window, &Closest);
 			}
-			SDL_SetWindowSize(S.Window, Width, Height);
+			CoverDisplay(S.Window, bClosest ? &Closest : nullptr);
 			SDL_SetWindowFullscreen(S.Window, SDL_WINDOW_FULLSCREEN);
 		}
 		S.Mode = Mode;
@@ -573,7 +639,7 @@ namespace
 		S.RumbleRecordsSeen = Records.Num();
 	}
 
-	void FollowSettings()
+	void FollowUserSettings()
 	{
 		FWindowState& S = State();
 		const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
@@ -653,8 +719,10 @@ bool FYelkStandinWindow::Open(FString* OutError)
 	const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
 	const FIntPoint Resolution = User != nullptr ? User->GetScreenResolution() : FIntPoint(1920, 1080);
 	const EWindowMode::Type Mode = User != nullptr ? User->GetFullscreenMode() : EWindowMode::Windowed;
-	S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::clamp(Resolution.X, 1, 16384),
-		std::clamp(Resolution.Y, 1, 16384), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	// It opens small on the first display and takes its size and place there
+	// (ApplyMode below), so that it never lies partly off the desktop.
+	S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+		SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 	if (S.Window == nullptr)
 	{
 		Close();
@@ -727,6 +795,14 @@ void FYelkStandinWindow::PumpEvents()
 	}
 }
 
+void FYelkStandinWindow::FollowSettings()
+{
+	if (IsOpen())
+	{
+		FollowUserSettings();
+	}
+}
+
 void FYelkStandinWindow::Present(const UWorld* World)
 {
 	FWindowState& S = State();
@@ -734,7 +810,7 @@ void FYelkStandinWindow::Present(const UWorld* World)
 	{
 		return;
 	}
-	FollowSettings();
+	FollowUserSettings();
 	const APlayerController* Player = FirstPlayer(World);
 	FollowCursor(Player);
 	FollowRumble(Player);

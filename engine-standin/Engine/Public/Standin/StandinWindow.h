@@ -3,7 +3,10 @@
 // input and shows what each frame drew.
 //
 //   Open      a window at the game user settings' resolution and window mode
-//             (windowed, windowed full screen on the desktop, full screen);
+//             (windowed: inside the work area of its display and never
+//             larger than it, the picture scaled into it; windowed full
+//             screen and full screen: covering the display, also where no
+//             window manager acts on the request);
 //             the desktop's monitors and work areas become what
 //             FDisplayMetrics reports, the game viewport takes the settings'
 //             resolution (the game draws at it, its interface laid out at
@@ -55,6 +58,9 @@ public:
 	static bool IsOpen();
 
 	static void PumpEvents();
+	// The window takes the settings' resolution and window mode now, when
+	// they changed (Present does so before every frame it shows).
+	static void FollowSettings();
 	static void Present(const UWorld* World);
 
 	// The display's refresh rate in frames a second (60 when it does not say).

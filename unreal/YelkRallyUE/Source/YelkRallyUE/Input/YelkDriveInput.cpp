@@ -10,14 +10,31 @@ namespace
 	constexpr float PedalFull = 0.98f;
 }
 
+void FYelkInputConfig::NoteTaps()
+{
+	auto Note = [this](EYelkAction Action, bool& bTapped) { bTapped = bTapped || bPressed[static_cast<int32>(Action)]; };
+	Note(EYelkAction::Throttle, bThrottleTapped);
+	Note(EYelkAction::Brake, bBrakeTapped);
+	Note(EYelkAction::Left, bLeftTapped);
+	Note(EYelkAction::Right, bRightTapped);
+	Note(EYelkAction::Handbrake, bHandbrakeTapped);
+}
+
+void FYelkInputConfig::ForgetTaps()
+{
+	bThrottleTapped = bBrakeTapped = bLeftTapped = bRightTapped = bHandbrakeTapped = false;
+}
+
 FYelkInput FYelkInputConfig::ReadDriveInput(const APlayerController* PlayerController, double SteerUnits)
 {
 	RefreshFrameState(PlayerController);
 	FYelkInput Input;
 	if (OpenPages >= 1)
 	{
+		ForgetTaps();
 		return Input;
 	}
+	NoteTaps();
 	const FYelkKeyReader Reader(PlayerController, AnalogFallback);
 	const bool bTouch = TouchState.bActive;
 	auto Latched = [this](EYelkAction Action) { return bLatched[static_cast<int32>(Action)]; };
@@ -141,5 +158,11 @@ FYelkInput FYelkInputConfig::ReadDriveInput(const APlayerController* PlayerContr
 	// Gear changes pressed since the last step.
 	Input.bShiftUp = bShiftUpQueued;
 	Input.bShiftDown = bShiftDownQueued;
+	// Driving keys tapped since the last step, let go again before one came.
+	Input.bThrottle = Input.bThrottle || bThrottleTapped;
+	Input.bBrake = Input.bBrake || bBrakeTapped;
+	Input.bLeft = Input.bLeft || bLeftTapped;
+	Input.bRight = Input.bRight || bRightTapped;
+	Input.bHandbrake = Input.bHandbrake || bHandbrakeTapped;
 	return Input;
 }

@@ -46,6 +46,7 @@ void FYelkInputConfig::UpdatePulses(APlayerController* PlayerController, int32 S
 	{
 		bShiftUpQueued = false;
 		bShiftDownQueued = false;
+		ForgetTaps();
 		StepPulse(ThrottleValue, ThrottlePulseSum, bThrottlePulse);
 		StepPulse(BrakeValue, BrakePulseSum, bBrakePulse);
 	}

@@ -133,6 +133,14 @@ public:
 	int32 OpenPages = 0;       // open controls and language pages; above 0 the game ignores input
 	bool bShiftUpQueued = false;
 	bool bShiftDownQueued = false;
+	// Driving keys (throttle, brake, left, right, handbrake) pressed in a
+	// race frame since the last simulation step: a tap in an engine frame
+	// without a step still reaches the next step's input byte, once.
+	bool bThrottleTapped = false;
+	bool bBrakeTapped = false;
+	bool bLeftTapped = false;
+	bool bRightTapped = false;
+	bool bHandbrakeTapped = false;
 	bool bAnalogSteer = false;
 	float ThrottlePulseSum = 0.0f;
 	float BrakePulseSum = 0.0f;
@@ -162,14 +170,19 @@ public:
 	// player controller, or when both are 0.
 	bool GetCameraAxes(const APlayerController* PlayerController, float& OutX, float& OutY) const;
 	FYelkInputPreview GetInputPreview(const APlayerController* PlayerController) const;
-	// After an advance of StepsTaken steps: the queued gear changes are
-	// spent, the pedal pulses move on, and a fresh crash (Crash 0 to 1 or 2)
+	// After an advance of StepsTaken steps: the queued gear changes and
+	// driving-key taps are spent, the pedal pulses move on, and a fresh crash (Crash 0 to 1 or 2)
 	// rumbles the game pad. Simulation may be null (then no crash is read).
 	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const FYelkCrashReading* Simulation);
 	// The same, reading the race: its telemetry Crash and whether a replay is loaded.
 	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const UYelkSimulation* Simulation);
 	// The action state of this engine frame (at most once per frame).
 	void RefreshFrameState(const APlayerController* PlayerController);
+	// The driving keys pressed in this frame wait for the next step
+	// (ReadDriveInput notes them, a step spends them, an open page and a
+	// level start drop them).
+	void NoteTaps();
+	void ForgetTaps();
 
 	// A page that takes input opens (OpenPages + 1) or closes (- 1, never
 	// below 0).

@@ -56,6 +56,8 @@ void InitInputForWorld(UWorld* World)
 		Config.SetDefaultKeys();
 		Config.LoadFile();
 	}
+	// A tap the last race did not step any more belongs to that race.
+	Config.ForgetTaps();
 	if (World == nullptr || !World->IsGameWorld() || GEngine == nullptr || GEngine->GameViewport == nullptr || !FSlateApplication::IsInitialized())
 	{
 		return;

@@ -280,6 +280,8 @@ TEST_F(EnvironmentTest, TheTKeyCyclesTheFiveKindsAndFromClockGoesToNoon)
 		FYelkStandinInput::TapKey(EKeys::T);
 		Loop.Tick(1.0f / 60.0f);
 		EXPECT_EQ(Environment->TimeOfDay, Kind);
+		// The tapped key is up again in the frame after.
+		Loop.Tick(1.0f / 60.0f);
 	}
 	EXPECT_TRUE(Log.Has("T: time of day 1"));
 	EXPECT_TRUE(Log.Has("T: time of day 4, sun elevation"));

@@ -318,6 +318,8 @@ TEST_F(EnvironmentShots, TheTKeyCyclesTheKindsInARace)
 		FYelkStandinInput::TapKey(EKeys::T);
 		Loop.Tick(1.0f / 60.0f);
 		EXPECT_EQ(Env->TimeOfDay, Kind);
+		// The tapped key is up again in the frame after.
+		Loop.Tick(1.0f / 60.0f);
 	}
 	FYelkLog::RemoveSink(Sink);
 	int32 Logged = 0;

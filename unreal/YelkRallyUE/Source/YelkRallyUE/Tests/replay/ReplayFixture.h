@@ -40,12 +40,18 @@ protected:
 		return Control != nullptr && Control->bReplayMode ? Control : nullptr;
 	}
 
-	// One frame with Key tapped (and Held held through it).
+	// One frame with Key tapped (and Held held through it). A tap is held
+	// for its frame and let go in the next: tapping the key again waits for
+	// that frame.
 	void TapThenTick(const FKey& Key, const FKey* Held = nullptr)
 	{
 		if (Held != nullptr)
 		{
 			FYelkStandinInput::PressKey(*Held);
+		}
+		if (FYelkStandinInput::GetFrame().Releases.Contains(Key))
+		{
+			Loop.Tick(Dt);
 		}
 		FYelkStandinInput::TapKey(Key);
 		Loop.Tick(Dt);
