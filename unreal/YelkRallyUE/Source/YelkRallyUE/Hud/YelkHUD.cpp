@@ -98,9 +98,9 @@ void AYelkHUD::DrawHUD()
 	}
 	DrawHudTile(TexPanel, W * 0.5 - 105.0 * U, 18.0 * U, 210.0 * U, 58.0 * U, YelkHudColors::White);
 
-	// Race time: whole minutes, then seconds to hundredths. The clock reads
-	// where the car is in the race, so a rewind takes it back with the car.
-	const double Seconds = Pawn->Sim->GetFrame() * 0.05;
+	// Race time: whole minutes, then seconds to hundredths. It counts the
+	// race's steps across rewinds: the time a rewind took back stays spent.
+	const double Seconds = Pawn->GetRaceStep() * 0.05;
 	const int32 Minutes = static_cast<int32>(Seconds / 60.0);
 	const FString Time = FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes);
 	DrawHudText(Time, W * 0.5f, 47.0f * U, 25.0f * U, T.Crash != 0 ? FLinearColor(1.0f, 0.45f, 0.35f, 1.0f) : YelkHudColors::Text, true,

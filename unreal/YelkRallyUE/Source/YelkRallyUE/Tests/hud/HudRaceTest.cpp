@@ -23,7 +23,7 @@ TEST_F(HudRace, FrameShowsTheRaceTimeAndTheDashboardOnScreen)
 	for (const FCase& Case : { FCase{ 1920, 1080 }, FCase{ 1280, 720 } })
 	{
 		const TArray<FYelkCanvasItem> Items = Frame(*Hud, Case.Width, Case.Height);
-		const double Seconds = Car->Sim->GetFrame() * 0.05;
+		const double Seconds = Car->GetRaceStep() * 0.05;
 		const int32 Minutes = static_cast<int32>(Seconds / 60.0);
 		const FYelkCanvasItem* Time = FindText(Items, FString::Printf(TEXT("%d:%05.2f"), Minutes, Seconds - 60.0 * Minutes));
 		ASSERT_NE(Time, nullptr) << Case.Height;

@@ -116,7 +116,7 @@ TEST_F(HudRace, RaceScreenshotsKeepTheHudOnScreenAndShowWhatTheRaceSays)
 		// The race time and the opponent's line inside their panels.
 		ASSERT_NE(TimePanel, nullptr);
 		ASSERT_NE(OppPanel, nullptr);
-		const double Seconds = Pawn->Sim->GetFrame() * 0.05;
+		const double Seconds = Pawn->GetRaceStep() * 0.05;
 		const FYelkCanvasItem* Time = FindText(Items, FString::Printf(TEXT("%d:%05.2f"), 0, Seconds));
 		ASSERT_NE(Time, nullptr);
 		EXPECT_TRUE(Inside(*Time, *TimePanel));

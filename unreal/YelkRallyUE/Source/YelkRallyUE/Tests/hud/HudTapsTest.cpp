@@ -1,7 +1,8 @@
 // Keys tapped in a race as a person taps them on a slow machine: at 5 frames
 // a second, pressed and let go between two frames or during one. Each tap
 // acts once, as a key held for one frame: a camera key changes the camera,
-// Reset rewinds the race and the HUD's clock goes back with the car, and a
+// Reset rewinds the car 5 s while the HUD's race clock keeps the time it
+// took (a rewind costs the time it takes back), and a
 // tap of the throttle reaches the simulation's input byte (at 60 frames a
 // second too, in a frame that takes no step).
 #include "HudFixture.h"
@@ -106,17 +107,17 @@ TEST_F(HudTaps, EachTapActsOnceAtFiveFramesASecond)
 		TapAndRun(EKeys::F1, When);
 		EXPECT_EQ(Rig->GetMode(), 1) << Name;
 
-		// Reset: 5 s back, and the HUD's clock with the car.
+		// Reset: the car goes 5 s back; the race clock counts on.
 		DriveSeconds(7.0f);
 		const int32 Step = Sim->GetFrame();
 		const double Clock = HudClock(*Hud);
-		EXPECT_NEAR(Clock, Step * 0.05, 0.001) << Name;
+		EXPECT_NEAR(Clock, Pawn->GetRaceStep() * 0.05, 0.001) << Name;
 		TapAndRun(EKeys::R, When);
 		EXPECT_EQ(Pawn->LastRewindSteps, 100) << Name;
 		const int32 Rewound = Sim->GetFrame();
 		EXPECT_LT(Rewound, Step - 80) << Name << ": one rewind of 100 steps, then the frames after it";
-		EXPECT_NEAR(HudClock(*Hud), Rewound * 0.05, 0.001) << Name;
-		EXPECT_LT(HudClock(*Hud), Clock - 4.0) << Name;
+		EXPECT_NEAR(HudClock(*Hud), Pawn->GetRaceStep() * 0.05, 0.001) << Name;
+		EXPECT_GE(HudClock(*Hud), Clock) << Name << ": the rewound time stays on the clock";
 
 		// Throttle: the steps of the one frame it is held for, and no others.
 		if (When == ETap::DuringAFrame)
