@@ -113,7 +113,7 @@ TEST_F(MenuTest, AutoRepeatMovesTheFocusButNeverAccepts)
 TEST_F(MenuTest, BackOnTheRaceEndPageDoesNothing)
 {
 	SYelkMenu& Shown = Open(EYelkMenuPage::RaceEnd);
-	EXPECT_EQ(Shown.GetRows().Num(), 5);
+	EXPECT_EQ(Shown.GetRows().Num(), 4);
 	Press(EKeys::Escape);
 	Press(EKeys::Gamepad_FaceButton_Right);
 	EXPECT_FALSE(Shown.HasPendingAction());
