@@ -27,6 +27,22 @@
 
 bool GYelkDebugText = false;
 
+namespace
+{
+	// The cockpit view's gauges at 1080 lines: their radius, their centres'
+	// height above the bottom edge, and the panel around them as a share of
+	// the radius.
+	constexpr double CockpitGaugeRadius = 138.0;
+	constexpr double CockpitGaugeRise = 154.0;
+	constexpr double CockpitPanelScale = 1.06;
+}
+
+double GetCockpitDashboardHeight(double CanvasHeight)
+{
+	const double U = CanvasHeight / 1080.0;
+	return CockpitGaugeRise * U + CockpitPanelScale * (CockpitGaugeRadius * U);
+}
+
 void AYelkHUD::BeginPlay()
 {
 	Super::BeginPlay();
@@ -381,8 +397,8 @@ void AYelkHUD::DrawDashboard(int32 Gear, bool bCockpit) const
 		DrawTachometer(FVector2D(W - 132.0 * U, Y), Radius, Gear);
 		return;
 	}
-	const double Radius = 138.0 * U;
-	const double Y = H - 154.0 * U;
+	const double Radius = CockpitGaugeRadius * U;
+	const double Y = H - CockpitGaugeRise * U;
 	const double Offset = 1.13 * Radius;
 	DrawHudTile(TexShadow, W * 0.5 - 3.4 * Radius, Y - 1.7 * Radius, 6.8 * Radius, 3.4 * Radius, FLinearColor(1.0f, 1.0f, 1.0f, 0.55f));
 	// The panel: the right half circle from the top clockwise to the bottom,
@@ -390,11 +406,11 @@ void AYelkHUD::DrawDashboard(int32 Gear, bool bCockpit) const
 	TArray<FVector2D> Stadium;
 	for (int32 I = 0; I < 25; ++I)
 	{
-		Stadium.Add(HudPolar(FVector2D(W * 0.5 + Offset, Y), I * 7.5, 1.06 * Radius));
+		Stadium.Add(HudPolar(FVector2D(W * 0.5 + Offset, Y), I * 7.5, CockpitPanelScale * Radius));
 	}
 	for (int32 I = 0; I < 25; ++I)
 	{
-		Stadium.Add(HudPolar(FVector2D(W * 0.5 - Offset, Y), 180.0 + I * 7.5, 1.06 * Radius));
+		Stadium.Add(HudPolar(FVector2D(W * 0.5 - Offset, Y), 180.0 + I * 7.5, CockpitPanelScale * Radius));
 	}
 	FYelkHudTriangles Panel;
 	Panel.AddPolygon(Stadium, FLinearColor(0.002f, 0.002f, 0.003f, 0.55f));

@@ -117,6 +117,10 @@ public:
 	void DrawDashboard(int32 Gear, bool bCockpit) const;
 };
 
+// How high the cockpit view's gauge panel reaches above the bottom edge of a
+// canvas of this height: overlays at the bottom leave that much free.
+YELKRALLYUE_API double GetCockpitDashboardHeight(double CanvasHeight);
+
 // Set by the switch YelkDebugHud; while set, the pawn shows its status line.
 // False at start, and it survives level reloads.
 extern YELKRALLYUE_API bool GYelkDebugText;

@@ -5,6 +5,7 @@
 #include "Menu/YelkMainPage.h"
 
 #include "Car/YelkOpponentCar.h"
+#include "Car/YelkOpponentRoster.h"
 #include "EngineUtils.h"
 #include "Environment/YelkEnvironment.h"
 #include "Flow/YelkEarlyAccess.h"
@@ -19,7 +20,6 @@
 #include "Net/YelkNetSubsystem.h"
 #include "Selectors/YelkCarThumb.h"
 #include "Settings/YelkSettings.h"
-#include "Settings/YelkSettingsServices.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -102,34 +102,6 @@ void ApplySelectorChoice(SYelkMenu& Menu, bool bTrack, const FString& Id)
 
 namespace
 {
-	// The opponent's picture: a coloured square with the driver's initials.
-	// Drivers' colours of the opponent area are not there yet; one per driver.
-	FLinearColor DriverColour(int32 Number)
-	{
-		static const TCHAR* Colours[] = { TEXT("6a6152"), TEXT("b8661c"), TEXT("3f6fa8"), TEXT("6b8f3a"), TEXT("9a3f52"), TEXT("7d5aa6"), TEXT("2f8c86") };
-		return MenuColor(Colours[FMath::Clamp(Number, 0, 6)]);
-	}
-
-	FString DriverInitials(const FString& Name)
-	{
-		FString Initials;
-		bool bWordStart = true;
-		for (int32 Index = 0; Index < Name.Len() && Initials.Len() < 2; ++Index)
-		{
-			const TCHAR Char = Name[Index];
-			if (Char == TEXT(' '))
-			{
-				bWordStart = true;
-			}
-			else if (bWordStart)
-			{
-				Initials.AppendChar(FChar::ToUpper(Char));
-				bWordStart = false;
-			}
-		}
-		return Initials;
-	}
-
 	TSharedRef<SWidget> MakeMenuCard(SYelkMenu& Menu, int32 Row, const FString& Caption, const TSharedRef<SWidget>& Preview, const FString& Value,
 		const FString& SubLine)
 	{
@@ -229,7 +201,6 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 		},
 		Opponent > 0);
 	const int32 OnlineRow = AddRow([this]() { ShowPage(EYelkMenuPage::Online); });
-	const int32 ReplaysRow = AddRow([this]() { ShowReplayList(GetMenuWorld()); });
 
 	// Values of the cards and pickers.
 	const FString CarName = GetCarDisplayName(Car);
@@ -243,11 +214,13 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 	{
 		OpponentValue = OpponentDriverName(Opponent);
 		OpponentSub = FYelkLoc::Format(TEXT("menu.opponent.ai"), { GetCarDisplayName(Settings.OppCar) }, TEXT("Classic AI · {0}"));
+		// The driver's colour and initials are the roster's, as the race's
+		// HUD shows them.
 		OpponentPicture = SNew(SBox).WidthOverride(96.0f).HeightOverride(96.0f)[SNew(SBorder)
 				.BorderImage(FCoreStyle::Get().GetBrush(TEXT("GenericWhiteBox")))
-				.BorderBackgroundColor(DriverColour(Opponent))
+				.BorderBackgroundColor(OpponentDriverColor(Opponent))
 				.HAlign(HAlign_Center)
-				.VAlign(VAlign_Center)[MakeMenuText(DriverInitials(OpponentValue), 34.0f, FLinearColor::White, TEXT("Black"))]];
+				.VAlign(VAlign_Center)[MakeMenuText(OpponentDriverInitials(Opponent), 34.0f, FLinearColor::White, TEXT("Black"))]];
 	}
 	else
 	{
@@ -303,8 +276,7 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 			Opponent < 1 ? EVisibility::Collapsed : EVisibility::Visible)[Picker(OpponentCarRow,
 			PickerLabel(FYelkLoc::Text(TEXT("menu.opponent.car"), TEXT("Opponent's car")), GetCarDisplayName(Settings.OppCar)))]]];
 
-	// The buttons: quit and online left, start centred, replays and options
-	// right (the left group beside the centred start has no room for a third).
+	// The buttons: quit and online left, start centred, options right.
 	auto Button = [this, &Style](int32 Row, const FString& Label) {
 		return MakeRowButton(*this, Row, &Style.ButtonBrush, &Style.ButtonFocusBrush, FMargin(18.0f, 10.0f, 18.0f, 10.0f), MakeMenuText(Label, 12.0f, Style.TextColor, TEXT("Bold")));
 	};
@@ -316,9 +288,7 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OnlineRow, OnlineLabel)]]
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[MakeRowButton(*this, StartRow, StartBrush, StartFocusBrush, FMargin(40.0f, 13.0f, 40.0f, 13.0f),
 			MakeMenuText(FYelkLoc::Text(TEXT("menu.start"), TEXT("Let's Drive!")), 15.0f, bCanStart ? FLinearColor::White : Style.MutedColor, TEXT("Bold")))]
-		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Center)[SNew(SHorizontalBox)
-			+ SHorizontalBox::Slot().AutoWidth()[Button(ReplaysRow, FYelkLoc::Text(TEXT("menu.replays"), TEXT("Replays")))]
-			+ SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[Button(OptionsRow, FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")))]]];
+		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Center)[Button(OptionsRow, FYelkLoc::Text(TEXT("menu.options"), TEXT("Options")))]];
 
 	Page->AddSlot().AutoHeight().Padding(bCanStart ? FMargin(0.0f) : FMargin(0.0f, 10.0f, 0.0f, 0.0f))[SNew(STextBlock)
 			.Text(FText::FromString(Warning))

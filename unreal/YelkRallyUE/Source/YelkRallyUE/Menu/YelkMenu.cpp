@@ -7,6 +7,7 @@
 #include "Menu/YelkMenuStyle.h"
 #include "Net/YelkNetPage.h"
 #include "Pages/YelkLanguagePage.h"
+#include "Replay/YelkReplayList.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
@@ -214,6 +215,13 @@ void SYelkMenu::Tick(const FGeometry& AllottedGeometry, const double InCurrentTi
 	{
 		bDirty = false;
 		RebuildPage();
+	}
+	// The replay list is a modal page on the viewport, not a child of the
+	// menu: while it is open the keyboard and the pad stay on it, and its
+	// closing gives the focus back to the page it was opened from.
+	if (GetOpenReplayList().IsValid())
+	{
+		return;
 	}
 	if (FocusTarget.IsValid() && bFocusPending)
 	{
@@ -485,6 +493,8 @@ void SYelkMenu::RebuildPage()
 			}
 		}));
 		Content = Online;
+		FocusTarget = Online;
+		bFocusPending = true;
 		break;
 	}
 	default:
@@ -510,7 +520,8 @@ void SYelkMenu::RebuildPage()
 
 	const FYelkMenuStyle& Style = GetMenuStyle();
 	const bool bMain = Page == EYelkMenuPage::Main;
-	const bool bFullScreen = Page == EYelkMenuPage::Language;
+	// The selectors and the language page are whole-screen pages.
+	const bool bFullScreen = Page == EYelkMenuPage::TrackSelect || Page == EYelkMenuPage::CarSelect || Page == EYelkMenuPage::Language;
 	ChildSlot[SNew(SOverlay)
 		+ SOverlay::Slot()[SNew(SBorder).BorderImage(bMain ? &Style.MenuBackdropLight : &Style.MenuBackdrop).Padding(FMargin(0.0f))[SNullWidget::NullWidget]]
 		+ SOverlay::Slot()

@@ -9,6 +9,7 @@
 #include "Menu/YelkMenu.h"
 #include "Menu/YelkMenuStyle.h"
 #include "Pages/YelkControls.h"
+#include "Pages/YelkFlag.h"
 #include "Settings/YelkSettings.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
@@ -28,6 +29,7 @@ namespace
 	// What the panel needs besides its list: the page margins, the panel's
 	// padding, the header, the tab strip and the footer.
 	constexpr float PanelChromeHeight = 200.0f;
+	constexpr float LanguageFlagHeight = 22.0f;
 
 	FLinearColor Faded(FLinearColor Colour, bool bEnabled)
 	{
@@ -154,6 +156,14 @@ TSharedRef<SWidget> SYelkMenu::BuildOptionsPage()
 			case EYelkOptionKind::Choice:
 				Value = SNew(SBorder).BorderImage(&Style.ChipBrush).Padding(FMargin(12.0f, 4.0f, 12.0f, 4.0f))[BoundValueText(
 					Key, 11.0f, Faded(Style.TextColor, bEnabled), TEXT("‹  "), TEXT("  ›"))];
+				// The language's chip carries the flag of the language shown,
+				// which follows a change at once.
+				if (Key == FName(TEXT("language")))
+				{
+					Value = SNew(SHorizontalBox)
+						+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 10.0f, 0.0f))[MakeCurrentLanguageFlag(LanguageFlagHeight)]
+						+ SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[Value.ToSharedRef()];
+				}
 				break;
 			case EYelkOptionKind::Number:
 			{

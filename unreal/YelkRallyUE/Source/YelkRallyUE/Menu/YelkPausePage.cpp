@@ -1,6 +1,7 @@
 // The pause page and the race-end page: one builder, shown over the paused
 // race. They read what the flow recorded when it paused the game: the race
 // time, the race-end state and the opponent's result line.
+#include "Debug/YelkDebugActor.h"
 #include "Engine/World.h"
 #include "Flow/YelkEarlyAccess.h"
 #include "Flow/YelkFlowActor.h"
@@ -86,7 +87,6 @@ TSharedRef<SWidget> SYelkMenu::BuildPausePage()
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.again"), TEXT("Drive again")), [this]() { QueueFlow(*this, &AYelkFlowActor::RestartRace); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.replay"), TEXT("View replay")), [this]() { QueueFlow(*this, &AYelkFlowActor::ViewLastRaceReplay); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.save_replay"), TEXT("Save replay")), SaveReplay);
-		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.load_replay"), TEXT("Load replay…")), [this]() { ShowReplayList(GetMenuWorld()); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), [this]() { QueueFlow(*this, &AYelkFlowActor::ReturnToMainMenu); });
 	}
 	else
@@ -103,15 +103,14 @@ TSharedRef<SWidget> SYelkMenu::BuildPausePage()
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.save_replay"), TEXT("Save replay")), SaveReplay);
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.load_replay"), TEXT("Load replay…")), [this]() { ShowReplayList(GetMenuWorld()); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.options"), TEXT("Options")), [this]() { SetPage(EYelkMenuPage::Options); });
-		// The debug panel of the debug area is not there yet.
-		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.debug"), TEXT("Debug")), []() {});
+		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.debug"), TEXT("Debug")), [this]() { ToggleDebugPanel(GetMenuWorld()); });
 		AddPauseButton(*Box, FYelkLoc::Text(TEXT("pause.mainmenu"), TEXT("Main menu")), [this]() { QueueFlow(*this, &AYelkFlowActor::ReturnToMainMenu); });
 	}
 
 	const FString Toast = GetReplayToast();
 	if (!Toast.IsEmpty())
 	{
-		Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 8.0f, 6.0f, 0.0f))[MakeMenuText(Toast, 10.0f, Style.TextColor, TEXT("Regular"))];
+		Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 6.0f, 6.0f, 0.0f))[MakeMenuText(Toast, 9.0f, Style.AccentColor, TEXT("Regular"))];
 	}
 	Box->AddSlot().AutoHeight().Padding(FMargin(6.0f, 8.0f, 6.0f, 0.0f))[MakeMenuText(
 		bEnd ? FYelkLoc::Text(TEXT("pause.hint.end"), TEXT("↑ ↓ move · Enter select")) : FYelkLoc::Text(TEXT("pause.hint"), TEXT("↑ ↓ move · Enter select · Esc continue")),

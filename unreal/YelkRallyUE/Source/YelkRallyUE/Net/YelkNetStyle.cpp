@@ -1,7 +1,7 @@
 #include "Net/YelkNetStyle.h"
 
-#include "Fonts/FontMeasure.h"
 #include "Menu/YelkMenuStyle.h"
+#include "Menu/YelkTextFit.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
@@ -57,27 +57,7 @@ const FYelkNetStyle& GetNetStyle()
 
 FString FitNetText(const FString& Text, float Size, const TCHAR* Typeface, float Width)
 {
-	const TSharedRef<FSlateFontMeasure> Measure = FSlateFontMeasure::Create();
-	const FSlateFontInfo FontInfo = Font(Typeface, Size);
-	if (Measure->Measure(Text, FontInfo).X <= Width)
-	{
-		return Text;
-	}
-	const FString Ellipsis = TEXT("\u2026");
-	for (int32 Len = Text.Len() - 1; Len > 0; --Len)
-	{
-		// Never between the two halves of a surrogate pair.
-		if (Text[Len] >= 0xDC00 && Text[Len] <= 0xDFFF)
-		{
-			continue;
-		}
-		const FString Cut = Text.Left(Len) + Ellipsis;
-		if (Measure->Measure(Cut, FontInfo).X <= Width)
-		{
-			return Cut;
-		}
-	}
-	return Ellipsis;
+	return FitTextToWidth(Text, Font(Typeface, Size), Width);
 }
 
 TSharedRef<STextBlock> MakeNetText(const FString& Text, float Size, const FLinearColor& Colour, const TCHAR* Typeface)

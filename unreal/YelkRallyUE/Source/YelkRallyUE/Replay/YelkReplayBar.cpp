@@ -1,6 +1,7 @@
 #include "Replay/YelkReplayBar.h"
 
 #include "Camera/YelkCameraRig.h"
+#include "Hud/YelkHUD.h"
 #include "Input/Reply.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkCarPawn.h"
@@ -22,6 +23,8 @@
 namespace
 {
 	constexpr float BarWidth = 980.0f;
+	// The camera mode of the view from the driver's seat.
+	constexpr int32 CockpitCameraMode = 1;
 	// One click of the camera buttons: yaw and pitch in radians, zoom as the
 	// logarithm of the factor.
 	constexpr double CameraTurnStep = 0.12;
@@ -201,11 +204,26 @@ void SYelkReplayBar::Construct(const FArguments& InArgs)
 	Rows->AddSlot().AutoHeight().Padding(FMargin(2.0f, 6.0f, 2.0f, 0.0f))[MakeReplayText(
 		TAttribute<FText>::CreateLambda([]() { return FText::FromString(GetBarHint()); }), 9.0f, Style.Muted, TEXT("Regular"))];
 
+	// In the cockpit view the car's gauges sit at the bottom centre, where
+	// the bar lies: the bar rises above their panel.
+	const TWeakPtr<SYelkReplayBar> Self = StaticCastSharedRef<SYelkReplayBar>(AsShared());
+	auto GaugeRoom = [Weak, Self]() {
+		const UYelkCameraRig* Rig = RigOf(Weak);
+		const TSharedPtr<SYelkReplayBar> Bar = Self.Pin();
+		if (Rig == nullptr || Rig->GetMode() != CockpitCameraMode || !Bar.IsValid())
+		{
+			return FOptionalSize(0.0f);
+		}
+		return FOptionalSize(static_cast<float>(GetCockpitDashboardHeight(Bar->GetCachedGeometry().GetLocalSize().Y)));
+	};
+
 	ChildSlot[SNew(SOverlay)
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Bottom).Padding(FMargin(16.0f, 0.0f, 16.0f, 16.0f))
-			  [SNew(SBox).WidthOverride(BarWidth).Visibility_Lambda([bExpanded]() {
-				  return bExpanded() ? EVisibility::Visible : EVisibility::Collapsed;
-			  })[SNew(SBorder).BorderImage(&Style.Panel).Padding(FMargin(12.0f, 8.0f, 12.0f, 8.0f))[Rows]]]
+			  [SNew(SVerticalBox)
+				  + SVerticalBox::Slot().AutoHeight()[SNew(SBox).WidthOverride(BarWidth).Visibility_Lambda([bExpanded]() {
+						return bExpanded() ? EVisibility::Visible : EVisibility::Collapsed;
+					})[SNew(SBorder).BorderImage(&Style.Panel).Padding(FMargin(12.0f, 8.0f, 12.0f, 8.0f))[Rows]]]
+				  + SVerticalBox::Slot().AutoHeight()[SNew(SBox).HeightOverride_Lambda(GaugeRoom)]]
 		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Bottom).Padding(FMargin(18.0f, 0.0f, 0.0f, 14.0f))
 			  [SNew(SBox).Visibility_Lambda([bFolded]() {
 				  return bFolded() ? EVisibility::HitTestInvisible : EVisibility::Collapsed;

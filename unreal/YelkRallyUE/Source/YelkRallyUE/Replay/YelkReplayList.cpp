@@ -13,6 +13,7 @@
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
+#include "Menu/YelkTextFit.h"
 #include "Misc/Paths.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Replay/YelkReplayBar.h"
@@ -131,6 +132,26 @@ namespace
 	{
 		return MakeReplayText(FText::FromString(Text), Size, Colour, Typeface);
 	}
+
+	// The panel's fixed width and what lies between it and a row's columns:
+	// the panel's padding, the scroll box's bar strip and the row's padding.
+	constexpr float PanelWidth = 860.0f;
+	constexpr float PanelPadding = 16.0f;
+	constexpr float ScrollBarStrip = 6.0f;
+	constexpr float RowPadding = 10.0f;
+	constexpr float RowContentWidth = PanelWidth - 2.0f * PanelPadding - ScrollBarStrip - 2.0f * RowPadding;
+	// Room left free at a column's right end, so neighbours never touch.
+	constexpr float ColumnGap = 6.0f;
+
+	// A row's column of the given share of the row: a long text (a stem like
+	// YKREF_STAVBA_ZUBR_CHASSIS) is cut with an ellipsis inside its cell
+	// rather than running into the next column. The text block has no
+	// ellipsis of its own here, so the text is cut by the font's measure.
+	TSharedRef<SWidget> Cell(const FString& Text, float Share, float Size, const FLinearColor& Colour, const TCHAR* Typeface)
+	{
+		const float Width = Share * RowContentWidth - ColumnGap;
+		return Column(FitTextToWidth(Text, FCoreStyle::GetDefaultFontStyle(Typeface, Size), Width), Size, Colour, Typeface);
+	}
 }
 
 TArray<ReplayListEntry> ScanReplayFolder(const FString& Folder, const FString& Label, bool bNewestFirst)
@@ -218,15 +239,15 @@ void SYelkReplayList::Construct(const FArguments& InArgs)
 					const TSharedPtr<SYelkReplayList> List = Weak.Pin();
 					return List.IsValid() && List->Selected == Index ? &Style.RowSelected : &Style.Row;
 				})
-				.Padding(FMargin(10.0f, 5.0f, 10.0f, 5.0f))
+				.Padding(FMargin(RowPadding, 5.0f, RowPadding, 5.0f))
 					[SNew(SHorizontalBox)
 						+ SHorizontalBox::Slot().FillWidth(0.3f).VAlign(VAlign_Center)
-							  [Column(Row.Stem, 12.0f, Row.bPlayable ? FLinearColor::White : Style.Muted, TEXT("Bold"))]
-						+ SHorizontalBox::Slot().FillWidth(0.13f).VAlign(VAlign_Center)[Column(Row.Track, 11.0f, Style.Accent, TEXT("Bold"))]
-						+ SHorizontalBox::Slot().FillWidth(0.33f).VAlign(VAlign_Center)[Column(ReplayCarText(Row), 10.0f, Style.Text, TEXT("Regular"))]
+							  [Cell(Row.Stem, 0.3f, 12.0f, Row.bPlayable ? FLinearColor::White : Style.Muted, TEXT("Bold"))]
+						+ SHorizontalBox::Slot().FillWidth(0.13f).VAlign(VAlign_Center)[Cell(Row.Track, 0.13f, 11.0f, Style.Accent, TEXT("Bold"))]
+						+ SHorizontalBox::Slot().FillWidth(0.33f).VAlign(VAlign_Center)[Cell(ReplayCarText(Row), 0.33f, 10.0f, Style.Text, TEXT("Regular"))]
 						+ SHorizontalBox::Slot().FillWidth(0.09f).VAlign(VAlign_Center)
-							  [Column(FormatReplayTime(Row.Frames), 10.0f, Style.Text, TEXT("Regular"))]
-						+ SHorizontalBox::Slot().FillWidth(0.15f).VAlign(VAlign_Center)[Column(Last, 9.0f, Style.Muted, TEXT("Regular"))]]];
+							  [Cell(FormatReplayTime(Row.Frames), 0.09f, 10.0f, Style.Text, TEXT("Regular"))]
+						+ SHorizontalBox::Slot().FillWidth(0.15f).VAlign(VAlign_Center)[Cell(Last, 0.15f, 9.0f, Style.Muted, TEXT("Regular"))]]];
 		ScrollBox->AddSlot().Padding(FMargin(0.0f, 1.0f, 0.0f, 1.0f))[RowWidget];
 		RowWidgets.Add(RowWidget);
 	}
@@ -239,8 +260,8 @@ void SYelkReplayList::Construct(const FArguments& InArgs)
 
 	ChildSlot[SNew(SOverlay) + SOverlay::Slot()[SNew(SBorder).BorderImage(&Style.Dim)]
 		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center).Padding(FMargin(20.0f))
-			  [SNew(SBox).WidthOverride(860.0f).MaxDesiredHeight(620.0f)
-					  [SNew(SBorder).BorderImage(&Style.Panel).Padding(FMargin(16.0f))
+			  [SNew(SBox).WidthOverride(PanelWidth).MaxDesiredHeight(620.0f)
+					  [SNew(SBorder).BorderImage(&Style.Panel).Padding(FMargin(PanelPadding))
 							  [SNew(SVerticalBox)
 								  + SVerticalBox::Slot().AutoHeight().Padding(FMargin(4.0f, 0.0f, 4.0f, 4.0f))
 										[Column(FYelkLoc::Text(TEXT("replay.list.title")), 20.0f, Style.Title, TEXT("Black"))]

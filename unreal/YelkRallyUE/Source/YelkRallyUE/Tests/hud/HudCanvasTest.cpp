@@ -270,16 +270,17 @@ TEST_F(HudCanvas, TachometerMarksTheRedLineAndPopsTheGear)
 TEST_F(HudCanvas, DashboardPictureIsTheSameFromEveryCompiler)
 {
 	// Both layouts at both sizes, painted over a plain ground; the hashes go
-	// to render_out/hashes for the compiler comparison.
+	// to render_out/hashes for the compiler comparison, which only holds if
+	// one compiler's picture is the same on every paint and from every fresh
+	// HUD, and lies where the layout puts it.
 	struct FCase
 	{
 		const char* Name;
 		int32 Width, Height;
 		bool bCockpit;
 	};
-	const FCase Cases[] = { { "game_hud_dash_1920", 1920, 1080, false }, { "game_hud_cockpit_1280", 1280, 720, true } };
-	for (const FCase& Case : Cases)
-	{
+	const FColor Ground(70, 110, 80, 255);
+	auto Paint = [&Ground](const FCase& Case) {
 		AYelkHUD* Hud = NewObject<AYelkHUD>();
 		Hud->SmoothSpeedMph = 73.0f;
 		Hud->SmoothRpm = 7400.0f;
@@ -289,12 +290,49 @@ TEST_F(HudCanvas, DashboardPictureIsTheSameFromEveryCompiler)
 		Hud->Canvas = &Canvas;
 		Hud->DrawDashboard(2, Case.bCockpit);
 		Hud->Canvas = nullptr;
-		FYelkStandinImage Image = YelkMakeStandinImage(Case.Width, Case.Height, FColor(70, 110, 80, 255));
+		FYelkStandinImage Image = YelkMakeStandinImage(Case.Width, Case.Height, Ground);
 		YelkPaintCanvas(Canvas, Image);
-		FYelkStandinImage Again = YelkMakeStandinImage(Case.Width, Case.Height, FColor(70, 110, 80, 255));
-		YelkPaintCanvas(Canvas, Again);
+		return Image;
+	};
+	const FCase Cases[] = { { "game_hud_dash_1920", 1920, 1080, false }, { "game_hud_cockpit_1280", 1280, 720, true } };
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FYelkStandinImage Image = Paint(Case);
 		const uint32 Hash = YelkHashStandinImage(Image);
-		EXPECT_EQ(Hash, YelkHashStandinImage(Again)) << Case.Name;
+		EXPECT_EQ(Hash, YelkHashStandinImage(Paint(Case))) << "a fresh HUD paints the same picture";
+
+		// Where the picture differs from the ground: the gauges with their
+		// shadows, in the bottom right corner or centred at the bottom.
+		int32 Left = Case.Width, Right = -1, Top = Case.Height, Bottom = -1;
+		for (int32 Y = 0; Y < Case.Height; ++Y)
+		{
+			for (int32 X = 0; X < Case.Width; ++X)
+			{
+				if (Image.At(X, Y) != Ground)
+				{
+					Left = FMath::Min(Left, X);
+					Right = FMath::Max(Right, X);
+					Top = FMath::Min(Top, Y);
+					Bottom = FMath::Max(Bottom, Y);
+				}
+			}
+		}
+		ASSERT_GE(Right, 0) << "the gauges are drawn";
+		const double U = Case.Height / 1080.0;
+		if (Case.bCockpit)
+		{
+			EXPECT_NEAR((Left + Right) * 0.5, Case.Width * 0.5, 2.0) << "centred";
+			EXPECT_GT(Top, Case.Height - 400.0 * U) << "in the lower part of the screen";
+			EXPECT_LT(Top, Case.Height - GetCockpitDashboardHeight(Case.Height)) << "the panel's top, with its shadow above it";
+		}
+		else
+		{
+			EXPECT_GT(Left, Case.Width / 2) << "right of the middle";
+			EXPECT_GT(Top, Case.Height / 2) << "below the middle";
+		}
+		EXPECT_GT(Bottom, Case.Height - 40.0 * U) << "down near the bottom edge";
+
 		const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "hashes";
 		std::filesystem::create_directories(Folder);
 		char Text[16];

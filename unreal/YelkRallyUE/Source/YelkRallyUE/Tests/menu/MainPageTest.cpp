@@ -1,7 +1,8 @@
-// The main page: its eleven rows in key order, the pickers and presets, the
+// The main page: its ten rows in key order, the pickers and presets, the
 // selector pick, and the mini-map's sampling and runs.
 #include "MenuFixture.h"
 
+#include "Car/YelkOpponentRoster.h"
 #include "Flow/YelkRaceStart.h"
 #include "Menu/YelkMainPage.h"
 #include "Menu/YelkMiniMap.h"
@@ -24,14 +25,14 @@ namespace
 	};
 }
 
-TEST_F(MenuTest, MainPageHasElevenRowsAndFocusesTheStartWhenTheRaceCanStart)
+TEST_F(MenuTest, MainPageHasTenRowsAndFocusesTheStartWhenTheRaceCanStart)
 {
 	FYelkSettings& Settings = FYelkSettings::Get();
 	Settings.TrackName = TEXT("TEST");
 	Settings.CarId = TEXT("ZUBR");
 	ASSERT_TRUE(CanStartRace(Settings.TrackName, Settings.CarId)) << "TEST's start snapshot holds ZUBR";
 	SYelkMenu& Shown = Open(EYelkMenuPage::Main);
-	ASSERT_EQ(Shown.GetRows().Num(), 11);
+	ASSERT_EQ(Shown.GetRows().Num(), 10);
 	EXPECT_EQ(Shown.GetFocusedRow(), StartRow);
 	EXPECT_FALSE(Shown.GetRows()[OpponentCarRow].bEnabled) << "no opponent: its car cannot be picked";
 
@@ -81,6 +82,11 @@ TEST_F(MenuTest, OpponentCardCyclesAndTheOpponentsCarFollows)
 	Settings.Opponent = 5;
 	SYelkMenu& Shown = Open(EYelkMenuPage::Main);
 	EXPECT_TRUE(Shown.GetRows()[OpponentCarRow].bEnabled);
+	// The picture is the roster's: the driver's colour under the initials.
+	const TArray<const FSlateDrawElement*> Initials = Harness->FindTexts(OpponentDriverInitials(5));
+	ASSERT_EQ(Initials.Num(), 1);
+	const FSlateRect InitialsRect(Initials[0]->Position, Initials[0]->Position + Initials[0]->Size);
+	EXPECT_EQ(CountBoxes(*Harness, InitialsRect, OpponentDriverColor(5)), 1) << "a square in the driver's colour behind the initials";
 	Shown.ActivateRow(OpponentRow);
 	Harness->Frames(2);
 	EXPECT_EQ(Settings.Opponent, 6);

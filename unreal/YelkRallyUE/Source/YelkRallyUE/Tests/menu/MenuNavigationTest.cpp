@@ -5,6 +5,7 @@
 #include "MenuFixture.h"
 
 #include "Flow/YelkFlowActor.h"
+#include "Math/IntPoint.h"
 
 namespace
 {
@@ -113,7 +114,7 @@ TEST_F(MenuTest, AutoRepeatMovesTheFocusButNeverAccepts)
 TEST_F(MenuTest, BackOnTheRaceEndPageDoesNothing)
 {
 	SYelkMenu& Shown = Open(EYelkMenuPage::RaceEnd);
-	EXPECT_EQ(Shown.GetRows().Num(), 5);
+	EXPECT_EQ(Shown.GetRows().Num(), 4);
 	Press(EKeys::Escape);
 	Press(EKeys::Gamepad_FaceButton_Right);
 	EXPECT_FALSE(Shown.HasPendingAction());
@@ -194,5 +195,36 @@ TEST_F(MenuTest, FrameRateOfTheFirstFrameAndOfZeroTime)
 			Text = Smoother.Next(Delta);
 		}
 		EXPECT_EQ(Text.ToUtf8(), Case.Expected);
+	}
+}
+
+TEST_F(MenuTest, TheSelectorPagesFillTheScreenAndHostedPagesTakeTheKeyboard)
+{
+	struct FCase
+	{
+		EYelkMenuPage Page;
+		const char* Name;
+		bool bFillsTheScreen;
+	};
+	const FCase Cases[] = { { EYelkMenuPage::TrackSelect, "trackselect", true }, { EYelkMenuPage::CarSelect, "carselect", true },
+		{ EYelkMenuPage::Language, "language", true }, { EYelkMenuPage::Online, "online", false } };
+	for (const FCase& Case : Cases)
+	{
+		for (const FIntPoint Size : { FIntPoint(1920, 1080), FIntPoint(1280, 720) })
+		{
+			SCOPED_TRACE(static_cast<int32>(Case.Page));
+			SCOPED_TRACE(Size.X);
+			Open(Case.Page, Size.X, Size.Y);
+			const TSharedPtr<SWidget> Hosted = Menu->GetFocusTarget();
+			ASSERT_TRUE(Hosted.IsValid()) << "the hosted page is the focus target";
+			EXPECT_TRUE(Hosted->HasKeyboardFocus() || Hosted->HasFocusedDescendants()) << "and has the keyboard";
+			if (Case.bFillsTheScreen)
+			{
+				const FSlateRect Rect = Harness->GetRect(Hosted);
+				EXPECT_EQ(Rect.GetTopLeft(), FVector2D(0.0, 0.0));
+				EXPECT_EQ(Rect.GetSize(), FVector2D(Size.X, Size.Y));
+			}
+			KeepPicture(*Harness, std::string("menu_") + Case.Name + "_" + std::to_string(Size.X));
+		}
 	}
 }

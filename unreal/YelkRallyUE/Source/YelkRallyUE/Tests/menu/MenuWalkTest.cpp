@@ -35,7 +35,7 @@ TEST_F(FlowTest, APlayerWalksTheMenuIntoARaceAndToItsEnd)
 	ASSERT_TRUE(Flow()->Menu.IsValid());
 	SYelkMenu* Menu = Flow()->Menu.Get();
 	ASSERT_EQ(ShownPage(), EYelkMenuPage::Main);
-	ASSERT_EQ(Menu->GetRows().Num(), 11);
+	ASSERT_EQ(Menu->GetRows().Num(), 10);
 	EXPECT_EQ(Menu->GetFocusedRow(), 0);
 
 	// Down walks the rows in their order; the opponent's car (row 8) is off
@@ -46,7 +46,7 @@ TEST_F(FlowTest, APlayerWalksTheMenuIntoARaceAndToItsEnd)
 		Key(EKeys::Down);
 		Walk.Add(Menu->GetFocusedRow());
 	}
-	EXPECT_EQ(Walk, (TArray<int32>{ 1, 2, 3, 4, 5, 6, 7, 9, 10, 0 }));
+	EXPECT_EQ(Walk, (TArray<int32>{ 1, 2, 3, 4, 5, 6, 7, 9, 0, 1 }));
 
 	// The time-of-day picker and the weather picker.
 	const double TimeBefore = FYelkSettings::Get().GetValue(TEXT("timeOfDay"));
@@ -135,12 +135,12 @@ TEST_F(FlowTest, APlayerWalksTheMenuIntoARaceAndToItsEnd)
 	EXPECT_FALSE(UGameplayStatics::IsGamePaused(Flow()));
 	EXPECT_LT(Car()->GetRaceStep(), StepsBefore) << "the race began again";
 
-	// The race ends: the race-end page with its five rows.
+	// The race ends: the race-end page with its four rows.
 	RunSeconds(0.5f);
 	Flow()->PauseAndShowPage(EYelkMenuPage::RaceEnd);
 	RunSeconds(0.05f);
 	ASSERT_EQ(ShownPage(), EYelkMenuPage::RaceEnd);
-	EXPECT_EQ(Flow()->Menu->GetRows().Num(), 5);
+	EXPECT_EQ(Flow()->Menu->GetRows().Num(), 4);
 
 	// What the options page changed is in the settings file.
 	FYelkSettings::DestroyInstanceForTests();

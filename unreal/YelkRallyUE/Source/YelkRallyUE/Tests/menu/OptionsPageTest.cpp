@@ -3,6 +3,7 @@
 // section headers and what the settings file keeps.
 #include "MenuFixture.h"
 
+#include "HAL/IConsoleManager.h"
 #include "Pages/YelkControls.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SScrollBox.h"
@@ -56,28 +57,31 @@ TEST_F(MenuTest, OptionsRowsFollowTheTableOfTheTab)
 			EXPECT_EQ(Shown.GetRows()[Index + 1].bEnabled, Options[Index]->bEnabled && Options[Index]->Kind != EYelkOptionKind::Info)
 				<< Options[Index]->Key.ToString().ToUtf8();
 		}
-		// One header per run of a section.
-		int32 Runs = 0;
+		// One header per run of a section, above the run's first row and
+		// below the rows of the run before it.
 		FString Last;
-		for (const FYelkOptionDef* Option : Options)
+		float Above = -1.0f;
+		for (int32 Index = 0; Index < Options.Num(); ++Index)
 		{
-			if (!Option->Section.Equals(Last, ESearchCase::IgnoreCase))
+			const FYelkOptionDef& Option = *Options[Index];
+			const FSlateRect RowRect = Harness->GetRect(Shown.GetRows()[Index + 1].Widget);
+			if (!Option.Section.Equals(Last, ESearchCase::IgnoreCase))
 			{
-				++Runs;
-				Last = Option->Section;
+				Last = Option.Section;
+				const FString Label = FYelkSettings::GetSectionLabel(Option);
+				const FSlateDrawElement* Header = nullptr;
+				for (const FSlateDrawElement* Candidate : Harness->FindTexts(Label))
+				{
+					// The header of this run: between the row before and this row.
+					if (Candidate->Position.Y > Above && Candidate->Position.Y < RowRect.Top)
+					{
+						Header = Candidate;
+					}
+				}
+				EXPECT_NE(Header, nullptr) << "tab " << Tab << ": header \"" << Label.ToUtf8() << "\" above " << Option.Key.ToString().ToUtf8();
 			}
+			Above = RowRect.Bottom;
 		}
-		int32 Headers = 0;
-		TSet<FString> Sections;
-		for (const FYelkOptionDef* Option : Options)
-		{
-			Sections.Add(FYelkSettings::GetSectionLabel(*Option));
-		}
-		for (const FString& Section : Sections)
-		{
-			Headers += Harness->FindTexts(Section).Num();
-		}
-		EXPECT_GE(Headers, Runs) << "tab " << Tab;
 		EXPECT_EQ(Harness->FindTexts(TEXT("main menu")).Num(), 1) << "opened from the main page";
 	}
 }
@@ -213,12 +217,41 @@ TEST_F(MenuTest, NumberRowsStepByLeftAndRightAndNotByEnter)
 
 TEST_F(MenuTest, TheControlsTabIsWiderAndTaller)
 {
-	Open(EYelkMenuPage::Options, 1920, 1080, 0);
-	const FSlateRect Narrow = Harness->GetRect(Menu->GetRows().Last().Widget);
-	Open(EYelkMenuPage::Options, 1920, 1080, 4);
-	const FSlateRect Wide = Harness->GetRect(Menu->GetRows().Last().Widget);
-	// "Done" sits at the panel's right edge less its padding: 1180 against 900.
-	EXPECT_NEAR(Wide.Right - Narrow.Right, (1180.0f - 900.0f) / 2.0f, 0.5f);
+	// The page's panel: the largest box painted with the panel's brush.
+	auto PanelRect = [this]() {
+		const FSlateBrush& Panel = GetMenuStyle().PanelBrush;
+		FSlateRect Largest;
+		for (const FSlateDrawElement& Element : Harness->GetDrawElements())
+		{
+			const FSlateRect Box(Element.Position, Element.Position + Element.Size);
+			if (Element.Kind == EYelkDrawElementKind::Box && Element.Brush.TintColor.GetSpecifiedColor().Equals(Panel.TintColor.GetSpecifiedColor(), 0.001f) &&
+				Box.GetSize().X * Box.GetSize().Y > Largest.GetSize().X * Largest.GetSize().Y)
+			{
+				Largest = Box;
+			}
+		}
+		return Largest;
+	};
+	struct FCase
+	{
+		int32 Width;
+		int32 Height;
+		float ControlsList; // the options list's 500, the controls page's 600, less what a low screen lacks
+	};
+	for (const FCase& Case : { FCase{ 1920, 1080, 600.0f }, FCase{ 1280, 720, 720.0f - 200.0f } })
+	{
+		SCOPED_TRACE(Case.Height);
+		Open(EYelkMenuPage::Options, Case.Width, Case.Height, 0);
+		const FSlateRect Narrow = PanelRect();
+		Open(EYelkMenuPage::Options, Case.Width, Case.Height, 4);
+		const FSlateRect Wide = PanelRect();
+		EXPECT_NEAR(Narrow.GetSize().X, 900.0f, 0.5f);
+		EXPECT_NEAR(Wide.GetSize().X, 1180.0f, 0.5f);
+		ASSERT_TRUE(Menu->GetFocusTarget().IsValid());
+		EXPECT_NEAR(Harness->GetRect(Menu->GetFocusTarget()).GetSize().Y, Case.ControlsList, 0.5f) << "the controls page fills the taller list";
+		EXPECT_NEAR(Wide.GetSize().Y - Narrow.GetSize().Y, Case.ControlsList - 500.0f, 0.5f) << "the panel grows by the list's extra height";
+		EXPECT_LE(Wide.Bottom, Case.Height) << "nothing cut off";
+	}
 }
 
 TEST_F(MenuTest, TheWheelScrollsTheOptionsListButNotTheFocus)
@@ -277,4 +310,72 @@ TEST_F(MenuTest, ARowButtonOutsideTheRowsIsAPlainButton)
 	EXPECT_TRUE(Alone.ClickWidget(Button));
 	EXPECT_EQ(Shown.GetFocusedRow(), 0);
 	EXPECT_FALSE(Shown.HasPendingAction());
+}
+
+TEST_F(MenuTest, TheLanguageRowCarriesTheFlagOfTheShownLanguage)
+{
+	const FYelkOptionDef* Language = FYelkSettings::Get().FindOption(TEXT("language"));
+	ASSERT_NE(Language, nullptr);
+	const int32 Row = OptionsOf(Language->Tab).Find(Language) + 1;
+	// The flag's shapes: the custom triangles painted inside the row, and
+	// their colours.
+	auto FlagInRow = [this, Row](FSlateRect& OutBounds) {
+		const FSlateRect RowRect = Harness->GetRect(Menu->GetRows()[Row].Widget);
+		TArray<uint32> Colours;
+		OutBounds = FSlateRect(1e9f, 1e9f, -1e9f, -1e9f);
+		for (const FSlateDrawElement& Element : Harness->GetDrawElements())
+		{
+			if (Element.Kind != EYelkDrawElementKind::CustomVerts)
+			{
+				continue;
+			}
+			for (const FSlateVertex& Vertex : Element.Vertices)
+			{
+				const FVector2f At = Vertex.Position;
+				if (RowRect.ContainsPoint(FVector2D(At.X, At.Y)))
+				{
+					Colours.AddUnique(Vertex.Color.ToPackedARGB());
+					OutBounds = FSlateRect(FMath::Min(OutBounds.Left, At.X), FMath::Min(OutBounds.Top, At.Y), FMath::Max(OutBounds.Right, At.X),
+						FMath::Max(OutBounds.Bottom, At.Y));
+				}
+			}
+		}
+		Colours.Sort();
+		return Colours;
+	};
+	Open(EYelkMenuPage::Options, 1920, 1080, Language->Tab);
+	FSlateRect English;
+	const TArray<uint32> EnglishColours = FlagInRow(English);
+	ASSERT_FALSE(EnglishColours.IsEmpty()) << "a flag in the language's row";
+	EXPECT_LE(English.GetSize().Y, 22.5f) << "22 high";
+	const TArray<const FSlateDrawElement*> Chip = Harness->FindTexts(TEXT("‹  ") + FYelkSettings::Get().GetOptionValueText(*Language) + TEXT("  ›"));
+	ASSERT_EQ(Chip.Num(), 1);
+	EXPECT_LT(English.Right, Chip[0]->Position.X) << "before the chip";
+
+	// The language changes: the flag follows.
+	FYelkLoc::SetLanguage(TEXT("cs"));
+	++FYelkSettings::Get().ChangeCounter;
+	Harness->Frames(2);
+	FSlateRect Czech;
+	EXPECT_NE(FlagInRow(Czech), EnglishColours) << "another flag";
+	KeepPicture(*Harness, "options_language_flag");
+}
+
+TEST_F(MenuTest, TheRayTracingNoticeShowsWhileTheOptionDiffersFromTheStart)
+{
+	// The engine started with ray tracing on.
+	IConsoleVariable* RayTracing = IConsoleManager::Get().FindConsoleVariable(TEXT("r.RayTracing"));
+	ASSERT_NE(RayTracing, nullptr);
+	const int32 Before = RayTracing->GetInt();
+	RayTracing->Set(1, ECVF_SetByConsole);
+	FYelkSettings::DestroyInstanceForTests();
+	FYelkSettings::Get().SetValue(TEXT("rayTracing"), 1.0, nullptr);
+	const FString Notice = FYelkLoc::Text(TEXT("gpu.rt.restart"), TEXT("Ray tracing: the change takes effect after restarting the game."));
+	Open(EYelkMenuPage::Options, 1920, 1080, FYelkSettings::Get().FindOption(TEXT("rayTracing"))->Tab);
+	EXPECT_TRUE(Harness->FindTexts(Notice).IsEmpty()) << "as it started: no notice";
+
+	FYelkSettings::Get().SetValue(TEXT("rayTracing"), 0.0, nullptr);
+	Harness->Frames(2);
+	EXPECT_EQ(Harness->FindTexts(Notice).Num(), 1) << "switched off: the notice asks for a restart";
+	RayTracing->Set(Before, ECVF_SetByConsole);
 }

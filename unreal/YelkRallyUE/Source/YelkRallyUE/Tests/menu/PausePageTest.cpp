@@ -1,5 +1,13 @@
-// The pause and race-end pages without a flow actor, and the race time line.
+// The pause and race-end pages without a flow actor, and the race time line;
+// the pause page of a loaded replay in the game.
+#include "../flow/FlowFixture.h"
 #include "MenuFixture.h"
+
+#include "Debug/YelkDebugState.h"
+#include "Replay/YelkReplayToast.h"
+#include "YelkSimulation.h"
+
+#include <vector>
 
 TEST_F(MenuTest, RaceTimeLineShowsMinutesAndHundredths)
 {
@@ -28,16 +36,28 @@ TEST_F(MenuTest, PageRowsAndTitlesWithoutAFlow)
 	struct FCase
 	{
 		EYelkMenuPage Page;
-		int32 Rows;
-		const TCHAR* First;
+		std::vector<const TCHAR*> Rows;
 		const TCHAR* Hint;
 	};
-	for (const FCase& Case : { FCase{ EYelkMenuPage::Pause, 8, TEXT("Continue driving"), TEXT("↑ ↓ move · Enter select · Esc continue") },
-			 FCase{ EYelkMenuPage::RaceEnd, 5, TEXT("Drive again"), TEXT("↑ ↓ move · Enter select") } })
+	const FCase Cases[] = {
+		{ EYelkMenuPage::Pause,
+			{ TEXT("Continue driving"), TEXT("Restart"), TEXT("View replay"), TEXT("Save replay"), TEXT("Load replay…"), TEXT("Options"), TEXT("Debug"),
+				TEXT("Main menu") },
+			TEXT("↑ ↓ move · Enter select · Esc continue") },
+		{ EYelkMenuPage::RaceEnd, { TEXT("Drive again"), TEXT("View replay"), TEXT("Save replay"), TEXT("Main menu") }, TEXT("↑ ↓ move · Enter select") },
+	};
+	for (const FCase& Case : Cases)
 	{
 		SYelkMenu& Shown = Open(Case.Page);
-		EXPECT_EQ(Shown.GetRows().Num(), Case.Rows);
-		EXPECT_EQ(Harness->FindTexts(Case.First).Num(), 1);
+		ASSERT_EQ(Shown.GetRows().Num(), static_cast<int32>(Case.Rows.size()));
+		// Each row's button holds its label, in the row order.
+		for (int32 Row = 0; Row < Shown.GetRows().Num(); ++Row)
+		{
+			const TArray<const FSlateDrawElement*> Label = Harness->FindTexts(Case.Rows[Row]);
+			ASSERT_EQ(Label.Num(), 1) << FString(Case.Rows[Row]).ToUtf8();
+			EXPECT_TRUE(Harness->GetRect(Shown.GetRows()[Row].Widget).ContainsPoint(Label[0]->Position + Label[0]->Size * 0.5))
+				<< FString(Case.Rows[Row]).ToUtf8() << " is row " << Row;
+		}
 		EXPECT_EQ(Harness->FindTexts(Case.Hint).Num(), 1);
 		// Without a flow the title stays "Paused" and there is no time line.
 		EXPECT_EQ(Harness->FindTexts(TEXT("Paused")).Num(), 1);
@@ -98,4 +118,58 @@ TEST_F(MenuTest, TheMouseFocusesEnabledRowsAndClicksActivateThem)
 	// A click on the track card opens the track selection.
 	EXPECT_TRUE(Harness->ClickWidget(Shown.GetRows()[3].Widget));
 	EXPECT_EQ(Shown.GetPage(), EYelkMenuPage::TrackSelect);
+}
+
+TEST_F(MenuTest, TheDebugRowTogglesTheDebugPanel)
+{
+	SYelkMenu& Shown = Open(EYelkMenuPage::Pause);
+	ASSERT_TRUE(Harness->GetRect(Shown.GetRows()[6].Widget).ContainsPoint(Harness->FindTexts(TEXT("Debug"))[0]->Position + FVector2D(1.0, 1.0)));
+	ASSERT_FALSE(GYelkPanelOpen);
+	// Without a debug actor in the world the panel opens with the next level.
+	Shown.ActivateRow(6);
+	EXPECT_TRUE(GYelkPanelOpen);
+	Shown.ActivateRow(6);
+	EXPECT_FALSE(GYelkPanelOpen);
+}
+
+TEST_F(MenuTest, TheReplayToastShowsSmallInTheAccentColourBelowTheButtons)
+{
+	SetReplayToast(TEXT("Replay uložen"));
+	SYelkMenu& Shown = Open(EYelkMenuPage::Pause);
+	const TArray<const FSlateDrawElement*> Toast = Harness->FindTexts(TEXT("Replay uložen"));
+	ASSERT_EQ(Toast.Num(), 1);
+	EXPECT_EQ(Toast[0]->Font.Size, 9.0f);
+	EXPECT_TRUE(Toast[0]->Tint.Equals(GetMenuStyle().AccentColor, 0.001f)) << Toast[0]->Tint.ToString().ToUtf8();
+	EXPECT_GT(Toast[0]->Position.Y, Harness->GetRect(Shown.GetRows().Last().Widget).Bottom);
+}
+
+TEST_F(FlowTest, ThePausePageOfALoadedReplayHasSevenRows)
+{
+	ChooseCarAndLanguage("ZUBR");
+	Boot(TEXT(""));
+	RunSeconds(0.2f);
+	ASSERT_NE(Flow(), nullptr);
+	Flow()->StartReplay(FString(YELK_SOURCE_DIR) + TEXT("/data/replays/YKREF_OKRUH_ZUBR.RPL"));
+	RunSeconds(1.0f);
+	ASSERT_TRUE(Flow()->bRaceMode);
+	ASSERT_NE(Car(), nullptr);
+	ASSERT_GT(Car()->Sim->GetReplayLength(), 0);
+	Flow()->PauseAndShowPage(EYelkMenuPage::Pause);
+	RunSeconds(0.1f);
+	ASSERT_EQ(ShownPage(), EYelkMenuPage::Pause);
+	const TSharedRef<SYelkMenu> Menu = Flow()->Menu.ToSharedRef();
+	ASSERT_EQ(Menu->GetRows().Num(), 7);
+	// "Continue replay" and "Drive again" first; no "View replay", so every
+	// later row moves up by one.
+	FYelkSlateHarness Harness(Menu, 1920, 1080);
+	Harness.Frames(2);
+	const TCHAR* Labels[] = { TEXT("Continue replay"), TEXT("Drive again"), TEXT("Save replay"), TEXT("Load replay…"), TEXT("Options"), TEXT("Debug"),
+		TEXT("Main menu") };
+	for (int32 Row = 0; Row < 7; ++Row)
+	{
+		const TArray<const FSlateDrawElement*> Label = Harness.FindTexts(Labels[Row]);
+		ASSERT_EQ(Label.Num(), 1) << FString(Labels[Row]).ToUtf8();
+		EXPECT_TRUE(Harness.GetRect(Menu->GetRows()[Row].Widget).ContainsPoint(Label[0]->Position + Label[0]->Size * 0.5)) << Row;
+	}
+	EXPECT_TRUE(Harness.FindTexts(TEXT("View replay")).IsEmpty());
 }

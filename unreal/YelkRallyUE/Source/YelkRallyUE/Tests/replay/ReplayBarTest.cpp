@@ -9,6 +9,9 @@
 #include "Replay/YelkReplayStyle.h"
 #include "Replay/YelkReplayToast.h"
 #include "Replay/YelkSeekBar.h"
+#include "Camera/YelkCameraRig.h"
+#include "Hud/YelkHUD.h"
+#include "Standin/StandinSlateHarness.h"
 
 TEST(ReplayBarTexts, ReplayTimes)
 {
@@ -143,4 +146,37 @@ TEST_F(ReplayTest, WithoutAReplayTheSeekBarIgnoresClicks)
 	EXPECT_EQ(Control->SeekTarget, -1);
 	Control->SeekTo(50);
 	EXPECT_EQ(Control->SeekTarget, -1) << "no replay, nothing to seek";
+}
+
+TEST_F(ReplayTest, TheBarShowsTheSpeedSetAndRisesAboveTheCockpitGauges)
+{
+	// The opening speed from the command line, then a step up.
+	ASSERT_NE(BootReplay(TEXT("YelkReplayFile=YKREF_OKRUH_ZUBR YelkReplaySpeed=2")), nullptr);
+	ASSERT_TRUE(Control->BarWidget.IsValid());
+	FYelkSlateHarness Harness(Control->BarWidget.ToSharedRef(), 1920, 1080);
+	Harness.Frames(2);
+	EXPECT_EQ(Harness.FindTexts(TEXT("2×")).Num(), 1);
+	EXPECT_TRUE(Harness.FindTexts(TEXT("1×")).IsEmpty());
+	Control->SpeedUp();
+	Harness.Frames(1);
+	EXPECT_EQ(Harness.FindTexts(TEXT("4×")).Num(), 1);
+
+	// The hint is the bar's lowest line: 16 above the bottom edge in a view
+	// from outside, above the gauges' panel from the driver's seat.
+	const FString Hint = GetBarHint();
+	auto HintBottom = [&Harness, &Hint]() {
+		const TArray<const FSlateDrawElement*> Found = Harness.FindTexts(Hint);
+		return Found.Num() == 1 ? Found[0]->Position.Y + Found[0]->Size.Y : -1.0;
+	};
+	const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
+	ASSERT_NE(Rig, nullptr);
+	Control->SetCameraMode(2);
+	Harness.Frames(2);
+	ASSERT_EQ(Rig->GetMode(), 2);
+	EXPECT_GT(HintBottom(), 1080.0 - 40.0);
+	Control->SetCameraMode(1);
+	Harness.Frames(2);
+	ASSERT_EQ(Rig->GetMode(), 1);
+	EXPECT_LE(HintBottom(), 1080.0 - GetCockpitDashboardHeight(1080.0)) << "the car's own gauges stay free";
+	EXPECT_GT(HintBottom(), 1080.0 - GetCockpitDashboardHeight(1080.0) - 40.0) << "just above them";
 }

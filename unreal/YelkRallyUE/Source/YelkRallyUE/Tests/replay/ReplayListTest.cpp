@@ -15,6 +15,8 @@
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Widgets/Input/SButton.h"
+#include "../Common/YelkPageChecks.h"
+#include "Standin/StandinSlateHarness.h"
 
 #include <chrono>
 #include <filesystem>
@@ -248,4 +250,54 @@ TEST_F(ReplayListTest, ARaceSavedAtItsEndComesFirst)
 	EXPECT_TRUE(Rows[0].bPlayable);
 	EXPECT_EQ(Rows[0].Track, Pawn->Sim->GetTrackName());
 	EXPECT_EQ(Rows[1].Stem, FString(TEXT("EARLIER")));
+}
+
+TEST_F(ReplayListTest, LongNamesAreCutInsideTheirColumn)
+{
+	Pawn = Boot(TEXT(""));
+	ASSERT_NE(Pawn, nullptr);
+	ShowReplayList(Loop.GetWorld());
+	const TSharedPtr<SYelkReplayList> List = GetOpenReplayList();
+	ASSERT_TRUE(List.IsValid());
+	FYelkSlateHarness Harness(List.ToSharedRef(), 1920, 1080);
+	Harness.Frames(2);
+	YelkKeepPagePicture(Harness, "replay_list_1920");
+
+	// The rows shown in the scroll box, above the key hint.
+	const TArray<const FSlateDrawElement*> Hint = Harness.FindTexts(FYelkLoc::Text(TEXT("replay.list.hint")));
+	ASSERT_EQ(Hint.Num(), 1);
+	int32 Cut = 0;
+	for (int32 Index = 0; Index < List->Rows.Num(); ++Index)
+	{
+		const FSlateRect Row = Harness.GetRect(List->RowWidgets[Index]);
+		if (Row.IsEmpty() || Row.Bottom > Hint[0]->Position.Y - 10.0)
+		{
+			continue;
+		}
+		// The row's texts from left to right: each ends before the next begins.
+		TArray<const FSlateDrawElement*> Texts;
+		for (const FSlateDrawElement& Element : Harness.GetDrawElements())
+		{
+			if (Element.Kind == EYelkDrawElementKind::Text && Row.ContainsPoint(Element.Position + Element.Size * 0.5))
+			{
+				Texts.Add(&Element);
+			}
+		}
+		ASSERT_EQ(Texts.Num(), 5) << List->Rows[Index].Stem.ToUtf8();
+		Texts.Sort([](const FSlateDrawElement* A, const FSlateDrawElement* B) { return A->Position.X < B->Position.X; });
+		for (int32 Column = 0; Column + 1 < Texts.Num(); ++Column)
+		{
+			EXPECT_LT(Texts[Column]->Position.X + Texts[Column]->Size.X, Texts[Column + 1]->Position.X)
+				<< List->Rows[Index].Stem.ToUtf8() << ": \"" << Texts[Column]->Text.ToUtf8() << "\" runs into \"" << Texts[Column + 1]->Text.ToUtf8() << "\"";
+		}
+		// A stem too long for its column keeps its start and ends with "…".
+		const FString& Shown = Texts[0]->Text;
+		if (Shown != List->Rows[Index].Stem)
+		{
+			++Cut;
+			EXPECT_TRUE(Shown.EndsWith(TEXT("\u2026"))) << Shown.ToUtf8();
+			EXPECT_TRUE(List->Rows[Index].Stem.StartsWith(Shown.LeftChop(1))) << Shown.ToUtf8();
+		}
+	}
+	EXPECT_GT(Cut, 0) << "the supplied set has stems longer than their column (YKREF_STAVBA_ZUBR_CHASSIS)";
 }

@@ -62,7 +62,7 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	FYelkSettings::Get().TrackName = TEXT("OKRUH");
 	FYelkSettings::Get().CarId = TEXT("ZUBR");
 	// Mixed case names the screen too; keys go in at 3.0, 3.4 and 3.8 s.
-	ASSERT_NE(Boot(TEXT("YelkScreen=TrackSel YelkSelCur=TEST YelkShots=1,3 YelkSelSim=Right,Right,Enter YelkQuit=5")), nullptr);
+	ASSERT_NE(Boot(TEXT("YelkScreen=TrackSel YelkSelCur=VELKA YelkShots=1,3 YelkSelSim=Right,Right,Enter YelkQuit=5")), nullptr);
 	// The race under the page leaves YelkShots= and YelkQuit= to the run,
 	// which quits 2 s after its quit time.
 	Loop.Run(static_cast<int32>(6.5f / FrameTime), FrameTime);
@@ -71,18 +71,23 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	EXPECT_FALSE(Loop.Tick(FrameTime)) << "the engine was asked to exit";
 
 	const TArray<FYelkTrackInfo>& Tracks = FYelkCatalog::Get().Tracks;
-	int32 Test = 0;
+	int32 Start = -1;
 	for (int32 Index = 0; Index < Tracks.Num(); ++Index)
 	{
-		Test = Tracks[Index].Id.Equals(TEXT("TEST"), ESearchCase::IgnoreCase) ? Index : Test;
+		Start = Tracks[Index].Id.Equals(TEXT("VELKA"), ESearchCase::IgnoreCase) ? Index : Start;
 	}
-	const FYelkTrackInfo& Picked = Tracks[FMath::Min(Test + 2, Tracks.Num() - 1)];
+	ASSERT_GE(Start, 0);
+	ASSERT_LT(Start + 2, Tracks.Num());
+	// Two along from VELKA lies a track the sample set can race, so the run
+	// must end with its pick.
+	const FYelkTrackInfo& Picked = Tracks[Start + 2];
+	ASSERT_TRUE(Picked.bPlayable) << Picked.Id.ToUtf8();
 	const std::string Log = AutoLog();
 	EXPECT_NE(Log.find("výběr tracksel: katalog "), std::string::npos) << Log;
 	EXPECT_EQ(CountOf(Log, "výběr tracksel: klávesa Right"), 2) << Log;
 	EXPECT_NE(Log.find("výběr tracksel: klávesa Enter"), std::string::npos);
 	const std::string Chosen = (TEXT("výběr tracksel: VYBRÁNO ") + Picked.Id + TEXT(" (lak ")).ToUtf8();
-	EXPECT_EQ(Log.find(Chosen) != std::string::npos, Picked.bPlayable) << Log;
+	EXPECT_NE(Log.find(Chosen), std::string::npos) << Chosen << "\n" << Log;
 	EXPECT_EQ(CountOf(Log, "Screenshots/yelk_tracksel_"), 2) << Log;
 	EXPECT_NE(Log.find("yelk_tracksel_1.png v čase 1.2 s (fokus klávesnice: ano)"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("yelk_tracksel_1.png"), std::string::npos);
