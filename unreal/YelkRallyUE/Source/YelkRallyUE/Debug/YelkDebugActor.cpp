@@ -30,6 +30,7 @@
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackActor.h"
+#include "Widgets/SWeakWidget.h"
 #include "YelkSimulation.h"
 
 #include <cmath>
@@ -441,7 +442,8 @@ void AYelkDebugActor::OpenPanel()
 	FSlateApplication& App = FSlateApplication::Get();
 	FocusBefore = App.GetKeyboardFocusedWidget();
 	Panel = SNew(SYelkDebugPanel).Actor(this);
-	GEngine->GameViewport->AddViewportWidgetContent(Panel.ToSharedRef(), PanelZOrder);
+	PanelHost = SNew(SWeakWidget).PossiblyNullContent(Panel);
+	GEngine->GameViewport->AddViewportWidgetContent(PanelHost.ToSharedRef(), PanelZOrder);
 	APlayerController* Controller = GetWorld() != nullptr ? GetWorld()->GetFirstPlayerController() : nullptr;
 	if (Controller != nullptr && !PageHoldsKeyboard())
 	{
@@ -462,8 +464,9 @@ void AYelkDebugActor::ClosePanel()
 	}
 	if (GEngine != nullptr && GEngine->GameViewport != nullptr)
 	{
-		GEngine->GameViewport->RemoveViewportWidgetContent(Panel.ToSharedRef());
+		GEngine->GameViewport->RemoveViewportWidgetContent(PanelHost.ToSharedRef());
 	}
+	PanelHost.Reset();
 	Panel.Reset();
 	if (FSlateApplication::IsInitialized())
 	{

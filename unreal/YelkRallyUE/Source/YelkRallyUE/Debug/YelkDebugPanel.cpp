@@ -21,6 +21,8 @@ namespace
 	// At least this much of the panel stays on the screen.
 	constexpr double KeepVisibleX = 120.0;
 	constexpr double KeepVisibleY = 40.0;
+	// Rows that cannot be used are drawn at this opacity, texts and brush alike.
+	constexpr float DimmedRowOpacity = 0.45f;
 
 	bool IsKey(const FKey& Key, std::initializer_list<const TCHAR*> Names)
 	{
@@ -167,9 +169,9 @@ TSharedRef<SWidget> SYelkDebugPanel::MakeRowWidget(int32 Index)
 				.ColorAndOpacity(FSlateColor(P.MutedColour))
 				.AutoWrapText(true)];
 	}
-	// A row that cannot be used is drawn faded.
-	const FLinearColor Tint = Row.bSelectable ? FLinearColor::White : FLinearColor(1.0f, 1.0f, 1.0f, 0.45f);
+	// A row that cannot be used is drawn faded, its texts with its brush.
 	return SNew(SButton)
+		.RenderOpacity(Row.bSelectable ? 1.0f : DimmedRowOpacity)
 		.ButtonStyle(&NoBorder())
 		.IsFocusable(false)
 		.OnClicked_Lambda([Weak, Index]() {
@@ -192,7 +194,6 @@ TSharedRef<SWidget> SYelkDebugPanel::MakeRowWidget(int32 Index)
 			}
 		})[SNew(SBorder)
 			.Padding(FMargin(8.0f, 3.0f, 8.0f, 3.0f))
-			.BorderBackgroundColor(FSlateColor(Tint))
 			.BorderImage_Lambda([Weak, Index]() -> const FSlateBrush* {
 				const TSharedPtr<SYelkDebugPanel> Panel = Weak.Pin();
 				const FYelkDebugPalette& Palette = FYelkDebugPalette::Get();
