@@ -21,6 +21,10 @@ namespace
 	// At least this much of the panel stays on the screen.
 	constexpr double KeepVisibleX = 120.0;
 	constexpr double KeepVisibleY = 40.0;
+	// The start place: in from the viewport's right edge, below the timer's
+	// top.
+	constexpr double StartMarginX = 36.0;
+	constexpr double StartTop = 56.0;
 	// Rows that cannot be used are drawn at this opacity, texts and brush alike.
 	constexpr float DimmedRowOpacity = 0.45f;
 
@@ -207,6 +211,12 @@ void SYelkDebugPanel::Tick(const FGeometry& AllottedGeometry, const double InCur
 	const FVector2D Screen = AllottedGeometry.GetLocalSize();
 	const FVector2D Size = Frame.IsValid() ? Frame->GetDesiredSize() : FVector2D(640.0, 400.0);
 	FVector2D& Pos = GYelkPanelPosition;
+	if (GYelkPanelAtStart)
+	{
+		// Followed at every tick, so a resized window keeps it in the corner.
+		Pos.X = FMath::Max(Screen.X - Size.X - StartMarginX, 0.0);
+		Pos.Y = StartTop;
+	}
 	if (Pos.X < 0.0)
 	{
 		Pos.X = FMath::Max((Screen.X - Size.X) * 0.5, 0.0);

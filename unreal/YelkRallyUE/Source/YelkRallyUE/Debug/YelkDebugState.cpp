@@ -135,4 +135,5 @@ void ResetDebugStateForTests()
 	GYelkCurrentDebugActor.Reset();
 	ResetDebugKeysForTests();
 	GYelkPanelPosition = FVector2D(36.0, 56.0);
+	GYelkPanelAtStart = true;
 }

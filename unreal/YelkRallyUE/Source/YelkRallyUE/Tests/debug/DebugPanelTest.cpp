@@ -324,10 +324,24 @@ TEST_F(DebugPanel, DragBarMovesClampsAndCentres)
 	ASSERT_NE(Panel, nullptr);
 	FSlateApplication& App = FSlateApplication::Get();
 	const FVector2D Screen = App.GetStandinViewportSize();
-	const FVector2D Grab(36.0 + 200.0, 56.0 + 12.0);
+	// It opens in the top-right corner, clear of the radar and the version
+	// label at the top left, and stays there while the window changes size.
+	const FVector2D Start(Screen.X - 640.0 - 36.0, 56.0);
+	EXPECT_EQ(GYelkPanelPosition, Start);
+	App.SetStandinViewportSize(FVector2D(1280.0, 720.0));
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_EQ(GYelkPanelPosition, FVector2D(1280.0 - 640.0 - 36.0, 56.0));
+	App.SetStandinViewportSize(Screen);
+	Loop.Run(1, 1.0f / 60.0f);
+	ASSERT_EQ(GYelkPanelPosition, Start);
+
+	const FVector2D Grab = Start + FVector2D(200.0, 12.0);
 	ASSERT_TRUE(App.ProcessMouseButtonDownEvent(FPointerEvent(Grab, Grab, EKeys::LeftMouseButton)));
 	App.ProcessMouseMoveEvent(FPointerEvent(Grab + FVector2D(30, 20), Grab, EKeys::Invalid));
-	EXPECT_EQ(GYelkPanelPosition, FVector2D(66.0, 76.0));
+	EXPECT_EQ(GYelkPanelPosition, Start + FVector2D(30.0, 20.0));
+	// Once dragged, it stays where it was put.
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_EQ(GYelkPanelPosition, Start + FVector2D(30.0, 20.0));
 	// Far off the screen: the tick keeps 120 x 40 units of the panel on it.
 	App.ProcessMouseMoveEvent(FPointerEvent(Grab + FVector2D(5000, 5000), Grab + FVector2D(30, 20), EKeys::Invalid));
 	App.ProcessMouseButtonUpEvent(FPointerEvent(Grab + FVector2D(5000, 5000), Grab + FVector2D(5000, 5000), EKeys::LeftMouseButton));
