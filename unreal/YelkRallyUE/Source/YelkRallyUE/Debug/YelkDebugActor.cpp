@@ -46,6 +46,12 @@ namespace
 	constexpr float PhysViewNoticeSeconds = 2.5f;
 	// Over the race's overlays and pages.
 	constexpr int32 PanelZOrder = 200;
+	// The edge lines of the physics view: two pixels wide, and in the
+	// foreground, so that the drawn road's kerbs and verges, which stand a
+	// little above the collision surfaces, do not cut them into dots; they
+	// read over the whole scene of a full-size picture.
+	constexpr float WireThickness = 2.0f;
+	constexpr uint8 WireDepthGroup = SDPG_Foreground;
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
@@ -192,7 +198,7 @@ void AYelkDebugActor::BuildSolidView()
 	Batch.Reserve(Lines.Num());
 	for (const FYelkPhysicsLine& L : Lines)
 	{
-		Batch.Add(FBatchedLine(L.A, L.B, L.Colour, 0.0f, 0.0f, SDPG_World));
+		Batch.Add(FBatchedLine(L.A, L.B, L.Colour, 0.0f, WireThickness, WireDepthGroup));
 	}
 	LineCount = Batch.Num();
 	Wire->Flush();
