@@ -41,6 +41,8 @@ make_reference YKREF_OKRUH_ZUBR_TRL "yelk_race: a tow of the simple trailer roun
   --track OKRUH --car ZUBR
 make_reference YKREF_OKRUH_ZUBR_TRL6 "yelk_race: a tow of the six-degree-of-freedom trailer round the first corners of OKRUH" \
   --track OKRUH --car ZUBR
+make_reference YKREF_TRL6_6DOF "yelk_race: the game's trailer check, a tow of the six-degree-of-freedom trailer with 800 kg round the first corners of OKRUH" \
+  --track OKRUH --car ZUBR
 make_reference YKREF_STAVBA_ZUBR_TM "yelk_race: a lap of the custom track STAVBA on the default car model" \
   --track STAVBA --car ZUBR
 make_reference YKREF_STAVBA_ZUBR_CHASSIS "yelk_race: a lap of the custom track STAVBA on the chassis model" \

@@ -2,7 +2,9 @@
 # (YelkPhysView=2), a gravity override and a paint; with the view's lines
 # over the scene (YelkPhysView=1); and plainly; and checks what they show
 # and write:
-#   - the panel inside its rectangle (at 36, 56, 640 wide): its dark
+#   - the panel inside its rectangle (in the top-right corner, 36 in from
+#     the right edge and 56 down, 640 wide), clear of the radar and the
+#     version label at the top left: its dark
 #     background over most of it, which the plain run (sky, radar and
 #     scenery) does not have, and its text on it;
 #   - the view's yellow road outlines in the lower part of the picture
@@ -32,7 +34,7 @@ function(run_game name)
     message(FATAL_ERROR "yelk_game (${name}) wrote no screenshot:\n${output}\n${errors}")
   endif()
   set(shot ${CMAKE_MATCH_1})
-  execute_process(COMMAND ${PROBE} ${shot} 36 56 676 600 1e1e1e 12 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
+  execute_process(COMMAND ${PROBE} ${shot} 1244 56 1884 600 1e1e1e 12 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
   if(NOT probed EQUAL 0)
     message(FATAL_ERROR "yelk_picture_probe could not read ${shot}")
   endif()

@@ -2,7 +2,10 @@
 # screenshots by properties: the bike and its rider near the middle of each
 # picture, upright on the run-up (1.2 s), leaning left at the end of the
 # autopilot's first left press (1.7 s) and right at the end of its first
-# right press (3.7 s), seen as the silhouette's tilt from the upright one.
+# right press (3.7 s), seen as the silhouette's tilt from the upright one;
+# and under the bike the road (its asphalt grey over most of the band below
+# the bike) and the scenery's green round it, where a track without its
+# drawn road would leave a bare plane.
 #   cmake -DGAME=<yelk_game> -DPROBE=<yelk_picture_probe> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkGameBike.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -41,6 +44,20 @@ foreach(shot 1 2 4)
   endif()
   message(STATUS "${file}: ${probe}")
 endforeach()
+# The road under the bike and the scenery beside it, on the run-up.
+execute_process(COMMAND ${PROBE} ${WORK_DIR}/Saved/Screenshots/yelk_1.png 660 820 1260 1080 404040 20 OUTPUT_VARIABLE probe)
+if(NOT probe MATCHES "colour ([0-9]+) " OR NOT probe MATCHES "green_outside ([0-9]+)")
+  message(FATAL_ERROR "cannot read the run-up picture: ${probe}")
+endif()
+string(REGEX MATCH "colour ([0-9]+) " found "${probe}")
+set(road ${CMAKE_MATCH_1})
+string(REGEX MATCH "green_outside ([0-9]+)" found "${probe}")
+set(scenery ${CMAKE_MATCH_1})
+message(STATUS "under the bike: ${road} road pixels of 156000, ${scenery} scenery pixels round it")
+if(road LESS 80000 OR scenery LESS 20000)
+  message(FATAL_ERROR "the bike does not ride on the track's road among its scenery (${road} road pixels under it, ${scenery} green pixels)")
+endif()
+
 # Tenths of a degree from the upright picture: a lean of about 0.3 to 0.4
 # rad, partly followed by the camera, is still some 7 degrees on the picture.
 math(EXPR left "${tilt_2} - ${tilt_1}")

@@ -62,15 +62,19 @@ bool read_game_set_inputs(const std::filesystem::path& root, GameSetInputs& in, 
         why = "cannot read the base image " + base.string();
         return false;
     }
-    for (const TrackEntry& e : track_entries()) {
-        SampleTrack t{e, {}, {}};
-        const std::filesystem::path trk = root / ("data/tracks/" + e.file + ".TRK");
-        if (!read_file(trk, t.trk) || !read_track_grid(t.trk, t.grid)) {
-            why = "cannot read the track file " + trk.string();
-            return false;
+    const auto read_tracks = [&](const std::vector<TrackEntry>& entries, std::vector<SampleTrack>& out) {
+        for (const TrackEntry& e : entries) {
+            SampleTrack t{e, {}, {}};
+            const std::filesystem::path trk = root / ("data/tracks/" + e.file + ".TRK");
+            if (!read_file(trk, t.trk) || !read_track_grid(t.trk, t.grid)) {
+                why = "cannot read the track file " + trk.string();
+                return false;
+            }
+            out.push_back(std::move(t));
         }
-        in.tracks.push_back(std::move(t));
-    }
+        return true;
+    };
+    if (!read_tracks(track_entries(), in.tracks) || !read_tracks(layer_track_entries(), in.layerTracks)) return false;
     for (const CarLook& look : car_looks()) {
         SampleCar c{look, {}, {}};
         const std::filesystem::path res = root / ("data/cars/CAR" + look.id + ".RES");
@@ -94,15 +98,19 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
     for (LibraryMesh& m : build_car_meshes(in.cars)) library.push_back(std::move(m));
     for (LibraryMesh& m : build_bike_meshes()) library.push_back(std::move(m));
 
+    // The pieces of every drawn track: the catalogue's, then the layers'.
+    std::vector<const SampleTrack*> drawn;
+    for (const SampleTrack& t : in.tracks) drawn.push_back(&t);
+    for (const SampleTrack& t : in.layerTracks) drawn.push_back(&t);
     std::vector<std::vector<Instance>> instances;
-    for (const SampleTrack& t : in.tracks) {
+    for (const SampleTrack* t : drawn) {
         std::vector<Instance> placed;
         std::string problem;
-        if (!track_instances(t.grid, placed, problem)) {
-            why = "track " + t.entry.id + ": " + problem;
+        if (!track_instances(t->grid, placed, problem)) {
+            why = "track " + t->entry.id + ": " + problem;
             return false;
         }
-        if (!meshes_present(library, placed, t.entry.id, why) || !footprints_agree(in.baseImage, t, placed, why))
+        if (!meshes_present(library, placed, t->entry.id, why) || !footprints_agree(in.baseImage, *t, placed, why))
             return false;
         instances.push_back(std::move(placed));
     }
@@ -110,9 +118,8 @@ bool build_game_set(const GameSetInputs& in, std::vector<DataFile>& out, std::st
     out.push_back({gen + "meshes.json", text_bytes(meshes_json(library))});
     out.push_back({gen + "collmesh.json", text_bytes(collision_json(pieces))});
     out.push_back({gen + "manifest.json", text_bytes(manifest_json(in.tracks))});
-    for (std::size_t i = 0; i < in.tracks.size(); ++i)
-        out.push_back(
-            {gen + "track_" + in.tracks[i].entry.id + ".json", text_bytes(track_json(in.tracks[i], instances[i]))});
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        out.push_back({gen + "track_" + drawn[i]->entry.id + ".json", text_bytes(track_json(*drawn[i], instances[i]))});
     std::vector<CarCatalogueFigures> figures;
     for (const SampleCar& c : in.cars) {
         out.push_back({gen + "car_" + c.look.id + ".json", text_bytes(car_json(c, car_body(c)))});

@@ -12,9 +12,10 @@
 namespace gamedata {
 
 struct GameSetInputs {
-    Bytes baseImage;                  // data/start/DEFAULT.mem
-    std::vector<SampleTrack> tracks;  // data/tracks/<file>.TRK
-    std::vector<SampleCar> cars;      // data/cars/CAR<id>.RES
+    Bytes baseImage;                       // data/start/DEFAULT.mem
+    std::vector<SampleTrack> tracks;       // data/tracks/<file>.TRK
+    std::vector<SampleTrack> layerTracks;  // layer_track_entries(): drawn only
+    std::vector<SampleCar> cars;           // data/cars/CAR<id>.RES
 };
 
 // Reads the sample files below `root`; false with `why` when one is missing

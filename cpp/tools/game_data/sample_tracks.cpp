@@ -30,4 +30,9 @@ const std::vector<TrackEntry>& track_entries() {
     return entries;
 }
 
+const std::vector<TrackEntry>& layer_track_entries() {
+    static const std::vector<TrackEntry> entries = {{"SKOK", "SKOK", "OREL", false, false, {}}};
+    return entries;
+}
+
 }  // namespace gamedata

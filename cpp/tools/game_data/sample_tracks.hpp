@@ -27,6 +27,11 @@ struct TrackEntry {
 
 const std::vector<TrackEntry>& track_entries();
 
+// Tracks raced under a layer of their own that are no catalogue entry: only
+// their road and scenery are drawn (track_<id>.json), from their own track
+// file. SKOK, the motorbike's layer over VELKA's figure of eight.
+const std::vector<TrackEntry>& layer_track_entries();
+
 struct SampleTrack {
     TrackEntry entry;
     Bytes trk;

@@ -224,6 +224,40 @@ TEST_F(StandinRenderTest, DebugLinesShowOverSurfacesByTheirDepthGroup)
 	EXPECT_EQ(Render(World, Ahead()).At(Mid - 10, Image.Height / 2), FColor(0, 0, 255, 255));
 }
 
+// A line's thickness is its width in pixels across its run (one pixel up
+// to a thickness of 1), for lines running across and down alike.
+TEST_F(StandinRenderTest, ThickLinesAreAsManyPixelsWideAsTheirThickness)
+{
+	ALineTestActor* Actor = World->SpawnActor<ALineTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	struct FCase
+	{
+		float Thickness;
+		int32 Pixels;
+	};
+	for (const FCase& Case : { FCase{ 0.0f, 1 }, FCase{ 1.0f, 1 }, FCase{ 1.5f, 2 }, FCase{ 3.0f, 3 }, FCase{ 100.0f, 16 } })
+	{
+		SCOPED_TRACE(testing::Message() << "thickness " << Case.Thickness);
+		Actor->Lines->Flush();
+		Actor->Lines->DrawLine(FVector(900, -600, 300), FVector(900, 600, 300), FLinearColor::White, SDPG_World, Case.Thickness);
+		Actor->Lines->DrawLine(FVector(900, 300, -600), FVector(900, 300, 600), FLinearColor::White, SDPG_World, Case.Thickness);
+		const FYelkStandinImage Image = Render(World, Ahead());
+		// Down through the across line left of the middle, and across the
+		// down line below it: each is as wide as asked.
+		int32 Down = 0;
+		int32 Across = 0;
+		for (int32 Y = 0; Y < Image.Height / 2; ++Y)
+		{
+			Down += Image.At(Image.Width / 4, Y) == FColor(255, 255, 255, 255) ? 1 : 0;
+		}
+		for (int32 X = Image.Width / 2; X < Image.Width; ++X)
+		{
+			Across += Image.At(X, Image.Height * 3 / 4) == FColor(255, 255, 255, 255) ? 1 : 0;
+		}
+		EXPECT_EQ(Down, Case.Pixels);
+		EXPECT_EQ(Across, Case.Pixels);
+	}
+}
+
 TEST_F(StandinRenderTest, ATriangleFillsThePixelCentresInsideItAndNoOthers)
 {
 	// A camera at the origin looking along +X with 90 degrees, 200 pixels

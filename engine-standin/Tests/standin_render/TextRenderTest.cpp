@@ -99,3 +99,55 @@ TEST_F(StandinRenderTest, WorldTextsStandOnTheirPointAsTallAsTheirWorldSize)
 	Actor->SetActorHiddenInGame(false);
 	EXPECT_GT(Paint(World, View).Count, 10);
 }
+
+// With the scene's depths a text is hidden where a surface stands in front
+// of it, but not by the board it is written on, and never where only sky
+// lies behind it.
+TEST_F(StandinRenderTest, WorldTextsAreHiddenByWhatStandsInFrontOfThem)
+{
+	ASSERT_NE(World->SpawnActor<ATagTestActor>(FVector(1000, 0, 0), FRotator::ZeroRotator), nullptr);
+	AMeshTestActor* Scene = SpawnMesh();
+	FYelkStandinView View;
+	View.Width = 640;
+	View.Height = 360;
+	View.FOV = 90.0f;
+	auto Ink = [&](bool bDepths) {
+		FYelkStandinImage Image;
+		TArray<double> Depths;
+		EXPECT_TRUE(YelkRenderStandinView(World, View, Image, &Depths));
+		EXPECT_EQ(Depths.Num(), Image.Pixels.Num());
+		YelkPaintTextRenders(World, View, Image, bDepths ? &Depths : nullptr);
+		int32 Count = 0;
+		for (const FColor& C : Image.Pixels)
+		{
+			Count += std::abs(C.R - 255) <= 60 && std::abs(C.G - 214) <= 60 && std::abs(C.B - 150) <= 60 ? 1 : 0;
+		}
+		return Count;
+	};
+	// Nothing but the sky: the depths are 0 and the tag shows.
+	const int32 Open = Ink(true);
+	ASSERT_GT(Open, 10);
+
+	struct FCase
+	{
+		const char* Name;
+		double WallX; // a dark wall across the view at this depth
+		bool bShown;
+	};
+	for (const FCase& Case : { FCase{ "a wall in front", 600.0, false }, FCase{ "the board it is written on", 1000.0, true },
+			 FCase{ "a wall behind", 1500.0, true } })
+	{
+		SCOPED_TRACE(Case.Name);
+		Scene->Mesh->ClearAllMeshSections();
+		AddQuad(*Scene->Mesh, 0, FVector(Case.WallX, 0, 0), 4000.0, FLinearColor(0.02f, 0.02f, 0.02f, 1.0f));
+		EXPECT_EQ(Ink(true), Case.bShown ? Open : 0);
+		// Without the depths it is drawn over everything, as before.
+		EXPECT_EQ(Ink(false), Open);
+	}
+
+	// The depth of a pixel is the wall's distance along the view.
+	FYelkStandinImage Image;
+	TArray<double> Depths;
+	ASSERT_TRUE(YelkRenderStandinView(World, View, Image, &Depths));
+	EXPECT_NEAR(Depths[180 * 640 + 320], 1500.0, 1.0);
+}

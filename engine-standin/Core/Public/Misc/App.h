@@ -47,6 +47,10 @@ struct FApp
 	static double GetDeltaTime();
 	static void SetDeltaTime(double Seconds);
 
+	// The name of the rendering interface the frames go through. Stand-in:
+	// every picture, headless or in a window, comes from its software renderer.
+	static FString GetGraphicsRHI() { return FString(TEXT("Stand-in software renderer")); }
+
 	// The multiplier of every sound's volume; 1 at start.
 	static float GetVolumeMultiplier();
 	static void SetVolumeMultiplier(float InVolumeMultiplier);

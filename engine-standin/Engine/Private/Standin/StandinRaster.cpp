@@ -267,7 +267,8 @@ bool FYelkTriangleList::PlaceOnScreen(const FYelkClipVertex* Corners[3], FYelkSc
 	return true;
 }
 
-void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const
+void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVertex& InB, bool bDepthTest, std::vector<FYelkScreenLine>& Out,
+	float Thickness) const
 {
 	if (!IsFinite(InA) || !IsFinite(InB))
 	{
@@ -312,9 +313,12 @@ void FYelkRasterTarget::SetUpLine(const FYelkClipVertex& InA, const FYelkClipVer
 	L.G = float(A.G);
 	L.B = float(A.B);
 	L.bDepthTest = bDepthTest;
-	// A row either side of the ends' rows: the steps' rounding stays inside.
-	const double Low = std::floor(std::min(L.AY, L.BY)) - 1.0;
-	const double High = std::floor(std::max(L.AY, L.BY)) + 1.0;
+	constexpr float WidestLine = 16.0f;
+	L.Width = Thickness > 1.0f ? static_cast<int32>(std::floor(std::min(Thickness, WidestLine) + 0.5f)) : 1;
+	// A row either side of the ends' rows: the steps' rounding stays inside,
+	// and the rows a wide line reaches beside them.
+	const double Low = std::floor(std::min(L.AY, L.BY)) - 1.0 - L.Width / 2;
+	const double High = std::floor(std::max(L.AY, L.BY)) + 1.0 + L.Width / 2;
 	if (High < RectY || Low >= RectY + RectHeight)
 	{
 		return;
@@ -328,34 +332,45 @@ void FYelkRasterTarget::DrawLineRows(const FYelkScreenLine& L, int32 FirstRow, i
 {
 	// Every step of the line is walked in each band it meets, so a pixel
 	// sees the same writes, in the same order, as when one thread draws it.
+	// A wide line repeats each step's pixel across the line's run: beside
+	// it in rows for a line running more across than down, in columns else.
+	const bool bAcrossRuns = std::abs(L.BX - L.AX) >= std::abs(L.BY - L.AY);
 	for (int64 Step = 0; Step <= L.Steps; ++Step)
 	{
-		const double T = L.Steps > 0 ? double(Step) / double(L.Steps) : 0.0;
-		const int64 Y = static_cast<int64>(std::floor(L.AY + (L.BY - L.AY) * T));
-		if (Y < FirstRow || Y > LastRow)
+		for (int32 Side = 0; Side < L.Width; ++Side)
 		{
-			continue;
+			DrawLinePixel(L, Step, Side - (L.Width - 1) / 2, bAcrossRuns, FirstRow, LastRow);
 		}
-		const int64 X = static_cast<int64>(std::floor(L.AX + (L.BX - L.AX) * T));
-		if (X < RectX || X >= RectX + RectWidth)
-		{
-			continue;
-		}
-		const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
-		const double InvW = L.InvWA + (L.InvWB - L.InvWA) * T;
-		// A line lying on a surface wins against it: a small margin of depth.
-		if (L.bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
-		{
-			continue;
-		}
-		if (L.bDepthTest || InverseDepth[Pixel] <= 0.0)
-		{
-			InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
-		}
-		Color[Pixel * 3] = L.R;
-		Color[Pixel * 3 + 1] = L.G;
-		Color[Pixel * 3 + 2] = L.B;
 	}
+}
+
+void FYelkRasterTarget::DrawLinePixel(const FYelkScreenLine& L, int64 Step, int32 Beside, bool bAcrossRuns, int32 FirstRow, int32 LastRow)
+{
+	const double T = L.Steps > 0 ? double(Step) / double(L.Steps) : 0.0;
+	const int64 Y = static_cast<int64>(std::floor(L.AY + (L.BY - L.AY) * T)) + (bAcrossRuns ? Beside : 0);
+	if (Y < FirstRow || Y > LastRow)
+	{
+		return;
+	}
+	const int64 X = static_cast<int64>(std::floor(L.AX + (L.BX - L.AX) * T)) + (bAcrossRuns ? 0 : Beside);
+	if (X < RectX || X >= RectX + RectWidth)
+	{
+		return;
+	}
+	const size_t Pixel = size_t(Y) * size_t(Width) + size_t(X);
+	const double InvW = L.InvWA + (L.InvWB - L.InvWA) * T;
+	// A line lying on a surface wins against it: a small margin of depth.
+	if (L.bDepthTest && InvW * 1.002 < InverseDepth[Pixel])
+	{
+		return;
+	}
+	if (L.bDepthTest || InverseDepth[Pixel] <= 0.0)
+	{
+		InverseDepth[Pixel] = std::max(InverseDepth[Pixel], InvW);
+	}
+	Color[Pixel * 3] = L.R;
+	Color[Pixel * 3 + 1] = L.G;
+	Color[Pixel * 3 + 2] = L.B;
 }
 
 void FYelkRasterTarget::Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,

@@ -165,6 +165,8 @@ struct FYelkScreenLine
 	float G = 0.0f;
 	float B = 0.0f;
 	bool bDepthTest = false;
+	// Pixels across: the line is repeated beside itself across its run.
+	int32 Width = 1;
 	// The rows it may touch.
 	int32 Y0 = 0;
 	int32 Y1 = -1;
@@ -188,11 +190,13 @@ public:
 	void Draw(const std::vector<const FYelkTriangleList*>& Lists, const std::vector<FYelkScreenLine>& Lines,
 		const std::function<void(int32 FirstRow, int32 LastRow)>& Finish);
 
-	// A line one pixel wide in the colour of A (corners' R, G, B), cut at the
-	// near plane, added to Out unless nothing of it lies in front. With
-	// bDepthTest it shows only where no surface is nearer (it writes its
-	// depth); without, it is drawn over everything.
-	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out) const;
+	// A line in the colour of A (corners' R, G, B), cut at the near plane,
+	// added to Out unless nothing of it lies in front. It is one pixel wide
+	// for a thickness up to 1, else the thickness rounded (at most 16) in
+	// pixels across its run. With bDepthTest it shows only where no surface
+	// is nearer (it writes its depth); without, it is drawn over everything.
+	void SetUpLine(const FYelkClipVertex& A, const FYelkClipVertex& B, bool bDepthTest, std::vector<FYelkScreenLine>& Out,
+		float Thickness = 0.0f) const;
 
 	int32 Width = 0;
 	int32 Height = 0;
@@ -207,4 +211,6 @@ public:
 private:
 	void RasterizeRows(const FYelkScreenTriangle& Triangle, int32 FirstRow, int32 LastRow);
 	void DrawLineRows(const FYelkScreenLine& Line, int32 FirstRow, int32 LastRow);
+	// One pixel of a line's step, Beside pixels off its run.
+	void DrawLinePixel(const FYelkScreenLine& Line, int64 Step, int32 Beside, bool bAcrossRuns, int32 FirstRow, int32 LastRow);
 };

@@ -635,9 +635,13 @@ namespace
 	};
 }
 
-bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage)
+bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage, TArray<double>* OutViewDepth)
 {
 	OutImage = FYelkStandinImage();
+	if (OutViewDepth != nullptr)
+	{
+		OutViewDepth->Reset();
+	}
 	if (View.Width < 1 || View.Height < 1 || View.Width > MaxSide || View.Height > MaxSide)
 	{
 		return false;
@@ -645,6 +649,10 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	OutImage.Width = View.Width;
 	OutImage.Height = View.Height;
 	OutImage.Pixels.SetNum(View.Width * View.Height);
+	if (OutViewDepth != nullptr)
+	{
+		OutViewDepth->SetNumZeroed(View.Width * View.Height);
+	}
 
 	// The drawn rectangle: the whole picture, or the largest one of the
 	// wanted shape centred in it.
@@ -766,7 +774,7 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
 					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
 					Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
-						Line.DepthPriority == SDPG_World, ScreenLines);
+						Line.DepthPriority == SDPG_World, ScreenLines, Line.Thickness);
 				}
 			}
 		}
@@ -778,6 +786,18 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		for (int32 Row = FirstRow; Row <= LastRow; ++Row)
 		{
 			Resolver.Row(Row);
+		}
+		if (OutViewDepth != nullptr)
+		{
+			for (int32 Row = FirstRow; Row <= LastRow; ++Row)
+			{
+				for (int32 X = RectX; X < RectX + RectWidth; ++X)
+				{
+					const size_t Pixel = size_t(Row) * size_t(View.Width) + size_t(X);
+					const double InverseDepth = Target.InverseDepth[Pixel];
+					(*OutViewDepth)[int32(Pixel)] = InverseDepth > 0.0 ? 1.0 / InverseDepth : 0.0;
+				}
+			}
 		}
 	});
 	YelkParallelFor(OutImage.Height - RectHeight, [&](int32 Bar) { Resolver.Row(Bar < RectY ? Bar : Bar + RectHeight); });

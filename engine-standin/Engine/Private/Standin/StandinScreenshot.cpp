@@ -25,11 +25,13 @@ bool YelkRenderStandinFrame(const UWorld* World, int32 Width, int32 Height, bool
 		View.Width = Width;
 		View.Height = Height;
 	}
-	const bool bRendered = YelkRenderStandinView(World, View, OutImage);
-	// Texts placed in the world belong to the scene, beneath the interface.
+	TArray<double> ViewDepth;
+	const bool bRendered = YelkRenderStandinView(World, View, OutImage, &ViewDepth);
+	// Texts placed in the world belong to the scene, beneath the interface,
+	// and hidden by what stands in front of them.
 	if (bRendered)
 	{
-		YelkPaintTextRenders(World, View, OutImage);
+		YelkPaintTextRenders(World, View, OutImage, &ViewDepth);
 	}
 	// The user interface of this frame lies over the scene when asked for:
 	// the HUD's canvas first, the Slate widgets over it.

@@ -3,7 +3,8 @@
 // through the scene).
 //
 // Stand-in: the lines are kept for tests to read; the software renderer
-// draws them one pixel wide over the scene.
+// draws them over the scene, one pixel wide up to a thickness of 1, else
+// their thickness rounded in pixels.
 #pragma once
 
 #include "Components/PrimitiveComponent.h"

@@ -87,8 +87,11 @@ struct FYelkStandinView
 };
 
 // Renders the view of the world; false (an empty image) for a size below 1
-// or above 16384 on a side.
-bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage);
+// or above 16384 on a side. With OutViewDepth, also each pixel's depth along
+// the view's axis of the nearest surface drawn there (0 where none is, the
+// sky and the black bars), row by row as the image's pixels.
+bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage,
+	TArray<double>* OutViewDepth = nullptr);
 // The first player's view (its camera manager's), at the given size; false
 // without a player controller.
 bool YelkMakePlayerView(const UWorld* World, int32 Width, int32 Height, FYelkStandinView& OutView);

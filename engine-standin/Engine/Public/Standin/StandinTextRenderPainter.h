@@ -4,8 +4,14 @@
 // world size seen at that depth, in the stand-in's bold font and its colour,
 // aligned to the projected location by its horizontal and vertical
 // alignment. Texts are drawn over the scene, after it and before the user
-// interface, without a depth test (what stands in front does not hide
-// them); one smaller than 4 pixels is left out as unreadable.
+// interface; one smaller than 4 pixels is left out as unreadable.
+//
+// With the scene's view depths (YelkRenderStandinView's OutViewDepth) a text
+// is hidden where a surface stands nearer than its location: the farthest
+// texts are drawn first, and each of its pixels shows only where the scene
+// lies at least as far as the text, less a margin (1 % of its depth and 10
+// units), so a text on the face of its own board or cloth stays whole.
+// Without them every text is drawn over everything.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -13,4 +19,5 @@
 
 class UWorld;
 
-void YelkPaintTextRenders(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& InOutImage);
+void YelkPaintTextRenders(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& InOutImage,
+	const TArray<double>* ViewDepth = nullptr);

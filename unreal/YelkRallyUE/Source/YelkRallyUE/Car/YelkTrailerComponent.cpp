@@ -237,7 +237,7 @@ FString UYelkTrailerComponent::TrailerReplayName()
 	{
 		return Name;
 	}
-	return TEXT("YKREF_OKRUH_ZUBR_TRL6");
+	return TEXT("YKREF_TRL6_6DOF");
 }
 
 void UYelkTrailerComponent::CheckTrailerReplay(float DeltaSeconds)

@@ -30,6 +30,7 @@
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackActor.h"
+#include "Widgets/SWeakWidget.h"
 #include "YelkSimulation.h"
 
 #include <cmath>
@@ -45,6 +46,12 @@ namespace
 	constexpr float PhysViewNoticeSeconds = 2.5f;
 	// Over the race's overlays and pages.
 	constexpr int32 PanelZOrder = 200;
+	// The edge lines of the physics view: two pixels wide, and in the
+	// foreground, so that the drawn road's kerbs and verges, which stand a
+	// little above the collision surfaces, do not cut them into dots; they
+	// read over the whole scene of a full-size picture.
+	constexpr float WireThickness = 2.0f;
+	constexpr uint8 WireDepthGroup = SDPG_Foreground;
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
@@ -191,7 +198,7 @@ void AYelkDebugActor::BuildSolidView()
 	Batch.Reserve(Lines.Num());
 	for (const FYelkPhysicsLine& L : Lines)
 	{
-		Batch.Add(FBatchedLine(L.A, L.B, L.Colour, 0.0f, 0.0f, SDPG_World));
+		Batch.Add(FBatchedLine(L.A, L.B, L.Colour, 0.0f, WireThickness, WireDepthGroup));
 	}
 	LineCount = Batch.Num();
 	Wire->Flush();
@@ -441,7 +448,8 @@ void AYelkDebugActor::OpenPanel()
 	FSlateApplication& App = FSlateApplication::Get();
 	FocusBefore = App.GetKeyboardFocusedWidget();
 	Panel = SNew(SYelkDebugPanel).Actor(this);
-	GEngine->GameViewport->AddViewportWidgetContent(Panel.ToSharedRef(), PanelZOrder);
+	PanelHost = SNew(SWeakWidget).PossiblyNullContent(Panel);
+	GEngine->GameViewport->AddViewportWidgetContent(PanelHost.ToSharedRef(), PanelZOrder);
 	APlayerController* Controller = GetWorld() != nullptr ? GetWorld()->GetFirstPlayerController() : nullptr;
 	if (Controller != nullptr && !PageHoldsKeyboard())
 	{
@@ -462,8 +470,9 @@ void AYelkDebugActor::ClosePanel()
 	}
 	if (GEngine != nullptr && GEngine->GameViewport != nullptr)
 	{
-		GEngine->GameViewport->RemoveViewportWidgetContent(Panel.ToSharedRef());
+		GEngine->GameViewport->RemoveViewportWidgetContent(PanelHost.ToSharedRef());
 	}
+	PanelHost.Reset();
 	Panel.Reset();
 	if (FSlateApplication::IsInitialized())
 	{

@@ -89,6 +89,9 @@ public:
 
 private:
 	TSharedPtr<SYelkDebugPanel> Panel;
+	// The viewport content that holds the panel; removing it takes the panel
+	// off the screen.
+	TSharedPtr<SWidget> PanelHost;
 	// The widget that had the keyboard focus before the panel took it.
 	TWeakPtr<SWidget> FocusBefore;
 	// The actor switched the controller to game-and-UI input and showed the

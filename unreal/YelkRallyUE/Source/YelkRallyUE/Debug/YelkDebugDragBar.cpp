@@ -6,6 +6,7 @@
 #include "Widgets/Layout/SBorder.h"
 
 FVector2D GYelkPanelPosition(36.0, 56.0);
+bool GYelkPanelAtStart = true;
 
 SYelkDragBar::~SYelkDragBar() = default;
 
@@ -47,6 +48,7 @@ FReply SYelkDragBar::OnMouseMove(const FGeometry& MyGeometry, const FPointerEven
 	{
 		const double Scale = FMath::Max(double(MyGeometry.GetScale()), 0.01);
 		GYelkPanelPosition += MouseEvent.GetCursorDelta() / Scale;
+		GYelkPanelAtStart = false;
 	}
 	return FReply::Handled();
 }
@@ -54,5 +56,6 @@ FReply SYelkDragBar::OnMouseMove(const FGeometry& MyGeometry, const FPointerEven
 FReply SYelkDragBar::OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
 	GYelkPanelPosition.X = -1.0;
+	GYelkPanelAtStart = false;
 	return FReply::Handled();
 }

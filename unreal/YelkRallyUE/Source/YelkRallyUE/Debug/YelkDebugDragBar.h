@@ -8,9 +8,13 @@
 #include "Widgets/SCompoundWidget.h"
 
 // Where the panel sits: its offset from the viewport's top-left corner in
-// UI units, (36, 56) at start; x < 0 centres it at the next tick. Kept for
-// the whole process, so a re-opened panel comes back where it was left.
+// UI units; x < 0 centres it at the next tick. Kept for the whole process,
+// so a re-opened panel comes back where it was left.
 extern YELKRALLYUE_API FVector2D GYelkPanelPosition;
+// Until the panel is first dragged or centred it keeps to its start place,
+// the viewport's top-right corner (36 units in from the right, 56 down), so
+// that it covers neither the radar nor the version label at the top left.
+extern YELKRALLYUE_API bool GYelkPanelAtStart;
 
 class YELKRALLYUE_API SYelkDragBar : public SCompoundWidget
 {

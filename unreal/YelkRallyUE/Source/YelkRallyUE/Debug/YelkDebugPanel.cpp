@@ -21,6 +21,12 @@ namespace
 	// At least this much of the panel stays on the screen.
 	constexpr double KeepVisibleX = 120.0;
 	constexpr double KeepVisibleY = 40.0;
+	// The start place: in from the viewport's right edge, below the timer's
+	// top.
+	constexpr double StartMarginX = 36.0;
+	constexpr double StartTop = 56.0;
+	// Rows that cannot be used are drawn at this opacity, texts and brush alike.
+	constexpr float DimmedRowOpacity = 0.45f;
 
 	bool IsKey(const FKey& Key, std::initializer_list<const TCHAR*> Names)
 	{
@@ -167,9 +173,9 @@ TSharedRef<SWidget> SYelkDebugPanel::MakeRowWidget(int32 Index)
 				.ColorAndOpacity(FSlateColor(P.MutedColour))
 				.AutoWrapText(true)];
 	}
-	// A row that cannot be used is drawn faded.
-	const FLinearColor Tint = Row.bSelectable ? FLinearColor::White : FLinearColor(1.0f, 1.0f, 1.0f, 0.45f);
+	// A row that cannot be used is drawn faded, its texts with its brush.
 	return SNew(SButton)
+		.RenderOpacity(Row.bSelectable ? 1.0f : DimmedRowOpacity)
 		.ButtonStyle(&NoBorder())
 		.IsFocusable(false)
 		.OnClicked_Lambda([Weak, Index]() {
@@ -192,7 +198,6 @@ TSharedRef<SWidget> SYelkDebugPanel::MakeRowWidget(int32 Index)
 			}
 		})[SNew(SBorder)
 			.Padding(FMargin(8.0f, 3.0f, 8.0f, 3.0f))
-			.BorderBackgroundColor(FSlateColor(Tint))
 			.BorderImage_Lambda([Weak, Index]() -> const FSlateBrush* {
 				const TSharedPtr<SYelkDebugPanel> Panel = Weak.Pin();
 				const FYelkDebugPalette& Palette = FYelkDebugPalette::Get();
@@ -206,6 +211,12 @@ void SYelkDebugPanel::Tick(const FGeometry& AllottedGeometry, const double InCur
 	const FVector2D Screen = AllottedGeometry.GetLocalSize();
 	const FVector2D Size = Frame.IsValid() ? Frame->GetDesiredSize() : FVector2D(640.0, 400.0);
 	FVector2D& Pos = GYelkPanelPosition;
+	if (GYelkPanelAtStart)
+	{
+		// Followed at every tick, so a resized window keeps it in the corner.
+		Pos.X = FMath::Max(Screen.X - Size.X - StartMarginX, 0.0);
+		Pos.Y = StartTop;
+	}
 	if (Pos.X < 0.0)
 	{
 		Pos.X = FMath::Max((Screen.X - Size.X) * 0.5, 0.0);

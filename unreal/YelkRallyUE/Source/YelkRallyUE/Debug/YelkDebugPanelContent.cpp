@@ -10,6 +10,7 @@
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkCarPaints.h"
 #include "Car/YelkCarVisualComponent.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Car/YelkWheelChoices.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -272,7 +273,20 @@ namespace
 				}
 			},
 			nullptr, L(TEXT("debug.note_gravity")), true);
-		Panel.AddRow(L(TEXT("debug.trailer")), [] { return L(TEXT("debug.off")); }, nullptr, nullptr, L(TEXT("debug.note_trailer_kg")), false);
+		Panel.AddRow(L(TEXT("debug.trailer")),
+			[] { return UYelkTrailerComponent::FormatTrailerLoad(UYelkTrailerComponent::GetTrailerLoadKg()); },
+			[A](int32 D) {
+				UYelkTrailerComponent::SetTrailerLoadKg(
+					UYelkTrailerComponent::StepTrailerLoad(UYelkTrailerComponent::GetTrailerLoadKg(), D));
+				UE_LOG(LogYelkDebug, Log, TEXT("panel: trailer %.0f kg"), UYelkTrailerComponent::GetTrailerLoadKg());
+				// The restart hands the new load to the simulation, which
+				// hitches or drops the trailer with it.
+				if (A.Get() != nullptr)
+				{
+					A->RestartWithOptions(true);
+				}
+			},
+			nullptr, L(TEXT("debug.note_trailer_kg")), true);
 		Panel.AddRow(L(TEXT("debug.damage")), nullptr, nullptr, nullptr, L(TEXT("debug.note_damage")), false);
 		Panel.AddRow(L(TEXT("debug.carparams")), nullptr, nullptr, nullptr, L(TEXT("debug.note_carparams")), false);
 		for (const TCHAR* Key : {TEXT("rain"), TEXT("snow")})

@@ -223,8 +223,7 @@ FString BuildDebugDump(UWorld* World)
 	Root->SetStringField(TEXT("build"), LexToString(FApp::GetBuildConfiguration()));
 	Root->SetNumberField(TEXT("coreVersion"), UYelkCoreLibrary::CoreVersion());
 	Root->SetStringField(TEXT("gpu"), GRHIAdapterName);
-	// The headless run renders through no graphics interface.
-	Root->SetStringField(TEXT("rhi"), FString());
+	Root->SetStringField(TEXT("rhi"), FApp::GetGraphicsRHI());
 	Root->SetStringField(TEXT("language"), FYelkLoc::CurrentLanguage());
 	Root->SetStringField(TEXT("track"), TrackNameOf(World));
 	Root->SetBoolField(TEXT("paused"), World != nullptr && World->IsPaused());

@@ -1,6 +1,7 @@
 #include "Debug/YelkDebugState.h"
 
 #include "Car/YelkCarPaints.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugDragBar.h"
 #include "Debug/YelkDebugKeys.h"
@@ -39,6 +40,25 @@ namespace
 		}
 		Out = Number;
 		return true;
+	}
+
+	// The options object; text that is no JSON object gives an empty one.
+	TSharedPtr<FJsonObject> ParseOptions(const FString& OptionsJson)
+	{
+		TSharedPtr<FJsonObject> Options;
+		if (OptionsJson.IsEmpty() || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(OptionsJson), Options) ||
+			!Options.IsValid())
+		{
+			Options = MakeShared<FJsonObject>();
+		}
+		return Options;
+	}
+
+	FString Condensed(const TSharedPtr<FJsonObject>& Options)
+	{
+		FString Text;
+		FJsonSerializer::Serialize(Options.ToSharedRef(), TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
+		return Text;
 	}
 
 	int32 ClampToInt(double Value, int32 Low, int32 High)
@@ -80,7 +100,7 @@ void ReadDebugSwitches()
 
 double GetDebugTrailerLoadKg()
 {
-	return 0.0;
+	return UYelkTrailerComponent::GetTrailerLoadKg();
 }
 
 bool NeedsOptionsOverride()
@@ -90,11 +110,7 @@ bool NeedsOptionsOverride()
 
 FString AddGravityToOptions(const FString& OptionsJson)
 {
-	TSharedPtr<FJsonObject> Options;
-	if (OptionsJson.IsEmpty() || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(OptionsJson), Options) || !Options.IsValid())
-	{
-		Options = MakeShared<FJsonObject>();
-	}
+	TSharedPtr<FJsonObject> Options = ParseOptions(OptionsJson);
 	if (GYelkGravity > 0.0)
 	{
 		Options->SetNumberField(TEXT("grav"), GYelkGravity);
@@ -103,14 +119,10 @@ FString AddGravityToOptions(const FString& OptionsJson)
 	{
 		Options->RemoveField(TEXT("grav"));
 	}
-	const double TrailerKg = GetDebugTrailerLoadKg();
-	if (TrailerKg > 0.0)
-	{
-		Options->SetNumberField(TEXT("trl"), TrailerKg);
-	}
-	FString Text;
-	FJsonSerializer::Serialize(Options.ToSharedRef(), TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
-	return Text;
+	// The trailer's own writer sets or removes "trl", so the load has one
+	// place that decides it; its layout spans lines, and the options stay on
+	// one line for the automation log and the report that carry them.
+	return Condensed(ParseOptions(UYelkTrailerComponent::AddTrailerToOptionsJson(Condensed(Options))));
 }
 
 void ResetDebugStateForTests()
@@ -123,4 +135,5 @@ void ResetDebugStateForTests()
 	GYelkCurrentDebugActor.Reset();
 	ResetDebugKeysForTests();
 	GYelkPanelPosition = FVector2D(36.0, 56.0);
+	GYelkPanelAtStart = true;
 }

@@ -30,16 +30,17 @@ extern YELKRALLYUE_API TWeakObjectPtr<AYelkDebugActor> GYelkCurrentDebugActor;
 // Reads the debug switches of the command line unless they were read.
 YELKRALLYUE_API void ReadDebugSwitches();
 
-// The trailer's load in kilograms that the options carry ("trl"); no
-// trailer is modelled yet, so none is added.
+// The trailer's load in kilograms that the options carry ("trl"): the
+// command line's YelkTrailer=, else the saved load, else the panel's choice.
 YELKRALLYUE_API double GetDebugTrailerLoadKg();
 
 // An override is in force: the options must be re-applied after a restart.
 YELKRALLYUE_API bool NeedsOptionsOverride();
 
-// The options JSON with "grav" set (a gravity override) or removed, and the
-// trailer's load added. Text that is no JSON object is replaced by an object
-// holding only the overrides. Condensed, members in their order.
+// The options JSON with "grav" set (a gravity override) or removed, and
+// "trl" set to the trailer's load or removed. Text that is no JSON object is
+// replaced by an object holding only the overrides. Condensed, members in
+// their order ("trl" after "grav" when it is new).
 YELKRALLYUE_API FString AddGravityToOptions(const FString& OptionsJson);
 
 // Back to a fresh process's state, the panel's place and the debug keys

@@ -14,9 +14,11 @@
 
 #include "Engine/Canvas.h"
 #include "Engine/World.h"
+#include "Hud/YelkHudGauges.h"
 #include "Hud/YelkHudTriangles.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkCarPawn.h"
+#include "Settings/YelkSettings.h"
 #include "Styling/CoreStyle.h"
 #include "YelkSimulation.h"
 
@@ -27,6 +29,11 @@ namespace
 	const FLinearColor Backing(0.004f, 0.006f, 0.012f, 0.62f);
 	const FLinearColor Dim(0.402f, 0.402f, 0.497f, 1.0f);
 	const FLinearColor White(1.0f, 1.0f, 1.0f, 1.0f);
+	// The lean gauge's label above its centre, in gauge radii.
+	constexpr double LeanLabelY = 1.2;
+	// How far the normal view's panel reaches above the rows' first line, in
+	// dial units: the wheelie text's top with a margin.
+	constexpr double RowsAboveY = 0.32;
 
 	// The lean peaks of the race so far, one pair for the process; a race
 	// that went back (a rewind, a restart) starts them again.
@@ -149,11 +156,18 @@ bool DrawBikeHud(UCanvas* Canvas, const AYelkCarPawn* Pawn, float Width, float H
 	// The lean gauge: its arc, the two peaks and the lean.
 	const double R = 0.75 * K;
 	const FVector2D G = bInCar ? FVector2D(C.X - 2.27 * K, C.Y + 0.35 * K) : FVector2D(C.X - 2.6 * K, C.Y + 0.2 * K);
+	// The rows of the indicator and the rider's input: above the gauge in the
+	// normal view, on the right-hand panel from the rider's seat.
+	const double X = bInCar ? C.X + 2.27 * K : C.X - 2.6 * K;
+	const double Y = bInCar ? C.Y : C.Y - 1.25 * K;
 	if (!bInCar)
 	{
+		// One panel under the rows and the gauge, so that their dim texts
+		// read on it as the dial's do on its disc, never on the scene.
 		Flush(Canvas, List);
-		Canvas->DrawTile(static_cast<float>(G.X - 1.2 * R), static_cast<float>(G.Y - 1.25 * R), static_cast<float>(2.4 * R),
-			static_cast<float>(1.65 * R), Backing);
+		const double Top = Y - RowsAboveY * K;
+		Canvas->DrawTile(static_cast<float>(G.X - 1.2 * R), static_cast<float>(Top), static_cast<float>(2.4 * R),
+			static_cast<float>(G.Y + 0.4 * R - Top), Backing);
 	}
 	Arc(List, G, R, 0.05 * K, 210.0, 330.0, FLinearColor(1.0f, 1.0f, 1.0f, 0.35f));
 	const FLinearColor PeakColour(1.0f, 0.162f, 0.080f, 1.0f);
@@ -163,9 +177,6 @@ bool DrawBikeHud(UCanvas* Canvas, const AYelkCarPawn* Pawn, float Width, float H
 	}
 	Needle(List, G, FMath::Clamp(Lean, -60.0, 60.0), 0.05 * R, 1.05 * R, 0.07 * K, White);
 
-	// The rows of the indicator and the rider's input.
-	const double X = bInCar ? C.X + 2.27 * K : C.X - 2.6 * K;
-	const double Y = bInCar ? C.Y : C.Y - 1.25 * K;
 	const bool bFullModel = Sim->GetSimModel() == 2;
 	double Input = 0.0;
 	if (bFullModel)
@@ -188,14 +199,19 @@ bool DrawBikeHud(UCanvas* Canvas, const AYelkCarPawn* Pawn, float Width, float H
 	Flush(Canvas, List);
 
 	// The texts over the shapes.
-	Text(Canvas, FString::Printf(TEXT("%d"), FMath::RoundToInt(T.SpeedMph)), C.X, C.Y - 0.08 * K, 0.62 * K, White);
-	Text(Canvas, FYelkLoc::Text(TEXT("bike.mph"), TEXT("MPH")), C.X, C.Y + 0.3 * K, 0.2 * K, Dim);
+	// The speed in the HUD's units, as the car's dashboard shows it.
+	const bool bMph = FYelkSettings::Get().GetValue(TEXT("units")) >= 1.0;
+	Text(Canvas, FString::Printf(TEXT("%d"), FMath::RoundToInt(T.SpeedMph * (bMph ? 1.0 : YelkMphToKmh))), C.X, C.Y - 0.08 * K,
+		0.62 * K, White);
+	Text(Canvas, bMph ? FYelkLoc::Text(TEXT("bike.mph"), TEXT("MPH")) : FYelkLoc::Text(TEXT("unit.kmh"), TEXT("km/h")).ToUpper(), C.X,
+		C.Y + 0.3 * K, 0.2 * K, Dim);
 	Text(Canvas, Gear == 0 ? FYelkLoc::Text(TEXT("hud.neutral"), TEXT("N")) : FString::Printf(TEXT("%d"), Gear), C.X,
 		C.Y + 0.68 * K, 0.34 * K, FLinearColor(0.347f, 0.745f, 1.0f, 1.0f));
 	Text(Canvas, FString::Printf(TEXT("%.1fk"), T.Rpm / 1000.0), C.X, C.Y - 0.62 * K, 0.15 * K, FLinearColor(0.604f, 0.604f, 0.723f, 1.0f));
 	const TCHAR* Side = Lean < -1.0 ? TEXT(" L") : (Lean > 1.0 ? TEXT(" R") : TEXT(""));
 	Text(Canvas, FString::Printf(TEXT("%.0f°%s"), FMath::Abs(Lean), Side), G.X, G.Y + 0.22 * R, 0.17 * K, White);
-	Text(Canvas, FYelkLoc::Text(TEXT("bike.lean"), TEXT("LEAN")), G.X, G.Y - 1.08 * R, 0.13 * K, Dim);
+	// Its label above the needles' reach (1.05 r), not under the arc.
+	Text(Canvas, FYelkLoc::Text(TEXT("bike.lean"), TEXT("LEAN")), G.X, G.Y - LeanLabelY * R, 0.13 * K, Dim);
 
 	const double Wheelie = FMath::Clamp(2.0 * Pitch / RadiansToDegrees, 0.0, 1.0);
 	if (Wheelie > 0.0)

@@ -1,11 +1,12 @@
 // The motorbike's dashboard on the HUD canvas: drawn for a bike and not for
 // a car, its texts where the dial and the lean gauge are in the normal and
-// the rider's view, the basic model's "ARCADE" row, and the lean peaks that
-// start again after a rewind.
+// the rider's view, in the HUD's units, the basic model's "ARCADE" row on
+// its panel, and the lean peaks that start again after a rewind.
 #include "CarRace.h"
 
 #include "Engine/Canvas.h"
 #include "Hud/YelkBikeHud.h"
+#include "Settings/YelkSettings.h"
 
 namespace
 {
@@ -46,14 +47,25 @@ TEST_F(PawnTest, TheBikeDashboardIsDrawnForABikeInBothViews)
 		Loop.Tick(1.0f / 60.0f);
 	}
 	UCanvas* Canvas = NewObject<UCanvas>();
-	for (const bool bInCar : { false, true })
+	struct FView
 	{
-		SCOPED_TRACE(bInCar ? "in car" : "normal");
+		bool bInCar;
+		double Units; // the HUD's units: 0 km/h, 1 mph
+		const TCHAR* UnitText;
+		double PerMph;
+	};
+	for (const FView& View : { FView{ false, 0.0, TEXT("KM/H"), 1.609344 }, FView{ true, 0.0, TEXT("KM/H"), 1.609344 },
+			 FView{ false, 1.0, TEXT("MPH"), 1.0 }, FView{ true, 1.0, TEXT("MPH"), 1.0 } })
+	{
+		const bool bInCar = View.bInCar;
+		SCOPED_TRACE(testing::Message() << (bInCar ? "in car, " : "normal, ") << FString(View.UnitText).ToUtf8());
+		FYelkSettings::Get().SetValue(TEXT("units"), View.Units, Pawn->GetWorld());
 		Canvas->Init(1920, 1080);
 		ASSERT_TRUE(DrawBikeHud(Canvas, Pawn, 1920.0f, 1080.0f, bInCar));
 		const FYelkTelemetry T = Pawn->Sim->GetTelemetry();
-		const FYelkCanvasItem* Speed = FindText(*Canvas, FString::Printf(TEXT("%d"), FMath::RoundToInt(T.SpeedMph)));
-		const FYelkCanvasItem* Unit = FindText(*Canvas, TEXT("MPH"));
+		const FYelkCanvasItem* Speed =
+			FindText(*Canvas, FString::Printf(TEXT("%d"), FMath::RoundToInt(T.SpeedMph * View.PerMph)));
+		const FYelkCanvasItem* Unit = FindText(*Canvas, View.UnitText);
 		const FYelkCanvasItem* Lean = FindText(*Canvas, TEXT("LEAN"));
 		const FYelkCanvasItem* Model = FindText(*Canvas, TEXT("ARCADE"));
 		ASSERT_NE(Speed, nullptr);
@@ -71,8 +83,19 @@ TEST_F(PawnTest, TheBikeDashboardIsDrawnForABikeInBothViews)
 		EXPECT_NEAR(Middle(*Speed).X, Dial.X, 2.0);
 		EXPECT_NEAR(Middle(*Speed).Y, Dial.Y - 0.08 * K, 2.0);
 		EXPECT_NEAR(Middle(*Unit).Y, Dial.Y + 0.3 * K, 2.0);
-		// The lean gauge left of the dial.
+		// The lean gauge left of the dial, its label clear above the reach
+		// of its needles (1.05 gauge radii).
 		EXPECT_NEAR(Middle(*Lean).X, Dial.X - (bInCar ? 2.27 : 2.6) * K, 2.0);
+		const double GaugeY = Dial.Y + (bInCar ? 0.35 : 0.2) * K;
+		EXPECT_LT(Lean->Position.Y + Lean->Size.Y, GaugeY - 1.05 * 0.75 * K);
+		// The model's row lies on a dark panel, never on the bare scene.
+		const FVector2D At = Middle(*Model);
+		const bool bOnPanel = Canvas->GetStandinItems().ContainsByPredicate([&](const FYelkCanvasItem& Item) {
+			return Item.Kind == EYelkCanvasItemKind::Tile && Item.Colour.A > 0.5f && Item.Colour.R < 0.05f &&
+				At.X >= Item.Position.X && At.X <= Item.Position.X + Item.Size.X && At.Y >= Item.Position.Y &&
+				At.Y <= Item.Position.Y + Item.Size.Y;
+		});
+		EXPECT_TRUE(bOnPanel) << "ARCADE at " << At.X << ", " << At.Y;
 		EXPECT_GT(TriangleCount(*Canvas), 100);
 	}
 

@@ -346,18 +346,21 @@ TEST_F(PawnTest, TheTrailerReferenceReplaysMatch)
 {
 	struct FCase
 	{
-		const TCHAR* Name;
+		const TCHAR* Name; // empty: the check's own reference
 		const TCHAR* Options;
 		const char* Model;
+		const char* Load;
 	};
-	for (const FCase& Case : { FCase{ TEXT("YKREF_OKRUH_ZUBR_TRL6"), TEXT("trl:500,trl6:true"), "6DOF" },
-			 FCase{ TEXT("YKREF_OKRUH_ZUBR_TRL"), TEXT("trl:500"), "trailer.js" } })
+	for (const FCase& Case : { FCase{ TEXT(""), TEXT("trl:800,trl6:true"), "6DOF", "800" },
+			 FCase{ TEXT("YKREF_OKRUH_ZUBR_TRL6"), TEXT("trl:500,trl6:true"), "6DOF", "500" },
+			 FCase{ TEXT("YKREF_OKRUH_ZUBR_TRL"), TEXT("trl:500"), "trailer.js", "500" } })
 	{
 		SCOPED_TRACE(testing::Message() << FString(Case.Name).ToUtf8());
 		TearDownLevel();
 		SetUp();
+		const FString NameSwitch = *Case.Name != 0 ? FString(TEXT(" YelkReplayName=")) + Case.Name : FString();
 		AYelkCarPawn* Pawn = Boot(*FString::Printf(
-			TEXT("YelkTrack=OKRUH YelkCar=ZUBR YelkOpts=tm:true,%s -YelkTrailerReplay YelkReplayName=%s"), Case.Options, Case.Name));
+			TEXT("YelkTrack=OKRUH YelkCar=ZUBR YelkOpts=tm:true,%s -YelkTrailerReplay%s"), Case.Options, *NameSwitch));
 		ASSERT_NE(Pawn, nullptr);
 		UYelkTrailerComponent* Trailer = Pawn->FindComponentByClass<UYelkTrailerComponent>();
 		ASSERT_TRUE(Trailer->bReplayPending);
@@ -368,9 +371,9 @@ TEST_F(PawnTest, TheTrailerReferenceReplaysMatch)
 			++Ticks;
 		}
 		const std::string Log = AutoLog();
-		const std::string Name = FString(Case.Name).ToUtf8();
+		const std::string Name = *Case.Name != 0 ? FString(Case.Name).ToUtf8() : std::string("YKREF_TRL6_6DOF");
 		EXPECT_NE(Log.find("replay " + Name + " (přívěs) <- "), std::string::npos) << Log;
-		EXPECT_NE(Log.find("replay " + Name + ": konec – SHODA s webem (přívěs " + Case.Model + ", náklad 500 kg, φ "),
+		EXPECT_NE(Log.find("replay " + Name + ": konec – SHODA s webem (přívěs " + Case.Model + ", náklad " + Case.Load + " kg, φ "),
 			std::string::npos)
 			<< Log;
 		EXPECT_NE(Log.find("model vidět)"), std::string::npos) << Log;

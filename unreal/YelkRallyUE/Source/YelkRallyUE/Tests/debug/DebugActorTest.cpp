@@ -4,6 +4,7 @@
 #include "../Common/YelkLevelTest.h"
 
 #include "Camera/YelkCameraRig.h"
+#include "Car/YelkTrailerComponent.h"
 #include "Components/LineBatchComponent.h"
 #include "Debug/YelkCollisionView.h"
 #include "Debug/YelkDebugActor.h"
@@ -22,6 +23,7 @@
 #include "Input/YelkInputConfig.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformApplicationMisc.h"
+#include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
 #include "Pawn/YelkCarPawn.h"
@@ -128,28 +130,36 @@ TEST_F(DebugSwitches, ReadOnceClampedAndOnlyPositiveGravity)
 	EXPECT_EQ(GYelkGravity, 1.62);
 }
 
-TEST_F(DebugSwitches, GravityJoinsOrLeavesTheOptions)
+TEST_F(DebugSwitches, GravityAndTrailerJoinOrLeaveTheOptions)
 {
 	const struct
 	{
 		double Gravity;
+		const TCHAR* TrailerSwitch;
 		const TCHAR* Options;
 		const TCHAR* Expected;
 	} Cases[] = {
-		{9.81, TEXT("{\"ch6\":true,\"hz\":1000}"), TEXT("{\"ch6\":true,\"hz\":1000,\"grav\":9.81}")},
-		{1.62, TEXT("{ \"grav\": 3, \"hz\": 500 }"), TEXT("{\"grav\":1.62,\"hz\":500}")},
-		{0.0, TEXT("{\"grav\":3,\"hz\":500}"), TEXT("{\"hz\":500}")},
+		{9.81, TEXT(""), TEXT("{\"ch6\":true,\"hz\":1000}"), TEXT("{\"ch6\":true,\"hz\":1000,\"grav\":9.81}")},
+		{1.62, TEXT(""), TEXT("{ \"grav\": 3, \"hz\": 500 }"), TEXT("{\"grav\":1.62,\"hz\":500}")},
+		{0.0, TEXT(""), TEXT("{\"grav\":3,\"hz\":500}"), TEXT("{\"hz\":500}")},
+		// No gravity but a load: "grav" leaves, "trl" joins.
+		{0.0, TEXT("YelkTrailer=800"), TEXT("{\"grav\":3,\"hz\":1000}"), TEXT("{\"hz\":1000,\"trl\":800}")},
+		{2.0, TEXT("YelkTrailer=300"), TEXT("{\"trl\":150}"), TEXT("{\"trl\":300,\"grav\":2}")},
+		// A load of none takes an old "trl" out.
+		{3.0, TEXT("YelkTrailer=0"), TEXT("{\"trl\":150,\"hz\":1000}"), TEXT("{\"hz\":1000,\"grav\":3}")},
 		// No JSON object: only the overrides remain.
-		{5.0, TEXT(""), TEXT("{\"grav\":5}")},
-		{5.0, TEXT("not json"), TEXT("{\"grav\":5}")},
-		{5.0, TEXT("[1, 2]"), TEXT("{\"grav\":5}")},
-		{0.0, TEXT("{\"hz\":"), TEXT("{}")},
+		{5.0, TEXT(""), TEXT(""), TEXT("{\"grav\":5}")},
+		{5.0, TEXT(""), TEXT("not json"), TEXT("{\"grav\":5}")},
+		{0.0, TEXT("YelkTrailer=1500"), TEXT("[1, 2]"), TEXT("{\"trl\":1500}")},
+		{0.0, TEXT(""), TEXT("{\"hz\":"), TEXT("{}")},
 	};
 	for (const auto& Case : Cases)
 	{
+		FCommandLine::Set(Case.TrailerSwitch);
+		UYelkTrailerComponent::ResetTrailerLoadForTests();
 		GYelkGravity = Case.Gravity;
 		EXPECT_EQ(AddGravityToOptions(Case.Options), FString(Case.Expected)) << FString(Case.Options).ToUtf8();
-		EXPECT_EQ(NeedsOptionsOverride(), Case.Gravity > 0.0);
+		EXPECT_EQ(NeedsOptionsOverride(), Case.Gravity > 0.0 || UYelkTrailerComponent::GetTrailerLoadKg() > 0.0);
 	}
 }
 
@@ -193,6 +203,9 @@ TEST_F(DebugSwitches, MenuReportHasNoCarButEveryFixedMember)
 	EXPECT_EQ(Json->GetStringField(TEXT("build")), FString(TEXT("Development")));
 	EXPECT_EQ(Json->GetStringField(TEXT("engine")), FString(TEXT("5.4.0-0+YelkStandin")));
 	EXPECT_EQ(Json->GetNumberField(TEXT("coreVersion")), 1.0);
+	// The rendering interface the pictures come from is named.
+	EXPECT_FALSE(Json->GetStringField(TEXT("rhi")).IsEmpty());
+	EXPECT_EQ(Json->GetStringField(TEXT("rhi")), FApp::GetGraphicsRHI());
 	ExpectKeyOrder(Report, {TEXT("time"), TEXT("engine"), TEXT("build"), TEXT("coreVersion"), TEXT("gpu"), TEXT("rhi"),
 		TEXT("language"), TEXT("track"), TEXT("paused"), TEXT("fps"), TEXT("cvars"), TEXT("debug"), TEXT("menuTrack"),
 		TEXT("menuCar"), TEXT("menuOptions"), TEXT("cmdline")});
@@ -200,7 +213,7 @@ TEST_F(DebugSwitches, MenuReportHasNoCarButEveryFixedMember)
 
 TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 {
-	AYelkCarPawn* Car = Boot(TEXT("YelkGravity=5 YelkPhysView=2 -YelkDebugCG YelkDebugCopy=0.5 YelkNetPassword=letmein"));
+	AYelkCarPawn* Car = Boot(TEXT("YelkGravity=5 YelkTrailer=800 YelkPhysView=2 -YelkDebugCG YelkDebugCopy=0.5 YelkNetPassword=letmein"));
 	ASSERT_NE(Car, nullptr);
 	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
 	ASSERT_NE(Actor, nullptr);
@@ -210,6 +223,11 @@ TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 	TSharedPtr<FJsonObject> Options;
 	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->OptionsJson), Options));
 	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 5.0);
+	EXPECT_EQ(Options->GetNumberField(TEXT("trl")), 800.0);
+	// The simulation took the load: it tows the trailer.
+	FYelkTrailerState Trailer;
+	ASSERT_TRUE(Car->Sim->GetTrailerState(Trailer));
+	EXPECT_EQ(Trailer.CargoKg, 800.0);
 	// ... beside the options the pawn had.
 	EXPECT_GT(Options->Values.Num(), 1);
 
@@ -269,7 +287,7 @@ TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 	EXPECT_EQ(Debug->GetNumberField(TEXT("physView")), 2.0);
 	EXPECT_TRUE(Debug->GetBoolField(TEXT("cg")));
 	EXPECT_EQ(Debug->GetNumberField(TEXT("gravity")), 5.0);
-	EXPECT_EQ(Debug->GetNumberField(TEXT("trailerKg")), 0.0);
+	EXPECT_EQ(Debug->GetNumberField(TEXT("trailerKg")), 800.0);
 	EXPECT_FALSE(Debug->GetBoolField(TEXT("debugText")));
 	EXPECT_TRUE(Json->GetObjectField(TEXT("cvars"))->HasField(TEXT("yelk.Quality")));
 	const FString CommandLine = Json->GetStringField(TEXT("cmdline"));
@@ -467,7 +485,9 @@ TEST_F(DebugLevel, ARestartElsewhereReappliesTheOverrideOnce)
 	Car->OptionsJson = TEXT("{\"hz\":1000}");
 	Car->Sim->ResetRace();
 	Loop.Run(1, 1.0f / 60.0f);
-	EXPECT_TRUE(Car->OptionsJson.Contains(TEXT("\"grav\":5"))) << Car->OptionsJson.ToUtf8();
+	TSharedPtr<FJsonObject> Options;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->OptionsJson), Options));
+	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 5.0) << Car->OptionsJson.ToUtf8();
 	const int32 After = Car->Sim->GetTelemetry().Frame;
 	EXPECT_LT(After, 10);
 	// Once: the race runs on from there.

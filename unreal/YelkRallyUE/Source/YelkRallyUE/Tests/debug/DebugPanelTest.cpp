@@ -2,6 +2,7 @@
 // keys, the drag bar, and rows whose actions reach the race and the log.
 #include "../Common/YelkLevelTest.h"
 
+#include "Car/YelkTrailerComponent.h"
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugDragBar.h"
 #include "Debug/YelkDebugPanel.h"
@@ -191,6 +192,63 @@ TEST_F(DebugPanel, GravityPresetsStepAndRestartTheRace)
 	EXPECT_FALSE(Actor->Car->OptionsJson.Contains(TEXT("grav")));
 }
 
+TEST_F(DebugPanel, TrailerLoadStepsHitchesAndDropsTheTrailer)
+{
+	SYelkDebugPanel* Panel = Open(TEXT("YelkTrailer=800"));
+	ASSERT_NE(Panel, nullptr);
+	const int32 Trailer = Row(*Panel, TEXT("debug.trailer"));
+	ASSERT_TRUE(Panel->GetRows()[Trailer].bSelectable);
+	EXPECT_EQ(Value(*Panel, Trailer), FString(TEXT("800 kg")));
+	Loop.Run(30, 1.0f / 60.0f);
+	const int32 FrameBefore = Actor->Car->Sim->GetTelemetry().Frame;
+	ASSERT_GT(FrameBefore, 5);
+
+	// A step up takes the next load, restarts the race and tows it.
+	Panel->StepRow(Trailer, +1);
+	EXPECT_EQ(UYelkTrailerComponent::GetTrailerLoadKg(), 1500.0);
+	EXPECT_EQ(Value(*Panel, Trailer), FString(TEXT("1500 kg")));
+	EXPECT_LT(Actor->Car->Sim->GetTelemetry().Frame, FrameBefore);
+	EXPECT_TRUE(Logged(TEXT("panel: trailer 1500 kg")));
+	TSharedPtr<FJsonObject> Options;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Actor->Car->OptionsJson), Options));
+	EXPECT_EQ(Options->GetNumberField(TEXT("trl")), 1500.0);
+	Loop.Run(3, 1.0f / 60.0f);
+	FYelkTrailerState State;
+	ASSERT_TRUE(Actor->Car->Sim->GetTrailerState(State));
+	EXPECT_EQ(State.CargoKg, 1500.0);
+
+	// Down through the list to no load: "trl" leaves and the trailer with it.
+	Panel->StepRow(Trailer, -1);
+	Panel->StepRow(Trailer, -1);
+	EXPECT_EQ(Value(*Panel, Trailer), FString(TEXT("300 kg")));
+	Panel->StepRow(Trailer, -1);
+	Panel->StepRow(Trailer, -1);
+	EXPECT_EQ(Value(*Panel, Trailer), FYelkLoc::Text(TEXT("debug.off")));
+	EXPECT_FALSE(Actor->Car->OptionsJson.Contains(TEXT("trl")));
+	Loop.Run(3, 1.0f / 60.0f);
+	EXPECT_FALSE(Actor->Car->Sim->GetTrailerState(State) && State.bValid);
+	// Below none the list wraps to its heaviest load.
+	Panel->StepRow(Trailer, -1);
+	EXPECT_EQ(Value(*Panel, Trailer), FString(TEXT("30000 kg")));
+}
+
+TEST_F(DebugPanel, RowsThatCannotBeUsedAreDrawnFaded)
+{
+	SYelkDebugPanel* Panel = Open();
+	ASSERT_NE(Panel, nullptr);
+	int32 Dimmed = 0;
+	for (const FYelkDebugRow& R : Panel->GetRows())
+	{
+		ASSERT_TRUE(R.Widget.IsValid()) << R.Label.ToUtf8();
+		// Section headers are no rows to use and keep their full colour.
+		const float Expected = R.bSelectable || R.bHeader ? 1.0f : 0.45f;
+		EXPECT_EQ(R.Widget->GetRenderOpacity(), Expected) << R.Label.ToUtf8();
+		Dimmed += R.bSelectable || R.bHeader ? 0 : 1;
+	}
+	EXPECT_GT(Dimmed, 0);
+	EXPECT_EQ(Panel->GetRows()[Row(*Panel, TEXT("debug.damage"))].Widget->GetRenderOpacity(), 0.45f);
+}
+
 TEST_F(DebugPanel, VolumesWeatherAndPaintStepWithinTheirRanges)
 {
 	SYelkDebugPanel* Panel = Open();
@@ -266,10 +324,24 @@ TEST_F(DebugPanel, DragBarMovesClampsAndCentres)
 	ASSERT_NE(Panel, nullptr);
 	FSlateApplication& App = FSlateApplication::Get();
 	const FVector2D Screen = App.GetStandinViewportSize();
-	const FVector2D Grab(36.0 + 200.0, 56.0 + 12.0);
+	// It opens in the top-right corner, clear of the radar and the version
+	// label at the top left, and stays there while the window changes size.
+	const FVector2D Start(Screen.X - 640.0 - 36.0, 56.0);
+	EXPECT_EQ(GYelkPanelPosition, Start);
+	App.SetStandinViewportSize(FVector2D(1280.0, 720.0));
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_EQ(GYelkPanelPosition, FVector2D(1280.0 - 640.0 - 36.0, 56.0));
+	App.SetStandinViewportSize(Screen);
+	Loop.Run(1, 1.0f / 60.0f);
+	ASSERT_EQ(GYelkPanelPosition, Start);
+
+	const FVector2D Grab = Start + FVector2D(200.0, 12.0);
 	ASSERT_TRUE(App.ProcessMouseButtonDownEvent(FPointerEvent(Grab, Grab, EKeys::LeftMouseButton)));
 	App.ProcessMouseMoveEvent(FPointerEvent(Grab + FVector2D(30, 20), Grab, EKeys::Invalid));
-	EXPECT_EQ(GYelkPanelPosition, FVector2D(66.0, 76.0));
+	EXPECT_EQ(GYelkPanelPosition, Start + FVector2D(30.0, 20.0));
+	// Once dragged, it stays where it was put.
+	Loop.Run(1, 1.0f / 60.0f);
+	EXPECT_EQ(GYelkPanelPosition, Start + FVector2D(30.0, 20.0));
 	// Far off the screen: the tick keeps 120 x 40 units of the panel on it.
 	App.ProcessMouseMoveEvent(FPointerEvent(Grab + FVector2D(5000, 5000), Grab + FVector2D(30, 20), EKeys::Invalid));
 	App.ProcessMouseButtonUpEvent(FPointerEvent(Grab + FVector2D(5000, 5000), Grab + FVector2D(5000, 5000), EKeys::LeftMouseButton));
