@@ -510,7 +510,7 @@ void SYelkMenu::RebuildPage()
 
 	const FYelkMenuStyle& Style = GetMenuStyle();
 	const bool bMain = Page == EYelkMenuPage::Main;
-	const bool bFullScreen = Page == EYelkMenuPage::Language;
+	const bool bFullScreen = Page == EYelkMenuPage::Language || Page == EYelkMenuPage::TrackSelect || Page == EYelkMenuPage::CarSelect;
 	ChildSlot[SNew(SOverlay)
 		+ SOverlay::Slot()[SNew(SBorder).BorderImage(bMain ? &Style.MenuBackdropLight : &Style.MenuBackdrop).Padding(FMargin(0.0f))[SNullWidget::NullWidget]]
 		+ SOverlay::Slot()

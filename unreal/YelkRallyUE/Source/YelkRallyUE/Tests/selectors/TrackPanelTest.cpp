@@ -133,7 +133,7 @@ TEST_F(MenuTest, AnEmptyCarListShowsNoChoicesAndPicksNothing)
 	SYelkMenu& Shown = Open(EYelkMenuPage::CarSelect);
 	const TSharedPtr<SYelkCarSelect> Page = StaticCastSharedPtr<SYelkCarSelect>(Shown.GetFocusTarget());
 	ASSERT_TRUE(Page.IsValid());
-	EXPECT_EQ(Page->GetChoicePanel()->NumSlots(), 0);
+	EXPECT_EQ(Page->GetSwatchRow()->NumSlots(), 0);
 	EXPECT_EQ(Page->GetDataPanel()->NumSlots(), 0);
 	EXPECT_EQ(Page->GetPendingWheelChoice(), FYelkWheelChoice());
 	for (const FKey& Key : { EKeys::Enter, EKeys::Down, FKey(TEXT("W")), FKey(TEXT("G")), FKey(TEXT("Three")) })
