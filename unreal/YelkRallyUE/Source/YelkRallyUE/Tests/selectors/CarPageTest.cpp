@@ -134,12 +134,12 @@ TEST_F(MenuTest, TheViewsHeightFollowsTheMiddleColumn)
 		bool bWheelLooks;
 		float Height;
 	} Cases[] = {
-		{ FVector2D(0.0, 0.0), true, 450.0f },		   // before the first layout
-		{ FVector2D(1400.0, 900.0), true, 674.0f },	   // the rows under the view take 226
-		{ FVector2D(1400.0, 900.0), false, 804.0f },   // 96 without wheel looks
+		{ FVector2D(0.0, 0.0), true, 450.0f },                       // before the first layout
+		{ FVector2D(1400.0, 900.0), true, 674.0f },                  // the rows under the view take 226
+		{ FVector2D(1400.0, 900.0), false, 804.0f },                 // 96 without wheel looks
 		{ FVector2D(2000.0, 4000.0), true, 2000.0f * 9.0f / 14.0f }, // 14:9 of the width
-		{ FVector2D(5000.0, 9000.0), true, 2000.0f },  // at most 2000
-		{ FVector2D(700.0, 300.0), true, 120.0f },	   // at least 120
+		{ FVector2D(5000.0, 9000.0), true, 2000.0f },                // at most 2000
+		{ FVector2D(700.0, 300.0), true, 120.0f },                   // at least 120
 	};
 	for (const auto& Case : Cases)
 	{
