@@ -256,4 +256,13 @@ TEST_F(MenuTest, TilesChipsAndCardsLightUpUnderThePointer)
 	}
 	// The picture kept shows the hovered chip.
 	KeepPicture(*Harness, "selectors_carsel_hover");
+
+	// A wheel card resting under the pointer names its design in a tool tip.
+	const FSlateRect CardRect = Harness->GetRect(Card);
+	Harness->MouseMove(CardRect.GetTopLeft() + CardRect.GetSize() * 0.5);
+	Harness->Frames(40);
+	EXPECT_EQ(FSlateApplication::Get().GetStandinToolTipOwner(), Card);
+	const FYelkWheelDesign& Design = Catalog.Designs[OtherDesign];
+	EXPECT_EQ(Card->GetToolTipText().ToString(), FYelkLoc::Text(*(TEXT("carsel.wheel_") + Design.Id), *Design.Name));
+	EXPECT_EQ(Harness->FindTexts(Card->GetToolTipText().ToString()).Num(), 1);
 }
