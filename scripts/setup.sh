@@ -7,12 +7,13 @@ set -euo pipefail
 # instructions in the built core.
 # libsodium, libccd and libode serve the tests only: independent
 # implementations that the crypto, collision and rigid-body tests check against.
-# libpng writes the stand-in's screenshots; FreeType and the DejaVu fonts
-# measure and draw its user-interface text. SDL2 gives the game its window,
+# libpng writes the stand-in's screenshots; FreeType and the DejaVu fonts (the
+# extra package holds the light and oblique faces) measure and draw its
+# user-interface text. SDL2 gives the game its window,
 # input devices and sound device.
 packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsodium-dev libccd-dev libode-dev libpng-dev pkg-config
-          libfreetype-dev fonts-dejavu-core libsdl2-dev)
+          libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev)
 # Xvfb (a display without a screen) and x11-utils (xwininfo) serve the run
 # check of the window on a real X display.
 packages+=(xvfb x11-utils)

@@ -11,6 +11,9 @@ void STextBlock::Construct(const FArguments& InArgs)
 	AutoWrapText = InArgs._AutoWrapText;
 	WrapTextAt = InArgs._WrapTextAt;
 	Margin = InArgs._Margin;
+	ShadowOffset = InArgs._ShadowOffset;
+	ShadowColorAndOpacity = InArgs._ShadowColorAndOpacity;
+	OverflowPolicy = InArgs._OverflowPolicy;
 }
 
 float STextBlock::GetWrapWidth() const
@@ -54,9 +57,15 @@ int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 	const int32 LineHeight = YelkStandinFonts::GetMetrics(FontInfo).LineHeight;
 	const ETextJustify::Type Justify = Justification.Get(ETextJustify::Left);
 	const FLinearColor Tint = ColorAndOpacity.Get().GetSpecifiedColor();
-	const TArray<FString> Lines = GetWrappedLines();
+	const FVector2D Shadow = ShadowOffset.Get(FVector2D::ZeroVector);
+	const FLinearColor ShadowColor = ShadowColorAndOpacity.Get(FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+	TArray<FString> Lines = GetWrappedLines();
 	for (int32 Index = 0; Index < Lines.Num(); ++Index)
 	{
+		if (OverflowPolicy == ETextOverflowPolicy::Ellipsis)
+		{
+			Lines[Index] = YelkStandinFonts::EllipsizeText(Lines[Index], FontInfo, Inner);
+		}
 		const float Width = static_cast<float>(YelkStandinFonts::MeasureWidth(Lines[Index], FontInfo));
 		float X = M.Left;
 		if (Justify == ETextJustify::Center)
@@ -68,8 +77,8 @@ int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 			X += Inner - Width;
 		}
 		const FVector2D Offset(X, M.Top + static_cast<float>(LineHeight * Index));
-		FSlateDrawElement::MakeText(OutDrawElements, static_cast<uint32>(LayerId), AllottedGeometry.ToPaintGeometry(Offset, FVector2D(Width, LineHeight)),
-			Lines[Index], FontInfo, ESlateDrawEffect::None, Tint);
+		FSlateDrawElement::MakeShadowedText(OutDrawElements, static_cast<uint32>(LayerId),
+			AllottedGeometry.ToPaintGeometry(Offset, FVector2D(Width, LineHeight)), Lines[Index], FontInfo, Tint, Shadow, ShadowColor);
 	}
 	return LayerId;
 }

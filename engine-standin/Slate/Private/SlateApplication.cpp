@@ -2,6 +2,10 @@
 
 #include "Framework/Application/IInputProcessor.h"
 #include "GenericPlatform/GenericApplication.h"
+#include "Brushes/SlateRoundedBoxBrush.h"
+#include "HAL/PlatformTime.h"
+#include "Standin/StandinFonts.h"
+#include "Styling/CoreStyle.h"
 #include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/SWidget.h"
 
@@ -101,6 +105,50 @@ void FSlateApplication::Tick(float DeltaTime)
 	const FGeometry WindowGeometry(FVector2D::ZeroVector, ViewportSize);
 	const FPaintArgs Args(CurrentTime, DeltaTime);
 	Root->Paint(Args, WindowGeometry, WindowGeometry.GetLayoutBoundingRect(), DrawElements, 0, FWidgetStyle(), true);
+	PaintToolTip();
+}
+
+void FSlateApplication::PaintToolTip()
+{
+	bToolTipShown = false;
+	TSharedPtr<SWidget> Owner;
+	for (int32 Index = Hovered.Num() - 1; Index >= 0 && !Owner.IsValid(); --Index)
+	{
+		const TSharedPtr<SWidget> Widget = Hovered[Index].Pin();
+		Owner = Widget.IsValid() && Widget->HasToolTip() && Widget->WasPaintedLastFrame() ? Widget : nullptr;
+	}
+	if (Owner != ToolTipOwner.Pin())
+	{
+		ToolTipOwner = Owner;
+		ToolTipSince = CurrentTime;
+	}
+	if (!Owner.IsValid() || CurrentTime - ToolTipSince < ToolTipDelay)
+	{
+		return;
+	}
+	const FString Text = Owner->GetToolTipText().ToString();
+	if (Text.IsEmpty())
+	{
+		return;
+	}
+	static const FSlateRoundedBoxBrush Background(FLinearColor(0.01f, 0.01f, 0.012f, 0.94f), 4.0f, FLinearColor(0.25f, 0.25f, 0.27f, 1.0f), 1.0f);
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 9.0f);
+	const FVector2D TextSize(YelkStandinFonts::MeasureWidth(Text, Font), YelkStandinFonts::GetMetrics(Font).LineHeight);
+	const FVector2D Padding(8.0, 4.0);
+	const FVector2D Size = TextSize + Padding * 2.0;
+	// Below and right of the pointer's tip, moved back inside the window.
+	FVector2D Position = CursorPosition + FVector2D(12.0, 18.0);
+	Position.X = FMath::Max(0.0, FMath::Min(Position.X, ViewportSize.X - Size.X));
+	Position.Y = FMath::Max(0.0, FMath::Min(Position.Y, ViewportSize.Y - Size.Y));
+	int32 Top = 0;
+	for (const FSlateDrawElement& Element : DrawElements.GetElements())
+	{
+		Top = FMath::Max(Top, Element.Layer);
+	}
+	FSlateDrawElement::MakeBox(DrawElements, static_cast<uint32>(Top + 1), FPaintGeometry(Position, Size), &Background);
+	FSlateDrawElement::MakeText(DrawElements, static_cast<uint32>(Top + 2), FPaintGeometry(Position + Padding, TextSize), Text, Font, ESlateDrawEffect::None,
+		FLinearColor(0.9f, 0.9f, 0.9f, 1.0f));
+	bToolTipShown = true;
 }
 
 bool FSlateApplication::SetKeyboardFocus(const TSharedPtr<SWidget>& OptionalWidgetToFocus, EFocusCause ReasonFocusIsChanging)
@@ -430,12 +478,49 @@ void FSlateApplication::UpdateHover(const FPointerEvent& MouseEvent)
 	Hovered = Now;
 }
 
+bool FSlateApplication::IsDoubleClick(const FPointerEvent& MouseEvent)
+{
+	const double Now = FPlatformTime::Seconds();
+	const FVector2D Position = MouseEvent.GetScreenSpacePosition();
+	const bool bDouble = bPressArmed && !MouseEvent.IsTouchEvent() && MouseEvent.GetEffectingButton() == ArmedButton &&
+						 Now - ArmedTime <= DoubleClickSeconds && FMath::Abs(Position.X - ArmedPosition.X) <= DoubleClickReach &&
+						 FMath::Abs(Position.Y - ArmedPosition.Y) <= DoubleClickReach;
+	// A double click ends the pair: the press after it starts a new one.
+	bPressArmed = !bDouble && !MouseEvent.IsTouchEvent();
+	ArmedButton = MouseEvent.GetEffectingButton();
+	ArmedTime = Now;
+	ArmedPosition = Position;
+	return bDouble;
+}
+
 bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent)
+{
+	if (IsDoubleClick(MouseEvent))
+	{
+		return ProcessMouseButtonDoubleClickEvent(MouseEvent);
+	}
+	return ProcessMousePress(MouseEvent);
+}
+
+bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const FPointerEvent& MouseEvent)
+{
+	CursorPosition = MouseEvent.GetScreenSpacePosition();
+	if (RoutePointer(MouseEvent, [&MouseEvent](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonDoubleClick(Geometry, MouseEvent); }))
+	{
+		return true;
+	}
+	// Widgets that know no double click see the second press as a press.
+	return ProcessMousePress(MouseEvent);
+}
+
+bool FSlateApplication::ProcessMousePress(const FPointerEvent& MouseEvent)
 {
 	if (!MouseEvent.IsTouchEvent())
 	{
 		CursorPosition = MouseEvent.GetScreenSpacePosition();
 	}
+	// A press puts the tool tip away until the pointer rests again.
+	ToolTipSince = CurrentTime;
 	const TSharedPtr<SWidget> FocusBefore = FocusedWidget.Pin();
 	const TArray<TSharedRef<SWidget>> Under = LocateWidgetsUnder(MouseEvent.GetScreenSpacePosition());
 	const bool bHandled = RoutePointer(MouseEvent,
@@ -526,6 +611,10 @@ void FSlateApplication::ResetStandin()
 	CurrentTime = 0.0;
 	LastDeltaTime = 0.0f;
 	CursorPosition = FVector2D::ZeroVector;
+	bPressArmed = false;
+	ToolTipOwner.Reset();
+	ToolTipSince = 0.0;
+	bToolTipShown = false;
 	PaintFrame = 0;
 	FocusDepth = 0;
 }

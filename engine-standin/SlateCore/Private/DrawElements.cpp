@@ -43,6 +43,26 @@ void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, uint32 In
 	ElementList.Add(std::move(Element));
 }
 
+void FSlateDrawElement::MakeShadowedText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry,
+	const FString& InText, const FSlateFontInfo& InFontInfo, const FLinearColor& InTint, const FVector2D& InShadowOffset, const FLinearColor& InShadowColor)
+{
+	if (InText.IsEmpty())
+	{
+		return;
+	}
+	FSlateDrawElement Element;
+	Element.Kind = EYelkDrawElementKind::Text;
+	Element.Layer = static_cast<int32>(InLayer);
+	Element.Position = PaintGeometry.DrawPosition;
+	Element.Size = PaintGeometry.DrawSize;
+	Element.Text = InText;
+	Element.Font = InFontInfo;
+	Element.Tint = InTint;
+	Element.ShadowOffset = InShadowOffset;
+	Element.ShadowColor = InShadowColor;
+	ElementList.Add(std::move(Element));
+}
+
 void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const FText& InText,
 	const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
@@ -116,6 +136,7 @@ void FSlateWindowElementList::Add(FSlateDrawElement&& Element)
 	if (Opacity < 1.0f)
 	{
 		Element.Tint.A *= Opacity;
+		Element.ShadowColor.A *= Opacity;
 		for (FSlateVertex& Vertex : Element.Vertices)
 		{
 			Vertex.Color.A = static_cast<uint8>(FMath::RoundToInt(static_cast<float>(Vertex.Color.A) * Opacity));

@@ -2,6 +2,7 @@
 
 #include "Fonts/FontMeasure.h"
 #include "Logging/LogMacros.h"
+#include "Misc/Paths.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -88,7 +89,6 @@ namespace
 			return Slot.get();
 		}
 
-	private:
 		// Points at 96 dots per inch in 26.6 pixels, rounded to the nearest 64th.
 		static int32 PointsToPixels26(float Points)
 		{
@@ -96,6 +96,7 @@ namespace
 			return static_cast<int32>(Pixels64 + 0.5);
 		}
 
+	private:
 		bool EnsureLibrary()
 		{
 			if (Library == nullptr && !bLibraryFailed)
@@ -167,6 +168,16 @@ FString YelkStandinFonts::GetFontPath(const FSlateFontInfo& Font)
 	{
 		return FString(FontFolder) + TEXT("DejaVuSans.ttf");
 	}
+	// The light and slanted faces come in a second package; without it a
+	// text keeps its words in the regular face rather than vanish.
+	const TCHAR* Extra = Font.TypefaceFontName == FName(TEXT("Light"))    ? TEXT("DejaVuSans-ExtraLight.ttf")
+						 : Font.TypefaceFontName == FName(TEXT("Italic")) ? TEXT("DejaVuSans-Oblique.ttf")
+																		  : nullptr;
+	if (Extra != nullptr)
+	{
+		const FString Path = FString(FontFolder) + Extra;
+		return FPaths::FileExists(Path) ? Path : FString(FontFolder) + TEXT("DejaVuSans.ttf");
+	}
 	return FString();
 }
 
@@ -222,19 +233,66 @@ TArray<uint32> YelkStandinFonts::DecodeText(const FString& Text)
 	return CodePoints;
 }
 
+int32 YelkStandinFonts::GetLetterSpacingPixels(const FSlateFontInfo& Font)
+{
+	if (Font.LetterSpacing == 0)
+	{
+		return 0;
+	}
+	// The em in 26.6 pixels times thousandths, rounded half away from zero
+	// in integers, so every compiler places the letters alike.
+	const int64 Scaled = static_cast<int64>(Font.LetterSpacing) * FFontCache::PointsToPixels26(Font.Size);
+	const int64 Unit = 64 * 1000;
+	return static_cast<int32>(Scaled >= 0 ? (Scaled + Unit / 2) / Unit : -((-Scaled + Unit / 2) / Unit));
+}
+
 int32 YelkStandinFonts::MeasureWidth(const FString& Text, const FSlateFontInfo& Font)
 {
 	const TArray<uint32> CodePoints = DecodeText(Text);
+	const int32 Spacing = CodePoints.Num() > 1 ? GetLetterSpacingPixels(Font) * (CodePoints.Num() - 1) : 0;
 	if (!IsFontAvailable(Font))
 	{
-		return CodePoints.Num() * EstimateAdvance(Font);
+		return CodePoints.Num() * EstimateAdvance(Font) + Spacing;
 	}
 	int32 Width = 0;
 	for (uint32 CodePoint : CodePoints)
 	{
 		Width += GetGlyph(Font, CodePoint).Advance;
 	}
-	return Width;
+	return Width + Spacing;
+}
+
+FString YelkStandinFonts::EllipsizeText(const FString& Text, const FSlateFontInfo& Font, float MaxWidth)
+{
+	if (static_cast<float>(MeasureWidth(Text, Font)) <= MaxWidth)
+	{
+		return Text;
+	}
+	const FString Ellipsis(TEXT("\u2026"));
+	// Cut at whole code points (a surrogate pair stays together), the longest
+	// start that still fits with the ellipsis.
+	const TArray<uint32> CodePoints = DecodeText(Text);
+	FString Best = Ellipsis;
+	FString Head;
+	for (const uint32 CodePoint : CodePoints)
+	{
+		if (CodePoint >= 0x10000)
+		{
+			Head.AppendChar(static_cast<TCHAR>(0xD800 + ((CodePoint - 0x10000) >> 10)));
+			Head.AppendChar(static_cast<TCHAR>(0xDC00 + ((CodePoint - 0x10000) & 0x3FF)));
+		}
+		else
+		{
+			Head.AppendChar(static_cast<TCHAR>(CodePoint));
+		}
+		const FString Candidate = Head.TrimEnd() + Ellipsis;
+		if (static_cast<float>(MeasureWidth(Candidate, Font)) > MaxWidth)
+		{
+			break;
+		}
+		Best = Candidate;
+	}
+	return Best;
 }
 
 TArray<FString> YelkStandinFonts::WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth)

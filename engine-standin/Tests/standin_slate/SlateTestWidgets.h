@@ -38,6 +38,7 @@ public:
 	bool bHandleKeys = false;
 	bool bHandlePreview = false;
 	bool bHandlePointer = true;
+	bool bHandleDoubleClick = true;
 
 	FReply OnPreviewKeyDown(const FGeometry&, const FKeyEvent& Event) override
 	{
@@ -63,6 +64,11 @@ public:
 	{
 		Events.Add(Event.IsTouchEvent() ? TEXT("touchdown") : TEXT("down"));
 		return bHandlePointer ? FReply::Handled().CaptureMouse(AsShared()) : FReply::Unhandled();
+	}
+	FReply OnMouseButtonDoubleClick(const FGeometry&, const FPointerEvent&) override
+	{
+		Events.Add(TEXT("double"));
+		return bHandleDoubleClick ? FReply::Handled() : FReply::Unhandled();
 	}
 	FReply OnMouseButtonUp(const FGeometry&, const FPointerEvent&) override
 	{

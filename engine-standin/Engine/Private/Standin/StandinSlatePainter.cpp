@@ -266,24 +266,27 @@ namespace
 	int32 PlaceGlyphs(const FSlateDrawElement& Element, TArray<FPlacedGlyph>& Out)
 	{
 		const int32 Ascender = YelkStandinFonts::GetMetrics(Element.Font).Ascender;
+		const int32 Spacing = YelkStandinFonts::GetLetterSpacingPixels(Element.Font);
 		int32 PenX = static_cast<int32>(std::floor(Element.Position.X + 0.5));
 		for (uint32 CodePoint : YelkStandinFonts::DecodeText(Element.Text))
 		{
 			const FYelkGlyph& Glyph = YelkStandinFonts::GetGlyph(Element.Font, CodePoint);
 			Out.Add(FPlacedGlyph{ &Glyph, PenX });
-			PenX += Glyph.Advance;
+			PenX += Glyph.Advance + Spacing;
 		}
 		return static_cast<int32>(std::floor(Element.Position.Y + 0.5)) + Ascender;
 	}
 
-	void PaintText(const FSlateDrawElement& Element, const FPaintColour& Colour, const TArray<FPlacedGlyph>& Glyphs, int32 Baseline,
-		FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	// The glyphs at whole pixels, moved by (ShiftX, ShiftY) (a shadow's offset).
+	void PaintGlyphs(const FSlateDrawElement& Element, const FPaintColour& Colour, const TArray<FPlacedGlyph>& Glyphs, int32 Baseline, int32 ShiftX,
+		int32 ShiftY, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
 	{
 		const FSlateRect& Clip = Element.ClipRect;
+		Baseline += ShiftY;
 		for (const FPlacedGlyph& Placed : Glyphs)
 		{
 			const FYelkGlyph& Glyph = *Placed.Glyph;
-			const int32 PenX = Placed.PenX;
+			const int32 PenX = Placed.PenX + ShiftX;
 			for (int32 Row = 0; Row < Glyph.Height; ++Row)
 			{
 				const int32 Y = Baseline - Glyph.Top + Row;
@@ -306,6 +309,28 @@ namespace
 				}
 			}
 		}
+	}
+
+	// A shadow's offset in whole pixels, as the glyphs stand on whole pixels.
+	int32 ShadowPixels(double Offset)
+	{
+		return static_cast<int32>(std::floor(FMath::Clamp(Offset, -64.0, 64.0) + 0.5));
+	}
+
+	bool HasShadow(const FSlateDrawElement& Element)
+	{
+		return Element.ShadowColor.A > 0.0f && (ShadowPixels(Element.ShadowOffset.X) != 0 || ShadowPixels(Element.ShadowOffset.Y) != 0);
+	}
+
+	// The shadow first, then the text over it.
+	void PaintText(const FSlateDrawElement& Element, const FPaintColour& Colour, const FPaintColour& Shadow, const TArray<FPlacedGlyph>& Glyphs,
+		int32 Baseline, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
+	{
+		if (HasShadow(Element))
+		{
+			PaintGlyphs(Element, Shadow, Glyphs, Baseline, ShadowPixels(Element.ShadowOffset.X), ShadowPixels(Element.ShadowOffset.Y), Image, Rows);
+		}
+		PaintGlyphs(Element, Colour, Glyphs, Baseline, 0, 0, Image, Rows);
 	}
 
 	void PaintLines(const FSlateDrawElement& Element, const FPaintColour& Colour, FYelkStandinImage& Image, const FYelkPaintRows& Rows)
@@ -410,7 +435,7 @@ struct FYelkSlatePaintList::FPrepared
 	FYelkPaintRows Rows;
 	// The text's, the lines', the box's fill or the image's tint.
 	FPaintColour Colour;
-	// A rounded box's outline.
+	// A rounded box's outline, or a text's shadow.
 	FPaintColour Ring;
 	// An image's texels (BGRA bytes), their size, and whether their alpha is
 	// ignored (a render target's).
@@ -453,18 +478,23 @@ namespace
 		switch (P.Kind)
 		{
 		case EYelkPreparedKind::Text:
+		{
+			// The shadow's rows too (above or below the text's).
+			const int32 ShadowY = HasShadow(Element) ? ShadowPixels(Element.ShadowOffset.Y) : 0;
 			for (const FPlacedGlyph& Placed : P.Glyphs)
 			{
 				if (Placed.Glyph->Height > 0 && Placed.Glyph->Width > 0)
 				{
 					FPixelSpan Span;
 					Span.X1 = 1;
-					Span.Y0 = FMath::Max(P.Baseline - Placed.Glyph->Top, 0);
-					Span.Y1 = FMath::Min(P.Baseline - Placed.Glyph->Top + Placed.Glyph->Height, Image.Height);
+					const int32 Top = P.Baseline - Placed.Glyph->Top;
+					Span.Y0 = FMath::Max(Top + FMath::Min(ShadowY, 0), 0);
+					Span.Y1 = FMath::Min(Top + Placed.Glyph->Height + FMath::Max(ShadowY, 0), Image.Height);
 					TakeRows(Span, Rows);
 				}
 			}
 			break;
+		}
 		case EYelkPreparedKind::Lines:
 		{
 			const double Reach = Element.Thickness * 0.5 + 1.0;
@@ -520,6 +550,7 @@ namespace
 		case EYelkDrawElementKind::Text:
 			P.Kind = EYelkPreparedKind::Text;
 			P.Colour = ToPaint(Element.Tint);
+			P.Ring = ToPaint(Element.ShadowColor);
 			P.Baseline = PlaceGlyphs(Element, P.Glyphs);
 			break;
 		case EYelkDrawElementKind::Lines:
@@ -602,7 +633,7 @@ void FYelkSlatePaintList::Paint(int32 Index, FYelkStandinImage& InOutImage, cons
 	switch (P.Kind)
 	{
 	case EYelkPreparedKind::Text:
-		PaintText(Element, P.Colour, P.Glyphs, P.Baseline, InOutImage, Rows);
+		PaintText(Element, P.Colour, P.Ring, P.Glyphs, P.Baseline, InOutImage, Rows);
 		break;
 	case EYelkPreparedKind::Lines:
 		PaintLines(Element, P.Colour, InOutImage, Rows);

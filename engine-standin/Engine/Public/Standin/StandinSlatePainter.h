@@ -11,7 +11,9 @@
 //                 BGRA texture stretches it over the box (nearest texel,
 //                 times the tint), other images draw as their tint
 //   texts         glyphs of the stand-in's fonts (FreeType coverage) on
-//                 whole pixels from the element's top left
+//                 whole pixels from the element's top left, the font's
+//                 letter spacing between them; a drop shadow first, the
+//                 same glyphs in its colour moved by its offset
 //   lines         segments of the element's thickness, anti-aliased
 // Colours are linear and turned into sRGB bytes; blending is "over" with
 // the colour's alpha times the coverage, in the sRGB bytes. Plain IEEE

@@ -63,6 +63,8 @@ public:
 	FLinearColor Tint = FLinearColor::White;    // multiplies the brush's colours
 	FString Text;                               // texts: one line
 	FSlateFontInfo Font;
+	FVector2D ShadowOffset = FVector2D::ZeroVector;                  // texts: the shadow's offset in pixels
+	FLinearColor ShadowColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f); // texts: drawn first, under the glyphs
 	TArray<FVector2D> Points;                   // lines: absolute points
 	float Thickness = 1.0f;
 	TArray<FSlateVertex> Vertices;              // custom verts: absolute positions
@@ -80,6 +82,11 @@ public:
 		const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	static void MakeText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const FText& InText,
 		const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+	// Stand-in: a text with its drop shadow, the glyphs again in
+	// ShadowColor at ShadowOffset under the text (one element, so the shadow
+	// never parts from its text in the drawing order).
+	static void MakeShadowedText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText,
+		const FSlateFontInfo& InFontInfo, const FLinearColor& InTint, const FVector2D& InShadowOffset, const FLinearColor& InShadowColor);
 	// Points are local to the paint geometry.
 	static void MakeLines(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2D>& InPoints,
 		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true,

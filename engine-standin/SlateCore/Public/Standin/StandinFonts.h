@@ -1,6 +1,8 @@
 // The stand-in's font service: the default font family's typefaces ("Regular"
-// is DejaVu Sans, "Bold" DejaVu Sans Bold, from Debian's fonts-dejavu-core)
-// opened with FreeType, glyphs hinted and rendered to 8-bit coverage, kept in
+// is DejaVu Sans, "Bold" and "Black" DejaVu Sans Bold, from Debian's
+// fonts-dejavu-core; "Light" DejaVu Sans ExtraLight and "Italic" DejaVu Sans
+// Oblique, from fonts-dejavu-extra, each drawn in the regular face when its
+// file is missing) opened with FreeType, glyphs hinted and rendered to 8-bit coverage, kept in
 // a cache. Sizes are points at 96 dots per inch.
 //
 // Everything is integer arithmetic inside FreeType and here, so a text
@@ -39,8 +41,16 @@ namespace YelkStandinFonts
 	const FYelkGlyph& GetGlyph(const FSlateFontInfo& Font, uint32 CodePoint);
 	// The code points of a UTF-16 text (unpaired surrogates become U+FFFD).
 	TArray<uint32> DecodeText(const FString& Text);
-	// Width in pixels of one line.
+	// The pixels the font's letter spacing adds between two characters: its
+	// thousandths of the em, rounded to a whole pixel (may be negative).
+	int32 GetLetterSpacingPixels(const FSlateFontInfo& Font);
+	// Width in pixels of one line: the glyph advances and the letter spacing
+	// between them.
 	int32 MeasureWidth(const FString& Text, const FSlateFontInfo& Font);
+	// The longest start of Text that, followed by an ellipsis (U+2026), is at
+	// most MaxWidth wide, with the ellipsis; Text itself when it fits, the
+	// ellipsis alone when not even one character does.
+	FString EllipsizeText(const FString& Text, const FSlateFontInfo& Font, float MaxWidth);
 	// The text broken into lines no wider than WrapWidth at spaces (a word
 	// longer than the width keeps a line of its own; the words of a broken
 	// paragraph are joined by one space, a paragraph that fits keeps its

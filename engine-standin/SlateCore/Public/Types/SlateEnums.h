@@ -35,6 +35,14 @@ namespace ETextJustify
 	};
 }
 
+// What a text line wider than its box does: run on past the box (clip, the
+// default) or end in an ellipsis that fits.
+enum class ETextOverflowPolicy : uint8
+{
+	Clip,
+	Ellipsis,
+};
+
 // Why a widget received focus.
 enum class EFocusCause : uint8
 {

@@ -82,7 +82,8 @@ public:
 	virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
 	virtual FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
 	virtual FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
-	// Stand-in: the application detects no double clicks; callers send them.
+	// The second press of a double click (FSlateApplication's rule), in place
+	// of its OnMouseButtonDown; unhandled, it arrives as a press after all.
 	virtual FReply OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
 	// The wheel turned over the widget (GetWheelDelta: notches, up positive).
 	virtual FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) { return FReply::Unhandled(); }
@@ -125,6 +126,13 @@ public:
 	float GetRenderOpacity() const { return RenderOpacity; }
 	void SetRenderOpacity(float InOpacity) { RenderOpacity = InOpacity; }
 
+	// The tool tip's text (an attribute, read while it shows): the
+	// application shows it by the pointer once the pointer has stayed on
+	// the widget for the tool-tip delay; an empty text shows nothing.
+	void SetToolTipText(const TAttribute<FText>& InToolTipText) { ToolTipText = InToolTipText; }
+	FText GetToolTipText() const { return ToolTipText.Get(FText()); }
+	bool HasToolTip() const { return ToolTipText.IsSet(); }
+
 protected:
 	virtual FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const = 0;
 	virtual void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const {}
@@ -139,6 +147,7 @@ protected:
 	TAttribute<EVisibility> Visibility;
 	TAttribute<bool> EnabledState = true;
 	float RenderOpacity = 1.0f;
+	TAttribute<FText> ToolTipText;
 
 private:
 	FVector2D DesiredSize = FVector2D::ZeroVector;

@@ -17,9 +17,20 @@
 //     topmost hit widget and then its ancestors until one handles them;
 //     hover follows the mouse; a press that sets no focus itself gives it to
 //     the deepest focusable widget under the pointer;
+//   a second press of the same mouse button within the platform's
+//     double-click time (0.5 s) and inside its double-click box (2 pixels
+//     each way from the first press) is a double click instead of a press:
+//     OnMouseButtonDoubleClick at the pointer, and when nobody handles it a
+//     press as usual; the press after a double click starts a new pair;
 //   touches go to OnTouchStarted, OnTouchMoved and OnTouchEnded, and when
 //     nobody handles one, to the mouse handlers as a touch-made pointer event.
 // The replies' capture, release and focus requests are carried out.
+//
+// Tool tips: once the pointer has stayed on a widget with a tool tip (the
+// deepest such widget under it) for ToolTipDelay seconds of frame time, each
+// frame paints the text in a small dark box below and right of the pointer,
+// kept inside the window, above everything else; a press hides it until the
+// delay has passed again.
 //
 // Stand-in: one window and one user. The events are called by the frame
 // loop from the injected input (Standin/StandinInput.h) and by tests.
@@ -91,7 +102,17 @@ public:
 	bool ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent);
 	bool ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent);
 	bool ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent);
+	// The double click itself, as the platform reports it (down events
+	// become one by the rule above).
+	bool ProcessMouseButtonDoubleClickEvent(const FPointerEvent& MouseEvent);
 	bool ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent);
+
+	static constexpr double ToolTipDelay = 0.5;
+	// The widget whose tool tip the last frame showed, if any.
+	TSharedPtr<SWidget> GetStandinToolTipOwner() const { return bToolTipShown ? ToolTipOwner.Pin() : nullptr; }
+
+	static constexpr double DoubleClickSeconds = 0.5;
+	static constexpr double DoubleClickReach = 2.0;
 	bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent);
 	// The wheel: to the widgets under the cursor, deepest first.
 	bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent = nullptr);
@@ -122,6 +143,11 @@ private:
 	bool RoutePointer(const FPointerEvent& Event, const FPathHandler& Handler);
 	void UpdateHover(const FPointerEvent& MouseEvent);
 	bool NavigateFocus(const FKeyEvent& InKeyEvent);
+	// Whether a press completes a double click; notes it as the first of
+	// the next pair otherwise.
+	bool IsDoubleClick(const FPointerEvent& MouseEvent);
+	bool ProcessMousePress(const FPointerEvent& MouseEvent);
+	void PaintToolTip();
 
 	TSharedPtr<SWidget> Root;
 	FVector2D ViewportSize = FVector2D(1920.0, 1080.0);
@@ -130,6 +156,14 @@ private:
 	double CurrentTime = 0.0;
 	float LastDeltaTime = 0.0f;
 	FVector2D CursorPosition = FVector2D::ZeroVector;
+	TWeakPtr<SWidget> ToolTipOwner;
+	double ToolTipSince = 0.0;
+	bool bToolTipShown = false;
+	// The last press that may begin a double click.
+	bool bPressArmed = false;
+	FKey ArmedButton;
+	double ArmedTime = 0.0;
+	FVector2D ArmedPosition = FVector2D::ZeroVector;
 	TMap<uint32, TWeakPtr<SWidget>> Captors;
 	TArray<TWeakPtr<SWidget>> Hovered;
 	int32 FocusDepth = 0;

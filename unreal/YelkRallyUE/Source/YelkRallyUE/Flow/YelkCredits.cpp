@@ -143,10 +143,13 @@ void SYelkCredits::Construct(const FArguments& InArgs)
 			return FSlateColor(Colour);
 		});
 	};
-	auto Line = [&Faded](const TCHAR* Text, const TCHAR* Typeface, float Points, uint32 Hex, float WrapAt = 0.0f) {
+	// LetterSpacing in thousandths of an em, as the font takes it.
+	auto Line = [&Faded](const TCHAR* Text, const TCHAR* Typeface, float Points, uint32 Hex, float WrapAt = 0.0f, int32 LetterSpacing = 0) {
+		FSlateFontInfo LineFont = Font(Typeface, Points / 0.75f);
+		LineFont.LetterSpacing = LetterSpacing;
 		return SNew(STextBlock)
 			.Text(FText::FromString(Text))
-			.Font(Font(Typeface, Points / 0.75f))
+			.Font(LineFont)
 			.AutoWrapText(WrapAt > 0.0f)
 			.WrapTextAt(WrapAt)
 			.Justification(ETextJustify::Center)
@@ -155,8 +158,7 @@ void SYelkCredits::Construct(const FArguments& InArgs)
 
 	TSharedRef<SHorizontalBox> Logos = SNew(SHorizontalBox);
 	Logos->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeLogo(TEXT("yelk_logo.png"), 64.0f, TEXT("yelkrally.example"))];
-	// The stand-in's fonts have no Light face: Regular stands in for it.
-	Logos->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(34.0f, 0.0f, 34.0f, 0.0f)[Line(TEXT("&"), TEXT("Regular"), 23.0f, 0x8a847a)];
+	Logos->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(34.0f, 0.0f, 34.0f, 0.0f)[Line(TEXT("&"), TEXT("Light"), 23.0f, 0x8a847a)];
 	Logos->AddSlot().AutoWidth().VAlign(VAlign_Center)[SNew(SBorder)
 			.BorderImage(&Look.Partner)
 			.BorderBackgroundColor(Faded(0xffffff))
@@ -164,21 +166,20 @@ void SYelkCredits::Construct(const FArguments& InArgs)
 
 	TSharedRef<SVerticalBox> Rows = SNew(SVerticalBox);
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center)[Logos];
-	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 18.0f, 0.0f, 0.0f)[Line(TEXT("PRESENTS"), TEXT("Regular"), 10.0f, 0x9c968c)];
+	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 18.0f, 0.0f, 0.0f)[Line(TEXT("PRESENTS"), TEXT("Regular"), 10.0f, 0x9c968c, 0.0f, 400)];
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 26.0f, 0.0f, 0.0f)[SNew(SBox).WidthOverride(760.0f)[SNew(SVerticalBox)
 			+ SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center)[Line(
 				TEXT("a game made as a tribute to the greatest racing games of our youth –"), TEXT("Regular"), 14.0f, 0xc9c4ba, 760.0f)]
 			+ SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 4.0f, 0.0f, 0.0f)[Line(
 				TEXT("and to everyone we raced them with"), TEXT("Bold"), 14.0f, 0xffcf9a)]]];
-	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 30.0f, 0.0f, 0.0f)[Line(TEXT("YELK RALLY"), TEXT("Bold"), 48.0f, 0xff8f3a)];
+	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 30.0f, 0.0f, 0.0f)[Line(TEXT("YELK RALLY"), TEXT("Bold"), 48.0f, 0xff8f3a, 0.0f, 100)];
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 14.0f, 0.0f, 0.0f)[SNew(SBorder)
 			.BorderImage(&Look.Badge)
 			.BorderBackgroundColor(Faded(0xffffff))
-			.Padding(FMargin(14.0f, 5.0f))[Line(TEXT("EARLY ACCESS · ALPHA BUILD"), TEXT("Bold"), 10.0f, 0xffb27a)]];
+			.Padding(FMargin(14.0f, 5.0f))[Line(TEXT("EARLY ACCESS · ALPHA BUILD"), TEXT("Bold"), 10.0f, 0xffb27a, 0.0f, 300)]];
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 40.0f, 0.0f, 0.0f)[Line(TEXT("The Yelk Rally team"), TEXT("Bold"), 23.0f, 0xeceae6)];
-	// The stand-in's fonts have no Italic face: Regular stands in for it.
 	Rows->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(0.0f, 22.0f, 0.0f, 0.0f)[Line(
-		TEXT("with thanks to our families for their patience and to our testers for every lap"), TEXT("Regular"), 14.0f, 0xd6d2ca)];
+		TEXT("with thanks to our families for their patience and to our testers for every lap"), TEXT("Italic"), 14.0f, 0xd6d2ca)];
 	Rows->AddSlot().FillHeight(1.0f)[SNew(SSpacer)];
 	TSharedRef<SVerticalBox> Notices = SNew(SVerticalBox);
 	for (const TCHAR* Notice : {

@@ -201,9 +201,9 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 	InitialId = InInitialId.ToUpper();
 	OnPicked = MoveTemp(InOnPicked);
 	OnCancel = MoveTemp(InOnCancel);
+	// The page opens on what is stored: the car, its paint, the gearbox
+	// (and each car's wheel look, through GetPendingWheelChoice).
 	Cars = FYelkCatalog::Get().Cars;
-	bManualGear = FYelkSettings::Get().bManualGear;
-	bWheelLooks = FYelkCatalog::Get().Designs.Num() > 0;
 	CurrentIndex = 0;
 	for (int32 Index = 0; Index < Cars.Num(); ++Index)
 	{
@@ -213,42 +213,12 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 			break;
 		}
 	}
+	PaintIndex = GetCarPaintChoice();
+	bManualGear = FYelkSettings::Get().bManualGear;
+	bWheelLooks = FYelkCatalog::Get().Designs.Num() > 0;
 
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
-	CarList = SNew(SScrollBox);
-	Tiles.SetNum(Cars.Num());
-	for (int32 Index = 0; Index < Cars.Num(); ++Index)
-	{
-		CarList->AddSlot().Padding(FMargin(0.0f, 0.0f, 8.0f, 8.0f))[BuildTile(Index)];
-	}
-
-	TSharedRef<SHorizontalBox> TitleRow = SNew(SHorizontalBox);
-	TitleRow->AddSlot().FillWidth(1.0f).VAlign(VAlign_Center)[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.title")), 20, 0xffb35c, TEXT("Bold"))];
-	TitleRow->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeClickItem(FYelkLoc::Text(TEXT("common.cancel")), false, [Weak]() {
-		if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
-		{
-			Pinned->Cancel();
-		}
-	}, AsFocusTarget())];
-
-	DataPanel = SNew(SVerticalBox);
-	OkButton = MakeClickItem(FYelkLoc::Text(TEXT("common.ok")), true, [Weak]() {
-		if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
-		{
-			Pinned->Confirm();
-		}
-	}, AsFocusTarget(), [Weak]() {
-		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
-		return Pinned.IsValid() && Pinned->Cars.IsValidIndex(Pinned->CurrentIndex) && !IsSelectorPickRefused(Pinned->Cars[Pinned->CurrentIndex].bDrivable);
-	});
-	TSharedRef<SVerticalBox> Right = SNew(SVerticalBox);
-	Right->AddSlot().FillHeight(1.0f)[DataPanel.ToSharedRef()];
-	Right->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[OkButton.ToSharedRef()];
-
-	TSharedRef<SHorizontalBox> Body = SNew(SHorizontalBox);
-	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(300.0f)[CarList.ToSharedRef()]];
-	ChoicePanel = SNew(SVerticalBox);
 	// The view orbits the page's preview while dragged.
 	CarView = SNew(SYelkCarView, [Weak](float DeltaX, float DeltaY) {
 		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
@@ -266,19 +236,116 @@ void SYelkCarSelect::Construct(const FArguments& InArgs, const FString& InInitia
 		Preview->CaptureStep = CarPageCaptureStep;
 		CarView->SetRenderTarget(Preview->Target);
 	}
-	TSharedRef<SVerticalBox> Middle = SNew(SVerticalBox);
-	Middle->AddSlot().FillHeight(1.0f)[CarView.ToSharedRef()];
-	Middle->AddSlot().AutoHeight()[ChoicePanel.ToSharedRef()];
-	Body->AddSlot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[Middle];
+
+	CarList = SNew(SScrollBox);
+	Tiles.SetNum(Cars.Num());
+	for (int32 Index = 0; Index < Cars.Num(); ++Index)
+	{
+		CarList->AddSlot().Padding(FMargin(0.0f, 0.0f, 8.0f, 5.0f))[BuildTile(Index)];
+	}
+
+	TSharedRef<SHorizontalBox> TitleRow = SNew(SHorizontalBox);
+	TitleRow->AddSlot().FillWidth(1.0f).VAlign(VAlign_Center)[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.title")), 20, 0xffb35c, TEXT("Bold"))];
+	TitleRow->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeClickItem(FYelkLoc::Text(TEXT("common.cancel")), false, [Weak]() {
+		if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+		{
+			Pinned->Cancel();
+		}
+	}, AsFocusTarget())];
+
+	// Under the view: the paints and their line, the wheel rows and their
+	// caption (only with wheel looks), the gearbox.
+	SwatchRow = SNew(SHorizontalBox);
+	DesignRow = SNew(SHorizontalBox);
+	FinishRow = SNew(SHorizontalBox);
+	const EVisibility WheelRows = bWheelLooks ? EVisibility::Visible : EVisibility::Collapsed;
+	ChoicePanel = SNew(SVerticalBox);
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[SwatchRow.ToSharedRef()];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[SNew(STextBlock)
+			.Text_Lambda([Weak]() { return FText::FromString(Weak.IsValid() ? Weak.Pin()->GetColourText() : FString()); })
+			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+			.ColorAndOpacity(FSlateColor(SelectorColor(0xa59d8f)))];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[SNew(SBox).Visibility(WheelRows)[DesignRow.ToSharedRef()]];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[SNew(SBox).Visibility(WheelRows)[FinishRow.ToSharedRef()]];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[SNew(STextBlock)
+			.Visibility(bWheelLooks ? EVisibility::HitTestInvisible : EVisibility::Collapsed)
+			.Text_Lambda([Weak]() { return FText::FromString(Weak.IsValid() ? Weak.Pin()->WheelCaption : FString()); })
+			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
+			.ColorAndOpacity(FSlateColor(SelectorColor(0xa59d8f)))];
+	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[BuildGearboxChoice()];
+
+	TSharedRef<SVerticalBox> ViewAndChoices = SNew(SVerticalBox);
+	ViewAndChoices->AddSlot().AutoHeight()[SNew(SBox).HeightOverride_Lambda([Weak]() {
+		return FOptionalSize(Weak.IsValid() ? Weak.Pin()->GetViewHeight() : 450.0f);
+	})[CarView.ToSharedRef()]];
+	ViewAndChoices->AddSlot().AutoHeight()[ChoicePanel.ToSharedRef()];
+	MiddleColumn = SNew(SVerticalBox);
+	MiddleColumn->AddSlot().FillHeight(1.0f).VAlign(VAlign_Center)[ViewAndChoices];
+
+	DataPanel = SNew(SVerticalBox);
+	OkButton = MakeClickItem(FYelkLoc::Text(TEXT("common.ok")), true, [Weak]() {
+		if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+		{
+			Pinned->Confirm();
+		}
+	}, AsFocusTarget(), [Weak]() {
+		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
+		return Pinned.IsValid() && Pinned->Cars.IsValidIndex(Pinned->CurrentIndex) && !IsSelectorPickRefused(Pinned->Cars[Pinned->CurrentIndex].bDrivable);
+	});
+	TSharedRef<SHorizontalBox> OkRow = SNew(SHorizontalBox);
+	OkRow->AddSlot().FillWidth(1.0f)[OkButton.ToSharedRef()];
+	TSharedRef<SVerticalBox> Right = SNew(SVerticalBox);
+	Right->AddSlot().FillHeight(1.0f)[DataPanel.ToSharedRef()];
+	Right->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[OkRow];
+
+	TSharedRef<SHorizontalBox> Body = SNew(SHorizontalBox);
+	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(350.0f)[CarList.ToSharedRef()]];
+	Body->AddSlot().FillWidth(1.0f).Padding(FMargin(14.0f, 0.0f, 14.0f, 0.0f))[MiddleColumn.ToSharedRef()];
 	Body->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(420.0f)[SNew(SBorder).BorderImage(&Style.PanelFrame).Padding(FMargin(18.0f))[Right]]];
 
 	TSharedRef<SVerticalBox> Rows = SNew(SVerticalBox);
 	Rows->AddSlot().AutoHeight().Padding(FMargin(0.0f, 0.0f, 0.0f, 10.0f))[TitleRow];
 	Rows->AddSlot().AutoHeight()[SNew(SBox).HeightOverride(1.0f)[SNew(SImage).Image(&Style.Line)]];
-	Rows->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 10.0f, 0.0f, 8.0f))[Body];
+	Rows->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 12.0f, 0.0f, 8.0f))[Body];
 	Rows->AddSlot().AutoHeight()[MakeSelectorHint(StaticCastSharedRef<SYelkSelectorPage>(AsShared()), FYelkLoc::Text(TEXT("carsel.hint")))];
 	ChildSlot[SNew(SBorder).BorderImage(&Style.PageBackground).Padding(FMargin(28.0f, 18.0f, 28.0f, 12.0f))[Rows]];
-	BuildCarDataPanel();
+	BuildCarDataPanel(true);
+}
+
+float CarViewHeight(const FVector2D& MiddleSize, bool bWheelLooks)
+{
+	if (MiddleSize.X <= 1.0)
+	{
+		return 450.0f;
+	}
+	const double Rows = bWheelLooks ? 226.0 : 96.0;
+	return static_cast<float>(FMath::Max(FMath::Min(FMath::Min(MiddleSize.X * 9.0 / 14.0, MiddleSize.Y - Rows), 2000.0), 120.0));
+}
+
+float SYelkCarSelect::GetViewHeight() const
+{
+	return CarViewHeight(MiddleColumn.IsValid() ? MiddleColumn->GetCachedGeometry().GetLocalSize() : FVector2D::ZeroVector, bWheelLooks);
+}
+
+namespace
+{
+	// A chip's or card's frame whose brush follows the item's state every
+	// frame: chosen, else hovered, else normal.
+	TSharedRef<SBorder> MakeStateFrame(const TSharedRef<SYelkClick>& Item, const FMargin& Padding, TFunction<bool()> IsChosen, const FSlateBrush* Chosen,
+		const FSlateBrush* Hover, const FSlateBrush* Normal, const TSharedRef<SWidget>& Content)
+	{
+		const TWeakPtr<SYelkClick> WeakItem = Item;
+		return SNew(SBorder)
+			.Padding(Padding)
+			.BorderImage_Lambda([WeakItem, IsChosen, Chosen, Hover, Normal]() -> const FSlateBrush* {
+				if (IsChosen())
+				{
+					return Chosen;
+				}
+				const TSharedPtr<SYelkClick> Pinned = WeakItem.Pin();
+				return Pinned.IsValid() && Pinned->IsHovered() ? Hover : Normal;
+			})[Content];
+	}
 }
 
 TSharedRef<SYelkClick> SYelkCarSelect::BuildTile(int32 Index)
@@ -286,35 +353,43 @@ TSharedRef<SYelkClick> SYelkCarSelect::BuildTile(int32 Index)
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const FYelkCarInfo& Car = Cars[Index];
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
+	auto IsHighlighted = [Weak, Index]() {
+		const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
+		return Pinned.IsValid() && Pinned->CurrentIndex == Index;
+	};
 	TSharedRef<SVerticalBox> Content = SNew(SVerticalBox);
-	TSharedRef<SHorizontalBox> Head = SNew(SHorizontalBox);
-	Head->AddSlot().FillWidth(1.0f)[MakeSelectorText(Car.Name, 12, 0xe8e4dc, TEXT("Bold"))];
+	Content->AddSlot().AutoHeight()[SNew(STextBlock)
+			.Text(FText::FromString(Car.Name))
+			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 11.0f))
+			.ColorAndOpacity_Lambda([IsHighlighted]() { return FSlateColor(SelectorColor(IsHighlighted() ? 0xffffff : 0xdddddd)); })];
+	TSharedRef<SHorizontalBox> Marks = SNew(SHorizontalBox);
+	Marks->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeRatingPips(Car.Rating, false)];
 	if (Car.Id.Equals(InitialId, ESearchCase::IgnoreCase))
 	{
-		Head->AddSlot().AutoWidth()[MakeSelectorBadge(FYelkLoc::Text(TEXT("common.current")), true)];
+		Marks->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorBadge(
+			FYelkLoc::Text(TEXT("common.current")), true)];
 	}
 	if (!Car.bDrivable)
 	{
-		Head->AddSlot().AutoWidth().Padding(FMargin(4.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorBadge(FYelkLoc::Text(TEXT("common.preview_only")), false)];
+		Marks->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorBadge(
+			FYelkLoc::Text(TEXT("common.preview_only")), false)];
 	}
-	Content->AddSlot().AutoHeight()[Head];
-	if (Car.Rating > 0.0f)
-	{
-		Content->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 0.0f))[MakeRatingPips(Car.Rating, false)];
-	}
-	Content->AddSlot().AutoHeight()[MakeSelectorText(Car.Sub.IsEmpty() ? Car.Id : Car.Sub, 9, 0xa59d8f, TEXT("Regular"))];
-	TSharedRef<SBorder> Frame = SNew(SBorder)
-		.Padding(FMargin(10.0f, 8.0f, 10.0f, 8.0f))
-		.BorderImage_Lambda([Weak, Index, &Style]() -> const FSlateBrush* {
-			const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
-			return Pinned.IsValid() && Pinned->CurrentIndex == Index ? &Style.CardSelected : &Style.CardNormal;
-		})[Content];
-	TSharedRef<SYelkClick> Tile = SNew(SYelkClick).Content(Frame).OnClick([Weak, Index]() {
-		if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
-		{
-			Pinned->SelectCar(Index);
-		}
-	});
+	Content->AddSlot().AutoHeight().Padding(FMargin(0.0f, 3.0f, 0.0f, 0.0f))[Marks];
+	TSharedRef<SYelkClick> Tile = SNew(SYelkClick)
+									  .OnClick([Weak, Index]() {
+										  if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+										  {
+											  Pinned->SelectCar(Index);
+										  }
+									  })
+									  .OnDoubleClick([Weak, Index]() {
+										  if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+										  {
+											  Pinned->SelectCar(Index);
+											  Pinned->Confirm();
+										  }
+									  });
+	Tile->SetContent(MakeStateFrame(Tile, FMargin(12.0f, 7.0f, 12.0f, 7.0f), IsHighlighted, &Style.ChipSelected, &Style.ChipHover, &Style.ChipNormal, Content));
 	Tile->FocusTarget = AsFocusTarget();
 	Tiles[Index] = Tile;
 	return Tile;
@@ -335,64 +410,13 @@ FString SYelkCarSelect::GetColourText() const
 	return FYelkLoc::Format(TEXT("carsel.colour"), { FString::FromInt(FMath::Min(PaintIndex, Count - 1) + 1), FString::FromInt(Count) });
 }
 
-void SYelkCarSelect::BuildCarDataPanel()
+void SYelkCarSelect::BuildCarDataPanel(bool bCarChanged)
 {
-	BuildChoicePanel();
-	DataPanel->ClearChildren();
 	if (!Cars.IsValidIndex(CurrentIndex))
 	{
-		return;
-	}
-	const FYelkCarInfo& Car = Cars[CurrentIndex];
-	DataPanel->AddSlot().AutoHeight()[MakeSelectorText(Car.Name, 18, 0xffffff, TEXT("Bold"))];
-	if (!Car.Sub.IsEmpty())
-	{
-		DataPanel->AddSlot().AutoHeight()[MakeSelectorText(Car.Sub, 10, 0x9a9488, TEXT("Regular"))];
-	}
-	if (Car.Rating > 0.0f)
-	{
-		TSharedRef<SHorizontalBox> Rating = SNew(SHorizontalBox);
-		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.performance")),
-			10, 0xffb35c, TEXT("Bold"))];
-		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeRatingPips(Car.Rating, false)];
-		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[Rating];
-	}
-	const FString Status = !Car.bHasCarFile ? FYelkLoc::Text(TEXT("carsel.status_no_data"))
-											: (Car.bDrivable ? FYelkLoc::Format(TEXT("carsel.status_ok"), { FString::Join(FYelkCatalog::Get().GetDrivableTracks(Car.Id), TEXT(", ")) })
-															 : FYelkLoc::Text(TEXT("carsel.status_no_start")));
-	DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 6.0f, 0.0f, 10.0f))[SNew(STextBlock)
-			.Text(FText::FromString(Status))
-			.AutoWrapText(true)
-			.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 10.0f))
-			.ColorAndOpacity(FSlateColor(SelectorColor(Car.bDrivable ? 0x9fd08a : 0xe09a6a)))];
-
-	for (const FString& Line : Car.Spec)
-	{
-		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 4.0f, 0.0f, 0.0f))[MakeSelectorText(TEXT("\u2022 ") + Line, 9, 0xe8e4dc, TEXT("Regular"))];
-	}
-	TSharedRef<SVerticalBox> Figures = SNew(SVerticalBox);
-	for (const FYelkCarFigure& Figure : BuildCarFigureRows(Car))
-	{
-		TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox);
-		Row->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(168.0f)[MakeSelectorText(Figure.Label, 10, 0x9a9488, TEXT("Regular"))]];
-		Row->AddSlot().FillWidth(1.0f)[SNew(STextBlock)
-				.Text(FText::FromString(Figure.Value))
-				.AutoWrapText(true)
-				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
-				.ColorAndOpacity(FSlateColor(SelectorColor(0xe8e4dc)))];
-		Figures->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 2.0f))[Row];
-	}
-	TSharedRef<SScrollBox> FigureScroll = SNew(SScrollBox);
-	FigureScroll->AddSlot()[Figures];
-	DataPanel->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[FigureScroll];
-}
-
-void SYelkCarSelect::BuildChoicePanel()
-{
-	ChoicePanel->ClearChildren();
-	SwatchBrushes.Reset();
-	if (!Cars.IsValidIndex(CurrentIndex))
-	{
+		SwatchRow->ClearChildren();
+		SwatchBrushes.Reset();
+		DataPanel->ClearChildren();
 		return;
 	}
 	const FYelkCarInfo& Car = Cars[CurrentIndex];
@@ -410,17 +434,25 @@ void SYelkCarSelect::BuildChoicePanel()
 	{
 		CarView->Caption = FYelkLoc::Text(TEXT("carsel.no_preview"));
 	}
+	BuildSwatches(Car, ShownPaint);
+	BuildWheelChoice();
+	if (bCarChanged)
+	{
+		BuildPanelTexts(Car);
+	}
+}
+
+void SYelkCarSelect::BuildSwatches(const FYelkCarInfo& Car, int32 ShownPaint)
+{
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
-	// The paint swatches: a brush of each paint's own colour (the style's
-	// chips are dark and would tint it away), the chosen one outlined white
-	// and ringed, each one a click.
-	TSharedRef<SHorizontalBox> Swatches = SNew(SHorizontalBox);
+	// A brush of each paint's own colour (the style's chips are dark and
+	// would tint it away), the chosen one outlined white and ringed.
+	SwatchRow->ClearChildren();
 	SwatchBrushes.Reset();
-	const int32 Chosen = FMath::Min(PaintIndex, FMath::Max(Car.Colors.Num() - 1, 0));
 	for (int32 Paint = 0; Paint < Car.Colors.Num(); ++Paint)
 	{
-		const bool bChosen = Paint == Chosen;
+		const bool bChosen = Paint == ShownPaint;
 		const TSharedRef<FSlateRoundedBoxBrush> Brush = MakeShared<FSlateRoundedBoxBrush>(FLinearColor::FromSRGBColor(Car.Colors[Paint]), 15.0f,
 			SelectorColor(bChosen ? 0xffffff : 0x555555), bChosen ? 3.0f : 2.0f);
 		SwatchBrushes.Add(Brush);
@@ -433,51 +465,101 @@ void SYelkCarSelect::BuildChoicePanel()
 				}
 			});
 		Swatch->FocusTarget = AsFocusTarget();
-		Swatches->AddSlot().AutoWidth().Padding(FMargin(Paint == 0 ? 0.0f : 6.0f, 0.0f, 6.0f, 0.0f))[SNew(SBorder)
+		SwatchRow->AddSlot().AutoWidth().Padding(FMargin(6.0f, 0.0f, 6.0f, 0.0f))[SNew(SBorder)
 				.BorderImage(bChosen ? &Style.RingOn : &Style.RingOff)
 				.Padding(FMargin(3.0f))[Swatch]];
 	}
-	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[Swatches];
-	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[MakeSelectorText(GetColourText(), 10, 0xa59d8f,
-		TEXT("Regular"))];
-
-	BuildWheelChoice();
-	if (bWheelLooks)
-	{
-		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 12.0f, 0.0f, 0.0f))[DesignRow.ToSharedRef()];
-		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[FinishRow.ToSharedRef()];
-		ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 6.0f, 0.0f, 0.0f))[MakeSelectorText(WheelCaption, 10, 0xa59d8f,
-			TEXT("Regular"))];
-	}
-	ChoicePanel->AddSlot().AutoHeight().HAlign(HAlign_Center).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[BuildGearboxChoice()];
 }
 
+void SYelkCarSelect::BuildPanelTexts(const FYelkCarInfo& Car)
+{
+	const FYelkSelectorStyle& Style = GetSelectorStyle();
+	auto Wrapped = [](const FString& Text, const TCHAR* Typeface, float Size, int32 Rgb) {
+		return SNew(STextBlock)
+			.Text(FText::FromString(Text))
+			.AutoWrapText(true)
+			.Font(FCoreStyle::GetDefaultFontStyle(Typeface, Size))
+			.ColorAndOpacity(FSlateColor(SelectorColor(Rgb)));
+	};
+	DataPanel->ClearChildren();
+	DataPanel->AddSlot().AutoHeight()[Wrapped(Car.Name, TEXT("Bold"), 18.0f, 0xffffff)];
+	if (!Car.Sub.IsEmpty())
+	{
+		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 0.0f))[MakeSelectorText(Car.Sub, 11, 0xffb35c, TEXT("Regular"))];
+	}
+	if (Car.Rating > 0.0f)
+	{
+		TSharedRef<SHorizontalBox> Rating = SNew(SHorizontalBox);
+		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.performance")),
+			10, 0xffb35c, TEXT("Bold"))];
+		Rating->AddSlot().AutoWidth().VAlign(VAlign_Center)[MakeRatingPips(Car.Rating, false)];
+		DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[Rating];
+	}
+	DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 8.0f, 0.0f, 0.0f))[Wrapped(CarStatusText(Car), TEXT("Regular"), 10.0f,
+		Car.bDrivable ? 0x9fd08a : 0xe09a6a)];
 
+	TSharedRef<SVerticalBox> Bullets = SNew(SVerticalBox);
+	for (const FString& Line : Car.Spec)
+	{
+		Bullets->AddSlot().AutoHeight().Padding(FMargin(0.0f, 1.0f, 0.0f, 1.0f))[MakeSelectorText(TEXT("\u2022  ") + Line, 10, 0xcfc8bb, TEXT("Regular"))];
+	}
+	DataPanel->AddSlot().AutoHeight().Padding(FMargin(0.0f, 10.0f, 0.0f, 10.0f))[Bullets];
+	DataPanel->AddSlot().AutoHeight()[SNew(SBox).HeightOverride(1.0f)[SNew(SImage).Image(&Style.Line)]];
+
+	TSharedRef<SVerticalBox> Figures = SNew(SVerticalBox);
+	for (const FYelkCarFigure& Figure : BuildCarFigureRows(Car))
+	{
+		TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox);
+		Row->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(168.0f)[MakeSelectorText(Figure.Label, 10, 0x9a9488, TEXT("Regular"))]];
+		Row->AddSlot().FillWidth(1.0f)[Wrapped(Figure.Value, TEXT("Regular"), 10.0f, 0xe8e4dc)];
+		Figures->AddSlot().AutoHeight().Padding(FMargin(0.0f, 2.0f, 0.0f, 2.0f))[Row];
+	}
+	TSharedRef<SScrollBox> FigureScroll = SNew(SScrollBox);
+	FigureScroll->AddSlot()[Figures];
+	DataPanel->AddSlot().FillHeight(1.0f).Padding(FMargin(0.0f, 10.0f, 0.0f, 0.0f))[FigureScroll];
+}
+
+FString CarStatusText(const FYelkCarInfo& Car)
+{
+	const TArray<FString> Tracks = FYelkCatalog::Get().GetDrivableTracks(Car.Id);
+	if (Car.bClassicStartable)
+	{
+		return FYelkLoc::Format(TEXT("carsel.status_ready_all"), { FString::FromInt(Tracks.Num()) });
+	}
+	if (Car.bDrivable)
+	{
+		return FYelkLoc::Format(TEXT("carsel.status_ok"), { FString::Join(Tracks, TEXT(", ")) });
+	}
+	return FYelkLoc::Text(Car.bHasCarFile ? TEXT("carsel.status_no_start") : TEXT("carsel.status_no_data"));
+}
 
 TSharedRef<SWidget> SYelkCarSelect::BuildGearboxChoice()
 {
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
-	// The gearbox chips.
+	// Built once; the chips' looks follow the choice every frame.
 	TSharedRef<SHorizontalBox> Gears = SNew(SHorizontalBox);
-	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 8.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.gears")), 10,
+	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0.0f, 0.0f, 10.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.gears")), 10,
 		0xffb35c, TEXT("Bold"))];
 	for (const bool bManual : { false, true })
 	{
-		TSharedRef<SYelkClick> Chip = SNew(SYelkClick)
-			.Content(SNew(SBorder)
-					.BorderImage(bManual == bManualGear ? &Style.ChipSelected : &Style.ChipNormal)
-					.Padding(FMargin(10.0f, 5.0f, 10.0f, 5.0f))[MakeSelectorText(
-						FYelkLoc::Text(bManual ? TEXT("carsel.gear_manual") : TEXT("carsel.gear_auto")), 10, 0xffffff, TEXT("Bold"))])
-			.OnClick([Weak, bManual]() {
-				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin(); Pinned.IsValid() && Pinned->bManualGear != bManual)
-				{
-					Pinned->bManualGear = bManual;
-					Pinned->BuildCarDataPanel();
-				}
-			});
+		auto IsChosen = [Weak, bManual]() {
+			const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin();
+			return Pinned.IsValid() && Pinned->bManualGear == bManual;
+		};
+		TSharedRef<SYelkClick> Chip = SNew(SYelkClick).OnClick([Weak, bManual]() {
+			if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+			{
+				Pinned->bManualGear = bManual;
+			}
+		});
+		const TSharedRef<STextBlock> Label = SNew(STextBlock)
+												 .Text(FText::FromString(FYelkLoc::Text(bManual ? TEXT("carsel.gear_manual") : TEXT("carsel.gear_auto"))))
+												 .Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 10.0f))
+												 .ColorAndOpacity_Lambda([IsChosen]() { return FSlateColor(SelectorColor(IsChosen() ? 0xffffff : 0xbbbbbb)); });
+		Chip->SetContent(MakeStateFrame(Chip, FMargin(12.0f, 4.0f, 12.0f, 4.0f), IsChosen, &Style.ChipSelected, &Style.ChipHover, &Style.ChipNormal, Label));
 		Chip->FocusTarget = AsFocusTarget();
-		Gears->AddSlot().AutoWidth().Padding(FMargin(0.0f, 0.0f, 6.0f, 0.0f))[Chip];
+		Gears->AddSlot().AutoWidth().Padding(FMargin(3.0f, 0.0f, 3.0f, 0.0f))[Chip];
 	}
 	Gears->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(10.0f, 0.0f, 0.0f, 0.0f))[MakeSelectorText(FYelkLoc::Text(TEXT("carsel.hint_gear")), 9,
 		0xa59d8f, TEXT("Regular"))];
@@ -506,7 +588,7 @@ void SYelkCarSelect::SetWheelChoice(const FString& DesignId, const FString& Fini
 		return;
 	}
 	PendingWheels.Add(Cars[CurrentIndex].Id.ToUpper(), Choice);
-	BuildCarDataPanel();
+	BuildCarDataPanel(false);
 }
 
 void SYelkCarSelect::StepWheelChoice(int32 DesignStep, int32 FinishStep)
@@ -578,8 +660,8 @@ void SYelkCarSelect::BuildWheelChoice()
 	const FYelkSelectorStyle& Style = GetSelectorStyle();
 	const TWeakPtr<SYelkCarSelect> Weak = StaticCastSharedRef<SYelkCarSelect>(AsShared());
 	const FYelkWheelChoice Look = GetPendingWheelChoice();
-	DesignRow = SNew(SHorizontalBox);
-	FinishRow = SNew(SHorizontalBox);
+	DesignRow->ClearChildren();
+	FinishRow->ClearChildren();
 	FinishBrushes.Reset();
 	// A look the catalogue does not list is captioned with its raw ids.
 	FString DesignName = Look.Design;
@@ -594,20 +676,15 @@ void SYelkCarSelect::BuildWheelChoice()
 														 : StaticCastSharedRef<SWidget>(MakeSelectorText(Design.Id.Left(4), 8, 0xcfc8bb, TEXT("Regular")));
 		const FString DesignId = Design.Id;
 		const FString FinishId = Look.Finish;
-		TSharedRef<SYelkClick> Item = SNew(SYelkClick)
-			.Content(SNew(SBorder)
-					.Padding(FMargin(3.0f))
-					.BorderImage(bSelected ? &Style.CardSelected : &Style.CardNormal)[SNew(SBox)
-							.WidthOverride(38.0f)
-							.HeightOverride(38.0f)
-							.HAlign(HAlign_Center)
-							.VAlign(VAlign_Center)[Face]])
-			.OnClick([Weak, DesignId, FinishId]() {
-				if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
-				{
-					Pinned->SetWheelChoice(DesignId, FinishId);
-				}
-			});
+		TSharedRef<SYelkClick> Item = SNew(SYelkClick).OnClick([Weak, DesignId, FinishId]() {
+			if (const TSharedPtr<SYelkCarSelect> Pinned = Weak.Pin())
+			{
+				Pinned->SetWheelChoice(DesignId, FinishId);
+			}
+		});
+		Item->SetToolTipText(FText::FromString(Name));
+		Item->SetContent(MakeStateFrame(Item, FMargin(3.0f), [bSelected]() { return bSelected; }, &Style.CardSelected, &Style.CardHover, &Style.CardNormal,
+			SNew(SBox).WidthOverride(38.0f).HeightOverride(38.0f).HAlign(HAlign_Center).VAlign(VAlign_Center)[Face]));
 		Item->FocusTarget = AsFocusTarget();
 		DesignRow->AddSlot().AutoWidth().Padding(FMargin(2.0f, 0.0f, 2.0f, 0.0f))[Item];
 	}
@@ -629,6 +706,7 @@ void SYelkCarSelect::BuildWheelChoice()
 					Pinned->SetWheelChoice(DesignId, FinishId);
 				}
 			});
+		Item->SetToolTipText(FText::FromString(Name));
 		Item->FocusTarget = AsFocusTarget();
 		FinishRow->AddSlot().AutoWidth().Padding(FMargin(5.0f, 0.0f, 5.0f, 0.0f))[SNew(SBorder)
 				.BorderImage(bSelected ? &Style.RingOn14 : &Style.RingOff14)
@@ -650,6 +728,11 @@ void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurr
 	GrabFocus();
 	if (AYelkCarPreview* Shown = Preview.Get())
 	{
+		// The right stick orbits the view past its dead zone.
+		if (FMath::Abs(StickX) > 0.2f || FMath::Abs(StickY) > 0.2f)
+		{
+			Shown->Orbit(StickX * InDeltaTime * 2.2f, StickY * InDeltaTime * -1.2f);
+		}
 		Shown->UpdateView(InDeltaTime);
 	}
 	if (bScrollPending && Tiles.IsValidIndex(CurrentIndex) && Tiles[CurrentIndex].IsValid() && ++ScrollTicks >= 2)
@@ -679,10 +762,25 @@ FReply SYelkCarSelect::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& I
 	if (Key.GetFName() == FName(TEXT("G")) || Key == EKeys::Gamepad_LeftThumbstick)
 	{
 		bManualGear = !bManualGear;
-		BuildCarDataPanel();
 		return FReply::Handled();
 	}
 	return SYelkSelectorPage::OnKeyDown(MyGeometry, InKeyEvent);
+}
+
+FReply SYelkCarSelect::OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent)
+{
+	const FKey Key = InAnalogInputEvent.GetKey();
+	if (Key == EKeys::Gamepad_RightX)
+	{
+		StickX = InAnalogInputEvent.GetAnalogValue();
+		return FReply::Handled();
+	}
+	if (Key == EKeys::Gamepad_RightY)
+	{
+		StickY = InAnalogInputEvent.GetAnalogValue();
+		return FReply::Handled();
+	}
+	return FReply::Unhandled();
 }
 
 void SYelkCarSelect::StepPaint(int32 Step)
@@ -760,7 +858,7 @@ void SYelkCarSelect::SelectCar(int32 Index)
 	{
 		CarList->ScrollDescendantIntoView(Tiles[Index], true, EDescendantScrollDestination::IntoView, 8.0f);
 	}
-	BuildCarDataPanel();
+	BuildCarDataPanel(true);
 }
 
 void SYelkCarSelect::SelectPaint(int32 Index)
@@ -768,7 +866,7 @@ void SYelkCarSelect::SelectPaint(int32 Index)
 	if (Index != PaintIndex)
 	{
 		PaintIndex = Index;
-		BuildCarDataPanel();
+		BuildCarDataPanel(false);
 	}
 }
 

@@ -36,6 +36,8 @@ public:
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 	// G toggles the gearbox; the rest goes through the selector commands.
 	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+	// The right stick's axes are kept; the tick orbits the view by them.
+	FReply OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent) override;
 	void HandleCommand(EYelkSelectorCommand Command, int32 DigitIndex) override;
 
 	void SelectCar(int32 Index);
@@ -57,6 +59,11 @@ public:
 	TSharedPtr<SHorizontalBox> GetDesignRow() const { return DesignRow; }
 	TSharedPtr<SHorizontalBox> GetFinishRow() const { return FinishRow; }
 	TSharedPtr<SVerticalBox> GetChoicePanel() const { return ChoicePanel; }
+	TSharedPtr<SHorizontalBox> GetSwatchRow() const { return SwatchRow; }
+	// CarViewHeight of the middle column's last layout.
+	float GetViewHeight() const;
+	float GetStickX() const { return StickX; }
+	float GetStickY() const { return StickY; }
 	TSharedPtr<SYelkCarView> GetCarView() const { return CarView; }
 	AYelkCarPreview* GetPreview() const;
 
@@ -76,8 +83,11 @@ public:
 
 private:
 	TSharedRef<SYelkClick> BuildTile(int32 Index);
-	void BuildCarDataPanel();
-	void BuildChoicePanel();
+	// Preview, swatches and wheel rows always; the data panel's texts only
+	// when the highlighted car changed, so a paint or look keeps its scroll.
+	void BuildCarDataPanel(bool bCarChanged);
+	void BuildSwatches(const FYelkCarInfo& Car, int32 ShownPaint);
+	void BuildPanelTexts(const FYelkCarInfo& Car);
 	TSharedRef<SWidget> BuildGearboxChoice();
 	void BuildWheelChoice();
 	void StepPaint(int32 Step);
@@ -89,8 +99,11 @@ private:
 	TArray<TSharedPtr<FSlateRoundedBoxBrush>> SwatchBrushes;
 	TSharedPtr<SScrollBox> CarList;
 	TSharedPtr<SVerticalBox> DataPanel;
+	TSharedPtr<SHorizontalBox> SwatchRow;
 	// Under the view: paints, wheel rows and their caption, the gearbox.
 	TSharedPtr<SVerticalBox> ChoicePanel;
+	// Its last laid-out size sets the view's height.
+	TSharedPtr<SVerticalBox> MiddleColumn;
 	TSharedPtr<SYelkCarView> CarView;
 	TWeakObjectPtr<AYelkCarPreview> Preview;
 	TSharedPtr<SHorizontalBox> DesignRow;
@@ -105,6 +118,8 @@ private:
 	int32 CurrentIndex = 0;
 	int32 PaintIndex = 0;
 	int32 ScrollTicks = 0;
+	float StickX = 0.0f;
+	float StickY = 0.0f;
 	bool bManualGear = false;
 	bool bScrollPending = true;
 };
@@ -124,6 +139,16 @@ YELKRALLYUE_API TArray<FYelkCarFigure> BuildCarFigureRows(const FYelkCarInfo& Ca
 // The shortest decimal form with at least one fractional digit (6 → "6.0",
 // 6.25 → "6.25", at most six decimals), with the language's decimal point.
 YELKRALLYUE_API FString FormatSelectorDecimal(float Value);
+
+// The car view's height in a middle column of the given laid-out size: 450
+// before any layout (width at most 1); else 9/14 of the width, at most the
+// height less the rows under the view (226 with wheel looks, 96 without),
+// then at most 2000 and at least 120.
+YELKRALLYUE_API float CarViewHeight(const FVector2D& MiddleSize, bool bWheelLooks);
+
+// The data panel's status line: ready (on how many tracks), drivable (on
+// which), or why not (no model file, or no start).
+YELKRALLYUE_API FString CarStatusText(const FYelkCarInfo& Car);
 
 // The fill of each of the five rating pips: 1 when the rating reaches the
 // pip, 0.5 when it reaches half a pip less, else 0.

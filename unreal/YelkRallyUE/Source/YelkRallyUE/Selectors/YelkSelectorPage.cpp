@@ -74,6 +74,7 @@ EYelkSelectorCommand ClassifySelectorKey(const FKeyEvent& Event, int32& OutDigit
 void SYelkClick::Construct(const FArguments& InArgs)
 {
 	OnClick = InArgs._OnClick;
+	OnDoubleClick = InArgs._OnDoubleClick;
 	OnHover = InArgs._OnHover;
 	if (InArgs._Content.IsValid())
 	{
@@ -114,6 +115,26 @@ FReply SYelkClick::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEv
 		// used after the call.
 		const TFunction<void()> Click = OnClick;
 		Click();
+	}
+	return Reply;
+}
+
+FReply SYelkClick::OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	{
+		return FReply::Unhandled();
+	}
+	FReply Reply = FReply::Handled();
+	if (const TSharedPtr<SWidget> Target = FocusTarget.Pin())
+	{
+		Reply.SetUserFocus(Target.ToSharedRef());
+	}
+	// Like a click, the action may drop this item.
+	const TFunction<void()> Action = OnDoubleClick ? OnDoubleClick : OnClick;
+	if (Action)
+	{
+		Action();
 	}
 	return Reply;
 }

@@ -37,6 +37,7 @@ YELKRALLYUE_API EYelkSelectorCommand ClassifySelectorKey(const FKeyEvent& Event,
 
 // A clickable bordered item: a left press and a release on the same item run
 // OnClick; a press carried off the item and released elsewhere runs nothing.
+// A double click runs OnDoubleClick, or OnClick once more when it has none.
 // Only real pointer movement runs OnHover, so a list scrolled under a still
 // pointer keeps its highlight.
 class YELKRALLYUE_API SYelkClick : public SCompoundWidget
@@ -46,6 +47,7 @@ public:
 	// The item's content; none leaves it empty.
 	SLATE_ARGUMENT(TSharedPtr<SWidget>, Content)
 	SLATE_ARGUMENT(TFunction<void()>, OnClick)
+	SLATE_ARGUMENT(TFunction<void()>, OnDoubleClick)
 	SLATE_ARGUMENT(TFunction<void()>, OnHover)
 	SLATE_END_ARGS()
 
@@ -53,14 +55,18 @@ public:
 
 	FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	FReply OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	void OnMouseLeave(const FPointerEvent& MouseEvent) override;
 
 	bool IsPressed() const { return bPressed; }
+	// For content whose look follows this item's hover state.
+	void SetContent(const TSharedRef<SWidget>& InContent) { ChildSlot[InContent]; }
 	TWeakPtr<SWidget> FocusTarget;
 
 private:
 	TFunction<void()> OnClick;
+	TFunction<void()> OnDoubleClick;
 	TFunction<void()> OnHover;
 	bool bPressed = false;
 };

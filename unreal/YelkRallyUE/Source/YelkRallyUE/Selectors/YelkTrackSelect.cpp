@@ -10,6 +10,7 @@
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/Layout/SScrollBox.h"
+#include "Widgets/Layout/SWrapBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
@@ -164,18 +165,12 @@ TSharedRef<SWidget> SYelkTrackSelect::BuildGroup(const FString& Title, const TAr
 		FString::Printf(TEXT("(%d)"), Members.Num()), 9, 0x8d877c, TEXT("Bold"))];
 	Group->AddSlot().AutoHeight().Padding(FMargin(4.0f, 6.0f, 0.0f, 6.0f))[Header];
 
-	// Rows of Columns tiles, spaced 10 both ways; inside a group the tiles
-	// keep catalogue order.
-	TSharedRef<SVerticalBox> Grid = SNew(SVerticalBox);
-	TSharedPtr<SHorizontalBox> Row;
-	for (int32 Position = 0; Position < Members.Num(); ++Position)
+	// The tiles wrap at the width the page gives the group, spaced 10 both
+	// ways; inside a group they keep catalogue order.
+	TSharedRef<SWrapBox> Grid = SNew(SWrapBox).UseAllottedSize(true).InnerSlotPadding(FVector2D(10.0, 10.0));
+	for (const int32 Member : Members)
 	{
-		if (Position % Columns == 0)
-		{
-			Row = SNew(SHorizontalBox);
-			Grid->AddSlot().AutoHeight().Padding(FMargin(0.0f, Position == 0 ? 0.0f : 10.0f, 0.0f, 0.0f))[Row.ToSharedRef()];
-		}
-		Row->AddSlot().AutoWidth().Padding(FMargin(Position % Columns == 0 ? 0.0f : 10.0f, 0.0f, 0.0f, 0.0f))[BuildTile(Members[Position])];
+		Grid->AddSlot()[BuildTile(Member)];
 	}
 	Group->AddSlot().AutoHeight().Padding(FMargin(0.0f, 0.0f, 10.0f, 12.0f))[Grid];
 	return Group;
@@ -346,10 +341,12 @@ void SYelkTrackSelect::RefreshBestTimes()
 		Line->AddSlot().AutoWidth()[SNew(SBox).WidthOverride(22.0f)[MakeSelectorText(FString::Printf(TEXT("%d."), Rank + 1), 10, 0x9a9488, TEXT("Regular"))]];
 		Line->AddSlot().FillWidth(0.9f)[SNew(STextBlock)
 				.Text(FText::FromString(Best.Name))
+				.OverflowPolicy(ETextOverflowPolicy::Ellipsis)
 				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
 				.ColorAndOpacity(FSlateColor(SelectorColor(0xe8e4dc)))];
 		Line->AddSlot().FillWidth(1.3f).Padding(FMargin(6.0f, 0.0f, 6.0f, 0.0f))[SNew(STextBlock)
 				.Text(FText::FromString(Best.Car))
+				.OverflowPolicy(ETextOverflowPolicy::Ellipsis)
 				.Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 10.0f))
 				.ColorAndOpacity(FSlateColor(SelectorColor(0x9a9488)))];
 		Line->AddSlot().AutoWidth()[MakeSelectorText(FormatLapTime(Best.Frames), 10, 0xffffff, TEXT("Bold"))];

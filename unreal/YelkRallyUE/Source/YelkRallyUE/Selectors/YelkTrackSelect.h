@@ -20,10 +20,6 @@ public:
 	SLATE_BEGIN_ARGS(SYelkTrackSelect) {}
 	SLATE_END_ARGS()
 
-	// Tiles per row of a group: four 182-wide tiles and the side panel fit
-	// the page from 1280 wide up.
-	static constexpr int32 Columns = 4;
-
 	void Construct(const FArguments& InArgs, const FString& InInitialId, FPicked InOnPicked, TFunction<void()> InOnCancel);
 
 	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;

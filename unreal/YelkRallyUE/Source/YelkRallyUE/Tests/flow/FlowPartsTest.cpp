@@ -3,6 +3,7 @@
 // splash's clock, skip and logos.
 #include "../Common/YelkProcessReset.h"
 #include "Engine/Texture2D.h"
+#include "Fonts/FontMeasure.h"
 #include "Flow/YelkCredits.h"
 #include "Flow/YelkEarlyAccess.h"
 #include "Flow/YelkFovModifier.h"
@@ -198,6 +199,39 @@ TEST_F(CreditsTest, FadesHoldAndSkip)
 		HeldHarness.Frame(0.1f);
 	}
 	EXPECT_TRUE(Held->IsFinished());
+}
+
+TEST_F(CreditsTest, TheCardsLinesHaveTheirFacesAndLetterSpacing)
+{
+	TSharedRef<SYelkCredits> Splash = SNew(SYelkCredits).bHold(true);
+	FYelkSlateHarness Harness(Splash, 1280, 800);
+	Harness.Frames(10, 0.1f);
+	const struct
+	{
+		const TCHAR* Text;
+		const TCHAR* Typeface;
+		int32 LetterSpacing;
+	} Cases[] = {
+		{ TEXT("&"), TEXT("Light"), 0 },
+		{ TEXT("PRESENTS"), TEXT("Regular"), 400 },
+		{ TEXT("YELK RALLY"), TEXT("Bold"), 100 },
+		{ TEXT("EARLY ACCESS \u00b7 ALPHA BUILD"), TEXT("Bold"), 300 },
+		{ TEXT("with thanks to our families for their patience and to our testers for every lap"), TEXT("Italic"), 0 },
+	};
+	for (const auto& Case : Cases)
+	{
+		const TArray<const FSlateDrawElement*> Found = Harness.FindTexts(Case.Text);
+		ASSERT_EQ(Found.Num(), 1) << FString(Case.Text).ToUtf8();
+		EXPECT_EQ(Found[0]->Font.TypefaceFontName, FName(Case.Typeface)) << FString(Case.Text).ToUtf8();
+		EXPECT_EQ(Found[0]->Font.LetterSpacing, Case.LetterSpacing) << FString(Case.Text).ToUtf8();
+	}
+	// The spaced title is wider than the same words set tight.
+	const FSlateDrawElement* Title = Harness.FindTexts(TEXT("YELK RALLY"))[0];
+	FSlateFontInfo Tight = Title->Font;
+	Tight.LetterSpacing = 0;
+	EXPECT_GT(Title->Size.X, FSlateFontMeasure::Create()->Measure(TEXT("YELK RALLY"), Tight).X + 40.0);
+	std::filesystem::create_directories(std::filesystem::path(YELK_BINARY_DIR) / "render_out");
+	EXPECT_TRUE(Harness.WritePng(FString((std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "flow_credits.png").string().c_str())));
 }
 
 TEST_F(CreditsTest, LogosKeepTheirAspectAndTheirTextures)

@@ -1,11 +1,17 @@
 // The texts of the online race overlay, from the race actor's and the
 // subsystem's state: the banner around the start, the standings, the
-// results panel and the chat lines.
+// results panel and the chat lines; and the shadows under the banner, the
+// chat and the key hint, which keep them readable over a bright scene.
 #include "NetSubsystemFixture.h"
 #include "Net/YelkNetHud.h"
 #include "Net/YelkNetRace.h"
 
+#include "HAL/PlatformTime.h"
+#include "Loc/YelkLoc.h"
+#include "Standin/StandinSlateHarness.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <filesystem>
 
 using namespace YelkNetTest;
 
@@ -155,4 +161,61 @@ TEST_F(FNetHudTextTest, ChatShowsRecentLinesWhileClosedAndTheSixNewestWhenOpen)
 	EXPECT_EQ(YelkNetHudText::Chat(*Net, false, Now).ToUtf8(), "[server] P6: line 6\n! line 7");
 	EXPECT_EQ(YelkNetHudText::Chat(*Net, true, Now).ToUtf8(),
 		"P2: line 2\nP3: line 3\nP4: line 4\nP5: line 5\n[server] P6: line 6\n! line 7");
+}
+
+TEST_F(FNetHudTextTest, TheBannerChatAndHintCastTheirShadowsTheStandingsNone)
+{
+	StartIn(4200.0);
+	AddMember(2, TEXT("Bob"));
+	NetChatLine& Line = Net->ChatLines.AddDefaulted_GetRef();
+	Line.Scope = TEXT("lobby");
+	Line.Name = TEXT("Ana");
+	Line.Text = TEXT("ahoj");
+	Line.TimeSeconds = FPlatformTime::Seconds();
+	const TSharedRef<SYelkNetHud> Hud = SNew(SYelkNetHud, Race);
+	FYelkSlateHarness Harness(Hud, 1280, 720);
+	Harness.Frame();
+
+	struct FCase
+	{
+		const char* What;
+		FString Text;
+		FVector2D Offset;
+		float Alpha;
+	};
+	const FCase Cases[] = {
+		{ "banner", TEXT("5"), FVector2D(2.0, 2.0), 0.8f },
+		{ "chat", TEXT("Ana: ahoj"), FVector2D(1.0, 1.0), 0.9f },
+		{ "hint", FYelkLoc::TextAsFText(TEXT("net.race.hint"),
+			TEXT("Online race \u00b7 cars are ghosts (no collisions) \u00b7 T chat \u00b7 R back 5 s \u00b7 Esc menu")).ToString(), FVector2D(1.0, 1.0), 0.9f },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TArray<const FSlateDrawElement*> Found = Harness.FindTexts(Case.Text);
+		ASSERT_EQ(Found.Num(), 1) << Case.What;
+		EXPECT_EQ(Found[0]->ShadowOffset, Case.Offset) << Case.What;
+		EXPECT_EQ(Found[0]->ShadowColor, FLinearColor(0.0f, 0.0f, 0.0f, Case.Alpha)) << Case.What;
+	}
+	// The standings sit on their own dark box and cast none.
+	for (const FSlateDrawElement& Element : Harness.GetDrawElements())
+	{
+		if (Element.Kind == EYelkDrawElementKind::Text && Element.Text.StartsWith(TEXT("ping")))
+		{
+			EXPECT_EQ(Element.ShadowColor.A, 0.0f);
+		}
+	}
+	// Over a white scene the banner's shadow shows as dark pixels beside it.
+	const FYelkStandinImage Picture = Harness.Render(FColor(255, 255, 255, 255));
+	const FSlateDrawElement* Banner = Harness.FindTexts(TEXT("5"))[0];
+	int32 Dark = 0;
+	for (int32 Y = static_cast<int32>(Banner->Position.Y); Y < static_cast<int32>(Banner->Position.Y + Banner->Size.Y) + 3; ++Y)
+	{
+		for (int32 X = static_cast<int32>(Banner->Position.X); X < static_cast<int32>(Banner->Position.X + Banner->Size.X) + 3; ++X)
+		{
+			Dark += Picture.At(X, Y).R < 80 ? 1 : 0;
+		}
+	}
+	EXPECT_GT(Dark, 20);
+	std::filesystem::create_directories(std::filesystem::path(YELK_BINARY_DIR) / "render_out");
+	EXPECT_TRUE(YelkWriteStandinPng(FString((std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "net_hud_shadows.png").string().c_str()), Picture));
 }

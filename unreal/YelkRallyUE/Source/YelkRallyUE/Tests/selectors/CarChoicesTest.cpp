@@ -97,11 +97,16 @@ TEST_F(MenuTest, WheelKeysStepDesignsAndFinishesAndWrap)
 	EXPECT_EQ(Page->GetPendingWheelChoice(), (FYelkWheelChoice{ D1, F0 }));
 
 	// The look already chosen, once more: nothing is rebuilt.
-	const TSharedPtr<SHorizontalBox> Row = Page->GetDesignRow();
+	auto FirstItem = [&Page]() {
+		TArray<TSharedRef<SWidget>> Items;
+		Page->GetDesignRow()->GetChildWidgets(Items);
+		return Items.IsEmpty() ? TSharedPtr<SWidget>() : TSharedPtr<SWidget>(Items[0]);
+	};
+	const TSharedPtr<SWidget> Item = FirstItem();
 	Page->SetWheelChoice(D1.ToUpper(), F0);
-	EXPECT_EQ(Page->GetDesignRow(), Row);
+	EXPECT_EQ(FirstItem(), Item);
 	Page->SetWheelChoice(D1, F1);
-	EXPECT_NE(Page->GetDesignRow(), Row);
+	EXPECT_NE(FirstItem(), Item);
 }
 
 TEST_F(MenuTest, LooksOfTwoCarsAreSavedOnConfirmAndDroppedOnCancel)

@@ -175,3 +175,44 @@ TEST_F(SelectorAutomationTest, AnotherScreenLeavesTheRunAlone)
 	EXPECT_TRUE(Loop.Tick(FrameTime));
 	EXPECT_EQ(AutoLog().find("výběr"), std::string::npos);
 }
+
+TEST_F(SelectorAutomationTest, TheRightStickOrbitsTheCarViewPastItsDeadZone)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	FYelkSettings::Get().CarId = TEXT("ZUBR");
+	ASSERT_NE(Boot(TEXT("YelkScreen=carsel YelkSelCur=ZUBR")), nullptr);
+	Loop.Run(10, FrameTime);
+	const TSharedPtr<SYelkCarSelect> Page = FindPainted<SYelkCarSelect>();
+	ASSERT_TRUE(Page.IsValid());
+	AYelkCarPreview* Preview = Page->GetPreview();
+	ASSERT_NE(Preview, nullptr);
+	Preview->TurntableSpeed = 0.0f;
+	auto Stick = [](const FKey& Axis, float Value) {
+		return FSlateApplication::Get().ProcessAnalogInputEvent(FAnalogInputEvent(Axis, FModifierKeysState(), 0, false, 0, 0, Value));
+	};
+	// Inside the dead zone the view stays; the left stick is no orbit.
+	EXPECT_TRUE(Stick(EKeys::Gamepad_RightX, 0.15f));
+	EXPECT_FALSE(Stick(EKeys::Gamepad_LeftX, 0.9f));
+	float Yaw = Preview->Yaw;
+	float Pitch = Preview->Pitch;
+	Loop.Run(30, FrameTime);
+	EXPECT_FLOAT_EQ(Preview->Yaw, Yaw);
+	EXPECT_FLOAT_EQ(Preview->Pitch, Pitch);
+	// Right turns the car by 2.2 radians a second at full tilt; up on the
+	// stick (positive Y) lowers the camera by 1.2.
+	EXPECT_TRUE(Stick(EKeys::Gamepad_RightX, 1.0f));
+	EXPECT_TRUE(Stick(EKeys::Gamepad_RightY, 0.5f));
+	EXPECT_FLOAT_EQ(Page->GetStickX(), 1.0f);
+	Yaw = Preview->Yaw;
+	Pitch = Preview->Pitch;
+	Loop.Run(30, FrameTime);
+	EXPECT_NEAR(Preview->Yaw - Yaw, 30 * FrameTime * 2.2f, 0.02f);
+	EXPECT_LT(Preview->Pitch, Pitch);
+	// Let go: it stops.
+	Stick(EKeys::Gamepad_RightX, 0.0f);
+	Stick(EKeys::Gamepad_RightY, 0.0f);
+	Loop.Run(1, FrameTime);
+	Yaw = Preview->Yaw;
+	Loop.Run(30, FrameTime);
+	EXPECT_FLOAT_EQ(Preview->Yaw, Yaw);
+}

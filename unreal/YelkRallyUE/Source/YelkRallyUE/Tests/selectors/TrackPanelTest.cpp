@@ -111,6 +111,76 @@ TEST_F(MenuTest, BestTimesAreRebuiltOnlyWhenTheHighlightMovesToAnotherTrack)
 	EXPECT_EQ(Harness->FindTexts(FYelkLoc::Text(TEXT("tracksel.no_times_yet"))).Num(), 1);
 }
 
+TEST_F(MenuTest, LongNamesInTheBestTimesEndInAnEllipsisAndTheTimeStaysWhole)
+{
+	FYelkCatalog& Catalog = FYelkCatalog::Get();
+	FYelkTrackInfo Timed = MakeTrack(TEXT("CASY"), true, true, TEXT(""));
+	const FString LongName(TEXT("Bohumila Nepřekonatelná z Dlouhé Vsi"));
+	const FString LongCar(TEXT("YKREF_STAVBA_ZUBR_CHASSIS_SIM"));
+	Timed.Best.Add(FYelkBestTime{ LongName, LongCar, 700 });
+	Timed.Best.Add(FYelkBestTime{ TEXT("Bára"), TEXT("ZUBR"), 720 });
+	Catalog.Tracks = { Timed };
+	FYelkSettings::Get().TrackName = TEXT("CASY");
+	SYelkMenu& Shown = Open(EYelkMenuPage::TrackSelect);
+	ASSERT_TRUE(StaticCastSharedPtr<SYelkTrackSelect>(Shown.GetFocusTarget()).IsValid());
+	EXPECT_TRUE(Harness->FindTexts(LongName).IsEmpty());
+	EXPECT_TRUE(Harness->FindTexts(LongCar).IsEmpty());
+	int32 Cut = 0;
+	for (const FSlateDrawElement& Element : Harness->GetDrawElements())
+	{
+		if (Element.Kind != EYelkDrawElementKind::Text || !Element.Text.EndsWith(TEXT("\u2026")))
+		{
+			continue;
+		}
+		const FString Start = Element.Text.LeftChop(1).TrimEnd();
+		if (!Start.IsEmpty() && (LongName.StartsWith(Start) || LongCar.StartsWith(Start)))
+		{
+			++Cut;
+			EXPECT_LE(Element.Position.X + Element.Size.X, Element.OwnerRect.Right + 0.5) << "inside its cell: " << Element.Text.ToUtf8();
+		}
+	}
+	EXPECT_EQ(Cut, 2) << "the name and the car";
+	EXPECT_FALSE(Harness->FindTexts(FormatLapTime(700)).IsEmpty()) << "the time whole";
+	EXPECT_EQ(Harness->FindTexts(TEXT("Bára")).Num(), 1) << "a name that fits is not cut";
+}
+
+TEST_F(MenuTest, TrackTilesWrapAtTheWidthTheGroupIsGiven)
+{
+	FYelkCatalog& Catalog = FYelkCatalog::Get();
+	TArray<FYelkTrackInfo> Tracks;
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		Tracks.Add(MakeTrack(*FString::Printf(TEXT("T%02d"), Index), true, true, TEXT("")));
+	}
+	Catalog.Tracks = Tracks;
+	int32 FirstRow[2] = { 0, 0 };
+	const std::pair<int32, int32> Sizes[] = { { 1920, 1080 }, { 1280, 720 } };
+	for (int32 Size = 0; Size < 2; ++Size)
+	{
+		SYelkMenu& Shown = Open(EYelkMenuPage::TrackSelect, Sizes[Size].first, Sizes[Size].second);
+		const TSharedPtr<SYelkTrackSelect> Page = StaticCastSharedPtr<SYelkTrackSelect>(Shown.GetFocusTarget());
+		ASSERT_TRUE(Page.IsValid());
+		const FSlateRect First = Harness->GetRect(Page->GetTile(0));
+		const float Side = Harness->GetRect(Page->GetSidePanel()).Left;
+		for (int32 Index = 0; Index < 12; ++Index)
+		{
+			const FSlateRect Tile = Harness->GetRect(Page->GetTile(Index));
+			if (Tile.Top == First.Top)
+			{
+				++FirstRow[Size];
+				EXPECT_NEAR(Tile.Left, First.Left + Index * (First.GetSize().X + 10.0f), 0.01f) << "10 between tiles";
+			}
+			EXPECT_LE(Tile.Right, Side) << Sizes[Size].first << " tile " << Index;
+		}
+		const FSlateRect Next = Harness->GetRect(Page->GetTile(FirstRow[Size]));
+		EXPECT_NEAR(Next.Left, First.Left, 0.01f) << "the next row starts at the left";
+		EXPECT_NEAR(Next.Top, First.Bottom + 10.0f, 0.01f) << "10 between rows";
+		// No room was left for one more tile in the first row.
+		EXPECT_GT(First.Left + FirstRow[Size] * (First.GetSize().X + 10.0f) + First.GetSize().X, Side - 14.0f - 10.0f) << Sizes[Size].first;
+	}
+	EXPECT_GT(FirstRow[0], FirstRow[1]) << "a wider window holds more tiles in a row";
+}
+
 TEST_F(MenuTest, AnEmptyCatalogueShowsAnEmptyPanelAndPicksNothing)
 {
 	FYelkCatalog::Get().Tracks.Reset();
@@ -133,7 +203,7 @@ TEST_F(MenuTest, AnEmptyCarListShowsNoChoicesAndPicksNothing)
 	SYelkMenu& Shown = Open(EYelkMenuPage::CarSelect);
 	const TSharedPtr<SYelkCarSelect> Page = StaticCastSharedPtr<SYelkCarSelect>(Shown.GetFocusTarget());
 	ASSERT_TRUE(Page.IsValid());
-	EXPECT_EQ(Page->GetChoicePanel()->NumSlots(), 0);
+	EXPECT_EQ(Page->GetSwatchRow()->NumSlots(), 0);
 	EXPECT_EQ(Page->GetDataPanel()->NumSlots(), 0);
 	EXPECT_EQ(Page->GetPendingWheelChoice(), FYelkWheelChoice());
 	for (const FKey& Key : { EKeys::Enter, EKeys::Down, FKey(TEXT("W")), FKey(TEXT("G")), FKey(TEXT("Three")) })
