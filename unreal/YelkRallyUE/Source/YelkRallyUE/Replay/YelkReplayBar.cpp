@@ -39,8 +39,8 @@ namespace
 		return Pawn != nullptr ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
 	}
 
-	// A button that runs Action on the control while it exists.
-	TSharedRef<SWidget> ControlButton(const FWeakControl& Control, const TSharedRef<SWidget>& Content,
+	// A button that runs Action on the control while it exists, with its tool tip.
+	TSharedRef<SWidget> ControlButton(const FWeakControl& Control, const TSharedRef<SWidget>& Content, const FString& ToolTip,
 		TFunction<void(UYelkReplayControl&)> Action, TFunction<bool()> IsActive = nullptr)
 	{
 		return MakeReplayButton(
@@ -51,8 +51,10 @@ namespace
 					Action(*Target);
 				}
 			},
-			MoveTemp(IsActive));
+			MoveTemp(IsActive), ToolTip);
 	}
+
+	FString Tip(const TCHAR* Key) { return FYelkLoc::Text(Key); }
 
 	TSharedRef<SWidget> TransportRow(const FWeakControl& Control)
 	{
@@ -70,18 +72,18 @@ namespace
 		auto Add = [&Row](const TSharedRef<SWidget>& Widget, const FMargin& Margin = FMargin(2.0f, 0.0f, 2.0f, 0.0f)) {
 			Row->AddSlot().AutoWidth().Padding(Margin)[Widget];
 		};
-		Add(ControlButton(Control, Glyph(EYelkGlyph::Start), [](UYelkReplayControl& C) { C.SeekTo(0); }));
-		Add(ControlButton(Control, Glyph(EYelkGlyph::Back), [](UYelkReplayControl& C) { C.SeekTo(C.GetShownFrame() - ReplayJumpFrames); }));
-		Add(ControlButton(Control, Glyph(EYelkGlyph::StepBack), [](UYelkReplayControl& C) { C.StepFrame(-1); }));
-		Add(ControlButton(Control, PlayGlyph, [](UYelkReplayControl& C) { C.TogglePlay(); }, bPlaying));
-		Add(ControlButton(Control, Glyph(EYelkGlyph::StepForward), [](UYelkReplayControl& C) { C.StepFrame(+1); }));
-		Add(ControlButton(Control, Glyph(EYelkGlyph::Forward), [](UYelkReplayControl& C) { C.SeekTo(C.GetShownFrame() + ReplayJumpFrames); }));
-		Add(ControlButton(Control, Glyph(EYelkGlyph::End), [](UYelkReplayControl& C) { C.SeekToEnd(); }));
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("−")), [](UYelkReplayControl& C) { C.SlowDown(); }), FMargin(14.0f, 0.0f, 2.0f, 0.0f));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::Start), Tip(TEXT("replay.bar.start")), [](UYelkReplayControl& C) { C.SeekTo(0); }));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::Back), Tip(TEXT("replay.bar.back5")), [](UYelkReplayControl& C) { C.SeekTo(C.GetShownFrame() - ReplayJumpFrames); }));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::StepBack), Tip(TEXT("replay.bar.stepback")), [](UYelkReplayControl& C) { C.StepFrame(-1); }));
+		Add(ControlButton(Control, PlayGlyph, Tip(TEXT("replay.bar.play")), [](UYelkReplayControl& C) { C.TogglePlay(); }, bPlaying));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::StepForward), Tip(TEXT("replay.bar.stepfwd")), [](UYelkReplayControl& C) { C.StepFrame(+1); }));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::Forward), Tip(TEXT("replay.bar.fwd5")), [](UYelkReplayControl& C) { C.SeekTo(C.GetShownFrame() + ReplayJumpFrames); }));
+		Add(ControlButton(Control, Glyph(EYelkGlyph::End), Tip(TEXT("replay.bar.end")), [](UYelkReplayControl& C) { C.SeekToEnd(); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("−")), Tip(TEXT("replay.bar.slower")), [](UYelkReplayControl& C) { C.SlowDown(); }), FMargin(14.0f, 0.0f, 2.0f, 0.0f));
 		Row->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(4.0f, 0.0f, 4.0f, 0.0f))[SNew(SBox).MinDesiredWidth(46.0f).HAlign(
 			HAlign_Center)[MakeReplayText(TAttribute<FText>::CreateLambda([Control]() { return FText::FromString(GetSpeedLabel(Control.Get())); }),
 			12.0f, Style.Accent, TEXT("Bold"))]];
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("+")), [](UYelkReplayControl& C) { C.SpeedUp(); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("+")), Tip(TEXT("replay.bar.faster")), [](UYelkReplayControl& C) { C.SpeedUp(); }));
 		Row->AddSlot().FillWidth(1.0f).HAlign(HAlign_Right).VAlign(VAlign_Center).Padding(FMargin(12.0f, 0.0f, 4.0f, 0.0f))[MakeReplayText(
 			TAttribute<FText>::CreateLambda([Control]() { return FText::FromString(GetTimeLabel(Control.Get())); }), 13.0f, Style.Text, TEXT("Bold"))];
 		return Row;
@@ -96,7 +98,7 @@ namespace
 		for (int32 Mode = 1; Mode <= 7; ++Mode)
 		{
 			const FString Label = Mode <= 6 ? FString::Printf(TEXT("F%d"), Mode) : FYelkLoc::Text(TEXT("replay.bar.free"));
-			Add(ControlButton(Control, MakeBoldLabel(Label), [Mode](UYelkReplayControl& C) { C.SetCameraMode(Mode); },
+			Add(ControlButton(Control, MakeBoldLabel(Label), UYelkCameraRig::GetCameraModeName(Mode), [Mode](UYelkReplayControl& C) { C.SetCameraMode(Mode); },
 				[Control, Mode]() {
 					const UYelkCameraRig* Rig = RigOf(Control);
 					return Rig != nullptr && Rig->GetMode() == Mode;
@@ -108,25 +110,26 @@ namespace
 		};
 		Row->AddSlot().AutoWidth().Padding(FMargin(10.0f, 0.0f, 2.0f, 0.0f))[SNew(SBox).Visibility_Lambda([bCanFollow]() {
 			return bCanFollow() ? EVisibility::Visible : EVisibility::Collapsed;
-		})[ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.follow"))), [](UYelkReplayControl& C) { C.ToggleFollowOpponent(); },
+		})[ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.follow"))), Tip(TEXT("replay.bar.follow_tip")), [](UYelkReplayControl& C) { C.ToggleFollowOpponent(); },
 			[Control, bCanFollow]() {
 				const UYelkCameraRig* Rig = RigOf(Control);
 				return Rig != nullptr && Rig->bFollowOpponent && bCanFollow();
 			})]];
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("←")), [](UYelkReplayControl& C) { C.NudgeCamera(-CameraTurnStep, 0.0, 0.0); }), 10.0f);
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("↑")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, CameraTurnStep, 0.0); }));
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("↓")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, -CameraTurnStep, 0.0); }));
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("→")), [](UYelkReplayControl& C) { C.NudgeCamera(CameraTurnStep, 0.0, 0.0); }));
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("+")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, 0.0, -CameraZoomStep); }), 6.0f);
-		Add(ControlButton(Control, MakeBoldLabel(TEXT("−")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, 0.0, CameraZoomStep); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("←")), Tip(TEXT("replay.bar.cam_adjust")), [](UYelkReplayControl& C) { C.NudgeCamera(-CameraTurnStep, 0.0, 0.0); }), 10.0f);
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("↑")), Tip(TEXT("replay.bar.cam_adjust")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, CameraTurnStep, 0.0); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("↓")), Tip(TEXT("replay.bar.cam_adjust")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, -CameraTurnStep, 0.0); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("→")), Tip(TEXT("replay.bar.cam_adjust")), [](UYelkReplayControl& C) { C.NudgeCamera(CameraTurnStep, 0.0, 0.0); }));
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("+")), Tip(TEXT("replay.bar.zoom_in")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, 0.0, -CameraZoomStep); }), 6.0f);
+		Add(ControlButton(Control, MakeBoldLabel(TEXT("−")), Tip(TEXT("replay.bar.zoom_out")), [](UYelkReplayControl& C) { C.NudgeCamera(0.0, 0.0, CameraZoomStep); }));
 		Row->AddSlot().FillWidth(1.0f)[SNew(SBox)];
-		Add(ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.save"))), [](UYelkReplayControl& C) { SaveCurrentReplay(&C); }));
-		Add(ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.menu"))), [](UYelkReplayControl& C) { C.bMenuRequested = true; }));
+		Add(ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.save"))), Tip(TEXT("replay.bar.save_tip")), [](UYelkReplayControl& C) { SaveCurrentReplay(&C); }));
+		Add(ControlButton(Control, MakeBoldLabel(FYelkLoc::Text(TEXT("replay.bar.menu"))), Tip(TEXT("replay.bar.menu_tip")), [](UYelkReplayControl& C) { C.bMenuRequested = true; }));
 		return Row;
 	}
 }
 
-TSharedRef<SWidget> MakeReplayButton(const TSharedRef<SWidget>& Content, TFunction<void()> OnClicked, TFunction<bool()> IsActive)
+TSharedRef<SWidget> MakeReplayButton(
+	const TSharedRef<SWidget>& Content, TFunction<void()> OnClicked, TFunction<bool()> IsActive, const FString& ToolTip)
 {
 	const FYelkReplayStyle& Style = GetReplayStyle();
 	TSharedRef<SButton> Button = SNew(SButton)
@@ -149,6 +152,10 @@ TSharedRef<SWidget> MakeReplayButton(const TSharedRef<SWidget>& Content, TFuncti
 				const TSharedPtr<SButton> Pinned = WeakButton.Pin();
 				return Pinned.IsValid() && Pinned->IsHovered() ? &Style.ButtonHover : &Style.Button;
 			})[Content]);
+	if (!ToolTip.IsEmpty())
+	{
+		Button->SetToolTipText(FText::FromString(ToolTip));
+	}
 	return Button;
 }
 

@@ -29,9 +29,9 @@ public:
 
 // A borderless button around Content: clicking calls OnClicked; its border
 // is ButtonActive while IsActive (when given) says so, ButtonHover while the
-// pointer is over it, else Button.
+// pointer is over it, else Button. A ToolTip shows when the pointer rests on it.
 YELKRALLYUE_API TSharedRef<SWidget> MakeReplayButton(const TSharedRef<SWidget>& Content, TFunction<void()> OnClicked,
-	TFunction<bool()> IsActive = nullptr);
+	TFunction<bool()> IsActive = nullptr, const FString& ToolTip = FString());
 // "1×", "2×", "4×", "8×"; below 1x "1/2×", "1/4×", "1/8×". "1×" without a control.
 YELKRALLYUE_API FString GetSpeedLabel(const UYelkReplayControl* Control);
 // "shown / length" as replay times, "… " first while a seek runs; "" without

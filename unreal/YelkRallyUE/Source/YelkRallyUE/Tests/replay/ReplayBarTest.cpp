@@ -180,3 +180,57 @@ TEST_F(ReplayTest, TheBarShowsTheSpeedSetAndRisesAboveTheCockpitGauges)
 	EXPECT_LE(HintBottom(), 1080.0 - GetCockpitDashboardHeight(1080.0)) << "the car's own gauges stay free";
 	EXPECT_GT(HintBottom(), 1080.0 - GetCockpitDashboardHeight(1080.0) - 40.0) << "just above them";
 }
+
+TEST_F(ReplayTest, EveryBarButtonNamesWhatItDoesInItsToolTip)
+{
+	Pawn = Boot(TEXT(""));
+	ASSERT_NE(Pawn, nullptr);
+	Control = Pawn->FindComponentByClass<UYelkReplayControl>();
+	Loop.Run(40, Dt);
+	ASSERT_TRUE(LoadLastRaceReplay(Pawn));
+	Loop.Tick(Dt);
+	ASSERT_TRUE(Control->BarWidget.IsValid());
+
+	// Every tool tip of the bar, in the order its buttons stand.
+	TArray<FString> Tips;
+	TFunction<void(const TSharedRef<SWidget>&)> Walk = [&](const TSharedRef<SWidget>& Widget) {
+		if (Widget->HasToolTip())
+		{
+			Tips.Add(Widget->GetToolTipText().ToString());
+		}
+		TArray<TSharedRef<SWidget>> Children;
+		Widget->GetChildWidgets(Children);
+		for (const TSharedRef<SWidget>& Child : Children)
+		{
+			Walk(Child);
+		}
+	};
+	Walk(Control->BarWidget.ToSharedRef());
+
+	TArray<FString> Expected;
+	for (const TCHAR* Key : { TEXT("replay.bar.start"), TEXT("replay.bar.back5"), TEXT("replay.bar.stepback"), TEXT("replay.bar.play"),
+			 TEXT("replay.bar.stepfwd"), TEXT("replay.bar.fwd5"), TEXT("replay.bar.end"), TEXT("replay.bar.slower"),
+			 TEXT("replay.bar.faster") })
+	{
+		Expected.Add(FYelkLoc::Text(Key));
+	}
+	for (int32 Mode = 1; Mode <= 7; ++Mode)
+	{
+		Expected.Add(UYelkCameraRig::GetCameraModeName(Mode));
+	}
+	Expected.Add(FYelkLoc::Text(TEXT("replay.bar.follow_tip")));
+	for (int32 Arrow = 0; Arrow < 4; ++Arrow)
+	{
+		Expected.Add(FYelkLoc::Text(TEXT("replay.bar.cam_adjust")));
+	}
+	for (const TCHAR* Key : { TEXT("replay.bar.zoom_in"), TEXT("replay.bar.zoom_out"), TEXT("replay.bar.save_tip"), TEXT("replay.bar.menu_tip") })
+	{
+		Expected.Add(FYelkLoc::Text(Key));
+	}
+	ASSERT_EQ(Tips.Num(), Expected.Num());
+	for (int32 Index = 0; Index < Tips.Num(); ++Index)
+	{
+		EXPECT_EQ(Tips[Index].ToUtf8(), Expected[Index].ToUtf8()) << Index;
+		EXPECT_FALSE(Tips[Index].IsEmpty()) << Index;
+	}
+}
