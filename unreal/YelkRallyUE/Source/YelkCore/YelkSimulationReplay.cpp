@@ -174,14 +174,21 @@ bool UYelkSimulation::LoadReplay(const FString& RplPath, const FString& RpxPath,
 bool UYelkSimulation::ReadReplayInfo(const FString& RplPath, FString& OutTrack, FString& OutCar, bool& bOutManual,
 	int32& OutOpponent, FString& OutOppCar, int32& OutFrames)
 {
+	// The list reads every file of its folders: each within the largest
+	// size the format has, so that a large file costs nothing.
+	constexpr uint64 MaxRplBytes = rivlox::kRplInputsOffset + rivlox::kRplMaxFrames;
 	std::vector<uint8_t> Bytes;
 	rivlox::Replay Replay;
-	FString Ignored;
-	if (!ReadReplay(RplPath, Bytes, Replay, Ignored))
+	std::string Message;
+	if (!YelkReadFileBytes(RplPath, Bytes, MaxRplBytes) || !rivlox::parse_rpl(Bytes.data(), Bytes.size(), Replay, &Message))
 	{
 		return false;
 	}
 	const FYelkRaceSetup Setup = YelkSetupOfHeader(Replay.header.data(), Replay.header.size());
+	if (!YelkIsPlainName(Setup.Track, 1, YelkTrackNameChars) || !YelkIsPlainName(Setup.Car, 1, YelkCarIdChars))
+	{
+		return false;
+	}
 	OutTrack = Setup.Track;
 	OutCar = Setup.Car;
 	bOutManual = Setup.bManual;
