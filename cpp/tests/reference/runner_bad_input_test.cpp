@@ -394,8 +394,9 @@ TEST_F(RunnerLayerPipe, ALayerThatIsNoRegularFileIsNamedInAWarning) {
     const Outcome r = run({"--root", root, "--script", path("short.script"), "--settings", path("fast.json")});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("yelk_race: warning: " + layer.string() + " is no regular file; the race runs without that layer"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("yelk_race: warning: " + layer.string() + " is no regular file; the race runs without that layer"),
+        std::string::npos)
         << r.err;
     EXPECT_NE(r.out.find("result: MATCH"), std::string::npos) << r.out;
 }

@@ -4,6 +4,7 @@
 #include "YelkCoreText.h"
 #include "YelkRaceSetup.h"
 #include "YelkReplayFiles.h"
+#include "YelkReplayHeader.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 #include "YelkStartMessages.h"
@@ -176,16 +177,10 @@ bool UYelkSimulation::ReadReplayInfo(const FString& RplPath, FString& OutTrack, 
 {
 	// The list reads every file of its folders: each within the largest
 	// size the format has, so that a large file costs nothing.
-	constexpr uint64 MaxRplBytes = rivlox::kRplInputsOffset + rivlox::kRplMaxFrames;
 	std::vector<uint8_t> Bytes;
-	rivlox::Replay Replay;
-	std::string Message;
-	if (!YelkReadFileBytes(RplPath, Bytes, MaxRplBytes) || !rivlox::parse_rpl(Bytes.data(), Bytes.size(), Replay, &Message))
-	{
-		return false;
-	}
-	const FYelkRaceSetup Setup = YelkSetupOfHeader(Replay.header.data(), Replay.header.size());
-	if (!YelkIsPlainName(Setup.Track, 1, YelkTrackNameChars) || !YelkIsPlainName(Setup.Car, 1, YelkCarIdChars))
+	FYelkRaceSetup Setup;
+	int32 Frames = 0;
+	if (!YelkReadFileBytes(RplPath, Bytes, YelkMaxRplBytes) || !YelkReadReplayHeader(Bytes.data(), Bytes.size(), Setup, Frames))
 	{
 		return false;
 	}
@@ -194,7 +189,7 @@ bool UYelkSimulation::ReadReplayInfo(const FString& RplPath, FString& OutTrack, 
 	bOutManual = Setup.bManual;
 	OutOpponent = Setup.Opponent;
 	OutOppCar = Setup.OppCar;
-	OutFrames = static_cast<int32>(Replay.inputs.size());
+	OutFrames = Frames;
 	return true;
 }
 
