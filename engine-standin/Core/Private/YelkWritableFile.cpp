@@ -126,7 +126,7 @@ std::FILE* FYelkWritableFile::Open(const FString& Path, bool bAppend, FString& O
 	// open descriptor: a pipe without a reader fails at once (ENXIO), one
 	// with a reader is refused by its type, and nothing is cut before the
 	// type is known.
-	const int Descriptor = ::open(Path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (bAppend ? O_APPEND : 0), 0644);
+	const int Descriptor = ::open(Path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (bAppend ? O_APPEND : 0), 0666);
 	if (Descriptor < 0)
 	{
 		OutError = errno == ENXIO ? FString::Printf(TEXT("%s: not a regular file (a named pipe); not written"), *Path)

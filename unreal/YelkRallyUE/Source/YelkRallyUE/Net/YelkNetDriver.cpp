@@ -83,10 +83,7 @@ namespace
 		}
 		return Out;
 	}
-}
 
-namespace
-{
 	// The inputs one line holds in its frames First..Last.
 	struct FRange
 	{
