@@ -53,14 +53,15 @@ TEST(NetDriverScriptTest, ReadsFramesRangesAndLengthsAndNamesTheLineAtFault)
 	}
 }
 
-// A script of 1 MiB whose every line names the longest range once took a
-// minute and more (every frame of every line); its cost is now its length
-// plus the frames.
-TEST(NetDriverScriptTest, AMebibyteOfLongRangesReadsInBoundedTime)
+// A script whose lines each name a long range once cost every frame of
+// every line, the product of lines and frames. Read in one pass over the
+// lines and one over the frames, eight times the most the loader reads
+// (1 MiB) stays well inside the bound; the old reading went far past it.
+TEST(NetDriverScriptTest, LongRangesOnManyLinesReadInLinearTime)
 {
 	std::string Text;
 	const std::string Lines[] = { "0-65534 throttle left\n", "100-65534 handbrake # long\n", "7 up\n" };
-	for (size_t Index = 0; Text.size() < (size_t(1) << 20); ++Index)
+	for (size_t Index = 0; Text.size() < (size_t(8) << 20); ++Index)
 	{
 		Text += Lines[Index % 3];
 	}
