@@ -382,5 +382,24 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
     }
 }
 
+// A layer that is a named pipe is never opened (it would block the start):
+// the race runs without it, and the runner says so in one warning line.
+class RunnerLayerPipe : public RunnerTest {};
+
+TEST_F(RunnerLayerPipe, ALayerThatIsNoRegularFileIsNamedInAWarning) {
+    const std::string root = copy_data_root("pipe");
+    const fs::path layer = fs::path(root) / "data/start/OKRUH.layer.json";
+    fs::remove(layer);
+    ASSERT_EQ(mkfifo(layer.c_str(), 0600), 0);
+    const Outcome r = run({"--root", root, "--script", path("short.script"), "--settings", path("fast.json")});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(
+        r.err.find("yelk_race: warning: " + layer.string() + " is no regular file; the race runs without that layer"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("result: MATCH"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace runnertest

@@ -99,6 +99,7 @@ struct RacePlan {
 int prepare_race(const std::string& root, RacePlan& plan, RaceRun& out) {
     std::string error;
     if (!build_race_start(root, plan.request, out.start, error)) return fail(error);
+    for (const std::string& warning : out.start.warnings) warn(warning);
     if (plan.replayFile) {
         out.rpl = *plan.replayFile;
     } else {

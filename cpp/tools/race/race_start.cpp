@@ -3,6 +3,8 @@
 #include "race_start.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "data_files.hpp"
 #include "message_text.hpp"
@@ -13,6 +15,8 @@
 namespace race {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Kind = StartFailure::Kind;
 using File = StartFailure::File;
@@ -69,15 +73,29 @@ bool read_layer_file(File file, const std::string& path, std::string& layer, Sta
     return true;
 }
 
+// A layer name that stands in the folder but is no regular file: it is
+// never opened (a named pipe would block the start), so the race runs
+// without it, and the caller says so.
+void note_unread_layer(const std::string& startDir, const std::string& name, std::vector<std::string>& warnings) {
+    std::error_code ec;
+    const fs::path path = fs::path(startDir) / (name + ".layer.json");
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+        warnings.push_back(path.string() + " is no regular file; the race runs without that layer");
+}
+
 // A missing layer is no failure: the race then has no custom scene.
-bool read_layer(const std::string& startDir, const std::string& track, std::string& layer, StartFailure& f) {
+bool read_layer(const std::string& startDir, const std::string& track, std::string& layer,
+                std::vector<std::string>& warnings, StartFailure& f) {
     std::string path, spelled;
-    if (!find_named_file(startDir, "", track, ".layer.json", path, spelled) &&
-        !find_named_file(startDir, "", "DEFAULT", ".layer.json", path, spelled)) {
-        layer.clear();
-        return true;
-    }
-    return read_layer_file(File::Layer, path, layer, f);
+    if (find_named_file(startDir, "", track, ".layer.json", path, spelled))
+        return read_layer_file(File::Layer, path, layer, f);
+    note_unread_layer(startDir, track, warnings);
+    if (find_named_file(startDir, "", "DEFAULT", ".layer.json", path, spelled))
+        return read_layer_file(File::Layer, path, layer, f);
+    note_unread_layer(startDir, "DEFAULT", warnings);
+    layer.clear();
+    return true;
 }
 
 bool check_names(const RaceRequest& r, StartFailure& f) {
@@ -173,7 +191,8 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, S
         input.opp_manual = r.oppManual;
     }
     std::string layer;
-    if (!read_layer(startDir, r.track, layer, f)) return false;
+    std::vector<std::string> warnings;
+    if (!read_layer(startDir, r.track, layer, warnings, f)) return false;
 
     // The classic start on a copy of the base image.
     rivlox::Image image;
@@ -188,6 +207,7 @@ bool build_race_start(const std::string& root, RaceRequest& r, RaceStart& out, S
     out.image = std::move(image);
     out.layer = std::move(layer);
     out.track = std::move(input.track);
+    out.warnings = std::move(warnings);
     return true;
 }
 

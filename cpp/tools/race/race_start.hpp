@@ -83,6 +83,10 @@ struct RaceStart {
     rivlox::Image image;              // the start image
     std::string layer;                // the layer JSON text
     std::vector<std::uint8_t> track;  // the .TRK bytes (what a replay stores)
+    // What the start passed over and its caller should say: a layer file
+    // that is no regular file (a named pipe, a folder) is not read, and the
+    // race runs without it.
+    std::vector<std::string> warnings;
 };
 
 // The names of a start checked before any becomes part of a path: letters,

@@ -1,6 +1,7 @@
 #include "Standin/StandinAudio.h"
 
 #include "Standin/StandinAudioDevice.h"
+#include "HAL/YelkWritableFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -239,9 +240,11 @@ bool FYelkStandinAudio::WriteCollectedWav(const FString& Path)
 			PutU16(Bytes, uint16(int16(Scaled)));
 		}
 	}
-	FILE* File = std::fopen(TCHAR_TO_UTF8(*Path), "wb");
+	FString Refused;
+	FILE* File = FYelkWritableFile::Open(Path, false, Refused);
 	if (!File)
 	{
+		UE_LOG(LogTemp, Warning, TEXT("audio dump %s"), *Refused);
 		return false;
 	}
 	const bool bOk = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();

@@ -1,4 +1,6 @@
 #include "HAL/FileManager.h"
+#include "HAL/YelkWritableFile.h"
+#include "Logging/LogMacros.h"
 #include "Misc/Paths.h"
 
 #include <algorithm>
@@ -196,6 +198,13 @@ FArchive* IFileManager::CreateFileWriter(const TCHAR* Filename, uint32 WriteFlag
 	{
 		return nullptr;
 	}
+	// No folder is made on a way that leads out of Saved.
+	FString Refused;
+	if (!FYelkWritableFile::ResolvesInsideSaved(Filename, Refused))
+	{
+		UE_LOG(LogCore, Warning, TEXT("%s"), *Refused);
+		return nullptr;
+	}
 	if (Path.has_parent_path())
 	{
 		fs::create_directories(Path.parent_path(), Error);
@@ -204,9 +213,10 @@ FArchive* IFileManager::CreateFileWriter(const TCHAR* Filename, uint32 WriteFlag
 	{
 		SetReadOnly(Filename, false);
 	}
-	std::FILE* File = std::fopen(Path.c_str(), (WriteFlags & FILEWRITE_Append) ? "ab" : "wb");
+	std::FILE* File = FYelkWritableFile::Open(Filename, (WriteFlags & FILEWRITE_Append) != 0, Refused);
 	if (!File)
 	{
+		UE_LOG(LogCore, Warning, TEXT("%s"), *Refused);
 		return nullptr;
 	}
 	return new FFileWriterArchive(File);

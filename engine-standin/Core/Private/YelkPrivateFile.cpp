@@ -1,5 +1,6 @@
 #include "HAL/YelkPrivateFile.h"
 #include "HAL/FileManager.h"
+#include "HAL/YelkWritableFile.h"
 #include "Misc/Paths.h"
 
 #include <cerrno>
@@ -38,6 +39,10 @@ namespace
 
 bool FYelkPrivateFile::SaveAtomically(const TArray<uint8>& Bytes, const FString& Filename, FString& OutError)
 {
+	if (!FYelkWritableFile::ResolvesInsideSaved(Filename, OutError))
+	{
+		return false;
+	}
 	const FString Folder = FPaths::GetPath(Filename);
 	if (!Folder.IsEmpty() && !IFileManager::Get().MakeDirectory(*Folder, true))
 	{

@@ -8,9 +8,14 @@
 
 UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer)
 {
+	return ImportBufferAsTexture2D(Buffer, YelkMaxStandinPngSide);
+}
+
+UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer, int32 MaxSide)
+{
 	FYelkStandinImage Image;
 	FString Error;
-	if (!YelkDecodeStandinPng(Buffer, Image, &Error))
+	if (!YelkDecodeStandinPng(Buffer, Image, &Error, MaxSide))
 	{
 		UE_LOG(LogEngine, Warning, TEXT("ImportBufferAsTexture2D: %s"), *Error);
 		return nullptr;

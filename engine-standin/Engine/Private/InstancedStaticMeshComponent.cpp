@@ -21,8 +21,9 @@ TArray<int32> UInstancedStaticMeshComponent::AddInstances(const TArray<FTransfor
 	{
 		Indices.Reserve(InstanceTransforms.Num());
 	}
-	Instances.Reserve(Instances.Num() + InstanceTransforms.Num());
-	PerInstanceSMCustomData.Reserve(PerInstanceSMCustomData.Num() + InstanceTransforms.Num() * NumCustomDataFloats);
+	// No exact reserve of the grown size: the vegetation adds a few tiles'
+	// instances a frame, and reserving exactly what each call needs would
+	// copy the whole list every time; Add grows it geometrically.
 	const FTransform ToLocal = bWorldSpace ? GetComponentTransform().Inverse() : FTransform::Identity;
 	for (const FTransform& Transform : InstanceTransforms)
 	{

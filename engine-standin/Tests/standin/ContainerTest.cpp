@@ -84,3 +84,46 @@ TEST(TSharedPtrTest, WeakPointersAndDelegatesLetGoOfDeadObjects)
 	Multi.Broadcast(); // no call into the dead object
 	EXPECT_FALSE(Multi.IsBound());
 }
+
+// A track file's ground grid and a layer's physics view are built by many
+// small appends: each one must not copy the whole array again. Counting the
+// reallocations (the capacity changes) of 200,000 appends of every kind
+// shows the growth is geometric; reserving only the room of each append
+// would reallocate on every call.
+TEST(TArrayTest, SmallAppendsGrowTheAllocationGeometrically)
+{
+	constexpr int32 Appends = 200000;
+	const int32 Three[3] = { 1, 2, 3 };
+	const TArray<int32> Pair = { 4, 5 };
+	struct FCase
+	{
+		const char* Name;
+		void (*Append)(TArray<int32>& Into, const int32* Three, const TArray<int32>& Pair);
+		int32 PerAppend;
+	};
+	const FCase Cases[] = {
+		{ "pointer and count", [](TArray<int32>& Into, const int32* T, const TArray<int32>&) { Into.Append(T, 3); }, 3 },
+		{ "another array", [](TArray<int32>& Into, const int32*, const TArray<int32>& P) { Into.Append(P); }, 2 },
+		{ "a moved array", [](TArray<int32>& Into, const int32*, const TArray<int32>& P) { Into.Append(TArray<int32>(P)); }, 2 },
+		{ "an initializer list", [](TArray<int32>& Into, const int32*, const TArray<int32>&) { Into.Append({ 7 }); }, 1 },
+		{ "operator +=", [](TArray<int32>& Into, const int32*, const TArray<int32>& P) { Into += P; }, 2 },
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<int32> Into;
+		int32 Reallocations = 0;
+		int32 Capacity = Into.Max();
+		for (int32 Index = 0; Index < Appends; ++Index)
+		{
+			Case.Append(Into, Three, Pair);
+			if (Into.Max() != Capacity)
+			{
+				++Reallocations;
+				Capacity = Into.Max();
+			}
+		}
+		EXPECT_EQ(Into.Num(), Appends * Case.PerAppend) << Case.Name;
+		EXPECT_LE(Reallocations, 40) << Case.Name;
+		EXPECT_EQ(Into.Last(), Case.PerAppend == 3 ? 3 : (Case.PerAppend == 2 ? 5 : 7)) << Case.Name;
+	}
+}

@@ -123,7 +123,7 @@ public:
 		if (Count > 0)
 		{
 			check(Source != nullptr);
-			Items.reserve(Items.size() + static_cast<size_t>(Count));
+			GrowCapacityFor(static_cast<size_t>(Count));
 			for (int32 Index = 0; Index < Count; ++Index)
 			{
 				Items.push_back(StorageType(Source[Index]));
@@ -142,7 +142,7 @@ public:
 	}
 	void Append(TArray&& Source)
 	{
-		Items.reserve(Items.size() + Source.Items.size());
+		GrowCapacityFor(Source.Items.size());
 		for (StorageType& Item : Source.Items)
 		{
 			Items.push_back(std::move(Item));
@@ -436,6 +436,18 @@ private:
 	}
 	T* Ptr(int32 Index) { return &AsElement(Items[static_cast<size_t>(Index)]); }
 	const T* Ptr(int32 Index) const { return &AsElement(Items[static_cast<size_t>(Index)]); }
+	// Room for Extra more items. An append grows the allocation
+	// geometrically, as the engine's arrays do, so that a loop of small
+	// appends copies each item a bounded number of times; reserving only
+	// what one append needs would copy the whole array on every call.
+	void GrowCapacityFor(size_t Extra)
+	{
+		const size_t Needed = Items.size() + Extra;
+		if (Needed > Items.capacity())
+		{
+			Items.reserve(std::max(Needed, Items.capacity() * 2));
+		}
+	}
 	int32 Grow(int32 Count)
 	{
 		check(Count >= 0);

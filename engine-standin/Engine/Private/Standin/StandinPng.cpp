@@ -1,5 +1,6 @@
 #include "Standin/StandinRenderer.h"
 
+#include "HAL/YelkWritableFile.h"
 #include "Misc/Paths.h"
 
 #include <cstdio>
@@ -38,6 +39,12 @@ bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FS
 		SetError(OutError, TEXT("no picture to write"));
 		return false;
 	}
+	FString Refused;
+	if (!FYelkWritableFile::ResolvesInsideSaved(Path, Refused))
+	{
+		SetError(OutError, Refused);
+		return false;
+	}
 	std::error_code Ignored;
 	const std::filesystem::path File(Path.ToUtf8());
 	if (File.has_parent_path())
@@ -45,10 +52,10 @@ bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FS
 		std::filesystem::create_directories(File.parent_path(), Ignored);
 	}
 	FFile Out;
-	Out.Handle = std::fopen(File.c_str(), "wb");
+	Out.Handle = FYelkWritableFile::Open(Path, false, Refused);
 	if (Out.Handle == nullptr)
 	{
-		SetError(OutError, FString::Printf(TEXT("cannot write %s"), *Path));
+		SetError(OutError, FString::Printf(TEXT("cannot write %s"), *Refused));
 		return false;
 	}
 	png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -93,14 +100,25 @@ bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FS
 
 namespace
 {
-	// The decoding shared by files and memory: Reader has begun reading.
-	bool FinishRead(png_image& Reader, const FString& What, FYelkStandinImage& OutImage, FString* OutError)
+	// The decoding shared by files and memory: Reader has read the header
+	// only. Its size is checked against the caller's limit before a pixel is
+	// decoded or a byte allocated, so a small file that claims a huge picture
+	// costs nothing.
+	bool FinishRead(png_image& Reader, const FString& What, int32 MaxSide, FYelkStandinImage& OutImage, FString* OutError)
 	{
 		Reader.format = PNG_FORMAT_RGBA;
-		if (Reader.width < 1 || Reader.height < 1 || Reader.width > 16384 || Reader.height > 16384)
+		const png_uint_32 Limit = static_cast<png_uint_32>(FMath::Clamp(MaxSide, 1, YelkMaxStandinPngSide));
+		if (Reader.width < 1 || Reader.height < 1)
 		{
 			png_image_free(&Reader);
 			SetError(OutError, FString::Printf(TEXT("%s: %u x %u is no picture size"), *What, Reader.width, Reader.height));
+			return false;
+		}
+		if (Reader.width > Limit || Reader.height > Limit)
+		{
+			png_image_free(&Reader);
+			SetError(OutError, FString::Printf(TEXT("%s: %u x %u is larger than %u pixels a side; not decoded"), *What, Reader.width,
+				Reader.height, Limit));
 			return false;
 		}
 		std::vector<uint8> Bytes(PNG_IMAGE_SIZE(Reader));
@@ -122,7 +140,7 @@ namespace
 	}
 }
 
-bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError)
+bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError, int32 MaxSide)
 {
 	OutImage = FYelkStandinImage();
 	png_image Reader;
@@ -133,10 +151,10 @@ bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FStrin
 		SetError(OutError, FString::Printf(TEXT("cannot read %s: %s"), *Path, *FString(Reader.message)));
 		return false;
 	}
-	return FinishRead(Reader, Path, OutImage, OutError);
+	return FinishRead(Reader, Path, MaxSide, OutImage, OutError);
 }
 
-bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError)
+bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError, int32 MaxSide)
 {
 	OutImage = FYelkStandinImage();
 	png_image Reader;
@@ -147,5 +165,5 @@ bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImag
 		SetError(OutError, FString::Printf(TEXT("no PNG in %d bytes: %s"), Bytes.Num(), Bytes.Num() == 0 ? TEXT("empty") : *FString(Reader.message)));
 		return false;
 	}
-	return FinishRead(Reader, TEXT("PNG in memory"), OutImage, OutError);
+	return FinishRead(Reader, TEXT("PNG in memory"), MaxSide, OutImage, OutError);
 }

@@ -99,10 +99,17 @@ bool YelkMakePlayerView(const UWorld* World, int32 Width, int32 Height, FYelkSta
 // An 8-bit RGB PNG of the image, written through libpng (folders made on the
 // way); false with the reason.
 bool YelkWriteStandinPng(const FString& Path, const FYelkStandinImage& Image, FString* OutError = nullptr);
-// A PNG file read back (any bit depth and colour type libpng expands to 8-bit RGBA).
-bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError = nullptr);
+// The largest side a PNG is ever decoded at.
+inline constexpr int32 YelkMaxStandinPngSide = 16384;
+// A PNG file read back (any bit depth and colour type libpng expands to 8-bit
+// RGBA). The size in its header is checked before anything is decoded: a
+// picture wider or taller than MaxSide (at most YelkMaxStandinPngSide) is
+// refused with the reason in OutError.
+bool YelkReadStandinPng(const FString& Path, FYelkStandinImage& OutImage, FString* OutError = nullptr,
+	int32 MaxSide = YelkMaxStandinPngSide);
 // The same from the bytes of a PNG file in memory.
-bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError = nullptr);
+bool YelkDecodeStandinPng(const TArray<uint8>& Bytes, FYelkStandinImage& OutImage, FString* OutError = nullptr,
+	int32 MaxSide = YelkMaxStandinPngSide);
 // 32-bit FNV-1a of the width, height and the R, G, B bytes of every pixel.
 uint32 YelkHashStandinImage(const FYelkStandinImage& Image);
 

@@ -142,7 +142,10 @@ public:
 	// plays it.
 	UFUNCTION(BlueprintCallable, Category = "Yelk")
 	bool LoadReplay(const FString& RplPath, const FString& RpxPath, FString& Error);
-	// The header of a .RPL; false when it cannot be read or parsed.
+	// The header of a .RPL; false when it cannot be read or parsed, when the
+	// file is larger than the format holds (header, track and 65535 frames:
+	// it is then not read at all) or when its header names no track or car
+	// (an all-zero file parses, but is no replay).
 	static bool ReadReplayInfo(const FString& RplPath, FString& OutTrack, FString& OutCar, bool& bOutManual,
 		int32& OutOpponent, FString& OutOppCar, int32& OutFrames);
 	// Starts the race a replay was recorded on (its track, car, gearbox and

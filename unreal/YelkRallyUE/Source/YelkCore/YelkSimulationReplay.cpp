@@ -4,6 +4,7 @@
 #include "YelkCoreText.h"
 #include "YelkRaceSetup.h"
 #include "YelkReplayFiles.h"
+#include "YelkReplayHeader.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 #include "YelkStartMessages.h"
@@ -174,20 +175,21 @@ bool UYelkSimulation::LoadReplay(const FString& RplPath, const FString& RpxPath,
 bool UYelkSimulation::ReadReplayInfo(const FString& RplPath, FString& OutTrack, FString& OutCar, bool& bOutManual,
 	int32& OutOpponent, FString& OutOppCar, int32& OutFrames)
 {
+	// The list reads every file of its folders: each within the largest
+	// size the format has, so that a large file costs nothing.
 	std::vector<uint8_t> Bytes;
-	rivlox::Replay Replay;
-	FString Ignored;
-	if (!ReadReplay(RplPath, Bytes, Replay, Ignored))
+	FYelkRaceSetup Setup;
+	int32 Frames = 0;
+	if (!YelkReadFileBytes(RplPath, Bytes, YelkMaxRplBytes) || !YelkReadReplayHeader(Bytes.data(), Bytes.size(), Setup, Frames))
 	{
 		return false;
 	}
-	const FYelkRaceSetup Setup = YelkSetupOfHeader(Replay.header.data(), Replay.header.size());
 	OutTrack = Setup.Track;
 	OutCar = Setup.Car;
 	bOutManual = Setup.bManual;
 	OutOpponent = Setup.Opponent;
 	OutOppCar = Setup.OppCar;
-	OutFrames = static_cast<int32>(Replay.inputs.size());
+	OutFrames = Frames;
 	return true;
 }
 

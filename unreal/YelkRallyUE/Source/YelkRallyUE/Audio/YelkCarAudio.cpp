@@ -13,6 +13,7 @@
 #include "Audio/YelkCarSoundGenerator.h"
 #include "Audio/YelkCarSoundState.h"
 #include "Pawn/YelkSavedFiles.h"
+#include "HAL/YelkWritableFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +148,15 @@ void UYelkCarAudio::LazyStart()
 		UE_LOG(LogYelkCarAudio, Warning,
 			TEXT("YelkAudioDump=%s: not a .wav name inside Saved (parts of letters, digits, _ - . split by /); nothing recorded"),
 			*Dump);
+	}
+	FString Refused;
+	if (!DumpFile.IsEmpty() && (!FYelkWritableFile::ResolvesInsideSaved(DumpFile, Refused) ||
+		!FYelkWritableFile::ResolvesInsideSaved(FPaths::ChangeExtension(DumpFile, TEXT("csv")), Refused)))
+	{
+		// A name of the right form may still lead out through a symbolic
+		// link of a folder under Saved.
+		UE_LOG(LogYelkCarAudio, Warning, TEXT("YelkAudioDump=%s: %s; nothing recorded"), *Dump, *Refused);
+		DumpFile.Empty();
 	}
 	if (!DumpFile.IsEmpty())
 	{

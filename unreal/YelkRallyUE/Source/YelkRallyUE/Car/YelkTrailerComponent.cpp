@@ -3,6 +3,7 @@
 // YelkTrailerMesh.cpp, the load functions in YelkTrailerLoad.cpp.
 #include "Car/YelkTrailerComponent.h"
 
+#include "Pawn/YelkReferenceHash.h"
 #include "Dom/JsonObject.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
@@ -277,10 +278,9 @@ void UYelkTrailerComponent::CheckTrailerReplay(float DeltaSeconds)
 	// A missing or malformed reference, or one without hashes, differs.
 	bool bMatch = false;
 	const TSharedPtr<FJsonObject> Reference = LoadJsonObjectFromFile(Base + TEXT(".ref.json"));
-	const TArray<TSharedPtr<FJsonValue>>* Hashes = nullptr;
-	if (Reference && Reference->TryGetArrayField(TEXT("hash"), Hashes) && Hashes->Num() > 0 && Hashes->Last().IsValid())
+	uint32 Expected = 0;
+	if (Reference && YelkReferenceEndHash(*Reference, Expected))
 	{
-		const uint32 Expected = static_cast<uint32>(static_cast<int64>(Hashes->Last()->AsNumber()));
 		bMatch = Expected == static_cast<uint32>(Sim->GetTelemetry().StateHash);
 	}
 	FYelkTrailerState State;

@@ -102,11 +102,9 @@ TSharedRef<SWidget> SYelkCredits::MakeLogo(const TCHAR* File, float Height, cons
 	if (!UYelkCoreLibrary::RepoDir().IsEmpty() && IFileManager::Get().FileSize(*Path) > 0 && IFileManager::Get().FileSize(*Path) <= MaxLogoFileBytes &&
 		FFileHelper::LoadFileToArray(Bytes, *Path))
 	{
-		Texture = FImageUtils::ImportBufferAsTexture2D(Bytes);
-	}
-	if (Texture != nullptr && (Texture->GetSizeX() > MaxLogoSide || Texture->GetSizeY() > MaxLogoSide))
-	{
-		Texture = nullptr;
+		// The side is checked in the file's header, before decoding: a small
+		// file can claim a picture of gigabytes.
+		Texture = FImageUtils::ImportBufferAsTexture2D(Bytes, MaxLogoSide);
 	}
 	TWeakPtr<SYelkCredits> WeakThis = StaticCastSharedRef<SYelkCredits>(AsShared());
 	if (Texture == nullptr)

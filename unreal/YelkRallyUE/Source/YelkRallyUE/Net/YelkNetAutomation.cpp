@@ -108,8 +108,7 @@ void UYelkNetSubsystem::ReadAutomationOptions(const TCHAR* CommandLine)
 		FString DriveError;
 		float Delay = 0.0f;
 		FParse::Value(CommandLine, TEXT("YelkNetDriveDelay="), Delay);
-		// Steps of 1/20 s, rounded half up; no wait below zero.
-		AutoDriver.DelaySteps = FMath::Clamp(static_cast<int32>(std::floor(Delay * 20.0 + 0.5)), 0, 65535);
+		AutoDriver.DelaySteps = YelkDriveDelaySteps(Delay);
 		if (YelkLoadDriveScript(Script, AutoDriver.Inputs, DriveError))
 		{
 			AutoTestLog(FString::Printf(TEXT("řidič: skript %s, %d kroků, start %.2f s po puštění"), *Script, AutoDriver.Inputs.Num(),

@@ -1,17 +1,11 @@
 #include "Net/YelkNetDriver.h"
 
-#include "GameData/YelkDataName.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
-#include "YelkCoreLibrary.h"
+#include <cmath>
 
 namespace
 {
 	// A classic replay holds at most this many frames.
 	constexpr int32 MaxFrames = 0xFFFF;
-	// The committed scripts are a few kilobytes.
-	constexpr int64 MaxScriptBytes = 1 << 20;
 
 	constexpr uint8 Throttle = 0x01;
 	constexpr uint8 Brake = 0x02;
@@ -89,6 +83,49 @@ namespace
 		}
 		return Out;
 	}
+
+	// The inputs one line holds in its frames First..Last.
+	struct FRange
+	{
+		int32 First;
+		int32 Last;
+		uint8 Bits;
+	};
+
+	// Every frame's input, the union of the ranges that cover it, in one
+	// pass over the ranges and one over the frames: a script of many lines
+	// that each name a long range costs its length plus the frames, not
+	// their product. Per input bit, the count of ranges holding it changes
+	// at a range's first frame and after its last.
+	void FillRanges(const TArray<FRange>& Ranges, int32 Frames, TArray<uint8>& OutInputs)
+	{
+		constexpr int32 BitCount = 7;
+		TArray<int32> Changes;
+		Changes.SetNumZeroed((Frames + 1) * BitCount);
+		for (const FRange& Range : Ranges)
+		{
+			for (int32 Bit = 0; Bit < BitCount; ++Bit)
+			{
+				if (Range.Bits & (1u << Bit))
+				{
+					++Changes[Range.First * BitCount + Bit];
+					--Changes[(Range.Last + 1) * BitCount + Bit];
+				}
+			}
+		}
+		OutInputs.SetNumZeroed(Frames);
+		int32 Held[BitCount] = {};
+		for (int32 Frame = 0; Frame < Frames; ++Frame)
+		{
+			uint8 Bits = 0;
+			for (int32 Bit = 0; Bit < BitCount; ++Bit)
+			{
+				Held[Bit] += Changes[Frame * BitCount + Bit];
+				Bits |= Held[Bit] > 0 ? uint8(1u << Bit) : uint8(0);
+			}
+			OutInputs[Frame] = Bits;
+		}
+	}
 }
 
 FYelkInput FYelkNetDriver::InputAt(int32 Step, bool bFinished) const
@@ -110,6 +147,17 @@ FYelkInput FYelkNetDriver::InputAt(int32 Step, bool bFinished) const
 	return Input;
 }
 
+int32 YelkDriveDelaySteps(double Seconds)
+{
+	constexpr double MaxSteps = 65535.0;
+	const double Steps = std::floor(Seconds * 20.0 + 0.5);
+	if (!(Steps > 0.0))
+	{
+		return 0; // below zero, or NaN
+	}
+	return static_cast<int32>(FMath::Min(Steps, MaxSteps));
+}
+
 bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString& OutError)
 {
 	OutInputs.Reset();
@@ -118,6 +166,7 @@ bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString
 	int32 Length = -1;     // "frames <n>", when given
 	int32 LastNamed = -1;  // the last frame any line names
 	int32 LengthLine = 0;
+	TArray<FRange> Ranges;
 	for (int32 Index = 0; Index < Lines.Num(); ++Index)
 	{
 		const int32 LineNo = Index + 1;
@@ -172,65 +221,18 @@ bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString
 			}
 			Bits |= One;
 		}
-		if (Last >= OutInputs.Num())
-		{
-			OutInputs.SetNumZeroed(Last + 1);
-		}
-		for (int32 Frame = First; Frame <= Last; ++Frame)
-		{
-			OutInputs[Frame] |= Bits;
-		}
+		Ranges.Add(FRange{ First, Last, Bits });
 		LastNamed = FMath::Max(LastNamed, Last);
 	}
-	if (Length > 0)
+	if (Length > 0 && LastNamed >= Length)
 	{
-		if (LastNamed >= Length)
-		{
-			OutError = FString::Printf(TEXT("line %d: frame %d lies past the %d frames"), LengthLine, LastNamed, Length);
-			OutInputs.Reset();
-			return false;
-		}
-		OutInputs.SetNumZeroed(Length);
+		OutError = FString::Printf(TEXT("line %d: frame %d lies past the %d frames"), LengthLine, LastNamed, Length);
+		return false;
 	}
+	FillRanges(Ranges, Length > 0 ? Length : LastNamed + 1, OutInputs);
 	if (OutInputs.IsEmpty())
 	{
 		OutError = FString::Printf(TEXT("line %d: the script names no frame"), Lines.Num());
-		return false;
-	}
-	return true;
-}
-
-bool YelkLoadDriveScript(const FString& Name, TArray<uint8>& OutInputs, FString& OutError)
-{
-	OutInputs.Reset();
-	if (!YelkIsSafeDataName(Name))
-	{
-		OutError = TEXT("\"") + Name + TEXT("\" is no script name");
-		return false;
-	}
-	const FString Path = FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/replays"), Name + TEXT(".script"));
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size < 0)
-	{
-		OutError = TEXT("chybí ") + Path;
-		return false;
-	}
-	if (Size > MaxScriptBytes)
-	{
-		OutError = FString::Printf(TEXT("%s: %lld bajtů, víc než %lld"), *Path, static_cast<long long>(Size),
-			static_cast<long long>(MaxScriptBytes));
-		return false;
-	}
-	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
-	{
-		OutError = TEXT("nejde přečíst ") + Path;
-		return false;
-	}
-	FString Error;
-	if (!YelkParseDriveScript(Text, OutInputs, Error))
-	{
-		OutError = Path + TEXT(": ") + Error;
 		return false;
 	}
 	return true;

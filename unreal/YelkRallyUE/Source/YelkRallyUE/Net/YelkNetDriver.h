@@ -29,7 +29,14 @@ struct YELKRALLYUE_API FYelkNetDriver
 	FYelkInput InputAt(int32 Step, bool bFinished) const;
 };
 
-// Reads a script's text into one input byte per frame. False with
+// The driver's wait of YelkNetDriveDelay= seconds in steps of 1/20 s,
+// rounded half up and kept to 0 .. 65535; NaN waits not at all. The value
+// comes from the command line, so it is range-checked before it becomes an
+// integer (1e30 or an infinity would make the conversion undefined).
+YELKRALLYUE_API int32 YelkDriveDelaySteps(double Seconds);
+
+// Reads a script's text into one input byte per frame. The cost is linear
+// in the text and the frames, whatever ranges its lines name. False with
 // "line N: <reason>" for the first line that is not understood, or when no
 // frame is named at all.
 YELKRALLYUE_API bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString& OutError);

@@ -1,45 +1,32 @@
 #include "Net/YelkNetSubsystem.h"
+#include "Net/YelkServerText.h"
 
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
-namespace
-{
-	// One log entry is one line: control characters (a server's chat text may
-	// hold line ends meant to fake entries) are written as escapes.
-	FString EscapeControlCharacters(const FString& Text)
-	{
-		FString Out;
-		Out.Reserve(Text.Len());
-		for (TCHAR C : Text)
-		{
-			if (C == TEXT('\r'))
-			{
-				Out += TEXT("\\r");
-			}
-			else if (C == TEXT('\n'))
-			{
-				Out += TEXT("\\n");
-			}
-			else if (C < 0x20 || C == 0x7F)
-			{
-				Out += FString::Printf(TEXT("\\x%02X"), static_cast<uint32>(C));
-			}
-			else
-			{
-				Out.AppendChar(C);
-			}
-		}
-		return Out;
-	}
-}
-
 void UYelkNetSubsystem::AutoTestLog(const FString& Text)
 {
-	const FString Line = EscapeControlCharacters(Text);
+	// One log entry is one line: control characters (a server's chat text
+	// may hold line ends meant to fake entries) are written as escapes.
+	const FString Line = YelkEscapeForLog(Text, MAX_int32);
 	UE_LOG(LogYelkNet, Log, TEXT("%s"), *Line);
 	const FString Path = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("yelk_auto.txt"));
 	FFileHelper::SaveStringToFile(TEXT("net: ") + Line + TEXT("\r\n"), *Path,
 		FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(), FILEWRITE_Append);
+}
+
+void UYelkNetSubsystem::AutoTestLogServerText(const FString& Text)
+{
+	if (ServerTextLogged >= YelkServerText::LogTotalMax)
+	{
+		return;
+	}
+	const int32 Kept = FMath::Min(Text.Len(), YelkServerText::LogLineMax);
+	ServerTextLogged += Kept;
+	AutoTestLog(YelkEscapeForLog(Text, YelkServerText::LogLineMax));
+	if (ServerTextLogged >= YelkServerText::LogTotalMax)
+	{
+		AutoTestLog(FString::Printf(TEXT("další text serveru se nezapisuje (zapsáno %lld znaků)"), static_cast<long long>(ServerTextLogged)));
+	}
 }

@@ -87,7 +87,7 @@ void UYelkNetSubsystem::HandleMessage(const FString& Type, const FJsonObject& Me
 		const FString Name = GetString(Message, TEXT("name"));
 		const FString Text = GetString(Message, TEXT("text"));
 		AddChatLine(Scope, Name, Text, GetBool(Message, TEXT("op")));
-		AutoTestLog(FString::Printf(TEXT("chat [%s] %s: %s"), *Scope, *Name, *Text));
+		AutoTestLogServerText(FString::Printf(TEXT("chat [%s] %s: %s"), *Scope, *Name, *Text));
 	}
 	else if (Is(TEXT("admin.out")))
 	{
@@ -181,7 +181,7 @@ void UYelkNetSubsystem::HandleError(const FJsonObject& Message)
 	const FString Code = AnyText(Message, TEXT("code"));
 	const FString Text = GetString(Message, TEXT("msg"));
 	AddSystemLine(Text + TEXT(" (") + Code + TEXT(")"), TEXT("err"));
-	AutoTestLog(TEXT("chyba serveru: ") + Code + TEXT(" \u2013 ") + Text);
+	AutoTestLogServerText(TEXT("chyba serveru: ") + Code + TEXT(" \u2013 ") + Text);
 	// Before the welcome an error ends the login.
 	if (Client && !Client->bLoggedIn)
 	{

@@ -122,6 +122,7 @@ void UYelkNetSubsystem::Connect(const FString& Address, const FString& Name, con
 	Disconnect(FString());
 	PlayerName = Name.TrimStartAndEnd().Replace(TEXT(" "), TEXT("_"));
 	ServerPassword = Password;
+	ServerTextLogged = 0;
 	// Each outcome below is one change for the views.
 	++ChangeCounter;
 

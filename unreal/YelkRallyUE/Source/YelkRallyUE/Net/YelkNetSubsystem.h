@@ -118,6 +118,10 @@ public:
 	bool EnsureIdentity();
 	bool CheckKnownServer(const uint8 ServerKey[YelkCrypto::KeySize], FString& OutError);
 	void AutoTestLog(const FString& Text);
+	// A log line that holds a server's text: cut to YelkServerText::LogLineMax
+	// and written only while the connection's lines stay within
+	// LogTotalMax (one line says when they stop).
+	void AutoTestLogServerText(const FString& Text);
 	static FString GetNetFolder();        // <Saved>/YelkNet
 	FString GetIdentityKeyPath() const;   // identity.key, or the name of YelkNetIdentity=
 	static FString GetKnownServersPath(); // known_servers.txt
@@ -237,6 +241,8 @@ public:
 	// The automation's spacing of lobby-list requests and ready messages.
 	double LastAutoListSeconds = 0.0;
 	double LastAutoReadySeconds = 0.0;
+	// Code units of server text logged in this connection.
+	int64 ServerTextLogged = 0;
 
 private:
 	// Connection steps (YelkNetSubsystem.cpp)

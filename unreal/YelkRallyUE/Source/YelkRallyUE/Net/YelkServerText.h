@@ -14,11 +14,29 @@ namespace YelkServerText
 	constexpr int32 StatusMax = 200; // reject, close, kick and error reasons on the status line
 	constexpr int32 LineMax = 400;   // chat lines, notices, the message of the day
 	constexpr int32 DataNameMax = 32;
+	// What of a server's texts reaches the automation log: each line cut to
+	// LogLineMax code units, and at most LogTotalMax code units of such lines
+	// per connection, so that a flood of chat cannot fill the disk.
+	constexpr int32 LogLineMax = 600;
+	constexpr int64 LogTotalMax = 256 * 1024;
 }
 
-// Text fit for the user interface: line breaks and tabs become spaces, other
-// control characters (C0, DEL, C1) and the bidirectional overrides that could
-// reorder what is shown are removed, and the text is cut to MaxChars code
+// Characters that end a line or reorder text where they are shown: C0 and C1
+// controls (U+0085 among them), DEL, the line and paragraph separators
+// U+2028 and U+2029, the bidirectional marks, embeddings, overrides and
+// isolates (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) and the
+// byte-order mark U+FEFF.
+YELKRALLYUE_API bool YelkIsLineOrDirectionControl(TCHAR C);
+
+// Text fit for one line of a log: "\r" and "\n" for line ends, "\xHH" for
+// the other C0 controls and DEL, "\uHHHH" for every other character of
+// YelkIsLineOrDirectionControl, cut after MaxChars code units of the text
+// (then "…" marks the cut).
+YELKRALLYUE_API FString YelkEscapeForLog(const FString& Text, int32 MaxChars);
+
+// Text fit for the user interface: line breaks and tabs become spaces, the
+// other characters of YelkIsLineOrDirectionControl (which could break a line
+// or reorder what is shown) are removed, and the text is cut to MaxChars code
 // units without splitting a surrogate pair.
 YELKRALLYUE_API FString YelkCleanServerText(const FString& Text, int32 MaxChars);
 

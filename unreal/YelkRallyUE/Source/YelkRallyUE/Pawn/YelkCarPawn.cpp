@@ -108,7 +108,7 @@ void AYelkCarPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	// The player's quit command asks for no status of its own; a script must
 	// still tell a race that never ran from one that did.
-	if (EndPlayReason == EEndPlayReason::Quit && bStartFailed && (Sim == nullptr || !Sim->IsRunning()) &&
+	if (EndPlayReason == EEndPlayReason::Quit && ((bStartFailed && (Sim == nullptr || !Sim->IsRunning())) || bReplayFileFailed) &&
 		FPlatformMisc::GetRequestedExitCode() == 0)
 	{
 		FPlatformMisc::RequestExitWithStatus(false, FailedStartExitCode);

@@ -111,6 +111,10 @@ public:
 	// The race did not start: YelkQuit= then counts engine seconds from the
 	// level start, and quitting ends the game with FailedStartExitCode.
 	bool bStartFailed = false;
+	// The replay the command line named (YelkReplayFile=) could not be read
+	// or loaded: the race went on as an ordinary one, and the game still
+	// ends with FailedStartExitCode, so that a script sees the failure.
+	bool bReplayFileFailed = false;
 	float RunTime = 0.0f;       // engine seconds since the race started running
 	int32 LastStepSeen = -1;    // simulation frame after the last step or rewind
 	TArray<float> RewindTimes;  // scheduled rewinds (s), descending: the next one last

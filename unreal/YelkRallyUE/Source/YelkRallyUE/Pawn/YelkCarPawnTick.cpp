@@ -1,5 +1,6 @@
 // AYelkCarPawn: the frame of a running race.
 #include "Pawn/YelkCarPawn.h"
+#include "Pawn/YelkReferenceHash.h"
 
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
@@ -259,10 +260,9 @@ void AYelkCarPawn::CheckReferenceEnd()
 	bRefCheckPending = false;
 	const FString Name = ReferenceReplayName();
 	const TSharedPtr<FJsonObject> Reference = LoadJsonObjectFromFile(FPaths::Combine(ReplayFolder(), Name + TEXT(".ref.json")));
-	const TArray<TSharedPtr<FJsonValue>>* Hashes = nullptr;
-	if (Reference && Reference->TryGetArrayField(TEXT("hash"), Hashes) && Hashes->Num() > 0)
+	uint32 Expected = 0;
+	if (Reference && YelkReferenceEndHash(*Reference, Expected))
 	{
-		const uint32 Expected = static_cast<uint32>(static_cast<int64>(Hashes->Last()->AsNumber()));
 		const uint32 Actual = static_cast<uint32>(Sim->GetTelemetry().StateHash);
 		StatusText = TEXT("replay ") + Name + (Expected == Actual ? TEXT(": konec – SHODA s webem") : TEXT(": konec – ROZDÍL"));
 	}

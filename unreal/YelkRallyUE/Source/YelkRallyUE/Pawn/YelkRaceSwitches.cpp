@@ -11,6 +11,10 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
+#include <cmath>
+
+DEFINE_LOG_CATEGORY_STATIC(LogYelkSwitches, Log, All);
+
 namespace
 {
 	TSharedPtr<FJsonObject> ParseObject(const FString& Text)
@@ -58,7 +62,17 @@ TArray<float> YelkReadSecondsList(const FString& Value)
 	TArray<float> Seconds;
 	for (const FString& Item : Items)
 	{
-		Seconds.Add(FCString::Atof(*Item));
+		// A time names a screenshot file after its whole seconds: NaN, the
+		// infinities and times beyond a million seconds have no such name
+		// (the conversion would be undefined), so they are refused.
+		const double Time = FCString::Atod(*Item);
+		if (!std::isfinite(Time) || std::fabs(Time) > YelkMaxSwitchSeconds)
+		{
+			UE_LOG(LogYelkSwitches, Warning, TEXT("%s: \"%s\" is no time of at most %.0f seconds; left out"), *Value, *Item,
+				YelkMaxSwitchSeconds);
+			continue;
+		}
+		Seconds.Add(static_cast<float>(Time));
 	}
 	return Seconds;
 }

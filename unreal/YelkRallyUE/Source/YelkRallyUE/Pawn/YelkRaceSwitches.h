@@ -10,8 +10,12 @@ YELKRALLYUE_API bool YelkSwitchValue(const TCHAR* Match, FString& Out, bool bMay
 // The switch ("YelkDrive") stands on the command line.
 YELKRALLYUE_API bool YelkSwitch(const TCHAR* Name);
 
+// The largest time in seconds a switch's list holds.
+inline constexpr double YelkMaxSwitchSeconds = 1.0e6;
 // A list of seconds: split at ",", empty items dropped, each item read as its
-// leading number (0 when it has none).
+// leading number (0 when it has none). Items that read as NaN, an infinity
+// or a time beyond YelkMaxSwitchSeconds either way are left out with a
+// warning: screenshots are named after their whole seconds.
 YELKRALLYUE_API TArray<float> YelkReadSecondsList(const FString& Value);
 
 // The core options JSON with YelkOpts= items ("key:value,key:value") set into

@@ -83,7 +83,7 @@ void LimitGhostFiles(const FString& Folder, int32 Keep)
 		const FString Path = FPaths::Combine(Folder, Name);
 		TArray<uint8> Bytes;
 		FYelkGhostRun Header;
-		if (FFileHelper::LoadFileToArray(Bytes, *Path) && ReadGhostFile(Bytes, Header, true))
+		if (LoadGhostFileBytes(Path, Bytes) && ReadGhostFile(Bytes, Header, true))
 		{
 			Files.Add(FStamped{Path, Header.SavedMinutes});
 		}
@@ -287,7 +287,7 @@ bool UYelkGhost::LoadGhost(uint32 TrackHash)
 		const FString Path = FPaths::Combine(Folder, Name);
 		TArray<uint8> Bytes;
 		FYelkGhostRun Header;
-		if (FFileHelper::LoadFileToArray(Bytes, *Path) && ReadGhostFile(Bytes, Header, true)
+		if (LoadGhostFileBytes(Path, Bytes) && ReadGhostFile(Bytes, Header, true)
 			&& Header.TrackHash == TrackHash && IsUsableGhostHeader(Header))
 		{
 			Candidates.Add(FCandidate{Path, Header.FinishStep});
@@ -301,7 +301,7 @@ bool UYelkGhost::LoadGhost(uint32 TrackHash)
 	{
 		TArray<uint8> Bytes;
 		FYelkGhostRun Run;
-		if (FFileHelper::LoadFileToArray(Bytes, *Candidate.Path) && ReadGhostFile(Bytes, Run, false)
+		if (LoadGhostFileBytes(Candidate.Path, Bytes) && ReadGhostFile(Bytes, Run, false)
 			&& Run.Samples.Num() > 0 && static_cast<uint32>(Run.Samples.Num()) == Run.StoredSamples)
 		{
 			Best = MoveTemp(Run);
@@ -324,7 +324,7 @@ bool UYelkGhost::SaveGhost()
 		TArray<uint8> Bytes;
 		FYelkGhostRun Stored;
 		// Only a strictly faster run replaces a stored finished one.
-		if (FFileHelper::LoadFileToArray(Bytes, *Path) && ReadGhostFile(Bytes, Stored, false)
+		if (LoadGhostFileBytes(Path, Bytes) && ReadGhostFile(Bytes, Stored, false)
 			&& IsUsableGhostHeader(Stored) && Stored.FinishStep <= Rec.FinishStep)
 		{
 			return false;

@@ -55,6 +55,10 @@ namespace YelkGhostFile
 	inline constexpr int32 HeaderSize = 28;
 	// A file never holds more samples: 20 minutes of race at 20 steps a second.
 	inline constexpr int32 MaxSamples = 24000;
+	// The largest file the format holds: the header and MaxSamples samples
+	// of six numbers, each at most five bytes (32 bits in groups of seven).
+	// A larger file is no ghost and is not read.
+	inline constexpr int64 MaxFileBytes = HeaderSize + int64(MaxSamples) * 6 * 5;
 	inline constexpr int32 TileUnits = 65536;
 	inline constexpr int32 GridTiles = 30;
 }
@@ -81,6 +85,11 @@ YELKRALLYUE_API TArray<uint8> WriteGhostFile(const FYelkGhostRun& Run);
 // bHeaderOnly the samples are left alone. Otherwise at most min(N, 24000)
 // whole samples are read; a short file gives fewer than N.
 YELKRALLYUE_API bool ReadGhostFile(const TArray<uint8>& Bytes, FYelkGhostRun& Out, bool bHeaderOnly);
+// The bytes of the ghost file at Path when it is a regular file of at most
+// MaxFileBytes (opened without waiting, so a named pipe in its place never
+// blocks). A file that is larger, or no regular file, is not read and a
+// warning names it; a missing file is quietly false.
+YELKRALLYUE_API bool LoadGhostFileBytes(const FString& Path, TArray<uint8>& OutBytes);
 // A header a ghost may be taken from: finished, within the sample cap and
 // holding the sample of its finish step, so that an unfinished or damaged
 // file (whose FinishStep may well be 0) never wins on time alone.

@@ -165,12 +165,9 @@ TArray<ReplayListEntry> ScanReplayFolder(const FString& Folder, const FString& L
 		Row.Path = Folder + TEXT("/") + Name;
 		Row.Stem = FPaths::GetBaseFilename(Name);
 		Row.Source = Label;
-		if (!UYelkSimulation::ReadReplayInfo(Row.Path, Row.Track, Row.Car, Row.bManual, Row.Opponent, Row.OppCar, Row.Frames))
-		{
-			continue;
-		}
+		Row.bDamaged = !UYelkSimulation::ReadReplayInfo(Row.Path, Row.Track, Row.Car, Row.bManual, Row.Opponent, Row.OppCar, Row.Frames);
 		Row.TimeStamp = IFileManager::Get().GetTimeStamp(*Row.Path);
-		Row.bPlayable = IsPlayable(Row);
+		Row.bPlayable = !Row.bDamaged && IsPlayable(Row);
 		Rows.Add(MoveTemp(Row));
 	}
 	// Stable, so equal keys keep the listing's order.
@@ -215,7 +212,8 @@ void SYelkReplayList::Construct(const FArguments& InArgs)
 	for (int32 Index = 0; Index < Rows.Num(); ++Index)
 	{
 		const ReplayListEntry& Row = Rows[Index];
-		const FString Last = !Row.bPlayable ? FYelkLoc::Text(TEXT("replay.list.unavailable"))
+		const FString Last = Row.bDamaged ? FYelkLoc::Text(TEXT("replay.list.damaged"))
+						   : !Row.bPlayable ? FYelkLoc::Text(TEXT("replay.list.unavailable"))
 						   : Row.Source.Equals(SuppliedLabel, ESearchCase::IgnoreCase) ? FString(SuppliedLabel)
 																					   : Row.TimeStamp.ToString(TEXT("%Y-%m-%d %H:%M"));
 		const TSharedRef<SWidget> RowWidget = SNew(SButton)
@@ -299,6 +297,11 @@ void SYelkReplayList::PlaySelected()
 		return;
 	}
 	const ReplayListEntry& Row = Rows[Selected];
+	if (Row.bDamaged)
+	{
+		SetReplayToast(FYelkLoc::Format(TEXT("replay.list.damagedfile"), { Row.Stem }));
+		return;
+	}
 	if (!Row.bPlayable)
 	{
 		SetReplayToast(FYelkLoc::Format(TEXT("replay.list.cannot"), { Row.Stem, Row.Track }));

@@ -28,11 +28,14 @@ struct ReplayListEntry
 	bool bManual = false;
 	// The track data, the car's description and the .RPX all exist.
 	bool bPlayable = false;
+	// The file is no replay (too short or too large for the format, or a
+	// header that names no track or car): listed, never played.
+	bool bDamaged = false;
 	FDateTime TimeStamp; // the .RPL's modification time, UTC
 };
 
-// The rows of one folder: unreadable headers are left out; newest first or
-// by stem ignoring letter case.
+// The rows of one folder, newest first or by stem ignoring letter case; a
+// file whose header cannot be read is a damaged row.
 YELKRALLYUE_API TArray<ReplayListEntry> ScanReplayFolder(const FString& Folder, const FString& Label, bool bNewestFirst);
 YELKRALLYUE_API TArray<ReplayListEntry> BuildReplayList();
 // The car column: the car's name, " (M)" for the manual gearbox, and the

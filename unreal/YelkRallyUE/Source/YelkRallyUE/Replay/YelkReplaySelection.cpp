@@ -216,6 +216,7 @@ void UYelkReplayControl::StartReplayFromFile()
 	}
 	FString Path;
 	bool bCoreStart = true;
+	bool bFromSwitch = false;
 	FString Value;
 	if (GYelkReplayStartRequested)
 	{
@@ -229,9 +230,11 @@ void UYelkReplayControl::StartReplayFromFile()
 		FString Track, Car, OppCar;
 		bool bManual = false;
 		int32 Opponent = 0, Frames = 0;
+		bFromSwitch = true;
 		if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
 		{
 			AutoTestLog(TEXT("replay: CHYBA soubor ") + Value);
+			Pawn->bReplayFileFailed = true;
 			return;
 		}
 		bCoreStart = UseCoreStart(Path, Track);
@@ -250,6 +253,7 @@ void UYelkReplayControl::StartReplayFromFile()
 		// The race goes on as an ordinary race.
 		SetReplayToast(FYelkLoc::Format(TEXT("replay.load_fail"), { Error }));
 		AutoTestLog(TEXT("replay: CHYBA ") + Error);
+		Pawn->bReplayFileFailed = Pawn->bReplayFileFailed || bFromSwitch;
 		return;
 	}
 	AutoTestLog(FString::Printf(TEXT("replay: soubor %s (%s, %d snímků)"), *Path,

@@ -631,7 +631,11 @@ const FSlateBrush* SYelkCarSelect::GetWheelIcon(const FString& DesignId, const F
 		{
 			TArray<uint8> Buffer;
 			Buffer.Append(Bytes.data(), static_cast<int32>(Bytes.size()));
-			Texture = FImageUtils::ImportBufferAsTexture2D(Buffer);
+			// An icon is drawn 38 pixels square: a larger side than this is a
+			// damaged or hostile catalogue, refused from the PNG's header
+			// before anything is decoded.
+			constexpr int32 MaxWheelIconSide = 512;
+			Texture = FImageUtils::ImportBufferAsTexture2D(Buffer, MaxWheelIconSide);
 		}
 		if (Texture != nullptr)
 		{

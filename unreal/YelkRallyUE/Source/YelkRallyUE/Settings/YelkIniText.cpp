@@ -1,5 +1,6 @@
 #include "Settings/YelkIniText.h"
 
+#include "HAL/YelkWritableFile.h"
 #include "Misc/FileHelper.h"
 
 #include <cerrno>
@@ -227,6 +228,12 @@ bool YelkWriteFileAtomic(const FString& Path, const std::string& Bytes, const TC
 			*FString(Reason));
 		return false;
 	};
+	FString Refused;
+	if (!FYelkWritableFile::ResolvesInsideSaved(Path, Refused))
+	{
+		UE_LOG(LogYelkSettings, Warning, TEXT("%s not saved: %s"), What, *Refused);
+		return false;
+	}
 	if (Target.has_parent_path())
 	{
 		fs::create_directories(Target.parent_path(), Error);

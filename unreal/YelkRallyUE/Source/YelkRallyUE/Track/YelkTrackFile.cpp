@@ -7,7 +7,9 @@
 namespace
 {
 	constexpr double DefaultTile = 1024.0;
-	constexpr int32 MaxTiles = 256;
+	// The game draws the classic 30 x 30 grid; a larger count in a damaged
+	// file would only cost memory and time.
+	constexpr int32 MaxTiles = 30;
 }
 
 namespace YelkTrackFile

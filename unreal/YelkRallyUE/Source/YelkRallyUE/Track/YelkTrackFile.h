@@ -26,9 +26,9 @@ namespace YelkTrackFile
 	// "p" is not three finite numbers, is left out: no position can be made
 	// of it.
 	TArray<FYelkTrackInstance> ReadInstances(const FJsonObject& Track);
-	// The "tiles" entries (truncated toward zero), each kept to 1 .. 256 so
-	// that a damaged file cannot ask for a grid without cells or without
-	// end; fewer than the wanted count: none.
+	// The "tiles" entries (truncated toward zero), each kept to 1 .. 30 (the
+	// classic grid the game draws) so that a damaged file cannot ask for a
+	// grid without cells or without end; fewer than the wanted count: none.
 	bool ReadTiles(const FJsonObject& Track, int32 Wanted, int32& OutX, int32& OutZ);
 	// "tile", 1024 when missing or not a positive finite number below 1e6.
 	double ReadTileSize(const FJsonObject& Track);

@@ -7,9 +7,11 @@
 #include "ScriptedRace.h"
 #include "Audio/YelkImpactMaterials.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -419,6 +421,43 @@ TEST_F(ScriptedRaceTest, ADumpNameThatCouldLeaveSavedRecordsNothing)
 	EXPECT_FALSE(Exists(Outside));
 	ASSERT_EQ(Warnings.Num(), int32(std::size(Names)));
 	EXPECT_TRUE(Warnings[0].StartsWith(TEXT("YelkAudioDump=../escape.wav: not a .wav name inside Saved"))) << Warnings[0].ToUtf8();
+}
+
+// A name of the right form can still lead out of Saved through a folder
+// under Saved that is a symbolic link: nothing is recorded and a warning
+// says why. A named pipe where the dump goes is refused at the write, which
+// never waits for a reader (the game used to hang at its exit).
+TEST_F(ScriptedRaceTest, ADumpThatResolvesOutsideSavedOrIsAPipeIsNotWritten)
+{
+	CaptureWarnings();
+	const std::string Outside = (Root / TEXT("outside")).ToUtf8();
+	std::filesystem::create_directories(Outside);
+	std::filesystem::create_directories(FPaths::ProjectSavedDir().ToUtf8());
+	std::filesystem::create_directory_symlink(Outside, (FPaths::ProjectSavedDir() / TEXT("audio")).ToUtf8());
+	FCommandLine::Set(TEXT("-YelkAudioDump=audio/race.wav"));
+	UYelkCarAudio* Linked = NewObject<UYelkCarAudio>(Car, TEXT("Linked"));
+	Linked->SetSource(Source);
+	Linked->RegisterComponent();
+	Source->Pending.Add(Step(0));
+	World->Tick(LEVELTICK_All, 0.05f);
+	Linked->EndPlay(EEndPlayReason::Destroyed);
+	EXPECT_TRUE(Linked->DumpFile.IsEmpty()) << Linked->DumpFile.ToUtf8();
+	EXPECT_TRUE(std::filesystem::is_empty(Outside)) << "nothing written outside Saved";
+	ASSERT_EQ(Warnings.Num(), 1);
+	EXPECT_NE(Warnings[0].ToUtf8().find("resolves outside the Saved folder"), std::string::npos) << Warnings[0].ToUtf8();
+
+	const std::string Pipe = (FPaths::ProjectSavedDir() / TEXT("pipe.wav")).ToUtf8();
+	ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+	FCommandLine::Set(TEXT("-YelkAudioDump=pipe.wav"));
+	UYelkCarAudio* Piped = NewObject<UYelkCarAudio>(Car, TEXT("Piped"));
+	Piped->SetSource(Source);
+	Piped->RegisterComponent();
+	Source->Pending.Add(Step(0));
+	World->Tick(LEVELTICK_All, 0.05f);
+	const auto Start = std::chrono::steady_clock::now();
+	Piped->EndPlay(EEndPlayReason::Destroyed);
+	EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5));
+	EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
 }
 
 // Run once under ThreadSanitizer: the render thread pulls blocks while the

@@ -6,6 +6,10 @@
 #include "Net/YelkNetDriver.h"
 #include "YelkSimulation.h"
 
+#include <chrono>
+#include <limits>
+#include <string>
+
 namespace
 {
 	constexpr uint8 Throttle = 0x01;
@@ -46,6 +50,50 @@ TEST(NetDriverScriptTest, ReadsFramesRangesAndLengthsAndNamesTheLineAtFault)
 		EXPECT_EQ(bRead, !Case.Inputs.empty());
 		EXPECT_EQ(std::vector<uint8>(Inputs.GetData(), Inputs.GetData() + Inputs.Num()), Case.Inputs);
 		EXPECT_NE(Error.ToUtf8().find(Case.Error), std::string::npos) << Error.ToUtf8();
+	}
+}
+
+// A script whose lines each name a long range once cost every frame of
+// every line, the product of lines and frames. Read in one pass over the
+// lines and one over the frames, eight times the most the loader reads
+// (1 MiB) stays well inside the bound; the old reading went far past it.
+TEST(NetDriverScriptTest, LongRangesOnManyLinesReadInLinearTime)
+{
+	std::string Text;
+	const std::string Lines[] = { "0-65534 throttle left\n", "100-65534 handbrake # long\n", "7 up\n" };
+	for (size_t Index = 0; Text.size() < (size_t(8) << 20); ++Index)
+	{
+		Text += Lines[Index % 3];
+	}
+	const auto Start = std::chrono::steady_clock::now();
+	TArray<uint8> Inputs;
+	FString Error;
+	ASSERT_TRUE(YelkParseDriveScript(FString::FromUtf8(Text), Inputs, Error)) << Error.ToUtf8();
+	EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+	ASSERT_EQ(Inputs.Num(), 65535);
+	EXPECT_EQ(Inputs[0], Throttle | Left);
+	EXPECT_EQ(Inputs[7], Throttle | Left | ShiftUp);
+	EXPECT_EQ(Inputs[99], Throttle | Left);
+	EXPECT_EQ(Inputs[100], Throttle | Left | 0x40);
+	EXPECT_EQ(Inputs[65534], Throttle | Left | 0x40);
+}
+
+// YelkNetDriveDelay= seconds become steps of 1/20 s without an undefined
+// conversion, whatever the command line says.
+TEST(NetDriverScriptTest, TheDelayIsRangeCheckedBeforeItBecomesSteps)
+{
+	const struct
+	{
+		double Seconds;
+		int32 Steps;
+	} Cases[] = {
+		{ 0.0, 0 }, { 1.0, 20 }, { 0.024, 0 }, { 0.025, 1 }, { -3.0, 0 }, { 3276.75, 65535 }, { 1e30, 65535 },
+		{ std::numeric_limits<double>::infinity(), 65535 }, { -std::numeric_limits<double>::infinity(), 0 },
+		{ std::numeric_limits<double>::quiet_NaN(), 0 },
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(YelkDriveDelaySteps(Case.Seconds), Case.Steps) << Case.Seconds;
 	}
 }
 

@@ -219,10 +219,25 @@ TEST(NetServerTextTest, CleansCapsAndNamesByTheirRules)
 		{ TEXT("abcdef"), 4, TEXT("abcd") },
 		{ TEXT("ab\U0001F600"), 3, TEXT("ab") }, // no half of a surrogate pair
 		{ TEXT("čeština"), 32, TEXT("čeština") },
+		{ TEXT("line\u2028para\u2029mark\u200e\u200f\u061c."), 32, TEXT("lineparamark.") },
 	};
 	for (const FCleanCase& Case : Cleans)
 	{
 		EXPECT_EQ(YelkCleanServerText(Case.In, Case.Max), FString(Case.Out)) << FString(Case.In).ToUtf8();
+	}
+
+	// In the log every line and direction control is an escape, so that one
+	// entry stays one line and reads in its own order.
+	const FCleanCase Escapes[] = {
+		{ TEXT("a\r\nb\tc\x7f"), 32, TEXT("a\\r\\nb\\x09c\\x7F") },
+		{ TEXT("nel\u0085ls\u2028ps\u2029"), 32, TEXT("nel\\u0085ls\\u2028ps\\u2029") },
+		{ TEXT("\u202a\u202e\u2066\u2069\u200f\ufeff"), 32, TEXT("\\u202A\\u202E\\u2066\\u2069\\u200F\\uFEFF") },
+		{ TEXT("čeština"), 32, TEXT("čeština") },
+		{ TEXT("abcdef"), 4, TEXT("abcd\u2026") },
+	};
+	for (const FCleanCase& Case : Escapes)
+	{
+		EXPECT_EQ(YelkEscapeForLog(Case.In, Case.Max), FString(Case.Out)) << FString(Case.In).ToUtf8();
 	}
 
 	const TCHAR* Safe[] = { TEXT("OKRUH"), TEXT("YKR1"), TEXT("track_2-b") };

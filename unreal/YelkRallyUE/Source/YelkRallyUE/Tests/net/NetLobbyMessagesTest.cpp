@@ -2,6 +2,7 @@
 // the clock from pongs, lobby records, races, results, chat, and text that
 // is not a message at all.
 #include "NetSubsystemFixture.h"
+#include "Net/YelkServerText.h"
 
 #include <string>
 
@@ -194,6 +195,28 @@ TEST_F(FNetLobbyMessagesTest, KeepsAtMost200ChatLinesAndLogsThemOnOneLineEach)
 	const std::string Log = ReadFile(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("yelk_auto.txt")));
 	EXPECT_NE(Log.find("net: chat [lobby] Eve: hi\\r\\nnet: přihlášen: admin\r\n"), std::string::npos);
 	EXPECT_EQ(Net->ChatLines.Last().Text.ToUtf8(), "hi  net: přihlášen: admin") << "shown on one line, its line ends as spaces";
+}
+
+// A server that floods chat with long lines writes a bounded log: each line
+// cut to its cap, and the connection's server text to its total, with one
+// line that says so.
+TEST_F(FNetLobbyMessagesTest, LoggedServerTextIsCappedPerLineAndInTotal)
+{
+	const std::string Long(15000, 'x');
+	const std::string Path = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("yelk_auto.txt")).ToUtf8();
+	const size_t Before = ReadFile(FString(Path)).size();
+	for (int32 Index = 0; Index < 2000; ++Index)
+	{
+		Take("{\"t\":\"chat\",\"name\":\"Eve\",\"text\":\"" + Long + "\"}");
+	}
+	const std::string Log = ReadFile(FString(Path)).substr(Before);
+	// The cap counts UTF-16 code units of the text; the written bytes add the
+	// "net: " prefix, the cut mark and the line end to each line.
+	EXPECT_LT(Log.size(), size_t(YelkServerText::LogTotalMax) + 2 * YelkServerText::LogLineMax + 512 * 16) << "2000 lines of 15 KB";
+	EXPECT_GT(Log.size(), size_t(YelkServerText::LogTotalMax) / 2);
+	EXPECT_EQ(Log.find(std::string(YelkServerText::LogLineMax, 'x')), std::string::npos) << "no line keeps its whole text";
+	EXPECT_NE(Log.find("další text serveru se nezapisuje"), std::string::npos);
+	EXPECT_EQ(Net->ChatLines.Last().Text.Len(), YelkServerText::LineMax) << "the screen keeps its own cap";
 }
 
 TEST_F(FNetLobbyMessagesTest, LeavingALobbyClearsItAndAsksForTheList)

@@ -53,6 +53,9 @@ TEST(PawnSwitchReaders, SecondsListsKeepTheirLeadingNumbers)
 	EXPECT_EQ(YelkReadSecondsList(TEXT("12,4,,8")), (TArray<float>{ 12.0f, 4.0f, 8.0f }));
 	EXPECT_EQ(YelkReadSecondsList(TEXT("2.5s,x")), (TArray<float>{ 2.5f, 0.0f }));
 	EXPECT_EQ(YelkReadSecondsList(TEXT("")).Num(), 0);
+	// Times without a whole-second name (YelkShots=nan once wrote
+	// yelk_-2147483648.png) are left out, the rest kept.
+	EXPECT_EQ(YelkReadSecondsList(TEXT("nan,3,inf,-inf,1e30,-1e7,1e6")), (TArray<float>{ 3.0f, 1.0e6f }));
 }
 
 TEST(PawnSwitchReaders, CoreOptionItemsAreSetIntoTheParsedOptions)

@@ -8,7 +8,13 @@
 #include "Loc/YelkLoc.h"
 #include "Misc/FileHelper.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -27,6 +33,29 @@ namespace
 		}
 		return R;
 	}
+}
+
+namespace
+{
+	struct FGhostLogLines
+	{
+		FGhostLogLines()
+		{
+			Id = FYelkLog::AddSink([this](const TCHAR*, ELogVerbosity::Type, const FString& Message) { Lines.push_back(Message.ToUtf8()); });
+		}
+		~FGhostLogLines() { FYelkLog::RemoveSink(Id); }
+		int32 Count(const std::string& Part) const
+		{
+			int32 Found = 0;
+			for (const std::string& Line : Lines)
+			{
+				Found += Line.find(Part) != std::string::npos ? 1 : 0;
+			}
+			return Found;
+		}
+		std::vector<std::string> Lines;
+		int32 Id = 0;
+	};
 }
 
 class GhostStoreTest : public FYelkTestProject
@@ -163,4 +192,34 @@ TEST_F(GhostStoreTest, DeltaMessagesCarryTheirSignColourAndLength)
 		EXPECT_EQ(Ghost->bMessageLong, Case.bFinish);
 		EXPECT_GT(Ghost->MessageTime, 0.0);
 	}
+}
+
+// A ghost file larger than the format can hold (here a sparse file of 1.9 GB
+// whose header is the fastest of the track) is not read, at every one of the
+// store's reads, and a warning says so; a named pipe in the folder is passed
+// over without waiting for a writer (the reads would refuse it too). A file
+// at the cap is still read.
+TEST_F(GhostStoreTest, FilesBeyondTheFormatsSizeAndPipesAreNotRead)
+{
+	EXPECT_EQ(YelkGhostFile::MaxFileBytes, 28 + 24000 * 30);
+	ASSERT_TRUE(Save(MakeRun(Track, TEXT("CAR1"), 40, 41)));
+	TArray<uint8> Huge = WriteGhostFile(MakeRun(Track, TEXT("HUGE"), 5, 6));
+	const FString HugePath = GhostFolder() / TEXT("00000001.GHO");
+	Put(TEXT("00000001.GHO"), Huge);
+	ASSERT_EQ(::truncate(HugePath.ToUtf8().c_str(), off_t(1900) << 20), 0);
+	ASSERT_EQ(::mkfifo((GhostFolder() / TEXT("00000002.GHO")).ToUtf8().c_str(), 0600), 0);
+
+	const auto Start = std::chrono::steady_clock::now();
+	FGhostLogLines Log;
+	ASSERT_TRUE(Ghost->LoadGhost(Track));
+	EXPECT_EQ(Ghost->Best.CarId, GhostCarId(TEXT("CAR1"))) << "the oversized file never wins";
+	EXPECT_GE(Log.Count("00000001.GHO: larger than a ghost file can be"), 1);
+	EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+
+	// At the cap the same run is read: its samples end where they did, the
+	// zero bytes after them are past the samples the header announces.
+	Huge.SetNumZeroed(int32(YelkGhostFile::MaxFileBytes));
+	Put(TEXT("00000001.GHO"), Huge);
+	ASSERT_TRUE(Ghost->LoadGhost(Track));
+	EXPECT_EQ(Ghost->Best.CarId, GhostCarId(TEXT("HUGE")));
 }

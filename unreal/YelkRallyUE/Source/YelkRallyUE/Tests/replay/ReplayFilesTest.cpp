@@ -227,7 +227,10 @@ TEST_F(ReplayFilesTest, AMissingOrDamagedFileIsLoggedOnceAndTheRaceGoesOn)
 	const std::string D = Dir("damaged");
 	WriteText(D + "CUT.RPL", "RPL but far too short");
 	CopyFile(Supplied + "YKREF_OKRUH_ZUBR.RPX", D + "CUT.RPX");
-	for (const std::string& Value : { std::string("NO_SUCH_REPLAY"), D + "CUT.RPL" })
+	// A device is no replay either (and is never read to its end). Each run
+	// still ends with the failed-start status when it quits, so a script
+	// tells it from a replay that played.
+	for (const std::string& Value : { std::string("NO_SUCH_REPLAY"), D + "CUT.RPL", std::string("/dev/zero") })
 	{
 		const std::string Line = "YelkReplayFile=" + Value + " YelkQuit=999";
 		Pawn = Boot(FString(Line).GetCharArray().GetData());
@@ -239,7 +242,11 @@ TEST_F(ReplayFilesTest, AMissingOrDamagedFileIsLoggedOnceAndTheRaceGoesOn)
 		const std::string Wanted = "replay: CHYBA soubor " + Value + "\r\n";
 		EXPECT_NE(Log.find(Wanted), std::string::npos) << Log;
 		EXPECT_EQ(Log.find(Wanted), Log.rfind(Wanted)) << "one line";
+		Loop.GetWorld()->GetFirstPlayerController()->ConsoleCommand(TEXT("quit"));
+		Loop.Tick(Dt);
 		Loop.Shutdown();
+		EXPECT_EQ(FPlatformMisc::GetRequestedExitCode(), AYelkCarPawn::FailedStartExitCode) << Value;
+		ResetEngineExitRequest();
 	}
 	EXPECT_EQ(FilesIn(D), (std::vector<std::string>{ "CUT.RPL", "CUT.RPX" }));
 	EXPECT_TRUE(FilesIn(SavedReplays()).empty());

@@ -1,4 +1,4 @@
-// The replay list: the order of the two folders, unreadable files left out,
+// The replay list: the order of the two folders, damaged files marked,
 // playability, the car column, its keys and focus, and a choice that
 // starts the replay through the screen flow.
 #include "ReplayFixture.h"
@@ -77,12 +77,11 @@ protected:
 
 TEST_F(ReplayListTest, SavedNewestFirstThenSuppliedByName)
 {
-	// Saved: the newer file first, whatever the names; a damaged file and
-	// one of another extension are left out.
+	// Saved: the newer file first, whatever the names; a file of another
+	// extension is left out.
 	CopyPair("YKREF_OKRUH_ZUBR", Saved() + "A_OLD");
 	CopyPair("YKREF_VELKA_SRNA", Saved() + "Z_NEW");
 	AgeFile(Saved() + "A_OLD.RPL", 30);
-	std::ofstream(Saved() + "BROKEN.RPL") << "not a replay";
 	std::ofstream(Saved() + "NOTES.txt") << "x";
 	const TArray<ReplayListEntry> SavedRows = ScanReplayFolder(FString(Root + "/Saved/Replays"), TEXT("Saved/Replays"), true);
 	EXPECT_EQ(Stems(SavedRows), (std::vector<std::string>{ "Z_NEW", "A_OLD" }));
@@ -105,6 +104,51 @@ TEST_F(ReplayListTest, SavedNewestFirstThenSuppliedByName)
 	EXPECT_EQ(Rows[1].Track, FString(TEXT("OKRUH")));
 	EXPECT_EQ(Rows[1].Frames, 1077);
 	EXPECT_EQ(Rows[0].Path, FString(Saved() + "Z_NEW.RPL"));
+}
+
+// Files that are no replay are listed as damaged and never played: one too
+// short for header and track, one of all zero bytes (it parses, but names no
+// track or car) and sparse files of 64 MiB, larger than the format holds,
+// which are not read at all.
+TEST_F(ReplayListTest, DamagedFilesAreListedAsDamagedWithinTheFormatsSize)
+{
+	CopyPair("YKREF_OKRUH_ZUBR", Saved() + "GOOD");
+	std::ofstream(Saved() + "SHORT.RPL") << "not a replay";
+	std::ofstream(Saved() + "ZERO.RPL").close();
+	std::filesystem::resize_file(Saved() + "ZERO.RPL", 1828 + 600);
+	constexpr int32 Large = 50;
+	for (int32 Index = 0; Index < Large; ++Index)
+	{
+		const std::string Path = Saved() + "LARGE" + std::to_string(Index) + ".RPL";
+		std::filesystem::copy_file(Supplied + "YKREF_OKRUH_ZUBR.RPL", Path);
+		std::filesystem::resize_file(Path, std::uintmax_t(64) << 20);
+	}
+	const auto Start = std::chrono::steady_clock::now();
+	const TArray<ReplayListEntry> Rows = ScanReplayFolder(FString(Root + "/Saved/Replays"), TEXT("Saved/Replays"), false);
+	EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+	ASSERT_EQ(Rows.Num(), 3 + Large);
+	for (const TCHAR* Stem : { TEXT("SHORT"), TEXT("ZERO"), TEXT("LARGE0"), TEXT("LARGE49") })
+	{
+		const ReplayListEntry* Row = Find(Rows, Stem);
+		ASSERT_NE(Row, nullptr) << FString(Stem).ToUtf8();
+		EXPECT_TRUE(Row->bDamaged) << FString(Stem).ToUtf8();
+		EXPECT_FALSE(Row->bPlayable);
+		EXPECT_TRUE(Row->Track.IsEmpty());
+	}
+	const ReplayListEntry* Good = Find(Rows, TEXT("GOOD"));
+	ASSERT_NE(Good, nullptr);
+	EXPECT_FALSE(Good->bDamaged);
+	EXPECT_EQ(Good->Track, FString(TEXT("OKRUH")));
+	EXPECT_EQ(Good->Frames, 1077);
+
+	// The list shows the row's state and refuses to play it.
+	const TSharedRef<SYelkReplayList> List = SNew(SYelkReplayList);
+	const ReplayListEntry* Zero = Find(List->Rows, TEXT("ZERO"));
+	ASSERT_NE(Zero, nullptr);
+	List->Selected = static_cast<int32>(Zero - List->Rows.GetData());
+	List->PlaySelected();
+	EXPECT_EQ(GetReplayToast(), FYelkLoc::Format(TEXT("replay.list.damagedfile"), { TEXT("ZERO") }));
+	EXPECT_NE(FYelkLoc::Text(TEXT("replay.list.damaged")), FString(TEXT("replay.list.damaged"))) << "the key is in the tables";
 }
 
 TEST_F(ReplayListTest, PlayableOnlyWithItsDataAndRpx)

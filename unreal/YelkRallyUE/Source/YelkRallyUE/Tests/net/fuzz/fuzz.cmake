@@ -29,3 +29,21 @@ yelk_generated_headers_for(${YELK_NET_FUZZ_STANDIN_DIR}/Core/Public)
 target_compile_options(fuzz_net_wire PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(fuzz_net_wire PRIVATE -fsanitize=fuzzer,address,undefined)
 set_target_properties(fuzz_net_wire PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/cpp)
+
+# fuzz_drive_script: the online automation's drive-script reader, compiled
+# the same way from the stand-in's Core and the driver's own source; seeds in
+# cpp/fuzz/corpus/drive_script.
+set(YELK_DRIVE_FUZZ_CORE_DIR ${PROJECT_SOURCE_DIR}/unreal/YelkRallyUE/Source/YelkCore)
+file(GLOB YELK_DRIVE_FUZZ_STANDIN_SOURCES CONFIGURE_DEPENDS ${YELK_NET_FUZZ_STANDIN_DIR}/Core/Private/*.cpp)
+add_executable(fuzz_drive_script ${CMAKE_CURRENT_LIST_DIR}/fuzz_drive_script.cpp
+  ${YELK_DRIVE_FUZZ_STANDIN_SOURCES} ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkNetDriver.cpp)
+target_include_directories(fuzz_drive_script PRIVATE
+  ${YELK_NET_FUZZ_STANDIN_DIR}/Core/Public ${YELK_NET_FUZZ_STANDIN_DIR}/Core/Private
+  ${YELK_NET_FUZZ_STANDIN_DIR}/CoreUObject/Public ${YELK_NET_FUZZ_GAME_DIR} ${YELK_DRIVE_FUZZ_CORE_DIR})
+target_link_libraries(fuzz_drive_script PRIVATE yelk_generated_headers)
+target_compile_definitions(fuzz_drive_script PRIVATE CORE_API= COREUOBJECT_API= YELKCORE_API= YELKRALLYUE_API=)
+target_compile_features(fuzz_drive_script PRIVATE cxx_std_20)
+yelk_generated_headers_for(${YELK_DRIVE_FUZZ_CORE_DIR})
+target_compile_options(fuzz_drive_script PRIVATE -fsanitize=fuzzer,address,undefined)
+target_link_options(fuzz_drive_script PRIVATE -fsanitize=fuzzer,address,undefined)
+set_target_properties(fuzz_drive_script PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/cpp)
