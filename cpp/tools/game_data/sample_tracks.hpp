@@ -17,12 +17,12 @@ struct BestTime {
 };
 
 struct TrackEntry {
-    std::string id;      // the id of the generated files, the catalogue and the start snapshot
-    std::string file;    // the classic track file data/tracks/<file>.TRK
+    std::string id;         // the id of the generated files, the catalogue and the start snapshot
+    std::string file;       // the classic track file data/tracks/<file>.TRK
     std::string setupName;  // the name the classic start writes into its set-up block
-    std::string ownCar;  // the car of data/start/<id>.mem
-    bool original;       // a track of the classic track set
-    bool otherCars;      // also a data/start/<id>_<car>.mem for every other car
+    std::string ownCar;     // the car of data/start/<id>.mem
+    bool original;          // a track of the classic track set
+    bool otherCars;         // also a data/start/<id>_<car>.mem for every other car
     std::vector<BestTime> best;
 };
 
