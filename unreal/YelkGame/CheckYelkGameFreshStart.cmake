@@ -3,7 +3,7 @@
 # presses them: Enter on the language page, Enter on "Let's Drive!", then the
 # throttle. The fresh settings store's track TEST and car YKR1 must race:
 # the automation log names that start and the car's speed at each shot, and
-# the two shots show the car (its blue roof) in the middle over the road's
+# the two shots show the car (its red body) in the middle over the road's
 # grey, in two different places of the lap.
 #   cmake -DGAME=<yelk_game> -DPROBE=<yelk_picture_probe> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkGameFreshStart.cmake
 #
@@ -45,13 +45,14 @@ foreach(shot 6 8)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "no picture ${file}\n${output}")
   endif()
-  # YKR1's first paint has a blue roof: it must lie round the middle.
-  execute_process(COMMAND ${PROBE} ${file} 760 600 1160 900 1E5AA8 40 RESULT_VARIABLE probe_status OUTPUT_VARIABLE roof)
-  if(NOT probe_status EQUAL 0 OR NOT roof MATCHES "colour ([0-9]+) ([0-9-]+) ([0-9-]+)")
-    message(FATAL_ERROR "cannot read ${file}: ${roof}")
+  # YKR1's first paint is red (C8102E, darker in the shade of its tail):
+  # the body must lie round the middle.
+  execute_process(COMMAND ${PROBE} ${file} 760 600 1160 900 900A20 30 RESULT_VARIABLE probe_status OUTPUT_VARIABLE body)
+  if(NOT probe_status EQUAL 0 OR NOT body MATCHES "colour ([0-9]+) ([0-9-]+) ([0-9-]+)")
+    message(FATAL_ERROR "cannot read ${file}: ${body}")
   endif()
   if(CMAKE_MATCH_1 LESS 500 OR CMAKE_MATCH_2 LESS 800 OR CMAKE_MATCH_3 GREATER 1120)
-    message(FATAL_ERROR "${file}: the car is not in the middle: ${roof}")
+    message(FATAL_ERROR "${file}: the car is not in the middle: ${body}")
   endif()
   # The road's grey fills most of the picture's lowest quarter.
   execute_process(COMMAND ${PROBE} ${file} 0 810 1920 1080 474747 12 OUTPUT_VARIABLE road)
@@ -59,7 +60,7 @@ foreach(shot 6 8)
     message(FATAL_ERROR "${file}: the car is not on the road: ${road}")
   endif()
   file(SHA256 ${file} hash_${shot})
-  message(STATUS "${file}: ${speed_${shot}} km/h, roof ${roof}, road ${road}")
+  message(STATUS "${file}: ${speed_${shot}} km/h, body ${body}, road ${road}")
 endforeach()
 if(hash_6 STREQUAL hash_8 OR NOT speed_8 GREATER speed_6)
   message(FATAL_ERROR "the car did not move on between the shots (${speed_6}, then ${speed_8} km/h)")

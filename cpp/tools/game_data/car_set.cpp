@@ -46,7 +46,7 @@ const std::vector<CarLook>& car_looks() {
          "2.0 16V rally hatchback",
          {"Four cylinders, 150 hp, revs to 7600", "Five-speed gearbox, short ratios",
           "Light and eager; grips best on loose ground"},
-         {{"F4F4F0", "1E5AA8"}, {"C8102E", "C8102E"}, {"1E5AA8", "F4F4F0"}, {"2B2B30", "F2C12E"}},
+         {{"C8102E", "F4F4F0"}, {"F4F4F0", "1E5AA8"}, {"1E5AA8", "F4F4F0"}, {"2B2B30", "F2C12E"}},
          5.1,
          3.3,
          false,
