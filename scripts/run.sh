@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The main job: builds the project and runs the best runnable step so far.
+# The main job: builds what it runs (the core, the race runner yelk_race and
+# the classic sample set it races) with GCC at -O2, then runs the runner's
+# demo. scripts/test.sh builds the rest (the tests, the benchmarks, the game).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-if [ -x build/gcc-release/cpp/yelk_race ]; then
-  exec build/gcc-release/cpp/yelk_race --demo
-fi
-echo "core built; the race runner is not part of this build yet"
+cmake -S "$root" -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build build/gcc-release -j "$(nproc)" --target yelk_race sample_data
+exec build/gcc-release/cpp/yelk_race --demo

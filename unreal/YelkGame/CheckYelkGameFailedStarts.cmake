@@ -1,8 +1,9 @@
 # Runs yelk_game with starts that must fail and checks that each one quits at
 # its YelkQuit= time with exit status 2, the reason on standard error and in
 # the automation log: a missing track, a missing car, a track that fails the
-# track check (PORUCHA), an opponent without a track (the default TEST has no
-# start data), and a layer that is no JSON (in a copy of the data root).
+# track check (PORUCHA), an opponent whose car has no resource (the default
+# opponent car YKR2 is not in the sample set), and a layer that is no JSON (in
+# a copy of the data root).
 #   cmake -DGAME=<yelk_game> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkGameFailedStarts.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -27,7 +28,7 @@ set(cases
   "missing track|${SOURCE_DIR}|YelkTrack=NOPE YelkQuit=2|NOPE"
   "missing car|${SOURCE_DIR}|YelkTrack=OKRUH YelkCar=NONE YelkQuit=2|NONE"
   "track check|${SOURCE_DIR}|YelkTrack=PORUCHA YelkCar=ZUBR YelkQuit=2|PORUCHA"
-  "opponent without a track|${SOURCE_DIR}|YelkOpp=1 YelkQuit=2|TEST"
+  "opponent car without a resource|${SOURCE_DIR}|YelkOpp=1 YelkQuit=2|CARYKR2\\.RES"
   "damaged layer|${damaged}|YelkTrack=STAVBA YelkCar=ZUBR YelkQuit=2|JSON")
 set(index 0)
 foreach(case IN LISTS cases)

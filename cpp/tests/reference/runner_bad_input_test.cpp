@@ -142,7 +142,7 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
     const std::string root = kSourceRoot;
     const Args s = {"--script", path("short.script")};
     const Args fast = {"--settings", path("fast.json")};
-    const std::string tracks = " (tracks: OKRUH, PORUCHA, SKOK, SMYCKA, STAVBA, VELKA)";
+    const std::string tracks = " (tracks: OKRUH, PORUCHA, SKOK, SMYCKA, STAVBA, TEST, VELKA)";
     const std::string onlyFloat =
         ", and the runner races only the new mode on the floating-point physics (\"on\" and \"float\" true)";
     const std::string trig = "--trig wants 0 (the fdlibm sine and cosine) or 1 (the table sine and cosine), not ";
@@ -248,7 +248,7 @@ TEST_F(RunnerBadInput, EveryCaseEndsInTimeWithItsStatusAndOneLine) {
          "bad track name \"../../x\": 1 to 8 letters, digits, '_' or '-'"},
         {"car id too short", plus({"--car", "ABC"}, s), 2, "bad car id \"ABC\": 4 letters, digits, '_' or '-'"},
         {"unknown car", plus({"--car", "QQQQ"}, s), 2,
-         "no car \"QQQQ\" (CARQQQQ.RES) in " + root + "/data/cars (cars: OREL, SRNA, ZUBR)"},
+         "no car \"QQQQ\" (CARQQQQ.RES) in " + root + "/data/cars (cars: OREL, SRNA, YKR1, ZUBR)"},
         {"unknown opponent", plus({"--opponent", "3"}, s), 2,
          "no opponent OPP3.RES in " + root + "/data/opp (opponents: 1)"},
         {"track that fails the check", plus({"--track", "PORUCHA"}, s), 2,

@@ -151,9 +151,9 @@ TEST_F(RunnerCli, HelpListsTheOptionsAndWhatTheDataRootHolds) {
         EXPECT_TRUE(has(help.out, option)) << option;
     EXPECT_TRUE(has(help.out, "0 the fdlibm variant (the\n                     default), 1 the table variant"))
         << help.out;
-    EXPECT_TRUE(has(
-        help.out,
-        "  tracks     OKRUH, PORUCHA, SKOK, SMYCKA, STAVBA, VELKA\n  cars       OREL, SRNA, ZUBR\n  opponents  1\n"))
+    EXPECT_TRUE(has(help.out,
+                    "  tracks     OKRUH, PORUCHA, SKOK, SMYCKA, STAVBA, TEST, VELKA\n  cars       OREL, SRNA, YKR1, "
+                    "ZUBR\n  opponents  1\n"))
         << help.out;
 }
 

@@ -19,9 +19,9 @@ using namespace rivlox;
 namespace fs = std::filesystem;
 
 const char* const kSampleFiles[] = {
-    "start/DEFAULT.mem", "tracks/OKRUH.TRK",      "tracks/VELKA.TRK",  "tracks/PORUCHA.TRK",
-    "tracks/SKOK.TRK",   "cars/CARZUBR.RES",      "cars/CARSRNA.RES",  "cars/CAROREL.RES",
-    "opp/OPP1.RES",      "start/SKOK.layer.json", "tracks/SMYCKA.TRK",
+    "start/DEFAULT.mem", "tracks/OKRUH.TRK", "tracks/VELKA.TRK", "tracks/PORUCHA.TRK", "tracks/SKOK.TRK",
+    "cars/CARZUBR.RES",  "cars/CARSRNA.RES", "cars/CAROREL.RES", "opp/OPP1.RES",       "start/SKOK.layer.json",
+    "tracks/SMYCKA.TRK", "tracks/TEST.TRK",  "cars/CARYKR1.RES",
 };
 
 // Runs the generator into a fresh folder and returns it.

@@ -36,6 +36,22 @@ const std::vector<CarLook>& car_looks() {
          true,
          "steel",
          "black"},
+        // YKR1 has no row of the core's car table, so the core gives it the
+        // mass and weight share of a car without one.
+        {"YKR1",
+         BodyStyle::Hatchback,
+         150,
+         1300,
+         0.45,
+         "2.0 16V rally hatchback",
+         {"Four cylinders, 150 hp, revs to 7600", "Five-speed gearbox, short ratios",
+          "Light and eager; grips best on loose ground"},
+         {{"C8102E", "F4F4F0"}, {"F4F4F0", "1E5AA8"}, {"1E5AA8", "F4F4F0"}, {"2B2B30", "F2C12E"}},
+         5.1,
+         3.3,
+         false,
+         "dial",
+         "alu"},
     };
     return looks;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The tracks of the data set: the sample tracks of the classic files, each
 // with the car its own start snapshot holds, its best times and, as the
-// test track TEST, a second name for the ring.
+// test and fallback track TEST, the ring again under its own track file.
 
 #include <string>
 #include <vector>
@@ -17,11 +17,12 @@ struct BestTime {
 };
 
 struct TrackEntry {
-    std::string id;      // the id of the generated files, the catalogue and the start snapshot
-    std::string file;    // the classic track file data/tracks/<file>.TRK
-    std::string ownCar;  // the car of data/start/<id>.mem
-    bool original;       // a track of the classic track set
-    bool otherCars;      // also a data/start/<id>_<car>.mem for every other car
+    std::string id;         // the id of the generated files, the catalogue and the start snapshot
+    std::string file;       // the classic track file data/tracks/<file>.TRK
+    std::string setupName;  // the name the classic start writes into its set-up block
+    std::string ownCar;     // the car of data/start/<id>.mem
+    bool original;          // a track of the classic track set
+    bool otherCars;         // also a data/start/<id>_<car>.mem for every other car
     std::vector<BestTime> best;
 };
 

@@ -33,7 +33,7 @@ std::vector<TrackStart> make_start_snapshots(const Bytes& baseImage, const std::
             Bytes image;
             int code = 0;
             std::string message;
-            const bool ok = classic_start(baseImage, t.trk, t.entry.file, *c, image, code, message);
+            const bool ok = classic_start(baseImage, t.trk, t.entry.setupName, *c, image, code, message);
             if (first) {
                 s.code = code;
                 s.statusText = rivlox::track_status_text(code);

@@ -148,6 +148,15 @@ constexpr CarDesign kSrna = {
     14, 19,  33,  790, 1285, -1285,
 };
 
+// YKR1: the game's own car, the one a fresh start selects: a light rally
+// hatchback with a small four-cylinder engine that revs freely, gearing short
+// for the lap, and the best grip on loose ground.
+constexpr CarDesign kYkr1 = {
+    5,  125, 290, 900, 3200, 7000,  7600, {55, 80, 104, 128, 150},
+    55, 120, 120, 200, 5760, 160,   250,  {0, 215, 180, 75, 150, 45, 170, 150, 115, 90},
+    14, 19,  34,  800, 1300, -1300,
+};
+
 // OREL: the motorbike. Its dynamics come from the "bikes" entry of the SKOK
 // layer (bike_layer.cpp); this block serves the first frame, before the bike
 // model takes over, and the classic car logic's box: a narrow, tall box and
@@ -182,6 +191,7 @@ std::vector<SampleFile> build_car_files() {
         {"data/cars/CARZUBR.RES", car_file(kZubr, "Zubr GT 3.0", "Zubr")},
         {"data/cars/CARSRNA.RES", car_file(kSrna, "Srna 1.6 16V", "Srna")},
         {"data/cars/CAROREL.RES", car_file(kOrel, "Orel 750 R", "Orel")},
+        {"data/cars/CARYKR1.RES", car_file(kYkr1, "Yelk R1 2.0 16V", "Yelk R1")},
         {"data/opp/OPP1.RES", opponent_file()},
     };
 }

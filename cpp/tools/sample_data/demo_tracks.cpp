@@ -87,6 +87,9 @@ std::vector<SampleFile> build_tracks() {
         // SKOK: the figure of eight again, under the name whose layer
         // (bike_layer.cpp) makes OREL a motorbike.
         {"data/tracks/SKOK.TRK", figure_of_eight().bytes()},
+        // TEST: the ring under the name the game falls back to and starts a
+        // fresh player on.
+        {"data/tracks/TEST.TRK", short_loop().bytes()},
     };
 }
 

@@ -8,14 +8,31 @@
 #include "Flow/YelkFlowLog.h"
 #include "Flow/YelkFlowState.h"
 #include "Flow/YelkRaceStart.h"
+#include "Flow/YelkStartProblem.h"
+#include "HAL/PlatformMisc.h"
+#include "Logging/LogMacros.h"
 #include "Menu/YelkMenu.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Settings/YelkSettings.h"
 #include "UnrealClient.h"
 #include "YelkSimulation.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogYelkFlowTour, Log, All);
+
 namespace
 {
+	// The tour's race cannot start: the reason goes to the log and to
+	// standard error at once, and the tour stays in the menu.
+	void RefuseTourRace(const FString& Track, const FString& Car)
+	{
+		const FString Missing = FindMissingStartFile(Track, Car);
+		GYelkFlowStartRefusal = FString::Printf(TEXT("trať %s s autem %s nelze odstartovat (%s)"), *Track, *Car,
+			Missing.IsEmpty() ? *FString::Printf(TEXT("chybí startovní snímek data/start/%s_%s.mem"), *Track, *Car)
+							  : *(TEXT("v datech chybí ") + Missing));
+		FlowLog(TEXT("tok: ") + GYelkFlowStartRefusal + TEXT(", tok zůstává v menu"));
+		UE_LOG(LogYelkFlowTour, Error, TEXT("tok: %s"), *GYelkFlowStartRefusal);
+	}
+
 	// ECMAScript-style rounding of a shot time to whole seconds: halves go up.
 	int32 RoundHalfUp(float Seconds)
 	{
@@ -56,7 +73,7 @@ bool AYelkFlowActor::RunAutomationStep()
 				ReopenLevel();
 				return false;
 			}
-			FlowLog(FString::Printf(TEXT("tok: trať %s s autem %s nelze odstartovat, tok zůstává v menu"), *Settings.TrackName, *Settings.CarId));
+			RefuseTourRace(Settings.TrackName, Settings.CarId);
 		}
 		break;
 	case 1:
@@ -118,8 +135,20 @@ bool AYelkFlowActor::RunAutomationStep()
 		}
 		else if (Step == 4)
 		{
-			FlowLog(TEXT("tok: konec – OK"));
 			GYelkFlowAutomationStage = -1;
+			if (!GYelkFlowStartRefusal.IsEmpty())
+			{
+				// A tour whose race never ran has not shown what it tours: a
+				// script must not read it as a pass.
+				const FString Line = TEXT("tok: konec – CHYBA, závod neodstartoval: ") + GYelkFlowStartRefusal;
+				FlowLog(Line);
+				UE_LOG(LogYelkFlowTour, Error, TEXT("%s"), *Line);
+				FPlatformMisc::RequestExitWithStatus(false, AYelkCarPawn::FailedStartExitCode);
+			}
+			else
+			{
+				FlowLog(TEXT("tok: konec – OK"));
+			}
 			QuitGame();
 			return false;
 		}

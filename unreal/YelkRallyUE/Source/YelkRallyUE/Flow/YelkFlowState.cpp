@@ -10,6 +10,7 @@ bool GYelkScreenConsumed = false;
 bool GYelkFirstRunChecked = false;
 bool GYelkRaceOptionsParsed = false;
 bool GYelkFlowRestartDone = false;
+FString GYelkFlowStartRefusal;
 bool GYelkCreditsShown = false;
 
 namespace
@@ -68,6 +69,7 @@ void ResetFlowStateForTests()
 	GYelkFirstRunChecked = false;
 	GYelkRaceOptionsParsed = false;
 	GYelkFlowRestartDone = false;
+	GYelkFlowStartRefusal.Empty();
 	GYelkCreditsShown = false;
 	ResetVersionTextForTests();
 }

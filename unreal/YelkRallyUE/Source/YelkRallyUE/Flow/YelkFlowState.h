@@ -25,6 +25,9 @@ extern YELKRALLYUE_API bool GYelkRaceOptionsParsed;
 extern YELKRALLYUE_API bool GYelkCreditsShown;
 // The tour's restart step has run once (see the tour in YelkFlowAutomation.cpp).
 extern YELKRALLYUE_API bool GYelkFlowRestartDone;
+// Why the tour's race did not start; empty while nothing refused it. The tour
+// goes on in the menu but ends as a failure.
+extern YELKRALLYUE_API FString GYelkFlowStartRefusal;
 
 // YelkScreen= names a screen another subsystem drives ("tracksel", "carsel",
 // "controls", "language"), or no flow screen stands on the command line and

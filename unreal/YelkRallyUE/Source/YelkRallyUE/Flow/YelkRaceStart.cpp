@@ -119,6 +119,18 @@ void ApplySelectionToPawn(AYelkCarPawn* Pawn)
 	const FString& Track = Settings.TrackName;
 	const FString& Car = Settings.CarId;
 	const FYelkCatalog& Catalog = FYelkCatalog::Get();
+	// A car or an opponent named on the command line is the pawn's to start:
+	// its race switches bring their own track, model and gearbox, also for a
+	// track the catalogue does not hold. The selection names the track only.
+	FString Ignored;
+	if (YelkSwitchValue(TEXT("YelkCar="), Ignored) || YelkSwitchValue(TEXT("YelkOpp="), Ignored))
+	{
+		FString StartName = Track;
+		CanStartRace(Track, Car, &StartName);
+		Pawn->TrackName = StartName;
+		Pawn->StartCar.Empty();
+		return;
+	}
 	if (Catalog.CanDrive(Track, Car) && IsFreeCarTrack(Track) && IsDrivableCar(Car))
 	{
 		Pawn->TrackName = Track;

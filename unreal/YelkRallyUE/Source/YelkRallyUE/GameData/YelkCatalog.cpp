@@ -152,7 +152,9 @@ void FYelkCatalog::SetTrackFlags(const FString& DataDir)
 	{
 		Track.bHasTrackFile = HasDataFile(Names, TEXT("track_"), Track.Id);
 		Track.FixedCar = ReadStartSnapshotCarId(Track.Id);
-		Track.bFreeCar = YelkCanStartTrack(Track.Id, FreeCar);
+		// The start check looks for the files only; a track the data set
+		// records as failing the classic track check takes no car at all.
+		Track.bFreeCar = Track.StartStatus == 0 && YelkCanStartTrack(Track.Id, FreeCar);
 		Track.bPlayable = Track.bHasTrackFile && (Track.bFreeCar || !Track.FixedCar.IsEmpty());
 	}
 }

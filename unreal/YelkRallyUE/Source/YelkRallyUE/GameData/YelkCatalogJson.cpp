@@ -84,6 +84,7 @@ namespace
 		ReadText(Entry, TEXT("id"), Track.Id);
 		ReadText(Entry, TEXT("scenery"), Track.Scenery);
 		Entry.TryGetBoolField(TEXT("orig"), Track.bOrig);
+		ReadInteger(Entry, TEXT("startStatus"), Track.StartStatus);
 		for (const TSharedPtr<FJsonValue>& Value : ArrayOf(Entry, TEXT("best")))
 		{
 			const FJsonObject* Best = AsObject(Value);

@@ -20,6 +20,7 @@ struct FYelkTrackInfo
 	bool bOrig = false;     // one of the classic game's own tracks
 	bool bHasTrackFile = false; // track_<Id>.json in the generated data folder
 	bool bFreeCar = false;  // the classic start takes any car
+	int32 StartStatus = 0;  // the classic start's verdict the data set records (0: the track check passes)
 	bool bPlayable = false; // bHasTrackFile and (bFreeCar or a FixedCar)
 	FString FixedCar;       // car id of the track's start snapshot ("?" when unreadable), empty without one
 	TArray<FYelkBestTime> Best; // the first is the track's record

@@ -11,6 +11,7 @@
 #include "Flow/YelkEarlyAccess.h"
 #include "Flow/YelkFlowActor.h"
 #include "Flow/YelkRaceStart.h"
+#include "Flow/YelkStartProblem.h"
 #include "GameData/YelkCatalog.h"
 #include "GameData/YelkLapTime.h"
 #include "Loc/YelkLoc.h"
@@ -204,9 +205,14 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 
 	// Values of the cards and pickers.
 	const FString CarName = GetCarDisplayName(Car);
-	const FString CarSub = !bCanStart			  ? FYelkLoc::Text(TEXT("menu.car.nosnapshot"), TEXT("no start snapshot for this car on this track"))
-						   : Settings.bManualGear ? FYelkLoc::Text(TEXT("menu.car.manual"), TEXT("manual gearbox"))
-												  : FYelkLoc::Text(TEXT("menu.car.auto"), TEXT("automatic gearbox"));
+	FString CarSub = Settings.bManualGear ? FYelkLoc::Text(TEXT("menu.car.manual"), TEXT("manual gearbox"))
+										  : FYelkLoc::Text(TEXT("menu.car.auto"), TEXT("automatic gearbox"));
+	if (!bCanStart)
+	{
+		CarSub = FindMissingStartFile(Track, Car).IsEmpty()
+			? FYelkLoc::Text(TEXT("menu.car.nosnapshot"), TEXT("no start snapshot for this car on this track"))
+			: FYelkLoc::Text(TEXT("menu.car.nodata"), TEXT("the data set lacks a file this race needs"));
+	}
 	FString OpponentValue;
 	FString OpponentSub;
 	TSharedPtr<SWidget> OpponentPicture;
@@ -244,9 +250,7 @@ TSharedRef<SWidget> SYelkMenu::BuildMainPage()
 	{
 		OnlineLabel = FYelkLoc::Text(TEXT("menu.net.online"), TEXT("Online")) + TEXT(": ") + Net->ServerName;
 	}
-	const FString Warning = bCanStart ? FString()
-									  : FYelkLoc::Format(TEXT("menu.nosnapshot"), { Track, CarName, FString::Printf(TEXT("data/start/%s_%s.mem"), *Track, *Car) },
-											TEXT("Track {0} cannot be driven with {1} yet: the physics core needs a start snapshot ({2}). Pick another car or track."));
+	const FString Warning = bCanStart ? FString() : DescribeRaceStartProblem(Track, Car);
 
 	// Title row.
 	TSharedRef<SVerticalBox> Page = SNew(SVerticalBox);

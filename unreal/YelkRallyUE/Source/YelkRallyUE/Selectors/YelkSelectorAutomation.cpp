@@ -17,9 +17,9 @@
 #include "Pawn/YelkRaceSwitches.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
+#include "Settings/YelkSettings.h"
 #include "UnrealClient.h"
 #include "UObject/WeakObjectPtr.h"
-#include "YelkCarIds.h"
 
 namespace
 {
@@ -187,7 +187,9 @@ void StartSelectorAutomation(UWorld* World)
 	}
 	if (!YelkSwitchValue(TEXT("YelkSelCur="), Run->CurrentId))
 	{
-		Run->CurrentId = Screen == TEXT("tracksel") ? FString(TEXT("TEST")) : YelkDefaultCarId();
+		// The page marks what the player has selected, as the menu's does.
+		const FYelkSettings& Settings = FYelkSettings::Get();
+		Run->CurrentId = Screen == TEXT("tracksel") ? Settings.TrackName : Settings.CarId;
 	}
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("YelkSelectorAutomation"), 0.0f, [Run](float DeltaTime) { return TickRun(*Run, DeltaTime); });
 }

@@ -20,10 +20,11 @@ struct FYelkQualityPresetRow
 const TArray<FYelkQualityPresetRow>& GetQualityPresets();
 bool IsQualityPresetKey(FName Key);
 
-// r.RayTracing at the moment the settings store was created.
+// Ray tracing as this run started with it: the option as the settings store
+// loaded it, decided only where the engine has r.RayTracing.
 enum class EYelkRayTracingAtStart : uint8
 {
-	Undecided, // the variable does not exist
+	Undecided, // the variable r.RayTracing does not exist
 	Off,
 	On,
 };

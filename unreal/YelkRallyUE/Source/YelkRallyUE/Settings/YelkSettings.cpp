@@ -87,6 +87,14 @@ FYelkSettings& FYelkSettings::Get()
 	}
 	BuildOptionTable(*Settings);
 	Settings->Load();
+	// The notice of the options page tells of a change made in this run: the
+	// option as this run loaded it is what the exit writes for the engine, so
+	// a fresh store whose preset turns ray tracing on shows no notice before
+	// the player touches the option.
+	if (RayTracingAtStart() != EYelkRayTracingAtStart::Undecided)
+	{
+		RayTracingAtStart() = Settings->GetValue(TEXT("rayTracing")) != 0.0 ? EYelkRayTracingAtStart::On : EYelkRayTracingAtStart::Off;
+	}
 	Settings->ApplyGameCVars();
 	RegisterSink(TEXT("yelk.Quality"), &FYelkSettings::OnQualityCVarChanged);
 	RegisterSink(TEXT("yelk.Rain"), &FYelkSettings::OnWeatherCVarChanged);

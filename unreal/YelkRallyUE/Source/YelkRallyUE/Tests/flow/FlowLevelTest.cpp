@@ -88,9 +88,11 @@ TEST_F(FlowTest, TheMenuRunsOnlyTheLastQueuedActionAtTheNextTick)
 
 TEST_F(FlowTest, ASelectionTheStartCannotRaceStaysInTheMenu)
 {
-	// The settings' default car has no resource in the sample set, and the
-	// TEST track's snapshot holds another car.
+	// A car the sample set lacks: it has no resource, and the TEST track's
+	// snapshot holds another car.
+	WriteFile("Saved/Config/YelkSettings.ini", "[Yelk]\r\ncar=ZZZZ\r\n");
 	WriteFile("Saved/Config/YelkLang.ini", "Language=en\r\n");
+	FYelkSettings::DestroyInstanceForTests();
 	FYelkLoc::Get().Init();
 	Boot(TEXT("YelkScreen=main"));
 	RunSeconds(0.2f);

@@ -3,6 +3,7 @@
 // made per case.
 #include "Flow/YelkFlowState.h"
 #include "Flow/YelkRaceStart.h"
+#include "Flow/YelkStartProblem.h"
 #include "../Common/YelkProcessReset.h"
 #include "GameData/YelkCatalog.h"
 #include "HAL/PlatformMisc.h"
@@ -227,4 +228,51 @@ TEST_F(RaceStartTest, WhoseScreenARunIs)
 		GYelkRaceMode = true;
 		EXPECT_FALSE(IsMenuMode());
 	}
+}
+
+// A pair the data set cannot start is told by the first file its start
+// lacks, in the order the start reads them; with every file there, only the
+// pair's start snapshot is missing.
+TEST_F(RaceStartTest, ARefusedPairNamesTheFileItsStartLacks)
+{
+	const std::string Generated = Root + "/project/Generated/YelkData/";
+	const struct
+	{
+		const char* Removed;
+		FString Missing;
+	} Cases[] = {
+		{ "project/Generated/YelkData/track_TEST.json", FString((Generated + "track_TEST.json").c_str()) },
+		{ "repo/data/start/DEFAULT.mem", TEXT("data/start/DEFAULT.mem") },
+		{ "repo/data/tracks/TEST.TRK", TEXT("data/tracks/TEST.TRK") },
+		{ "repo/data/cars/CARYKR1.RES", TEXT("data/cars/CARYKR1.RES") },
+		{ "project/Generated/YelkData/car_YKR1.json", FString((Generated + "car_YKR1.json").c_str()) },
+		{ nullptr, FString() },
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Removed != nullptr ? Case.Removed : "nothing");
+		WriteManifest("{\"tracks\": [\"TEST\"]}");
+		for (const char* File : { "project/Generated/YelkData/track_TEST.json", "project/Generated/YelkData/car_YKR1.json",
+				 "repo/data/start/DEFAULT.mem", "repo/data/tracks/TEST.TRK", "repo/data/cars/CARYKR1.RES" })
+		{
+			Write(File, "x");
+		}
+		if (Case.Removed != nullptr)
+		{
+			std::filesystem::remove(std::filesystem::path(Root) / Case.Removed);
+		}
+		EXPECT_EQ(FindMissingStartFile(TEXT("TEST"), TEXT("YKR1")), Case.Missing);
+		const FString Text = DescribeRaceStartProblem(TEXT("TEST"), TEXT("YKR1"));
+		if (Case.Missing.IsEmpty())
+		{
+			EXPECT_NE(Text.Find(TEXT("data/start/TEST_YKR1.mem")), INDEX_NONE) << Text.ToUtf8();
+		}
+		else
+		{
+			EXPECT_NE(Text.Find(Case.Missing), INDEX_NONE) << Text.ToUtf8();
+		}
+	}
+	// A name that is no plain data name is told as given; no path is made of it.
+	EXPECT_EQ(FindMissingStartFile(TEXT("../TEST"), TEXT("YKR1")), TEXT("../TEST"));
+	EXPECT_EQ(FindMissingStartFile(TEXT("TEST"), TEXT("a/b")), TEXT("a/b"));
 }

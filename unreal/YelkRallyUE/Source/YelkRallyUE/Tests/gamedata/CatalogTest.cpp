@@ -4,6 +4,7 @@
 #include "GameData/YelkLapTime.h"
 #include "Settings/YelkSettings.h"
 #include "Car/YelkWheelChoices.h"
+#include "YelkCarIds.h"
 #include "../Common/YelkTestProject.h"
 
 #include "HAL/IConsoleManager.h"
@@ -395,7 +396,13 @@ TEST_F(CatalogTest, TheBuiltDataSetListsItsTracksAndCars)
 	}
 	ASSERT_NE(Catalog.FindTrack(TEXT("PORUCHA")), nullptr);
 	EXPECT_FALSE(Catalog.FindTrack(TEXT("PORUCHA"))->bPlayable);
-	EXPECT_EQ(Catalog.FindTrack(TEXT("TEST"))->Best.Num(), 2) << "the edges 1 and 65534 stay, 0, 65535 and none go";
+	// A fresh settings store's pair: TEST takes any car with a resource, and
+	// the default car is one, so the catalogue lets the pair race.
+	EXPECT_TRUE(Catalog.FindTrack(TEXT("TEST"))->bFreeCar);
+	const FYelkCarInfo* DefaultCar = Catalog.FindCar(YelkDefaultCarId());
+	ASSERT_NE(DefaultCar, nullptr);
+	EXPECT_TRUE(DefaultCar->bClassicStartable);
+	EXPECT_TRUE(Catalog.CanDrive(TEXT("TEST"), YelkDefaultCarId()));
 	// The sample motorbike, known by its description, rides only on SKOK,
 	// which is no track of the catalogue.
 	const FYelkCarInfo* Bike = Catalog.FindCar(TEXT("OREL"));

@@ -43,11 +43,13 @@ namespace
 
 TEST(Catalogue, EveryCarHasItsDescriptionWithMeshesTheLibraryHolds)
 {
-	ASSERT_EQ(Cars().size(), 2u);
+	ASSERT_EQ(Cars().size(), 3u);
+	std::set<std::string> Ids;
 	for (const TSharedPtr<FJsonObject>& Car : Cars())
 	{
 		const std::string Id = Utf8(Car->GetStringField(TEXT("id")));
 		SCOPED_TRACE(Id);
+		Ids.insert(Id);
 		EXPECT_EQ(Id.size(), 4u);
 		const TSharedPtr<FJsonObject> Desc = ParseJsonFile(GeneratedDir() + "/car_" + Id + ".json");
 		ASSERT_TRUE(Desc);
@@ -72,6 +74,7 @@ TEST(Catalogue, EveryCarHasItsDescriptionWithMeshesTheLibraryHolds)
 		EXPECT_GT(Car->GetNumberField(TEXT("t060")), 0) << "measured on the core";
 		EXPECT_GT(Car->GetNumberField(TEXT("rating")), 0);
 	}
+	EXPECT_TRUE(Ids.count(Utf8(YelkDefaultCarId()))) << "the car a fresh settings store selects";
 }
 
 TEST(Catalogue, PaintVariantsColourOnlyPaintTrianglesOfTheBody)
@@ -154,30 +157,36 @@ TEST(Catalogue, WheelLooksNameMeshesFinishesAndIconsThatExist)
 	}
 }
 
-TEST(Catalogue, BestTimesHoldTheEdgesTheCatalogueKeepsAndDrops)
+// The sample tables are what a player would see: every entry a named lap in
+// a car of the data set, inside the times the catalogue keeps (its limits are
+// tested on a table of their own), fastest first.
+TEST(Catalogue, BestTimesArePlausibleLapsOfTheSampleCars)
 {
-	std::set<int> Times;
-	bool bWithoutTime = false;
+	std::set<std::string> CarIds;
+	for (const TSharedPtr<FJsonObject>& Car : Cars())
+	{
+		CarIds.insert(Utf8(Car->GetStringField(TEXT("id"))));
+	}
+	int Entries = 0;
 	for (const TSharedPtr<FJsonObject>& Track : Tracks())
 	{
+		SCOPED_TRACE(Utf8(Track->GetStringField(TEXT("id"))));
+		int Previous = 0;
 		for (const TSharedPtr<FJsonObject>& Best : Objects(*Track, TEXT("best")))
 		{
-			if (Best->HasField(TEXT("t")))
-			{
-				Times.insert(int(Best->GetNumberField(TEXT("t"))));
-			}
-			else
-			{
-				bWithoutTime = true;
-			}
+			++Entries;
 			EXPECT_FALSE(Best->GetStringField(TEXT("name")).IsEmpty());
+			EXPECT_TRUE(CarIds.count(Utf8(Best->GetStringField(TEXT("car")))));
+			ASSERT_TRUE(Best->HasField(TEXT("t")));
+			const int Frames = int(Best->GetNumberField(TEXT("t")));
+			// Half a minute to ten minutes a lap, in frames of 0.05 s.
+			EXPECT_GE(Frames, 600);
+			EXPECT_LE(Frames, 12000);
+			EXPECT_GE(Frames, Previous);
+			Previous = Frames;
 		}
 	}
-	for (const int Edge : {0, 1, 65534, 65535})
-	{
-		EXPECT_TRUE(Times.count(Edge)) << Edge;
-	}
-	EXPECT_TRUE(bWithoutTime);
+	EXPECT_GT(Entries, 0);
 }
 
 // A track is playable from the catalogue when its generated file exists and
@@ -194,7 +203,9 @@ TEST(Catalogue, TracksAreRaceableExactlyWhereTheClassicStartAcceptsThem)
 		const std::string Id = Utf8(Track->GetStringField(TEXT("id")));
 		SCOPED_TRACE(Id);
 		const bool bHasFile = FileExists(GeneratedDir() + "/track_" + Id + ".json");
-		const bool bFreeCar = FileExists(SourceDir() + "/data/tracks/" + Id + ".TRK") &&
+		// The files of a start, on a track the data set does not record as
+		// failing the track check.
+		const bool bFreeCar = Track->GetNumberField(TEXT("startStatus")) == 0 && FileExists(SourceDir() + "/data/tracks/" + Id + ".TRK") &&
 			FileExists(SourceDir() + "/data/cars/CAR" + DefaultCar + ".RES");
 		const std::string Fixed = SnapshotCar(Id);
 		const bool bPlayable = bHasFile && (bFreeCar || !Fixed.empty());
@@ -227,6 +238,14 @@ TEST(Catalogue, TracksAreRaceableExactlyWhereTheClassicStartAcceptsThem)
 		if (bPlayable && !Fixed.empty())
 		{
 			DrivableCars.insert(Fixed);
+		}
+		for (const TSharedPtr<FJsonObject>& Car : Cars())
+		{
+			const std::string CarId = Utf8(Car->GetStringField(TEXT("id")));
+			if (bPlayable && bFreeCar && FileExists(SourceDir() + "/data/cars/CAR" + CarId + ".RES"))
+			{
+				DrivableCars.insert(CarId);
+			}
 		}
 	}
 	for (const TSharedPtr<FJsonObject>& Car : Cars())

@@ -189,7 +189,7 @@ TEST(MeshLibrary, TerrainIsGreenBetweenGroundAndPlateauAndTheLakeIsFlatWater)
 TEST(MeshLibrary, CarPartsCarrySmoothNormalsMaterialClassesAndOffsets)
 {
 	std::vector<std::string> Parts = NamesStartingWith("car:");
-	ASSERT_EQ(Parts.size(), 2u);
+	ASSERT_EQ(Parts.size(), 3u) << "ZUBR, SRNA and YKR1";
 	for (const std::string& Name : Parts)
 	{
 		SCOPED_TRACE(Name);

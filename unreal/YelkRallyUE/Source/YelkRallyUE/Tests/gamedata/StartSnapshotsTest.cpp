@@ -44,7 +44,8 @@ namespace
 
 TEST(StartSnapshots, OneForEachTrackTheClassicStartAcceptsAndForEachOtherCar)
 {
-	EXPECT_EQ(SnapshotStems(), (std::vector<std::string>{"OKRUH", "OKRUH_SRNA", "SMYCKA", "SMYCKA_SRNA", "TEST", "VELKA", "VELKA_ZUBR"}));
+	EXPECT_EQ(SnapshotStems(), (std::vector<std::string>{"OKRUH", "OKRUH_SRNA", "OKRUH_YKR1", "SMYCKA", "SMYCKA_SRNA", "SMYCKA_YKR1", "TEST",
+								   "TEST_SRNA", "TEST_YKR1", "VELKA", "VELKA_YKR1", "VELKA_ZUBR"}));
 }
 
 TEST(StartSnapshots, AreTheClassicStartOfTheTrackAndCarTheyHold)
@@ -59,14 +60,17 @@ TEST(StartSnapshots, AreTheClassicStartOfTheTrackAndCarTheyHold)
 		EXPECT_EQ(Car.size(), 4u);
 		EXPECT_EQ(Mem[FlagAt], 1) << "automatic gearbox";
 		const size_t Underscore = Stem.find('_');
+		const std::string StemTrack = Stem.substr(0, Underscore);
 		if (Underscore != std::string::npos)
 		{
 			EXPECT_EQ(Stem.substr(Underscore + 1), Car) << "<track>_<car>.mem holds that car";
-			EXPECT_EQ(Stem.substr(0, Underscore), Track);
 		}
+		// TEST's snapshots keep the name of the ring they were first made
+		// as: the references recorded on the ring race from them.
+		EXPECT_EQ(Track, StemTrack == "TEST" ? std::string("OKRUH") : StemTrack);
 
 		rivlox::TrackSetupInput Input;
-		Input.track = ReadBytes(SourceDir() + "/data/tracks/" + Track + ".TRK");
+		Input.track = ReadBytes(SourceDir() + "/data/tracks/" + StemTrack + ".TRK");
 		Input.track_name = Track;
 		Input.car_id = Car;
 		Input.car_res = ReadBytes(SourceDir() + "/data/cars/CAR" + Car + ".RES");

@@ -36,7 +36,8 @@ TEST_F(MenuTest, MainPageHasTenRowsAndFocusesTheStartWhenTheRaceCanStart)
 	EXPECT_EQ(Shown.GetFocusedRow(), StartRow);
 	EXPECT_FALSE(Shown.GetRows()[OpponentCarRow].bEnabled) << "no opponent: its car cannot be picked";
 
-	// A car that has no start snapshot on TEST: the start is off and skipped.
+	// A car the data set lacks: the start is off and skipped, and the page
+	// names the file that is missing.
 	Settings.CarId = TEXT("ZZZZ");
 	Shown.SetPage(EYelkMenuPage::Main);
 	Harness->Frames(2);
@@ -45,8 +46,8 @@ TEST_F(MenuTest, MainPageHasTenRowsAndFocusesTheStartWhenTheRaceCanStart)
 	EXPECT_EQ(Shown.GetFocusedRow(), CarRow);
 	Press(EKeys::D);
 	EXPECT_FALSE(Shown.HasPendingAction()) << "D does nothing while the start row is off";
-	EXPECT_EQ(Harness->FindTexts(FYelkLoc::Text(TEXT("menu.car.nosnapshot"))).Num(), 1);
-	const FString Warning = FYelkLoc::Format(TEXT("menu.nosnapshot"), { TEXT("TEST"), GetCarDisplayName(TEXT("ZZZZ")), TEXT("data/start/TEST_ZZZZ.mem") });
+	EXPECT_EQ(Harness->FindTexts(FYelkLoc::Text(TEXT("menu.car.nodata"))).Num(), 1);
+	const FString Warning = FYelkLoc::Format(TEXT("menu.nostart.missing"), { TEXT("TEST"), GetCarDisplayName(TEXT("ZZZZ")), TEXT("data/cars/CARZZZZ.RES") });
 	EXPECT_EQ(Harness->FindTexts(Warning).Num(), 1);
 }
 

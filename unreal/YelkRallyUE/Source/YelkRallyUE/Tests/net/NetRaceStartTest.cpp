@@ -150,19 +150,7 @@ TEST_F(FNetRaceStartTest, RemoteCarsAreGhostsThatHideWhenTooCloseOrStale)
 		{ "fresh again", 2000.0, 0.0, true, true },
 	};
 
-	// Without a lobby entry the car is "#7" in the default car, which this
-	// data set has no description of: the set-up fails, is tried again after
-	// a pause and logged once, not on every frame.
-	Place(2000.0, 0.0);
-	RunSeconds(5.0f);
-	EXPECT_EQ(Race->Cars.Find(7), nullptr);
-	const std::string Missing = "cizí auto: chybí ";
-	const std::string Log = AutoLog();
-	ASSERT_NE(Log.find(Missing), std::string::npos);
-	EXPECT_EQ(Log.find(Missing, Log.find(Missing) + 1), std::string::npos) << Log;
-	EXPECT_NE(Log.find("car_" + YelkDefaultCarId().ToUtf8() + ".json"), std::string::npos);
-
-	// The lobby names the player and the car: the next try builds it.
+	// The lobby names the player and the car.
 	NetLobbyMember& Member = Net->Lobby.Members.AddDefaulted_GetRef();
 	Member.Id = 9;
 	Member.Slot = 7;

@@ -10,6 +10,7 @@
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkCarView.h"
 #include "Selectors/YelkSelectorAutomation.h"
+#include "Selectors/YelkTrackSelect.h"
 #include "Standin/StandinRenderer.h"
 #include "Widgets/SBoxPanel.h"
 #include "UnrealClient.h"
@@ -98,6 +99,19 @@ TEST_F(SelectorAutomationTest, TheTrackRunPressesItsKeysPicksTwoAlongTakesBothSh
 	ASSERT_NE(Taken, nullptr);
 	EXPECT_TRUE(Taken->bShowUI);
 	EXPECT_TRUE(Taken->bWritten) << Taken->Error.ToUtf8();
+}
+
+// Without YelkSelCur= the page marks the track the settings store has
+// selected, as the menu's page does, not the default one.
+TEST_F(SelectorAutomationTest, WithoutACurrentItemThePageMarksTheSelectedTrack)
+{
+	FYelkSettings::Get().TrackName = TEXT("OKRUH");
+	ASSERT_NE(Boot(TEXT("YelkScreen=tracksel YelkQuit=3")), nullptr);
+	Loop.Run(static_cast<int32>(1.0f / FrameTime), FrameTime);
+	const TSharedPtr<SYelkTrackSelect> Page = FindPainted<SYelkTrackSelect>();
+	ASSERT_TRUE(Page.IsValid());
+	EXPECT_EQ(Page->GetInitialId(), TEXT("OKRUH"));
+	EXPECT_NE(TrackInfoLine(*Page).Find(FYelkLoc::Text(TEXT("tracksel.current"))), INDEX_NONE) << "OKRUH is highlighted and current";
 }
 
 TEST_F(SelectorAutomationTest, TheCarRunShowsTheTurntableCarPicksWithEnterAndLogsPaintAndWheels)

@@ -96,12 +96,12 @@ TEST(SelectorKeysTest, EveryKeyOfTheTableGivesItsCommand)
 	}
 }
 
-// A fresh settings store names a car outside the sample set, so the main
-// page cannot start a race until a car is picked on the car page.
+// A fresh settings store's pair races at once; another car picked on the
+// car page with keys races too.
 TEST_F(MenuTest, AFreshStorePicksZubrWithKeysAndThenTheRaceCanStart)
 {
 	FYelkSettings& Settings = FYelkSettings::Get();
-	ASSERT_FALSE(CanStartRace(Settings.TrackName, Settings.CarId)) << "the default car is not in the sample set";
+	ASSERT_TRUE(CanStartRace(Settings.TrackName, Settings.CarId)) << "the default car is in the sample set";
 	SYelkMenu& Shown = Open(EYelkMenuPage::CarSelect);
 	const TSharedPtr<SYelkCarSelect> Page = FindPage<SYelkCarSelect>(Shown.GetFocusTarget());
 	ASSERT_TRUE(Page.IsValid());

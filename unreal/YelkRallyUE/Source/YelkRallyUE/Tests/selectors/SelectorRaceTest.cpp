@@ -151,9 +151,9 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	EXPECT_FALSE(MeshShowsColour(Pawn->Body, First[Painted.Key]));
 }
 
-TEST_F(FlowTest, ARaceFromATracksStartSnapshotDrivesWithTheGearboxChosen)
+TEST_F(FlowTest, ARaceFromATrackFileDrivesWithTheGearboxChosen)
 {
-	// OKRUH starts from its snapshot, which holds an automatic-gearbox race.
+	// OKRUH takes any car of the data set: ZUBR starts from the track file.
 	for (const bool bManual : { false, true })
 	{
 		SCOPED_TRACE(bManual ? "manual" : "automatic");
@@ -170,7 +170,7 @@ TEST_F(FlowTest, ARaceFromATracksStartSnapshotDrivesWithTheGearboxChosen)
 		ASSERT_NE(Pawn, nullptr);
 		ASSERT_NE(Pawn->Sim, nullptr);
 		ASSERT_TRUE(Pawn->Sim->IsRunning());
-		EXPECT_TRUE(Pawn->StartCar.IsEmpty()) << "a start from the snapshot";
+		EXPECT_EQ(Pawn->StartCar, FString(TEXT("ZUBR"))) << "a start from the track file";
 		EXPECT_EQ(Pawn->Sim->GetTrackName(), FString(TEXT("OKRUH")));
 		EXPECT_EQ(Pawn->Sim->IsManualGear(), bManual);
 

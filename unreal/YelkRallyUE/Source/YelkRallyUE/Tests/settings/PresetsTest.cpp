@@ -287,6 +287,21 @@ TEST_F(SettingsTest, RayTracingNeedsARestartAndIsWrittenAtExit)
 	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.RayTracing"), 0, TEXT(""));
 }
 
+// The notice tells of a change made in this run: a fresh store whose preset
+// turns the option on, in an engine that started without ray tracing, shows
+// none until the player changes the option, and none once it is back.
+TEST_F(SettingsTest, TheRayTracingNoticeFollowsChangesOfThisRunOnly)
+{
+	SetVar(TEXT("r.RayTracing"), TEXT("0"));
+	FYelkSettings& S = Make();
+	ASSERT_NE(S.GetValue(TEXT("rayTracing")), 0.0) << "the default preset turns it on";
+	EXPECT_FALSE(S.NeedsRestartForRayTracing());
+	S.SetValue(TEXT("rayTracing"), 0, nullptr);
+	EXPECT_TRUE(S.NeedsRestartForRayTracing());
+	S.SetValue(TEXT("rayTracing"), 1, nullptr);
+	EXPECT_FALSE(S.NeedsRestartForRayTracing());
+}
+
 TEST_F(SettingsTest, RayTracingOffIsPreparedAtLoadEvenWithoutChanges)
 {
 	WriteSettingsFile("[Yelk]\r\nphysVer=1\r\nrayTracing=0.0\r\n");
