@@ -31,7 +31,7 @@ const std::vector<TrackEntry>& track_entries() {
 }
 
 const std::vector<TrackEntry>& layer_track_entries() {
-    static const std::vector<TrackEntry> entries = {{"SKOK", "SKOK", "OREL", false, false, {}}};
+    static const std::vector<TrackEntry> entries = {{"SKOK", "SKOK", "SKOK", "OREL", false, false, {}}};
     return entries;
 }
 

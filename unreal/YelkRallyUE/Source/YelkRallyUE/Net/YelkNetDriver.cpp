@@ -38,8 +38,9 @@ namespace
 		return false;
 	}
 
-	// A frame number of at most five digits below MaxFrames.
-	bool FrameNumber(const FString& Word, int32& OutFrame)
+	// A number of at most five digits; a frame lies below MaxFrames, a
+	// script's length reaches it.
+	bool FiveDigits(const FString& Word, int32& OutValue)
 	{
 		if (Word.IsEmpty() || Word.Len() > 5)
 		{
@@ -54,9 +55,11 @@ namespace
 			}
 			Value = Value * 10 + (C - '0');
 		}
-		OutFrame = Value;
-		return Value < MaxFrames;
+		OutValue = Value;
+		return true;
 	}
+
+	bool FrameNumber(const FString& Word, int32& OutFrame) { return FiveDigits(Word, OutFrame) && OutFrame < MaxFrames; }
 
 	TArray<FString> Words(const FString& Line)
 	{
@@ -190,7 +193,7 @@ bool YelkParseDriveScript(const FString& Text, TArray<uint8>& OutInputs, FString
 		if (Items[0] == TEXT("frames"))
 		{
 			int32 Frames = 0;
-			if (Items.Num() != 2 || !FrameNumber(Items[1], Frames) || Frames < 1)
+			if (Items.Num() != 2 || !FiveDigits(Items[1], Frames) || Frames < 1 || Frames > MaxFrames)
 			{
 				return Fail(TEXT("frames takes one number from 1 to 65535"));
 			}

@@ -39,6 +39,7 @@ TEST(NetDriverScriptTest, ReadsFramesRangesAndLengthsAndNamesTheLineAtFault)
 		{ "a frame without input", "\n7\n", {}, "line 2: no input named" },
 		{ "a frame past the length", "frames 3\n3 throttle\n", {}, "line 1: frame 3 lies past the 3 frames" },
 		{ "a length of nothing", "frames 0", {}, "line 1: frames takes one number from 1 to 65535" },
+		{ "a length past the classic limit", "0 up\nframes 65536", {}, "line 2: frames takes one number from 1 to 65535" },
 		{ "only comments", "# nothing\n", {}, "the script names no frame" },
 	};
 	for (const FCase& Case : Cases)
@@ -51,6 +52,11 @@ TEST(NetDriverScriptTest, ReadsFramesRangesAndLengthsAndNamesTheLineAtFault)
 		EXPECT_EQ(std::vector<uint8>(Inputs.GetData(), Inputs.GetData() + Inputs.Num()), Case.Inputs);
 		EXPECT_NE(Error.ToUtf8().find(Case.Error), std::string::npos) << Error.ToUtf8();
 	}
+	// The longest script the format holds: its length is the limit itself.
+	TArray<uint8> Longest;
+	FString Error;
+	EXPECT_TRUE(YelkParseDriveScript(FString("0 up\nframes 65535"), Longest, Error)) << Error.ToUtf8();
+	EXPECT_EQ(Longest.Num(), 65535);
 }
 
 // A script whose lines each name a long range once cost every frame of
