@@ -4,6 +4,9 @@
 
 #include "Materials/MaterialInterface.h"
 #include "Math/Color.h"
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Templates/Function.h"
 
 #include "Material.generated.h"
 
@@ -21,6 +24,34 @@ struct FYelkStandinSprite
 	float Length = 4.0f;
 	FLinearColor Color = FLinearColor::White;
 	float Opacity = 0.5f;
+};
+
+class UWorld;
+
+// Stand-in only: what a material's shader is given at one vertex of a
+// section that wears it, for StandinShade.
+struct FYelkStandinShadeInput
+{
+	// In the primitive's own space.
+	FVector Position = FVector::ZeroVector;
+	FVector Normal = FVector(0.0, 0.0, 1.0);
+	// The vertex colour's bytes as the material reads them, 0 .. 1.
+	FLinearColor VertexColor = FLinearColor::White;
+	FVector2D UV0 = FVector2D::ZeroVector;
+	// The slot's material: the material itself or a dynamic instance of it,
+	// whose parameters the shader reads.
+	const UMaterialInterface* Material = nullptr;
+	const UWorld* World = nullptr;
+};
+
+// Stand-in only: a shader's result at one vertex. Color is linear: an albedo
+// the scene's lights light, or with the material's bStandinUnlit the colour
+// drawn as it is (an emissive surface). Opacity is the vertex's alpha, which a
+// translucent section blends by.
+struct FYelkStandinShadeOutput
+{
+	FLinearColor Color = FLinearColor::White;
+	float Opacity = 1.0f;
 };
 
 // How a material's surface combines with what lies behind it.
@@ -44,6 +75,8 @@ public:
 	static UMaterial* GetDefaultMaterial(EMaterialDomain Domain);
 
 	FYelkStandinSprite StandinSprite;
+	// Both faces of its triangles are drawn, the back ones lit from their side.
+	bool TwoSided = false;
 	// Translucent and additive sections are drawn after everything opaque,
 	// unlit in their vertex colours, from both sides, each triangle with the
 	// mean alpha of its corners.
@@ -54,4 +87,17 @@ public:
 	// instance (instances without it, and the material itself, keep their alpha).
 	FName StandinOpacityParameter;
 	float StandinOpacityScale = 1.0f;
+	// Stand-in only, for what a material's shader computes from its
+	// parameters and textures: called per vertex of every section that wears
+	// the material (or an instance of it) each time a picture is drawn, on
+	// the renderer's threads, so it only reads. Unset, a section shows its
+	// vertex colours.
+	TFunction<FYelkStandinShadeOutput(const FYelkStandinShadeInput&)> StandinShade;
+	// Stand-in only: the section's colours are drawn as they are, without
+	// the scene's lights (the sky, a painted horizon, glowing sparks).
+	bool bStandinUnlit = false;
+	// Stand-in only, for a particle material whose texture is a soft round
+	// puff: a translucent section's every four vertices (a quad) are drawn
+	// as the disc inscribed in the quad, its alpha falling to zero at the rim.
+	bool bStandinSoftQuads = false;
 };
