@@ -41,6 +41,16 @@ inline void YelkRegisterStandinWeatherMaterials()
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkSnow.M_YelkSnow"), Snow);
 }
 
+// The project's vertex-colour material, which every chain of game materials
+// ends in: two-sided, as the flags' and the banner's cloth rely on (each is
+// one layer of triangles, seen from both sides).
+inline void YelkRegisterStandinVertexColorMaterial()
+{
+	UMaterial* Material = NewObject<UMaterial>();
+	Material->TwoSided = true;
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Materials/M_YelkVertexColor.M_YelkVertexColor"), Material);
+}
+
 inline void YelkRegisterStandinEffectMaterials()
 {
 	const struct
