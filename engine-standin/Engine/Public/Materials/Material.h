@@ -13,9 +13,10 @@
 // Stand-in only: what a particle material draws in the software renderer,
 // since it runs no shader. With bEnabled, every four vertices of a section
 // wearing the material are one particle at their shared centre, drawn as a
-// translucent quad facing the camera: Width across, Length long; a streak
-// hangs down along the world's vertical, a flake is a square centred on the
-// particle. Colour is linear, lit like a face turned up; Opacity blends it.
+// translucent particle facing the camera: Width across, Length long; a
+// streak hangs down along the world's vertical, a flake is a disc centred on
+// the particle; either's alpha falls to zero at its rim. Colour is linear,
+// lit like a face turned up; Opacity blends it.
 struct FYelkStandinSprite
 {
 	bool bEnabled = false;
@@ -78,8 +79,8 @@ public:
 	// Both faces of its triangles are drawn, the back ones lit from their side.
 	bool TwoSided = false;
 	// Translucent and additive sections are drawn after everything opaque,
-	// unlit in their vertex colours, from both sides, each triangle with the
-	// mean alpha of its corners.
+	// from both sides, each pixel blended by its corners' alpha; translucent
+	// ones are lit like a face turned up, additive ones glow unlit.
 	EBlendMode BlendMode = BLEND_Opaque;
 	// Stand-in only, for the opacity a shader would compute from a parameter:
 	// when named, a translucent or additive section's alpha is multiplied by
