@@ -177,7 +177,7 @@ int main(int Argc, char** Argv)
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
 	YelkRegisterStandinEnvironmentMaterials();
-	YelkRegisterStandinVertexColorMaterial();
+	YelkRegisterStandinClothMaterial();
 	YelkRegisterStandinEffectMaterials();
 	YelkRegisterStandinHudTextures();
 

@@ -41,14 +41,13 @@ inline void YelkRegisterStandinWeatherMaterials()
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkSnow.M_YelkSnow"), Snow);
 }
 
-// The project's vertex-colour material, which every chain of game materials
-// ends in: two-sided, as the flags' and the banner's cloth rely on (each is
-// one layer of triangles, seen from both sides).
-inline void YelkRegisterStandinVertexColorMaterial()
+// The flags' and the banner's cloth: a two-sided vertex-colour material,
+// so that their one layer of triangles shows from both sides.
+inline void YelkRegisterStandinClothMaterial()
 {
 	UMaterial* Material = NewObject<UMaterial>();
 	Material->TwoSided = true;
-	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Materials/M_YelkVertexColor.M_YelkVertexColor"), Material);
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Materials/M_YelkCloth.M_YelkCloth"), Material);
 }
 
 inline void YelkRegisterStandinEffectMaterials()
