@@ -44,6 +44,7 @@
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "YelkStandinContent.h"
+#include "YelkStandinEnvironmentContent.h"
 #include "UnrealClient.h"
 #include "Pawn/YelkGameMode.h"
 #include "YelkGameVegetationContent.h"
@@ -175,6 +176,8 @@ int main(int Argc, char** Argv)
 	YelkRegisterVegetationContent();
 	YelkRegisterStandinLevel(FYelkStandinLevel{ RaceLevel, AYelkGameMode::StaticClass(), {} });
 	YelkRegisterStandinWeatherMaterials();
+	YelkRegisterStandinEnvironmentMaterials();
+	YelkRegisterStandinClothMaterial();
 	YelkRegisterStandinEffectMaterials();
 	YelkRegisterStandinHudTextures();
 

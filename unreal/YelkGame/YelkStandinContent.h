@@ -2,7 +2,7 @@
 // renderer can show: the rain and snow particle materials, as sprite looks
 // (the engine's particle shaders do not run here), and the car effects'
 // materials as blend modes: marks and puffs translucent (the marks' by their
-// "Fade"), sparks additive.
+// "Fade", the puffs soft round discs), sparks additive.
 // The HUD's textures drawn from their shapes: a round dot, a thin ring, an
 // arrow pointing up, a dark rounded panel and a soft round shadow.
 // Registered under the paths the weather, the effects and the HUD load them
@@ -41,6 +41,15 @@ inline void YelkRegisterStandinWeatherMaterials()
 	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Weather/M_YelkSnow.M_YelkSnow"), Snow);
 }
 
+// The flags' and the banner's cloth: a two-sided vertex-colour material,
+// so that their one layer of triangles shows from both sides.
+inline void YelkRegisterStandinClothMaterial()
+{
+	UMaterial* Material = NewObject<UMaterial>();
+	Material->TwoSided = true;
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Materials/M_YelkCloth.M_YelkCloth"), Material);
+}
+
 inline void YelkRegisterStandinEffectMaterials()
 {
 	const struct
@@ -62,6 +71,8 @@ inline void YelkRegisterStandinEffectMaterials()
 			// The marks' and the ghost car's "Fade" is their opacity.
 			Material->StandinOpacityParameter = TEXT("Fade");
 		}
+		// The puff texture is a soft round cloud, not its square quad.
+		Material->bStandinSoftQuads = Look.Path == Looks[1].Path;
 	}
 }
 
@@ -81,8 +92,7 @@ inline UTexture2D* YelkMakeStandinHudTexture(const FString& Kind)
 	auto Clamp01 = [](double V) { return V < 0.0 ? 0.0 : (V > 1.0 ? 1.0 : V); };
 	// The arrow: two triangles from its tip, each down to one back corner
 	// and in to the notch on the middle line.
-	auto InTriangle = [](double X, double Y, double AX, double AY, double BX, double BY, double CX, double CY)
-	{
+	auto InTriangle = [](double X, double Y, double AX, double AY, double BX, double BY, double CX, double CY) {
 		const double E0 = (BX - AX) * (Y - AY) - (BY - AY) * (X - AX);
 		const double E1 = (CX - BX) * (Y - BY) - (CY - BY) * (X - BX);
 		const double E2 = (AX - CX) * (Y - CY) - (AY - CY) * (X - CX);

@@ -95,6 +95,18 @@ APlayerController* UWorld::GetFirstPlayerController() const
 	return nullptr;
 }
 
+const UMaterialParameterCollectionInstance* UWorld::FindStandinParameterCollectionInstance(const UMaterialParameterCollection* Collection) const
+{
+	for (const UMaterialParameterCollectionInstance* Instance : ParameterCollections)
+	{
+		if (Collection != nullptr && Instance->GetCollection() == Collection)
+		{
+			return Instance;
+		}
+	}
+	return nullptr;
+}
+
 UMaterialParameterCollectionInstance* UWorld::GetParameterCollectionInstance(const UMaterialParameterCollection* Collection)
 {
 	if (Collection == nullptr)

@@ -236,6 +236,7 @@ void UProceduralMeshComponent::GetStandinSections(TArray<FYelkStandinSection>& O
 		View.PositionOffset = static_cast<int32>(offsetof(FProcMeshVertex, Position));
 		View.NormalOffset = static_cast<int32>(offsetof(FProcMeshVertex, Normal));
 		View.ColorOffset = static_cast<int32>(offsetof(FProcMeshVertex, Color));
+		View.UV0Offset = static_cast<int32>(offsetof(FProcMeshVertex, UV0));
 		View.Indices = Section.ProcIndexBuffer.GetData();
 		View.NumIndices = Section.ProcIndexBuffer.Num();
 		View.MaterialSlot = Index;

@@ -24,6 +24,7 @@ namespace
 		V.Y = A.Y + (B.Y - A.Y) * T;
 		V.W = A.W + (B.W - A.W) * T;
 		V.R = A.R + (B.R - A.R) * T;
+		V.A = A.A + (B.A - A.A) * T;
 		V.G = A.G + (B.G - A.G) * T;
 		V.B = A.B + (B.B - A.B) * T;
 		return V;
@@ -67,7 +68,7 @@ namespace
 	inline bool IsInside(const FYelkClipVertex& V)
 	{
 		return V.W - NearPlane >= 0.0 && GuardBand * V.W - V.X >= 0.0 && GuardBand * V.W + V.X >= 0.0 && GuardBand * V.W - V.Y >= 0.0 &&
-			GuardBand * V.W + V.Y >= 0.0;
+			   GuardBand * V.W + V.Y >= 0.0;
 	}
 
 	// Whether all three corners lie inside every clip plane (PlaneDistance ≥ 0).
@@ -79,7 +80,7 @@ namespace
 	bool IsFinite(const FYelkClipVertex& V)
 	{
 		return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.W) && std::isfinite(V.R) && std::isfinite(V.G) &&
-			std::isfinite(V.B);
+			   std::isfinite(V.B) && std::isfinite(V.A);
 	}
 
 	int64 ToFixed(double Value)
@@ -199,9 +200,11 @@ void FYelkTriangleList::KeepWithColours(FYelkScreenTriangle& T, const FYelkClipV
 		T.R[K] = Corners[K]->R * T.InvW[K];
 		T.G[K] = Corners[K]->G * T.InvW[K];
 		T.B[K] = Corners[K]->B * T.InvW[K];
+		T.A[K] = Corners[K]->A * T.InvW[K];
 	}
 	T.Opacity = Opacity;
 	T.bAdditive = bAdditive;
+	T.bVaryingAlpha = bVaryingAlpha && Opacity < 1.0;
 	Triangles.push_back(T);
 }
 
@@ -444,8 +447,10 @@ void FYelkRasterTarget::RasterizeRows(const FYelkScreenTriangle& T, int32 FirstR
 	const double* G = T.G;
 	const double* Bl = T.B;
 	const double InvArea = T.InvArea;
+	const double* Al = T.A;
 	const double Opacity = T.Opacity;
 	const bool bAdditive = T.bAdditive;
+	const bool bVaryingAlpha = T.bVaryingAlpha;
 	const int32 X0 = T.X0;
 	const int32 X1 = T.X1;
 
@@ -521,10 +526,12 @@ void FYelkRasterTarget::RasterizeRows(const FYelkScreenTriangle& T, int32 FirstR
 				{
 					// Translucent: over whatever lies behind, leaving the depth.
 					const double ToColor = 1.0 / Depth;
-					const double Keep = bAdditive ? 1.0 : 1.0 - Opacity;
-					Color[Pixel * 3 + 0] = static_cast<float>(Color[Pixel * 3 + 0] * Keep + (B0 * R[0] + B1 * R[1] + B2 * R[2]) * ToColor * Opacity);
-					Color[Pixel * 3 + 1] = static_cast<float>(Color[Pixel * 3 + 1] * Keep + (B0 * G[0] + B1 * G[1] + B2 * G[2]) * ToColor * Opacity);
-					Color[Pixel * 3 + 2] = static_cast<float>(Color[Pixel * 3 + 2] * Keep + (B0 * Bl[0] + B1 * Bl[1] + B2 * Bl[2]) * ToColor * Opacity);
+					const double Alpha =
+						bVaryingAlpha ? Opacity * std::clamp((B0 * Al[0] + B1 * Al[1] + B2 * Al[2]) * ToColor, 0.0, 1.0) : Opacity;
+					const double Keep = bAdditive ? 1.0 : 1.0 - Alpha;
+					Color[Pixel * 3 + 0] = static_cast<float>(Color[Pixel * 3 + 0] * Keep + (B0 * R[0] + B1 * R[1] + B2 * R[2]) * ToColor * Alpha);
+					Color[Pixel * 3 + 1] = static_cast<float>(Color[Pixel * 3 + 1] * Keep + (B0 * G[0] + B1 * G[1] + B2 * G[2]) * ToColor * Alpha);
+					Color[Pixel * 3 + 2] = static_cast<float>(Color[Pixel * 3 + 2] * Keep + (B0 * Bl[0] + B1 * Bl[1] + B2 * Bl[2]) * ToColor * Alpha);
 				}
 			}
 			E0 += StepX[0];

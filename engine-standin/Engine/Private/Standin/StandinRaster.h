@@ -53,6 +53,9 @@ struct FYelkClipVertex
 	double R = 0.0;
 	double G = 0.0;
 	double B = 0.0;
+	// How much of the colour a translucent corner lays over what lies behind
+	// (read only while the list's alpha varies across triangles).
+	double A = 1.0;
 };
 
 // A triangle set up for drawing: fixed-point corners on screen (turned to
@@ -66,6 +69,7 @@ struct FYelkScreenTriangle
 	double R[3] = {};
 	double G[3] = {};
 	double B[3] = {};
+	double A[3] = {};
 	double InvArea = 0.0;
 	double Opacity = 1.0;
 	int32 X0 = 0;
@@ -73,6 +77,8 @@ struct FYelkScreenTriangle
 	int32 Y0 = 0;
 	int32 Y1 = -1;
 	bool bAdditive = false;
+	// The opacity is Opacity times the corners' alpha interpolated at each pixel.
+	bool bVaryingAlpha = false;
 };
 
 // Triangles in the order they were drawn, clipped and set up for one
@@ -118,6 +124,10 @@ public:
 	void SetOpacity(double InOpacity) { Opacity = InOpacity; }
 	// While set, translucent drawing adds its colour times the opacity instead of blending over.
 	void SetAdditive(bool bInAdditive) { bAdditive = bInAdditive; }
+	// While set, a translucent triangle's opacity varies across it: the
+	// opacity times its corners' alpha, interpolated like the colours, so a
+	// soft particle fades to nothing at its rim.
+	void SetVaryingAlpha(bool bInVarying) { bVaryingAlpha = bInVarying; }
 
 	std::vector<FYelkScreenTriangle> Triangles;
 
@@ -128,15 +138,16 @@ private:
 	int32 RectHeight = 0;
 	double Opacity = 1.0;
 	bool bAdditive = false;
+	bool bVaryingAlpha = false;
 	// Clips and sets up; keeps the triangles only when bKeep. True when any was set up.
 	bool ClipAndSetUp(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
 	bool SetUpScreenTriangle(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C, bool bKeep);
 	// The placing of a triangle on screen, without its colours.
 	enum class EShape : uint8
 	{
-		Hidden,   // adds nothing
-		SetUp,    // needs no clipping: placed in Pending
-		Clipped,  // covers a pixel centre once clipped
+		Hidden,  // adds nothing
+		SetUp,   // needs no clipping: placed in Pending
+		Clipped, // covers a pixel centre once clipped
 	};
 	EShape SetUpShape(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C);
 	// Pending with the corners' colours, kept unless a corner is not finite.
@@ -206,7 +217,7 @@ public:
 	int32 RectHeight = 0;
 	// Per pixel: 1 / W of the nearest surface (0 where none), and its colour.
 	std::vector<double, FYelkUnclearedAllocator<double>> InverseDepth;
-	std::vector<float, FYelkUnclearedAllocator<float>> Color;  // R, G, B per pixel
+	std::vector<float, FYelkUnclearedAllocator<float>> Color; // R, G, B per pixel
 
 private:
 	void RasterizeRows(const FYelkScreenTriangle& Triangle, int32 FirstRow, int32 LastRow);

@@ -210,8 +210,8 @@ namespace
 	bool IsOutsideClip(const FYelkClipVertex& A, const FYelkClipVertex& B, const FYelkClipVertex& C)
 	{
 		return (A.W < 10.0 && B.W < 10.0 && C.W < 10.0) || (A.X > A.W && B.X > B.W && C.X > C.W) ||
-			(-A.X > A.W && -B.X > B.W && -C.X > C.W) || (A.Y > A.W && B.Y > B.W && C.Y > C.W) ||
-			(-A.Y > A.W && -B.Y > B.W && -C.Y > C.W);
+			   (-A.X > A.W && -B.X > B.W && -C.X > C.W) || (A.Y > A.W && B.Y > B.W && C.Y > C.W) ||
+			   (-A.Y > A.W && -B.Y > B.W && -C.Y > C.W);
 	}
 
 	// A corner before projection: where it is, which way it faces, its colour.
@@ -301,16 +301,73 @@ namespace
 	bool IsBlended(const FYelkSceneDrawItem& Item, int32 SectionIndex)
 	{
 		return Item.Mesh->Blends.IsValidIndex(SectionIndex) &&
-			(Item.Mesh->Blends[SectionIndex] == BLEND_Translucent || Item.Mesh->Blends[SectionIndex] == BLEND_Additive);
+			   (Item.Mesh->Blends[SectionIndex] == BLEND_Translucent || Item.Mesh->Blends[SectionIndex] == BLEND_Additive);
 	}
 
-	// A translucent or additive section: unlit vertex colours, both sides,
-	// each triangle blended by the mean alpha of its corners times the
-	// section's opacity factor.
-	void DrawBlendedSection(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, double OpacityScale, bool bAdditive, const FViewFrame& Frame,
+	bool IsUnlit(const FYelkSceneDrawItem& Item, int32 SectionIndex)
+	{
+		return Item.Mesh->Unlit.IsValidIndex(SectionIndex) && Item.Mesh->Unlit[SectionIndex] != 0;
+	}
+
+	double ColorScaleOf(const FYelkSceneDrawItem& Item, int32 SectionIndex)
+	{
+		return Item.Mesh->ColorScales.IsValidIndex(SectionIndex) ? Item.Mesh->ColorScales[SectionIndex] : 1.0;
+	}
+
+	bool IsTwoSided(const FYelkSceneDrawItem& Item, int32 SectionIndex)
+	{
+		return Item.Mesh->TwoSided.IsValidIndex(SectionIndex) && Item.Mesh->TwoSided[SectionIndex] != 0;
+	}
+
+	// Rim points of a soft disc: its outline is cut into this many corners.
+	constexpr int32 DiscCorners = 12;
+
+	// A soft round disc centred on Centre spanning ±Across and ±Up: a fan
+	// from the centre, at full alpha, to the rim, where the alpha is zero,
+	// drawn from both sides.
+	void DrawSoftDisc(const FVector& Centre, const FVector& Across, const FVector& Up, const FVector& Colour, const FViewFrame& Frame,
+		FYelkTriangleList& Target)
+	{
+		FYelkClipVertex Middle = Project(FSurfacePoint{ Centre, FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Colour, Frame);
+		Middle.A = 1.0;
+		FYelkClipVertex Rim[DiscCorners];
+		for (int32 Corner = 0; Corner < DiscCorners; ++Corner)
+		{
+			// The rim's corners at fixed angles: cosines and sines of the twelfths of a turn.
+			static constexpr double Cos[DiscCorners] = { 1.0, 0.8660254037844387, 0.5, 0.0, -0.5, -0.8660254037844387, -1.0, -0.8660254037844387,
+				-0.5, 0.0, 0.5, 0.8660254037844387 };
+			static constexpr double Sin[DiscCorners] = { 0.0, 0.5, 0.8660254037844387, 1.0, 0.8660254037844387, 0.5, 0.0, -0.5,
+				-0.8660254037844387, -1.0, -0.8660254037844387, -0.5 };
+			const FVector Point = Centre + Across * Cos[Corner] + Up * Sin[Corner];
+			Rim[Corner] = Project(FSurfacePoint{ Point, FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Colour, Frame);
+			Rim[Corner].A = 0.0;
+		}
+		for (int32 Corner = 0; Corner < DiscCorners; ++Corner)
+		{
+			const FYelkClipVertex& Next = Rim[(Corner + 1) % DiscCorners];
+			Target.DrawTriangle(Middle, Rim[Corner], Next);
+			Target.DrawTriangle(Middle, Next, Rim[Corner]);
+		}
+	}
+
+	// A translucent or additive section, from both sides, each pixel blended
+	// by its corners' alpha times the section's opacity factor. Translucent
+	// surfaces take the scene's light like a face turned up (smoke is dark
+	// at night); additive ones and unlit materials glow in their own colours.
+	// A soft-quad material draws each quad as the soft disc inscribed in it.
+	void DrawBlendedSection(const FYelkSceneDrawItem& Item, int32 SectionIndex, const FYelkRenderScene& Scene, const FViewFrame& Frame,
 		FYelkTriangleList& Target, std::vector<FYelkClipVertex>& Corners, std::vector<double>& Alphas)
 	{
+		const FYelkStandinSection& Section = Item.Mesh->Sections[SectionIndex];
+		const double OpacityScale = Item.Mesh->OpacityScales.IsValidIndex(SectionIndex) ? Item.Mesh->OpacityScales[SectionIndex] : 1.0;
+		const bool bAdditive = Item.Mesh->Blends[SectionIndex] == BLEND_Additive;
+		const bool bLit = !bAdditive && !IsUnlit(Item, SectionIndex);
+		const double Scale = ColorScaleOf(Item, SectionIndex);
+		const bool bSoftQuads = Item.Mesh->SoftQuads.IsValidIndex(SectionIndex) && Item.Mesh->SoftQuads[SectionIndex] != 0;
+		const FLightingChannels Channels = Item.Mesh->Primitive->LightingChannels;
 		const FTransform& ToWorld = Item.ToWorld;
+		std::vector<FVector> Worlds(size_t(Section.NumVertices));
+		std::vector<FVector> Colours(size_t(Section.NumVertices));
 		Corners.resize(size_t(Section.NumVertices));
 		Alphas.resize(size_t(Section.NumVertices));
 		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
@@ -318,37 +375,67 @@ namespace
 			const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
 			const FVector World = ToWorld.TransformPosition(*reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset));
 			const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
-			Corners[size_t(Index)] = Project(FSurfacePoint{ World, FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) },
-				FVector(Albedo.R / 255.0, Albedo.G / 255.0, Albedo.B / 255.0), Frame);
+			FVector Colour(Albedo.R / 255.0 * Scale, Albedo.G / 255.0 * Scale, Albedo.B / 255.0 * Scale);
+			if (bLit)
+			{
+				const FVector Light = LightAt(Scene, Channels, World, FVector(0.0, 0.0, 1.0));
+				Colour = FVector(Colour.X * Light.X, Colour.Y * Light.Y, Colour.Z * Light.Z);
+			}
+			Worlds[size_t(Index)] = World;
+			Colours[size_t(Index)] = Colour;
+			Corners[size_t(Index)] = Project(FSurfacePoint{ World, FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Colour, Frame);
 			Alphas[size_t(Index)] = Albedo.A / 255.0;
+			Corners[size_t(Index)].A = Alphas[size_t(Index)];
 		}
 		Target.SetAdditive(bAdditive);
-		const uint32 Count = static_cast<uint32>(Section.NumVertices);
-		for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+		Target.SetVaryingAlpha(true);
+		// Fully opaque stays blended, so nothing behind loses its depth.
+		Target.SetOpacity(FMath::Clamp(OpacityScale, 0.0, 0.999));
+		if (bSoftQuads)
 		{
-			const uint32 I0 = Section.Indices[Index];
-			const uint32 I1 = Section.Indices[Index + 1];
-			const uint32 I2 = Section.Indices[Index + 2];
-			if (I0 >= Count || I1 >= Count || I2 >= Count)
+			for (int32 First = 0; First + 3 < Section.NumVertices; First += 4)
 			{
-				continue;
+				const double Alpha = (Alphas[size_t(First)] + Alphas[size_t(First + 1)] + Alphas[size_t(First + 2)] + Alphas[size_t(First + 3)]) * 0.25;
+				if (Alpha * OpacityScale <= 0.0)
+				{
+					continue;
+				}
+				// The quad's corners run round it: its middle, and half its two sides.
+				const FVector* Q = &Worlds[size_t(First)];
+				const FVector Centre = (Q[0] + Q[1] + Q[2] + Q[3]) * 0.25;
+				const FVector Across = (Q[1] - Q[0] + Q[2] - Q[3]) * 0.25;
+				const FVector Up = (Q[3] - Q[0] + Q[2] - Q[1]) * 0.25;
+				const FVector Colour = (Colours[size_t(First)] + Colours[size_t(First + 1)] + Colours[size_t(First + 2)] + Colours[size_t(First + 3)]) * 0.25;
+				Target.SetOpacity(FMath::Min(Alpha * OpacityScale, 0.999));
+				DrawSoftDisc(Centre, Across, Up, Colour, Frame, Target);
 			}
-			// Fully opaque stays blended, so nothing behind loses its depth.
-			const double Opacity = FMath::Min((Alphas[I0] + Alphas[I1] + Alphas[I2]) / 3.0 * OpacityScale, 0.999);
-			if (Opacity <= 0.0)
+		}
+		else
+		{
+			const uint32 Count = static_cast<uint32>(Section.NumVertices);
+			for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
 			{
-				continue;
+				const uint32 I0 = Section.Indices[Index];
+				const uint32 I1 = Section.Indices[Index + 1];
+				const uint32 I2 = Section.Indices[Index + 2];
+				if (I0 >= Count || I1 >= Count || I2 >= Count || Alphas[I0] + Alphas[I1] + Alphas[I2] <= 0.0)
+				{
+					continue;
+				}
+				Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
+				Target.DrawTriangle(Corners[I0], Corners[I2], Corners[I1]);
 			}
-			Target.SetOpacity(Opacity);
-			Target.DrawTriangle(Corners[I0], Corners[I1], Corners[I2]);
-			Target.DrawTriangle(Corners[I0], Corners[I2], Corners[I1]);
 		}
 		Target.SetOpacity(1.0);
+		Target.SetVaryingAlpha(false);
 		Target.SetAdditive(false);
 	}
 
-	// Every particle of a sprite section: a quad facing the camera at the
-	// centre its four vertices share, blended over the picture.
+	// Every particle of a sprite section at the centre its four vertices
+	// share, facing the camera and lit like a face turned up, blended over
+	// the picture with its alpha falling to zero at its rim: a flake is a
+	// soft round disc, a streak a thin lozenge hanging down from the drop,
+	// brightest along its middle.
 	void DrawSprites(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite,
 		const FYelkRenderScene& Scene, const FViewFrame& Frame, FYelkTriangleList& Target)
 	{
@@ -357,7 +444,8 @@ namespace
 		const FVector Colour(Sprite.Color.R, Sprite.Color.G, Sprite.Color.B);
 		const double HalfWidth = FMath::Max(static_cast<double>(Sprite.Width), 0.0) * 0.5;
 		const double Length = FMath::Max(static_cast<double>(Sprite.Length), 0.0);
-		Target.SetOpacity(FMath::Clamp(static_cast<double>(Sprite.Opacity), 0.0, 1.0));
+		Target.SetOpacity(FMath::Clamp(static_cast<double>(Sprite.Opacity), 0.0, 0.999));
+		Target.SetVaryingAlpha(true);
 		for (int32 First = 0; First + 3 < Section.NumVertices; First += 4)
 		{
 			const uint8* Vertex = Section.VertexBase + int64(First) * Section.VertexStride;
@@ -369,30 +457,57 @@ namespace
 			}
 			// Across the view; a streak hangs along the vertical, a flake
 			// spans the view's up.
-			FVector Across = (Frame.Right - Eye.GetSafeNormal() * (Frame.Right | Eye.GetSafeNormal())).GetSafeNormal();
-			const FVector Down = Sprite.bStreak ? FVector(0.0, 0.0, -1.0) : -Frame.Up;
-			const FVector Top = Sprite.bStreak ? Centre : Centre - Down * (Length * 0.5);
-			Across *= HalfWidth;
+			const FVector Across = (Frame.Right - Eye.GetSafeNormal() * (Frame.Right | Eye.GetSafeNormal())).GetSafeNormal() * HalfWidth;
 			const FVector Light = LightAt(Scene, Channels, Centre, FVector(0.0, 0.0, 1.0));
 			const FVector Lit(Colour.X * Light.X, Colour.Y * Light.Y, Colour.Z * Light.Z);
-			const FVector Corners[4] = { Top - Across, Top + Across, Top + Across + Down * Length, Top - Across + Down * Length };
-			FYelkClipVertex Clip[4];
-			for (int32 Corner = 0; Corner < 4; ++Corner)
+			if (!Sprite.bStreak)
 			{
-				Clip[Corner] = Project(FSurfacePoint{ Corners[Corner], FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Lit, Frame);
+				DrawSoftDisc(Centre, Across, Frame.Up * (Length * 0.5), Lit, Frame, Target);
+				continue;
 			}
-			// Either winding: the quad faces the camera whichever way it turned.
-			Target.DrawTriangle(Clip[0], Clip[1], Clip[2]);
-			Target.DrawTriangle(Clip[0], Clip[2], Clip[3]);
-			Target.DrawTriangle(Clip[0], Clip[2], Clip[1]);
-			Target.DrawTriangle(Clip[0], Clip[3], Clip[2]);
+			// The streak's spine runs down from the drop, at full alpha from a
+			// fifth of its length to four fifths; its sides and its two tapered
+			// ends are at zero.
+			const FVector Down(0.0, 0.0, -1.0);
+			const FVector Upper = Centre + Down * (Length * 0.2);
+			const FVector Lower = Centre + Down * (Length * 0.8);
+			enum
+			{
+				Top,
+				UpperSpine,
+				LowerSpine,
+				Bottom,
+				UpperLeft,
+				UpperRight,
+				LowerLeft,
+				LowerRight,
+				NumPoints
+			};
+			const FVector Points[NumPoints] = { Centre, Upper, Lower, Centre + Down * Length, Upper - Across, Upper + Across, Lower - Across,
+				Lower + Across };
+			FYelkClipVertex Clip[NumPoints];
+			for (int32 Point = 0; Point < NumPoints; ++Point)
+			{
+				Clip[Point] = Project(FSurfacePoint{ Points[Point], FVector(0.0, 0.0, 1.0), FVector(1.0, 1.0, 1.0) }, Lit, Frame);
+				Clip[Point].A = Point == UpperSpine || Point == LowerSpine ? 1.0 : 0.0;
+			}
+			static constexpr int32 Faces[8][3] = { { Top, UpperLeft, UpperSpine }, { Top, UpperSpine, UpperRight },
+				{ UpperLeft, LowerLeft, LowerSpine }, { UpperLeft, LowerSpine, UpperSpine }, { UpperSpine, LowerSpine, LowerRight },
+				{ UpperSpine, LowerRight, UpperRight }, { LowerLeft, Bottom, LowerSpine }, { LowerSpine, Bottom, LowerRight } };
+			// Either winding: the streak faces the camera whichever way it turned.
+			for (const auto& Face : Faces)
+			{
+				Target.DrawTriangle(Clip[Face[0]], Clip[Face[1]], Clip[Face[2]]);
+				Target.DrawTriangle(Clip[Face[0]], Clip[Face[2]], Clip[Face[1]]);
+			}
 		}
 		Target.SetOpacity(1.0);
+		Target.SetVaryingAlpha(false);
 	}
 
 	// A section with lights at points in the scene: corners as surface
 	// points, faces cut near the lights.
-	void DrawSectionCut(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, const FYelkRenderScene& Scene,
+	void DrawSectionCut(const FYelkSceneDrawItem& Item, const FYelkStandinSection& Section, bool bTwoSided, const FYelkRenderScene& Scene,
 		const FViewFrame& Frame, FYelkTriangleList& Target)
 	{
 		const FTransform& ToWorld = Item.ToWorld;
@@ -420,6 +535,25 @@ namespace
 				DrawCut(Points[I0], Points[I1], Points[I2], MaxCuts, Scene, Channels, Frame, Target);
 			}
 		}
+		if (!bTwoSided)
+		{
+			return;
+		}
+		// The back faces, lit from their side.
+		for (FSurfacePoint& Point : Points)
+		{
+			Point.Normal = -Point.Normal;
+		}
+		for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+		{
+			const uint32 I0 = Section.Indices[Index];
+			const uint32 I1 = Section.Indices[Index + 1];
+			const uint32 I2 = Section.Indices[Index + 2];
+			if (I0 < Count && I1 < Count && I2 < Count)
+			{
+				DrawCut(Points[I0], Points[I2], Points[I1], MaxCuts, Scene, Channels, Frame, Target);
+			}
+		}
 	}
 
 	// Every section of one primitive into the target.
@@ -440,9 +574,12 @@ namespace
 			{
 				continue;
 			}
-			if (bCutNearLights)
+			// An unlit section (the sky, a painted horizon) shows its own colours.
+			const bool bUnlit = IsUnlit(Item, SectionIndex);
+			const double UnlitScale = ColorScaleOf(Item, SectionIndex);
+			if (bCutNearLights && !bUnlit)
 			{
-				DrawSectionCut(Item, Section, Scene, Frame, Target);
+				DrawSectionCut(Item, Section, IsTwoSided(Item, SectionIndex), Scene, Frame, Target);
 				continue;
 			}
 			// Corners are placed first and lit only when a triangle that may
@@ -465,6 +602,8 @@ namespace
 				Corner.G = 0.0;
 				Corner.B = 0.0;
 			}
+			// The back faces of a two-sided section are lit from their side.
+			double NormalSign = 1.0;
 			auto LightCorner = [&](uint32 Index) {
 				if (Lit[Index] != 0)
 				{
@@ -475,8 +614,8 @@ namespace
 				const FVector& LocalNormal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
 				const FColor& Albedo = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
 				const FVector& World = Worlds[size_t(Index)];
-				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal();
-				const FVector Light = LightAt(Scene, Channels, World, Normal);
+				const FVector Normal = ToWorld.GetRotation().RotateVector(LocalNormal * InverseScale).GetSafeNormal() * NormalSign;
+				const FVector Light = bUnlit ? FVector(UnlitScale, UnlitScale, UnlitScale) : LightAt(Scene, Channels, World, Normal);
 				FYelkClipVertex& Corner = Corners[size_t(Index)];
 				// The material reads the stored bytes as they are.
 				Corner.R = Albedo.R / 255.0 * Light.X;
@@ -489,6 +628,30 @@ namespace
 				const uint32 I0 = Section.Indices[Index];
 				const uint32 I1 = Section.Indices[Index + 1];
 				const uint32 I2 = Section.Indices[Index + 2];
+				if (I0 < Count && I1 < Count && I2 < Count && !IsOutsideClip(Corners[I0], Corners[I1], Corners[I2]))
+				{
+					Target.DrawIfCovers(Corners[I0], Corners[I1], Corners[I2], [&] {
+						LightCorner(I0);
+						LightCorner(I1);
+						LightCorner(I2);
+					});
+				}
+			}
+			if (!IsTwoSided(Item, SectionIndex))
+			{
+				continue;
+			}
+			// The same triangles turned over; their corners lit afresh with the normals reversed.
+			NormalSign = -1.0;
+			if (!bUnlit)
+			{
+				Lit.assign(size_t(Section.NumVertices), 0);
+			}
+			for (int32 Index = 0; Index + 2 < Section.NumIndices; Index += 3)
+			{
+				const uint32 I0 = Section.Indices[Index];
+				const uint32 I1 = Section.Indices[Index + 2];
+				const uint32 I2 = Section.Indices[Index + 1];
 				if (I0 < Count && I1 < Count && I2 < Count && !IsOutsideClip(Corners[I0], Corners[I1], Corners[I2]))
 				{
 					Target.DrawIfCovers(Corners[I0], Corners[I1], Corners[I2], [&] {
@@ -731,8 +894,7 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 			{
 				if (IsBlended(Item, Index) && !IsOutsideView(Item.Mesh->Bounds[size_t(Index)], Item.ToWorld, Frame))
 				{
-					const double Scale = Item.Mesh->OpacityScales.IsValidIndex(Index) ? Item.Mesh->OpacityScales[Index] : 1.0;
-					DrawBlendedSection(Item, Item.Mesh->Sections[Index], Scale, Item.Mesh->Blends[Index] == BLEND_Additive, Frame, Blended, Corners, Alphas);
+					DrawBlendedSection(Item, Index, Scene, Frame, Blended, Corners, Alphas);
 				}
 			}
 			for (int32 Index = 0; Index < Item.Mesh->Sections.Num() && Index < Item.Mesh->Sprites.Num(); ++Index)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -165,6 +166,66 @@ namespace
 		return FMath::Clamp(static_cast<double>(Value) * Base->StandinOpacityScale, 0.0, 1.0);
 	}
 
+	const UMaterial* BaseMaterialOf(const UPrimitiveComponent& Primitive, int32 Slot)
+	{
+		UMaterialInterface* Material = Primitive.GetMaterial(Slot);
+		return Material ? Material->GetMaterial() : nullptr;
+	}
+
+	uint8 ToByte(double Value)
+	{
+		return static_cast<uint8>(std::floor(std::clamp(Value, 0.0, 1.0) * 255.0 + 0.5));
+	}
+
+	// A section whose material shades it: its vertices run through the
+	// shader into a copy the section then points at. A lit section keeps its
+	// albedo in the bytes; an unlit one may be brighter than 1 (an emissive
+	// sky), so its bytes hold the colours over the largest channel, which
+	// becomes the section's colour scale.
+	void ShadeSection(const UWorld& World, const UPrimitiveComponent& Primitive, const UMaterial& Base, FYelkStandinSection& Section,
+		FYelkSceneMesh& Mesh, double& OutColorScale)
+	{
+		const UMaterialInterface* Material = Primitive.GetMaterial(Section.MaterialSlot);
+		std::vector<FYelkSceneMesh::FShadedVertex> Vertices(size_t(Section.NumVertices));
+		std::vector<FYelkStandinShadeOutput> Outputs(size_t(Section.NumVertices));
+		double Largest = 0.0;
+		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+		{
+			const uint8* Vertex = Section.VertexBase + int64(Index) * Section.VertexStride;
+			const FColor& Bytes = *reinterpret_cast<const FColor*>(Vertex + Section.ColorOffset);
+			FYelkStandinShadeInput In;
+			In.Position = *reinterpret_cast<const FVector*>(Vertex + Section.PositionOffset);
+			In.Normal = *reinterpret_cast<const FVector*>(Vertex + Section.NormalOffset);
+			In.VertexColor = FLinearColor(Bytes.R / 255.0f, Bytes.G / 255.0f, Bytes.B / 255.0f, Bytes.A / 255.0f);
+			if (Section.UV0Offset >= 0)
+			{
+				In.UV0 = *reinterpret_cast<const FVector2D*>(Vertex + Section.UV0Offset);
+			}
+			In.Material = Material;
+			In.World = &World;
+			FYelkStandinShadeOutput& Out = Outputs[size_t(Index)];
+			Out = Base.StandinShade(In);
+			Vertices[size_t(Index)].Position = In.Position;
+			Vertices[size_t(Index)].Normal = In.Normal;
+			Largest = std::max({ Largest, double(Out.Color.R), double(Out.Color.G), double(Out.Color.B) });
+		}
+		OutColorScale = Base.bStandinUnlit && Largest > 0.0 ? Largest : 1.0;
+		for (size_t Index = 0; Index < Vertices.size(); ++Index)
+		{
+			const FYelkStandinShadeOutput& Out = Outputs[Index];
+			Vertices[Index].Color = FColor(ToByte(Out.Color.R / OutColorScale), ToByte(Out.Color.G / OutColorScale),
+				ToByte(Out.Color.B / OutColorScale), ToByte(Out.Opacity));
+		}
+		Mesh.ShadedVertices.push_back(std::move(Vertices));
+		const std::vector<FYelkSceneMesh::FShadedVertex>& Kept = Mesh.ShadedVertices.back();
+		Section.VertexBase = reinterpret_cast<const uint8*>(Kept.data());
+		Section.VertexStride = static_cast<int32>(sizeof(FYelkSceneMesh::FShadedVertex));
+		Section.PositionOffset = static_cast<int32>(offsetof(FYelkSceneMesh::FShadedVertex, Position));
+		Section.NormalOffset = static_cast<int32>(offsetof(FYelkSceneMesh::FShadedVertex, Normal));
+		Section.ColorOffset = static_cast<int32>(offsetof(FYelkSceneMesh::FShadedVertex, Color));
+		Section.UV0Offset = -1;
+	}
+
 	bool IsShown(const UPrimitiveComponent& Primitive, const AActor& Owner, const FYelkStandinView& View)
 	{
 		if (!Primitive.IsRegistered() || !Primitive.IsVisible())
@@ -272,11 +333,23 @@ void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FY
 		{
 			return;
 		}
-		for (const FYelkStandinSection& Section : Mesh->Sections)
+		// The copies of shaded sections must not move while sections point at them.
+		Mesh->ShadedVertices.reserve(size_t(Mesh->Sections.Num()));
+		for (FYelkStandinSection& Section : Mesh->Sections)
 		{
 			Mesh->Sprites.Add(SpriteOf(*Primitive, Section.MaterialSlot));
 			Mesh->Blends.Add(BlendOf(*Primitive, Section.MaterialSlot));
 			Mesh->OpacityScales.Add(OpacityScaleOf(*Primitive, Section.MaterialSlot));
+			const UMaterial* Base = BaseMaterialOf(*Primitive, Section.MaterialSlot);
+			double ColorScale = 1.0;
+			if (Base != nullptr && Base->StandinShade)
+			{
+				ShadeSection(World, *Primitive, *Base, Section, *Mesh, ColorScale);
+			}
+			Mesh->Unlit.Add(Base != nullptr && Base->bStandinUnlit ? 1 : 0);
+			Mesh->ColorScales.Add(ColorScale);
+			Mesh->SoftQuads.Add(Base != nullptr && Base->bStandinSoftQuads ? 1 : 0);
+			Mesh->TwoSided.Add(Base != nullptr && Base->TwoSided ? 1 : 0);
 		}
 		Mesh->Primitive = Primitive;
 		ToWorlds[size_t(Index)] = Primitive->GetComponentTransform();

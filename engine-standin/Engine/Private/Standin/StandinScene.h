@@ -34,8 +34,8 @@ struct FYelkSceneFog
 {
 	bool bEnabled = false;
 	double Height = 0.0;
-	double Extinction = 0.0;  // per unit at the fog's height
-	double Falloff = 0.0;     // per unit of height
+	double Extinction = 0.0; // per unit at the fog's height
+	double Falloff = 0.0;    // per unit of height
 	double StartDistance = 0.0;
 	double MaxOpacity = 1.0;
 	FVector Color = FVector::ZeroVector;
@@ -62,6 +62,24 @@ struct FYelkSceneMesh
 	// Per section: the factor of its blended alpha from its material's
 	// opacity parameter (1 without one).
 	TArray<double> OpacityScales;
+	// Per section: drawn without the scene's lights, its colours times
+	// ColorScales (a shaded section's bytes hold its colours over their
+	// largest channel).
+	TArray<uint8> Unlit;
+	TArray<double> ColorScales;
+	// Per section: drawn from both sides (a two-sided material).
+	TArray<uint8> TwoSided;
+	// Per section: a translucent section whose quads are soft round discs.
+	TArray<uint8> SoftQuads;
+	// The vertices of sections whose material shades them, as the shader
+	// left them; such a section's vertex view points here.
+	struct FShadedVertex
+	{
+		FVector Position;
+		FVector Normal;
+		FColor Color;
+	};
+	std::vector<std::vector<FShadedVertex>> ShadedVertices;
 	// Per section, filled by the renderer before it draws.
 	std::vector<FYelkSectionBounds> Bounds;
 };
@@ -81,7 +99,7 @@ struct FYelkScenePost
 	double ExposureScale = 1.0;
 	double Saturation = 1.0;
 	FVector Tint = FVector(1.0, 1.0, 1.0);
-}; 
+};
 
 struct FYelkRenderScene
 {

@@ -21,6 +21,7 @@ struct FYelkStandinSection
 	int32 PositionOffset = 0; // FVector
 	int32 NormalOffset = 0;   // FVector
 	int32 ColorOffset = 0;    // FColor, the bytes the material reads
+	int32 UV0Offset = -1;     // FVector2D, or none
 	const uint32* Indices = nullptr;
 	int32 NumIndices = 0;
 	int32 MaterialSlot = 0;

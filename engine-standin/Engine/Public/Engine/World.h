@@ -90,6 +90,9 @@ public:
 	// This world's instance of a parameter collection, made on first use;
 	// null for a null collection.
 	UMaterialParameterCollectionInstance* GetParameterCollectionInstance(const UMaterialParameterCollection* Collection);
+	// Stand-in: the instance the world made for the collection, or null; it
+	// makes none (for the renderer's materials, which only read).
+	const UMaterialParameterCollectionInstance* FindStandinParameterCollectionInstance(const UMaterialParameterCollection* Collection) const;
 
 	// Spawning
 

@@ -2,8 +2,9 @@
 // instance of one.
 //
 // Stand-in: materials have no shading graph. The software renderer draws
-// every section with its vertex colours whatever its material; a material
-// only records its parameters (on dynamic instances) for tests to read.
+// every section with its vertex colours, unless its material has a stand-in
+// look (UMaterial: a sprite, a blend mode, a per-vertex shader, two sides);
+// dynamic instances record their parameters, which such a shader reads.
 #pragma once
 
 #include "CoreUObject.h"

@@ -23,15 +23,18 @@
 // towards its in-scattering colour by the optical depth along the view ray:
 // extinction FogDensity / 10000 per unit at the fog's height, falling off by
 // FogHeightFalloff / 1000 per unit of height, from StartDistance on, capped
-// at FogMaxOpacity. Sprite materials' particles are blended over the opaque
-// picture. Unbound post-process volumes give exposure (2^(0.1 - X) for a
-// fixed exposure X), saturation and tint, in that order.
+// at FogMaxOpacity. Sprite materials' particles (soft, round, lit) and
+// translucent and additive sections are blended over the opaque picture by
+// each pixel's alpha. A material's stand-in shader gives its sections'
+// colours per vertex, lit or unlit; two-sided materials show back faces.
+// Unbound post-process volumes give exposure (2^(0.1 - X) for a fixed
+// exposure X), saturation and tint, in that order.
 //
-// What it leaves out: materials' shading models and textures (a material
-// draws its vertex colours, or its sprite look), translucency of meshes,
-// shadows, reflections, bloom and tone mapping (the linear result is encoded
-// to sRGB), blendables, anti-aliasing, and every primitive that is not a mesh
-// section (user interface, canvas).
+// What it leaves out: materials' shading models and per-pixel textures (a
+// material draws its vertex colours, its shader's per-vertex colours or its
+// sprite look), shadows, reflections, bloom and tone mapping (the linear
+// result is encoded to sRGB), blendables, anti-aliasing, and every primitive
+// that is not a mesh section (user interface, canvas).
 //
 // Deterministic: coverage is decided in fixed-point integers, the rest is
 // plain IEEE arithmetic in a fixed order, so the same scene gives the same

@@ -15,6 +15,8 @@
 #include "UObject/WeakObjectPtr.h"
 #include "YelkAmbient.generated.h"
 
+class UMaterialInterface;
+
 class AYelkEnvironment;
 class UProceduralMeshComponent;
 class USceneComponent;
@@ -36,9 +38,9 @@ public:
 	UPROPERTY()
 	USceneComponent* Root = nullptr;
 	UPROPERTY()
-	UProceduralMeshComponent* FlagMesh = nullptr;   // section 0 poles, section 1 cloth
+	UProceduralMeshComponent* FlagMesh = nullptr; // section 0 poles, section 1 cloth
 	UPROPERTY()
-	TArray<UProceduralMeshComponent*> BirdComps;    // 0 flock, 1-2 circling birds, 3+ bats
+	TArray<UProceduralMeshComponent*> BirdComps; // 0 flock, 1-2 circling birds, 3+ bats
 	UPROPERTY()
 	USceneComponent* PlaneRoot = nullptr;
 	UPROPERTY()
@@ -68,6 +70,8 @@ public:
 	TWeakObjectPtr<AYelkEnvironment> Environment;
 	TArray<FYelkDecorFlag> DecorFlags;
 	int32 FlagClothVerts = -1;
+	// The cloth's material (GetClothMaterial), found when the poles are built.
+	UMaterialInterface* ClothMaterial = nullptr;
 	TArray<int32> BirdVerts;
 	float FlagTimer = 0.0f;
 	bool bFlagsFrozen = false;

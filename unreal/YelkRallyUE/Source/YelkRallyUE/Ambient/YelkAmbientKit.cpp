@@ -1,11 +1,23 @@
 #include "Ambient/YelkAmbientKit.h"
 
 #include "GameFramework/Actor.h"
+#include "Materials/MaterialInterface.h"
 #include "ProceduralMeshComponent.h"
+#include "Track/YelkGameMaterials.h"
+#include "UObject/UObjectGlobals.h"
 
 FLinearColor YelkAmbientHex(uint32 Rgb)
 {
 	return FLinearColor(FColor(uint8((Rgb >> 16) & 0xFF), uint8((Rgb >> 8) & 0xFF), uint8(Rgb & 0xFF), 255));
+}
+
+UMaterialInterface* GetClothMaterial()
+{
+	// Looked up on every build of a section (not per frame): a test may
+	// register the material or not.
+	UMaterialInterface* Cloth =
+		LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Yelk/Materials/M_YelkCloth.M_YelkCloth"), nullptr, LOAD_NoWarn | LOAD_Quiet);
+	return Cloth != nullptr ? Cloth : GetVertexColorMaterial();
 }
 
 void AppendOrientedTriangle(FYelkMeshBuffers& Buffers, const FVector& A, const FVector& B, const FVector& C,

@@ -38,6 +38,12 @@ YELKRALLYUE_API void AppendStrut(FYelkMeshBuffers& Buffers, const FVector& P, co
 YELKRALLYUE_API UProceduralMeshComponent* MakeAmbientMeshComponent(AActor* Owner, USceneComponent* Parent, const TCHAR* Name,
 	bool bCastShadow);
 
+// The material of the flags' cloth and the plane's banner: one layer of
+// triangles each, left to a two-sided material to be seen from both sides.
+// The project's two-sided vertex-colour material M_YelkCloth, else the
+// vertex-colour material (then the cloth shows from its front only).
+YELKRALLYUE_API UMaterialInterface* GetClothMaterial();
+
 // Puts Buffers into the section: cleared when empty (LastVertexCount 0),
 // updated in place when the vertex count equals LastVertexCount, else created
 // with the material and the new count stored.

@@ -151,7 +151,7 @@ void AYelkAmbient::BuildPlane()
 	Count = -1;
 	ApplyMeshSection(Prop, PropMesh, 0, Count, GetVertexColorMaterial());
 	Count = -1;
-	ApplyMeshSection(Banner, BannerMesh, 0, Count, GetVertexColorMaterial());
+	ApplyMeshSection(Banner, BannerMesh, 0, Count, GetClothMaterial());
 	BannerBaseVerts = Banner.Vertices;
 	BannerColors = Banner.Colors;
 	BannerFrameVerts = BannerBaseVerts;

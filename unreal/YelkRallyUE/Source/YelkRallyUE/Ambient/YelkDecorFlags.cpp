@@ -296,7 +296,8 @@ void AppendFlagCloth(FYelkMeshBuffers& B, const FYelkDecorFlag& Flag, double T, 
 	double Phase = 0.0;
 	int32 Pattern = 0;
 	DecorFlagVariation(Flag.Seed, Phase, Pattern);
-	const int32 Style = (!Flag.bPennant && Flag.Kind == 1) ? 10 : (!Flag.bPennant && Flag.Kind != 0) ? 11 : Pattern;
+	const int32 Style = (!Flag.bPennant && Flag.Kind == 1) ? 10 : (!Flag.bPennant && Flag.Kind != 0) ? 11
+																									 : Pattern;
 	const bool bNear = Distance < (Style == 11 ? 6000.0 : 2500.0) * (bLowQuality ? 0.5 : 1.0);
 	FYelkFlagFrame F;
 	F.X = Flag.X;
@@ -409,6 +410,8 @@ void AYelkAmbient::BuildPoles()
 	}
 	int32 PoleVerts = -1;
 	ApplyMeshSection(Buffers, FlagMesh, 0, PoleVerts, GetVertexColorMaterial());
+	// Looked up once: the cloth is rebuilt on every tick.
+	ClothMaterial = GetClothMaterial();
 }
 
 void AYelkAmbient::UpdateFlags(float Dt, const FVector& View)
@@ -438,6 +441,6 @@ void AYelkAmbient::UpdateFlags(float Dt, const FVector& View)
 		const FVector Foot = UYelkCoreLibrary::GameToUE(FVector(Flag.X, Flag.Y, Flag.Z));
 		AppendFlagCloth(FrameBuffers, Flag, bEnabled ? double(AmbientTime) : 0.0, FVector::Dist(View, Foot) * 0.2, bLowQuality);
 	}
-	ApplyMeshSection(FrameBuffers, FlagMesh, 1, FlagClothVerts, GetVertexColorMaterial());
+	ApplyMeshSection(FrameBuffers, FlagMesh, 1, FlagClothVerts, ClothMaterial != nullptr ? ClothMaterial : GetVertexColorMaterial());
 	bFlagsFrozen = !bEnabled;
 }

@@ -2,6 +2,9 @@
 // dusk and at night, with ambient life off, the demo placement, the clamped
 // frame time, and the animation's hash at fixed times.
 #include "AmbientFixture.h"
+#include "Materials/Material.h"
+#include "Track/YelkGameMaterials.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,6 +99,24 @@ TEST_F(AmbientTest, ByDayFlagsWaveAndThePlaneComesAfterSixSeconds)
 	EXPECT_NEAR(FMath::Abs(Across), 26000.0, 1e-3);
 }
 
+TEST_F(AmbientTest, TheFlagsClothAndTheBannerWearTheTwoSidedClothMaterial)
+{
+	// One layer of triangles each: the project's two-sided cloth material
+	// shows them from both sides; the poles and the plane keep the
+	// vertex-colour material.
+	UMaterial* Cloth = NewObject<UMaterial>();
+	Cloth->TwoSided = true;
+	YelkRegisterStandinAsset(TEXT("/Game/Yelk/Materials/M_YelkCloth.M_YelkCloth"), Cloth);
+	AYelkAmbient* A = Boot(TEXT(""));
+	ASSERT_NE(A, nullptr);
+	RunSeconds(0.5);
+	ASSERT_GT(SectionVerts(A->FlagMesh, 1), 0);
+	EXPECT_EQ(A->FlagMesh->GetMaterial(1), Cloth);
+	EXPECT_EQ(A->BannerMesh->GetMaterial(0), Cloth);
+	EXPECT_EQ(A->FlagMesh->GetMaterial(0), GetVertexColorMaterial());
+	EXPECT_EQ(A->PlaneMesh->GetMaterial(0), GetVertexColorMaterial());
+}
+
 TEST_F(AmbientTest, AmbientOffShowsNothingButTheFlagsAtRest)
 {
 	AYelkAmbient* A = Boot(TEXT("YelkAmbient=0 -YelkAmbientDemo"));
@@ -156,8 +177,8 @@ TEST_F(AmbientTest, DayDuskAndNight)
 	};
 	const FCase Cases[] = {
 		{ 0.0f, true, true, false, 7 },
-		{ 0.3f, true, true, true, 7 },     // circling birds and bats together
-		{ 0.35f, true, false, true, 7 },   // no daytime bird at exactly 0.35
+		{ 0.3f, true, true, true, 7 },   // circling birds and bats together
+		{ 0.35f, true, false, true, 7 }, // no daytime bird at exactly 0.35
 		{ 0.5f, false, false, true, 7 },
 		{ 0.6f, false, false, true, 0 },
 		{ 0.85f, false, false, false, 0 },

@@ -22,6 +22,10 @@ namespace
 		return Max - Min <= 14 && Max >= 45 && Max <= 130;
 	}
 
+	// The SRNA's yellow, not the start's yellow pennants: the pennants'
+	// yellow (FAD11A) holds almost no blue, the car's (F2C12E) some.
+	bool IsCarNotPennant(const FColor& C) { return IsCarYellow(C) && C.B >= C.R * 0.15; }
+
 	// Runs yelk_game with the switches in a fresh project folder named Name;
 	// its screenshot at 3 s, or an empty image.
 	FYelkStandinImage GameShot(const std::string& Name, const std::string& Switches, std::string& OutLog)
@@ -30,7 +34,7 @@ namespace
 		std::filesystem::remove_all(Project);
 		std::filesystem::create_directories(Project);
 		const std::string Command = "cd '" + Project.string() + "' && YELK_REPO='" YELK_SOURCE_DIR "' YELK_PROJECT_DIR='" +
-			Project.string() + "' '" YELK_GAME_PATH "' " + Switches + " YelkAmbient=0 YelkShots=3 YelkQuit=3.1 > game.txt 2>&1";
+									Project.string() + "' '" YELK_GAME_PATH "' " + Switches + " YelkAmbient=0 YelkShots=3 YelkQuit=3.1 > game.txt 2>&1";
 		const int Status = std::system(Command.c_str());
 		OutLog = "exit " + std::to_string(Status);
 		FYelkStandinImage Image;
@@ -54,7 +58,7 @@ TEST(GameScreenshot, EveryCameraModeShowsTheCarNearTheMiddle)
 		ASSERT_EQ(Image.Width, 1920) << Log;
 		ASSERT_EQ(Image.Height, 1080);
 		YelkWriteStandinPng(FString((OutputFolder() / ("car_mode" + std::to_string(Mode) + ".png")).string().c_str()), Image);
-		const FFound Car = Find(Image, &IsCarYellow);
+		const FFound Car = Find(Image, &IsCarNotPennant);
 		if (Mode == 1)
 		{
 			EXPECT_EQ(Car.Count, 0) << "the car's own body is hidden from its driver";
@@ -111,8 +115,7 @@ TEST(GameScreenshot, TheHudStandsOverARaceWithAnOpponent)
 	ASSERT_EQ(Image.Width, 1920) << Log;
 	ASSERT_EQ(Image.Height, 1080);
 	YelkWriteStandinPng(FString((OutputFolder() / "car_opponent_hud.png").string().c_str()), Image);
-	auto Count = [&](int32 Left, int32 Top, int32 Right, int32 Bottom, auto Test)
-	{
+	auto Count = [&](int32 Left, int32 Top, int32 Right, int32 Bottom, auto Test) {
 		int32 Found = 0;
 		for (int32 Y = Top; Y < Bottom; ++Y)
 		{

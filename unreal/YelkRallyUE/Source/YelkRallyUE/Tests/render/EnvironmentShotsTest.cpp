@@ -31,6 +31,7 @@
 #include "Standin/StandinLoop.h"
 #include "UnrealClient.h"
 #include "YelkStandinContent.h"
+#include "YelkStandinEnvironmentContent.h"
 
 #include <cmath>
 #include <string>
@@ -71,6 +72,21 @@ namespace
 			}
 		}
 		return Sum / (double(Image.Width) * (Y1 - Y0));
+	}
+
+	// The mean colour of the rectangle X0 .. X1 - 1, Y0 .. Y1 - 1.
+	FVector MeanColourIn(const FYelkStandinImage& Image, int32 X0, int32 Y0, int32 X1, int32 Y1)
+	{
+		FVector Sum = FVector::ZeroVector;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+		{
+			for (int32 X = X0; X < X1; ++X)
+			{
+				const FColor& C = Image.At(X, Y);
+				Sum += FVector(C.R, C.G, C.B);
+			}
+		}
+		return Sum / (double(X1 - X0) * (Y1 - Y0));
 	}
 
 	double MeanAround(const FYelkStandinImage& Image, const FVector2D& At, int32 Half = 4)
@@ -119,9 +135,9 @@ namespace
 				const double Here = Luminance(C);
 				const bool bGrey = FMath::Max(C.R, FMath::Max(C.G, C.B)) - FMath::Min(C.R, FMath::Min(C.G, C.B)) < 30;
 				Count += bGrey && Here > 150.0 && Here > Luminance(Image.At(X - 4, Y)) + 12.0 && Here > Luminance(Image.At(X + 4, Y)) + 12.0 &&
-						Here > Luminance(Image.At(X, Y - 4)) + 12.0 && Here > Luminance(Image.At(X, Y + 4)) + 12.0
-					? 1
-					: 0;
+								 Here > Luminance(Image.At(X, Y - 4)) + 12.0 && Here > Luminance(Image.At(X, Y + 4)) + 12.0
+							 ? 1
+							 : 0;
 			}
 		}
 		return Count;
@@ -176,6 +192,7 @@ namespace
 			GYelkRaceMode = true;
 			YelkRegisterStandinLevel(FYelkStandinLevel{ TEXT("Race"), AYelkGameMode::StaticClass(), {} });
 			YelkRegisterStandinWeatherMaterials();
+			YelkRegisterStandinEnvironmentMaterials();
 			FYelkStandinImage Image;
 			EXPECT_TRUE(Loop.Boot(TEXT("Race")));
 			if (Loop.GetWorld() == nullptr)
@@ -427,4 +444,51 @@ TEST_F(EnvironmentShots, CarLightsSitAtTheFrontAndBackOfTheBodyAndASmallBodyGets
 	Loop.Tick(1.0f / 60.0f);
 	EXPECT_EQ(Env->LitPawn, nullptr);
 	EXPECT_TRUE(Env->HeadLights.IsEmpty());
+}
+
+TEST_F(EnvironmentShots, TheSkyDomeAndHorizonShowDuskWarmsTheSkyRainWetsTheRoadAndSnowWhitensTheGround)
+{
+	const FYelkStandinImage Noon = Shoot(TEXT("dome_noon"), TEXT("YelkTime=noon"));
+	ASSERT_EQ(Noon.Width, Width);
+	AYelkEnvironment* Env = Environment();
+	ASSERT_NE(Env, nullptr);
+	EXPECT_NE(Env->SkyMat, nullptr);
+	EXPECT_NE(Env->HorizonMat, nullptr);
+	Restart();
+	const FYelkStandinImage Dusk = Shoot(TEXT("dome_dusk"), TEXT("YelkTime=sunset"));
+	ASSERT_EQ(Dusk.Width, Width);
+	Restart();
+	const FYelkStandinImage Rain = Shoot(TEXT("dome_rain"), TEXT("YelkTime=noon YelkRain=100"));
+	ASSERT_EQ(Rain.Width, Width);
+	Restart();
+	const FYelkStandinImage Snow = Shoot(TEXT("dome_snow"), TEXT("YelkTime=noon YelkSnow=100"));
+	ASSERT_EQ(Snow.Width, Width);
+	const auto Lum = [](const FVector& C) { return 0.2126 * C.X + 0.7152 * C.Y + 0.0722 * C.Z; };
+	// Bands of the picture: the high sky, the low sky above the hills on the
+	// left, the hills' band just over the horizon, the road below the car and
+	// the grass on the right.
+	const auto HighSky = [](const FYelkStandinImage& Image) { return MeanColourIn(Image, 0, 10, Width, 60); };
+	const auto LowSky = [](const FYelkStandinImage& Image) { return MeanColourIn(Image, 0, 120, 160, 140); };
+	const auto Hills = [](const FYelkStandinImage& Image) { return MeanColourIn(Image, 0, 150, Width, 166); };
+	const auto Road = [](const FYelkStandinImage& Image) { return MeanColourIn(Image, 250, 300, 390, 350); };
+	const auto Grass = [](const FYelkStandinImage& Image) { return MeanColourIn(Image, 560, 200, 640, 260); };
+
+	// The horizon's hills stand darker and greener than the sky over them
+	// (a bare sky grows lighter and bluer towards the horizon).
+	EXPECT_LT(Lum(Hills(Noon)), 0.9 * Lum(LowSky(Noon))) << Lum(Hills(Noon)) << " " << Lum(LowSky(Noon));
+	EXPECT_LT(Hills(Noon).Z, LowSky(Noon).Z - 40.0);
+	// Dusk: a warm sky low down where noon's is blue, and a less blue sky above.
+	EXPECT_LT(LowSky(Noon).X, LowSky(Noon).Z);
+	EXPECT_GT(LowSky(Dusk).X - LowSky(Dusk).Z, LowSky(Noon).X - LowSky(Noon).Z + 40.0) << LowSky(Dusk).X << " " << LowSky(Dusk).Z;
+	EXPECT_GT(HighSky(Dusk).X / HighSky(Dusk).Z, HighSky(Noon).X / HighSky(Noon).Z + 0.15);
+	// Rain wets the road: darker against the grass beside it than in the dry
+	// (the whole picture greys in rain, so the road is weighed against the grass).
+	const double DryRoad = Lum(Road(Noon)) / Lum(Grass(Noon));
+	const double WetRoad = Lum(Road(Rain)) / Lum(Grass(Rain));
+	EXPECT_LT(WetRoad, 0.9 * DryRoad) << WetRoad << " " << DryRoad;
+	// Snow whitens the ground: light and colourless where noon's is green.
+	const FVector Green = Grass(Noon);
+	const FVector White = Grass(Snow);
+	EXPECT_GT(FMath::Min(White.X, FMath::Min(White.Y, White.Z)), FMath::Min(Green.X, FMath::Min(Green.Y, Green.Z)) + 50.0);
+	EXPECT_LT(FMath::Max(White.X, FMath::Max(White.Y, White.Z)) - FMath::Min(White.X, FMath::Min(White.Y, White.Z)), 20.0);
 }
