@@ -33,6 +33,25 @@ TEST(TrackCollider, AnEmptyColliderHasOneCellAtInfinity) {
     }
 }
 
+TEST(TrackCollider, GridEntriesPastTheCapAreRefusedBeforeTheCellsAreMade) {
+    // A triangle 255 units across on cells of 1 enters all 256 x 256 cells:
+    // so many copies fill the grid up to the cap exactly, one more passes it.
+    const MeshTriangle wide = tri({0, 0, 0}, {0, 0, 255}, {255, 0, 0});
+    const std::size_t copies = kMaxColliderEntries / (256 * 256);
+    static_assert(kMaxColliderEntries % (256 * 256) == 0);
+    const TrackCollider full(std::vector<MeshTriangle>(copies, wide), 1.0, {});
+    ASSERT_EQ(full.nx, 256);
+    ASSERT_EQ(full.nz, 256);
+    std::size_t entries = 0;
+    for (const auto& cell : full.cells) entries += cell.size();
+    EXPECT_EQ(entries, kMaxColliderEntries);
+    EXPECT_THROW(TrackCollider(std::vector<MeshTriangle>(copies + 1, wide), 1.0, {}), ColliderTooLarge);
+    // Refused triangles (not numbers) count no entries.
+    std::vector<MeshTriangle> some(copies, wide);
+    some.push_back(tri({kNaN, 0, 0}, {0, 0, 255}, {255, 0, 0}));
+    EXPECT_NO_THROW(TrackCollider(some, 1.0, {}));
+}
+
 TEST(TrackCollider, ACellSizeNotAboveZeroMeans32) {
     const std::vector<MeshTriangle> t{tri({0, 0, 0}, {0, 0, 100}, {100, 0, 0})};
     for (double size : {0.0, -5.0, kNaN}) EXPECT_EQ(TrackCollider(t, size, {}).cell_size, 32.0);
