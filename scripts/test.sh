@@ -3,7 +3,8 @@
 # and runs the whole suite, builds the engine side with Clang at -O2 and
 # compares its pictures with GCC's, builds the core again with Clang at -O0 and
 # with GCC at -O3 and runs the core suite there too (the same golden traces must hold bit
-# for bit), then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
+# for bit), runs the tests of the threaded code under ThreadSanitizer with
+# Clang, then runs each fuzz target for a bounded time (YELK_FUZZ_SECONDS,
 # 45 s by default) in a temporary folder that is removed afterwards. After
 # each suite every test executable of that build runs once more whole and
 # shuffled (run_whole_shuffled).
@@ -86,6 +87,25 @@ echo "== GCC -O3: core build and tests"
   -DYELK_BUILD_ENGINE=OFF -DYELK_BUILD_BENCH=OFF -DYELK_WARNINGS_AS_ERRORS=OFF
 ctest --test-dir build/gcc-o3 -j "$jobs" --output-on-failure
 run_whole_shuffled build/gcc-o3
+
+# The code that starts threads, under ThreadSanitizer: the audio render
+# thread, the renderer's bands and painters, the stand-in's workers and frame
+# loop, the online sockets, and the core's races on two threads (only those
+# tests of the core's areas: the rest of them is single-threaded and slow
+# under the sanitizer). Any report fails the test at once.
+echo "== Clang ThreadSanitizer: the test areas that start threads"
+tsan_areas="game_audio;game_render;game_net;sockets;standin_render;standin_world;classic;reference;rigid;session"
+tsan_core='ConcurrentRaces\.|RigidScratch\.WorldsOnTwoThreads|MeshIsolation\.RacesOnTwoThreads'
+tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEveryThread|ARegisteredShapeReplaces)'
+"$root/scripts/build.sh" build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "-DYELK_TEST_AREAS=$tsan_areas"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure \
+  -L '^(game_audio|game_render|game_net|sockets|standin_render|standin_world)$'
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R "^($tsan_core)"
+unset TSAN_OPTIONS
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"
 "$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
