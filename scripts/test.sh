@@ -102,8 +102,11 @@ tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEve
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "-DYELK_TEST_AREAS=$tsan_areas"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The online race of two game processes keeps the wall clock (the server's
+# handshake and the lobby's waits), which the sanitizer's slowdown passes:
+# it is left to the other builds.
 ctest --test-dir build/tsan -j "$jobs" --output-on-failure \
-  -L '^(game_audio|game_render|game_net|sockets|standin_render|standin_world)$'
+  -L '^(game_audio|game_render|game_net|sockets|standin_render|standin_world)$' -E '^yelk_game_online_race$'
 ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R "^($tsan_core)"
 unset TSAN_OPTIONS
 
