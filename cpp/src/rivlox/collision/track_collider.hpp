@@ -57,12 +57,18 @@ inline constexpr std::int32_t kMaxColliderCellsPerAxis = 256;
 // thousands; a collider beyond this is refused before its cells are
 // allocated (ColliderTooLarge), so its cost stays bounded whatever its data.
 inline constexpr std::size_t kMaxColliderEntries = std::size_t(1) << 21;
+// Most neighbour checks of the edge-value search, over all edges together:
+// each edge checks every triangle listed in its midpoint's cell, so many
+// triangles heaped in one cell cost their square. A real piece makes some
+// thousands; a collider beyond this is refused as well (ColliderTooLarge).
+inline constexpr std::size_t kMaxColliderEdgeChecks = std::size_t(1) << 24;
 // Vertex coordinates beyond this (about a million tiles), and non-finite
 // ones, are refused: such a triangle keeps its index but enters neither the
 // bounds nor the grid, so no query ever reaches it.
 inline constexpr double kMaxColliderCoordinate = 1.0e9;
 
-// Thrown by the constructor when the grid would pass kMaxColliderEntries.
+// Thrown by the constructor when the grid would pass kMaxColliderEntries or
+// the edge-value search kMaxColliderEdgeChecks.
 struct ColliderTooLarge : std::length_error {
     ColliderTooLarge() : std::length_error("track collider: too many grid entries") {}
 };
@@ -91,7 +97,8 @@ struct TrackCollider {
     // An empty collider: no triangles, a 1 x 1 grid with origin (+inf, +inf).
     TrackCollider();
     // cell_size not above 0 (or NaN) means 32; an empty seam test answers
-    // false. Throws ColliderTooLarge for a grid beyond kMaxColliderEntries.
+    // false. Throws ColliderTooLarge for a grid beyond kMaxColliderEntries or
+    // an edge-value search beyond kMaxColliderEdgeChecks.
     TrackCollider(const std::vector<MeshTriangle>& triangles, double cell_size, const SeamTest& seam_test);
 
     // Triangle t's vertex k (0 to 2) and its unit normal.
