@@ -4,7 +4,8 @@
 # compares its pictures with GCC's, builds the core again with Clang at -O0 and
 # with GCC at -O3 and runs the core suite there too (the same golden traces must hold bit
 # for bit), builds the core for 32-bit x86 and AArch64 and checks the data set
-# and the reference replays there (scripts/cross_check.sh), then runs each fuzz
+# and the reference replays there (scripts/cross_check.sh), runs the tests of
+# the threaded code under ThreadSanitizer with Clang, then runs each fuzz
 # target for a bounded time (YELK_FUZZ_SECONDS, 45 s by default) in a
 # temporary folder that is removed afterwards. After
 # each suite every test executable of that build runs once more whole and
@@ -93,6 +94,28 @@ echo "== Other machines: the core on 32-bit x86 and AArch64"
 # The same sources on a 32-bit x86 host (i686) and on AArch64 (static, under
 # qemu-user) must write the same data set and reproduce every reference.
 "$root/scripts/cross_check.sh" i686 aarch64
+
+# The code that starts threads, under ThreadSanitizer: the audio render
+# thread, the renderer's bands and painters, the stand-in's workers and frame
+# loop, the online sockets, and the core's races on two threads (only those
+# tests of the core's areas: the rest of them is single-threaded and slow
+# under the sanitizer). Any report fails the test at once.
+echo "== Clang ThreadSanitizer: the test areas that start threads"
+tsan_areas="game_audio;game_render;game_net;sockets;standin_render;standin_world;classic;reference;rigid;session"
+tsan_core='ConcurrentRaces\.|RigidScratch\.WorldsOnTwoThreads|MeshIsolation\.RacesOnTwoThreads'
+tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEveryThread|ARegisteredShapeReplaces)'
+"$root/scripts/build.sh" build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "-DYELK_TEST_AREAS=$tsan_areas"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The online race of two game processes keeps the wall clock (the server's
+# handshake and the lobby's waits), which the sanitizer's slowdown passes:
+# it is left to the other builds.
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure \
+  -L '^(game_audio|game_render|game_net|sockets|standin_render|standin_world)$' -E '^yelk_game_online_race$'
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R "^($tsan_core)"
+unset TSAN_OPTIONS
 
 echo "== Fuzz targets (${fuzz_seconds}s each)"
 "$root/scripts/build.sh" build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -64,10 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PhysReadProblems problems;
     for (const MeshTriangle& t : read_phys(collision, 2.0, &problems)) check(t.surface != 0);
     check(problems.triangles >= 0 && problems.regions >= 0);
-    const TrackCollider piece = build_phys_collider(collision, rotation, Vec3{2048, 0, 1536}, 2.0, 32.0);
+    TrackCollider piece;
+    bool refused = false;
+    try {
+        piece = build_phys_collider(collision, rotation, Vec3{2048, 0, 1536}, 2.0, 32.0);
+    } catch (const ColliderTooLarge&) {
+        refused = true;  // a grid past the entry cap is refused before it is built
+    }
     check_collider(piece);
     check(piece.solids.size() <= collision.get("solids").size());
-    check(piece.curved.size() == collision.get("curved").size());
+    check(refused || piece.curved.size() == collision.get("curved").size());
 
     // The terrain, its cells and the contact query over them.
     World& world = fuzz_world();

@@ -421,11 +421,15 @@ void check_wide_inside(const ccd_t& ccd, const WidePair& p, const EpaResult& e, 
     const double exact = 1e-9 * S + 1e-12 * C;
     const Vec3 n = contact::neg(e.normal);
     const double alongOurs = penetration_along(p.a, p.b, n);
-    // Along the placing direction the cores overlap by -p.gap: no depth is larger.
-    EXPECT_LT(e.depth, -p.gap + exact);
+    const double over = round ? 2e-4 * S : exact;
+    // Along the placing direction the cores overlap by -p.gap: no depth is
+    // larger, but for what the facets of a curved side leave when the pair
+    // only touches. The distance search, closing in slowly on the curve,
+    // finds no gap there and hands the pair on, and the polytope then need
+    // not hold the origin, which lies on its surface (3.3e-5 S seen).
+    EXPECT_LT(e.depth, -p.gap + (round && p.placing == Placing::Touching ? over : exact));
     // Our normal achieves our depth; with a cylinder within what 64
     // expansions leave of the curve.
-    const double over = round ? 2e-4 * S : exact;
     EXPECT_GT(alongOurs - e.depth, -over);
     EXPECT_LT(alongOurs - e.depth, round ? 2e-2 * S : exact);
     l.roundAlongOver = std::max(l.roundAlongOver, (e.depth - alongOurs) / S);

@@ -33,6 +33,34 @@ TEST(TrackCollider, AnEmptyColliderHasOneCellAtInfinity) {
     }
 }
 
+TEST(TrackCollider, CollidersPastTheCostCapsAreRefusedBeforeTheWorkIsDone) {
+    // A triangle 255 units across on cells of 1 enters all 256 x 256 cells:
+    // so many copies fill the grid up to the cap exactly, one more passes it.
+    const MeshTriangle wide = tri({0, 0, 0}, {0, 0, 255}, {255, 0, 0});
+    const std::size_t copies = kMaxColliderEntries / (256 * 256);
+    static_assert(kMaxColliderEntries % (256 * 256) == 0);
+    const TrackCollider full(std::vector<MeshTriangle>(copies, wide), 1.0, {});
+    ASSERT_EQ(full.nx, 256);
+    ASSERT_EQ(full.nz, 256);
+    std::size_t entries = 0;
+    for (const auto& cell : full.cells) entries += cell.size();
+    EXPECT_EQ(entries, kMaxColliderEntries);
+    EXPECT_THROW(TrackCollider(std::vector<MeshTriangle>(copies + 1, wide), 1.0, {}), ColliderTooLarge);
+    // Refused triangles (not numbers) count no entries.
+    std::vector<MeshTriangle> some(copies, wide);
+    some.push_back(tri({kNaN, 0, 0}, {0, 0, 255}, {255, 0, 0}));
+    EXPECT_NO_THROW(TrackCollider(some, 1.0, {}));
+
+    // Small triangles heaped in one cell: each edge checks every one of them,
+    // 3 n^2 checks (16384 of them once took most of a minute).
+    const MeshTriangle small = tri({0, 0, 0}, {0, 0, 10}, {10, 0, 0});
+    const std::size_t heap = 2364;  // 3 n^2 just below 2^24
+    static_assert(3 * heap * heap <= kMaxColliderEdgeChecks && 3 * (heap + 1) * (heap + 1) > kMaxColliderEdgeChecks);
+    EXPECT_NO_THROW(TrackCollider(std::vector<MeshTriangle>(heap, small), 32.0, {}));
+    EXPECT_THROW(TrackCollider(std::vector<MeshTriangle>(heap + 1, small), 32.0, {}), ColliderTooLarge);
+    EXPECT_THROW(TrackCollider(std::vector<MeshTriangle>(16384, small), 32.0, {}), ColliderTooLarge);
+}
+
 TEST(TrackCollider, ACellSizeNotAboveZeroMeans32) {
     const std::vector<MeshTriangle> t{tri({0, 0, 0}, {0, 0, 100}, {100, 0, 0})};
     for (double size : {0.0, -5.0, kNaN}) EXPECT_EQ(TrackCollider(t, size, {}).cell_size, 32.0);

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "classic/classic_track_fixture.hpp"
 #include "collider_fixture.hpp"
 #include "rivlox/json.hpp"
 #include "scene/custom_scene.hpp"
+#include "scene/scene_load.hpp"
 #include "scene/terrain_grid.hpp"
 
 namespace rivlox {
@@ -225,6 +227,57 @@ TEST(CollisionWorldAt, BrokenPhysicsDataIsNotedOnceAsASceneProblem) {
     // Queries later in the race find it cached and note nothing more.
     collision_world_at(*world, tile_centre(3), tile_centre(4));
     EXPECT_EQ(world->sceneProblemCount, 1);
+}
+
+// A layer of one piece "m": a triangle `half` * 2 units a side, repeated n
+// times, placed on tile (14, 16). Each copy's box covers the whole grid.
+std::string repeated_triangle_layer(int n, int half) {
+    const std::string h = std::to_string(half), m = "-" + h;
+    std::string t;
+    for (int i = 0; i < n; ++i) t += i ? ",0,1,2" : "0,1,2";
+    return R"({"pieces":{"m":{"collision":{"phys":{"v":[)" + m + ",0," + m + "," + h + ",0," + m + "," + h + ",0," + h +
+           R"(],"t":[)" + t + R"(]}}}},"placed":[{"id":"m","te":14,"ts":13}]})";
+}
+
+TEST(CollisionWorldAt, APieceWhoseGridPassesTheEntryCapRacesWithoutCollisionAndIsNamed) {
+    // 500 and 2,000 copies of the 16384-unit triangle once took gigabytes
+    // and many seconds to build; the scene load notes first that the piece's
+    // surface mesh is too wide for its cells. A 4096-unit copy enters 129 x 129
+    // cells, so 126 copies fit under the cap and 127 pass it, while their
+    // surface mesh still fits its own.
+    struct Case {
+        int copies, half;
+        bool refused;
+        std::int32_t loadProblems;
+    };
+    const Case cases[] = {
+        {1, 8192, false, 1}, {500, 8192, true, 1}, {2000, 8192, true, 1}, {126, 2048, false, 0}, {127, 2048, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.copies << " copies of " << c.half * 2);
+        auto world = test::track_world();
+        load_custom_scene(*world, std::make_shared<const Json>(parse_json(repeated_triangle_layer(c.copies, c.half))));
+        const std::int32_t loaded = world->sceneProblemCount;
+        EXPECT_EQ(loaded, c.loadProblems) << world->firstSceneProblem;
+        build_piece_colliders(*world);
+        const TrackCollider* collider = collision_world_at(*world, tile_centre(14), tile_centre(16));
+        ASSERT_NE(collider, nullptr);
+        ASSERT_EQ(world->pieceColliders.size(), 1u);
+        if (!c.refused) {
+            EXPECT_EQ(collider->count, c.copies);
+            EXPECT_GT(collider->nx * collider->nz, 128 * 128) << "the triangle spans the whole grid";
+            EXPECT_EQ(world->sceneProblemCount, loaded);
+            continue;
+        }
+        EXPECT_EQ(collider->count, 0);
+        EXPECT_EQ(world->pieceColliderTriangles, 0u);
+        EXPECT_EQ(world->sceneProblemCount, loaded + 1);
+        if (loaded == 0) {
+            EXPECT_EQ(world->firstSceneProblem, "custom: kolizní mřížka dílu m příliš velká, díl bez kolize");
+        }
+        // Later queries find the empty collider cached and note nothing more.
+        collision_world_at(*world, tile_centre(14), tile_centre(16));
+        EXPECT_EQ(world->sceneProblemCount, loaded + 1);
+    }
 }
 
 TEST(CollisionWorldAt, PieceWithoutCollisionFallsBackToTheTerrain) {

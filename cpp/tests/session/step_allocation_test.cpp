@@ -29,7 +29,7 @@ namespace {
 thread_local bool tCounting = false;
 thread_local std::int64_t tAllocations = 0;
 
-void* allocate(std::size_t size, std::size_t alignment) {
+[[maybe_unused]] void* allocate(std::size_t size, std::size_t alignment) {
     if (tCounting) ++tAllocations;
     if (size == 0) size = 1;
     void* p = alignment <= alignof(std::max_align_t)
@@ -52,6 +52,20 @@ private:
 
 }  // namespace
 
+// ThreadSanitizer brings its own operator new, which a program may not
+// replace: built with it, the counts are not taken and the tests are skipped.
+#if defined(__SANITIZE_THREAD__)
+#define YELK_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define YELK_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef YELK_COUNTS_ALLOCATIONS
+#define YELK_COUNTS_ALLOCATIONS 1
+#endif
+
+#if YELK_COUNTS_ALLOCATIONS
 // The array and no-throw forms call these by default.
 void* operator new(std::size_t size) { return allocate(size, alignof(std::max_align_t)); }
 void* operator new(std::size_t size, std::align_val_t alignment) { return allocate(size, std::size_t(alignment)); }
@@ -59,6 +73,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#endif
 
 namespace rivlox {
 namespace {
@@ -136,6 +151,7 @@ void frame(Session& s, const Race& race, std::vector<RawSubStepInput>& analog) {
 class StepAllocations : public ::testing::TestWithParam<Race> {};
 
 TEST_P(StepAllocations, NoneAfterWarmUp) {
+    if (!YELK_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
     const Race& race = GetParam();
     Session s;
     s.keyInterval = 0;
@@ -160,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRaces, StepAllocations, ::testing::ValuesIn(kRace
                          [](const ::testing::TestParamInfo<Race>& race) { return std::string(race.param.id); });
 
 TEST(StepAllocationsWithKeyframes, OnlyTheKeyframesCopyTheWorld) {
+    if (!YELK_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
     // The frames that take a key allocate its World copy; every other frame
     // allocates nothing, also once the oldest keys are let go.
     const Race& race = kRaces[2];

@@ -28,6 +28,23 @@ constexpr const char* kPhysicsDataCut = "custom: fyzikální data dílu příli�
 constexpr std::size_t kMaxSceneColliderTriangles = std::size_t(1) << 20;
 constexpr const char* kCollidersCut = "custom: kolizní data dílů příliš velká, díl bez kolize";
 
+// A piece whose collider's grid would pass kMaxColliderEntries (a few huge
+// triangles repeated, say) races without collision; the text names it.
+std::string grid_too_large(const CustomPiece& piece) {
+    return "custom: kolizní mřížka dílu " + piece.name + " příliš velká, díl bez kolize";
+}
+
+// The piece's collider on the track, or an empty one when its grid is refused.
+TrackCollider piece_collider(World& world, const CustomPiece& piece, int cx, int cz, PhysReadProblems& problems) {
+    try {
+        return build_phys_collider(*piece.collision, trunc_to_int32(piece.rotation), Vec3{double(cx), 0.0, double(cz)},
+                                   kPieceLift, kPieceCellSize, &problems);
+    } catch (const ColliderTooLarge&) {
+        note_scene_problem(world, grid_too_large(piece).c_str());
+        return TrackCollider{};
+    }
+}
+
 const CustomPiece* piece_on_tile(const CustomScene& scene, int key) {
     const auto it = scene.tiles.find(key);
     if (it == scene.tiles.end() || it->second < 0 || std::size_t(it->second) >= scene.pieces.size()) return nullptr;
@@ -56,9 +73,7 @@ const TrackCollider* collision_world_at(World& world, double x, double z) {
         // has no collider rather than a half-built one.
         try {
             PhysReadProblems problems;
-            TrackCollider built =
-                build_phys_collider(*piece->collision, trunc_to_int32(piece->rotation),
-                                    Vec3{double(cx), 0.0, double(cz)}, kPieceLift, kPieceCellSize, &problems);
+            TrackCollider built = piece_collider(world, *piece, cx, cz, problems);
             if (std::size_t(built.count) > kMaxSceneColliderTriangles - world.pieceColliderTriangles) {
                 note_scene_problem(world, kCollidersCut);
                 built = TrackCollider{};

@@ -54,6 +54,14 @@ GjkResult finish(const Simplex& simplex, std::int32_t iterations) {
     return g;
 }
 
+// Whether the plane through the origin across v has all of A - B on v's
+// side, by the support point p along -v. A search that stops without it has
+// found no gap: within the touching band v is a rounding-sized remainder
+// whose direction means nothing (it may point into either shape), so the
+// pair goes to the penetration search, which measures the contact from the
+// faces of A - B.
+bool separates(const Vec3& v, const SupportPoint& p) { return dot(v, p.w) > 0.0; }
+
 }  // namespace
 
 GjkResult gjk_distance(const Shape& A, const Shape& B) {
@@ -71,7 +79,10 @@ GjkResult gjk_distance(const Shape& A, const Shape& B) {
         // A new support point towards the origin; stop when it gains too
         // little or repeats a simplex point.
         const SupportPoint p = minkowski_support(A, B, contact::neg(v));
-        if (D * 1e-9 + 1e-14 >= D - dot(v, p.w) || is_duplicate(simplex, p)) break;
+        if (D * 1e-9 + 1e-14 >= D - dot(v, p.w) || is_duplicate(simplex, p)) {
+            if (!separates(v, p)) return intersecting(simplex, i);
+            break;
+        }
         // The nearest point of the grown simplex.
         Simplex grown = simplex;
         grown.push(p);
@@ -81,7 +92,10 @@ GjkResult gjk_distance(const Shape& A, const Shape& B) {
         simplex = r.sub;
         v = r.v;
         i = i + 1;
-        if (i >= kGjkMaxIterations) break;
+        if (i >= kGjkMaxIterations) {
+            if (!separates(v, minkowski_support(A, B, contact::neg(v)))) return intersecting(simplex, i);
+            break;
+        }
     }
     return finish(simplex, i);
 }

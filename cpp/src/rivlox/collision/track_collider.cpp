@@ -112,17 +112,35 @@ void TrackCollider::build_grid(const std::vector<std::uint8_t>& accepted) {
     }
     origin_x = all.min_x;
     origin_z = all.min_z;
-    cells.assign(std::size_t(nx) * std::size_t(nz), {});
-    // Each triangle in every cell its x/z box touches, in triangle order.
+    // The entries are counted before anything is allocated: their number,
+    // not triangles times cells, is what the grid costs.
+    std::vector<std::int32_t> per_cell(std::size_t(nx) * std::size_t(nz), 0);
+    std::size_t entries = 0;
     for (std::int32_t t = 0; t < count; ++t) {
         if (!accepted[std::size_t(t)]) continue;
-        const Bounds b = triangle_bounds(*this, t);
-        const std::int32_t ix0 = cell_index(b.min_x, origin_x, nx), ix1 = cell_index(b.max_x, origin_x, nx);
-        const std::int32_t iz0 = cell_index(b.min_z, origin_z, nz), iz1 = cell_index(b.max_z, origin_z, nz);
-        for (std::int32_t iz = iz0; iz <= iz1; ++iz)
-            for (std::int32_t ix = ix0; ix <= ix1; ++ix)
+        const CellRange r = cells_of(t);
+        entries += std::size_t(r.ix1 - r.ix0 + 1) * std::size_t(r.iz1 - r.iz0 + 1);
+        if (entries > kMaxColliderEntries) throw ColliderTooLarge();
+        for (std::int32_t iz = r.iz0; iz <= r.iz1; ++iz)
+            for (std::int32_t ix = r.ix0; ix <= r.ix1; ++ix)
+                per_cell[std::size_t(ix) + std::size_t(iz) * std::size_t(nx)] += 1;
+    }
+    cells.assign(per_cell.size(), {});
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i].reserve(std::size_t(per_cell[i]));
+    // Each triangle in every cell its x/z box overlaps, in triangle order.
+    for (std::int32_t t = 0; t < count; ++t) {
+        if (!accepted[std::size_t(t)]) continue;
+        const CellRange r = cells_of(t);
+        for (std::int32_t iz = r.iz0; iz <= r.iz1; ++iz)
+            for (std::int32_t ix = r.ix0; ix <= r.ix1; ++ix)
                 cells[std::size_t(ix) + std::size_t(iz) * std::size_t(nx)].push_back(t);
     }
+}
+
+TrackCollider::CellRange TrackCollider::cells_of(std::int32_t t) const {
+    const Bounds b = triangle_bounds(*this, t);
+    return CellRange{cell_index(b.min_x, origin_x, nx), cell_index(b.max_x, origin_x, nx),
+                     cell_index(b.min_z, origin_z, nz), cell_index(b.max_z, origin_z, nz)};
 }
 
 }  // namespace rivlox

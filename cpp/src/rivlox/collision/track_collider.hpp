@@ -7,8 +7,10 @@
 // per-triangle stamps that let one query visit each triangle once.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "collision/shape.hpp"
@@ -49,10 +51,27 @@ inline constexpr double kDefaultColliderCellSize = 32.0;
 // Most grid cells along one axis. A wider span grows the cells instead: a
 // larger cell lists more triangles but every query still finds the same ones.
 inline constexpr std::int32_t kMaxColliderCellsPerAxis = 256;
+// Most triangle entries in a collider's grid, over all cells together: a
+// triangle is entered in every cell its x/z box overlaps, so one wide
+// triangle may fill a whole 256 x 256 grid. A real piece enters some
+// thousands; a collider beyond this is refused before its cells are
+// allocated (ColliderTooLarge), so its cost stays bounded whatever its data.
+inline constexpr std::size_t kMaxColliderEntries = std::size_t(1) << 21;
+// Most neighbour checks of the edge-value search, over all edges together:
+// each edge checks every triangle listed in its midpoint's cell, so many
+// triangles heaped in one cell cost their square. A real piece makes some
+// thousands; a collider beyond this is refused as well (ColliderTooLarge).
+inline constexpr std::size_t kMaxColliderEdgeChecks = std::size_t(1) << 24;
 // Vertex coordinates beyond this (about a million tiles), and non-finite
 // ones, are refused: such a triangle keeps its index but enters neither the
 // bounds nor the grid, so no query ever reaches it.
 inline constexpr double kMaxColliderCoordinate = 1.0e9;
+
+// Thrown by the constructor when the grid would pass kMaxColliderEntries or
+// the edge-value search kMaxColliderEdgeChecks.
+struct ColliderTooLarge : std::length_error {
+    ColliderTooLarge() : std::length_error("track collider: too many grid entries") {}
+};
 
 struct TrackCollider {
     std::int32_t count = 0;                  // triangles
@@ -77,7 +96,9 @@ struct TrackCollider {
 
     // An empty collider: no triangles, a 1 x 1 grid with origin (+inf, +inf).
     TrackCollider();
-    // cell_size not above 0 (or NaN) means 32; an empty seam test answers false.
+    // cell_size not above 0 (or NaN) means 32; an empty seam test answers
+    // false. Throws ColliderTooLarge for a grid beyond kMaxColliderEntries or
+    // an edge-value search beyond kMaxColliderEdgeChecks.
     TrackCollider(const std::vector<MeshTriangle>& triangles, double cell_size, const SeamTest& seam_test);
 
     // Triangle t's vertex k (0 to 2) and its unit normal.
@@ -95,6 +116,10 @@ struct TrackCollider {
     std::int32_t cell_index(double q, double o, std::int32_t n) const;
 
 private:
+    struct CellRange {
+        std::int32_t ix0, ix1, iz0, iz1;
+    };
+    CellRange cells_of(std::int32_t t) const;
     void build_grid(const std::vector<std::uint8_t>& accepted);
     void assign_edge_values(const std::vector<std::uint8_t>& accepted, const SeamTest& seam_test);
     void flag_corners();

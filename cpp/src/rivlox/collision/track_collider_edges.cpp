@@ -77,9 +77,26 @@ double edge_value(const TrackCollider& c, std::int32_t t, std::int32_t k, const 
     return seam_test && seam_test(a, b) ? kNoBend : kOpenEdgeValue;
 }
 
+// The triangles an edge's search checks: those of its midpoint's cell.
+std::size_t edge_checks(const TrackCollider& c, std::int32_t t, std::int32_t k) {
+    const Vec3 a = c.vertex(t, k);
+    const Vec3 b = c.vertex(t, (k + 1) % 3);
+    const std::int32_t ix = c.cell_index((a.x + b.x) * 0.5, c.origin_x, c.nx);
+    const std::int32_t iz = c.cell_index((a.z + b.z) * 0.5, c.origin_z, c.nz);
+    return c.cells[std::size_t(ix) + std::size_t(iz) * std::size_t(c.nx)].size();
+}
+
 }  // namespace
 
 void TrackCollider::assign_edge_values(const std::vector<std::uint8_t>& accepted, const SeamTest& seam_test) {
+    // The search's cost is counted before it runs: triangles heaped in one
+    // cell would cost their square.
+    std::size_t checks = 0;
+    for (std::int32_t t = 0; t < count; ++t) {
+        if (!accepted[std::size_t(t)]) continue;
+        for (std::int32_t k = 0; k < 3; ++k) checks += edge_checks(*this, t, k);
+        if (checks > kMaxColliderEdgeChecks) throw ColliderTooLarge();
+    }
     for (std::int32_t t = 0; t < count; ++t)
         for (std::int32_t k = 0; k < 3; ++k)
             edge_values[std::size_t(t) * 3 + std::size_t(k)] =

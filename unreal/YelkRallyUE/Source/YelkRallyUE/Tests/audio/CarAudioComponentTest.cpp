@@ -460,17 +460,30 @@ TEST_F(ScriptedRaceTest, ADumpThatResolvesOutsideSavedOrIsAPipeIsNotWritten)
 	EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
 }
 
-// Run once under ThreadSanitizer: the render thread pulls blocks while the
-// game thread ticks, queues requests and finally takes the recording.
+// Judged by ThreadSanitizer (the test command's stage of it): the render
+// thread pulls blocks from the car's state while the game thread ticks,
+// queues requests and finally takes the recording. Every game frame waits
+// until the render thread has finished a block after it began, so the two
+// threads run over the shared state side by side on any machine, however
+// busy, and not one after the other.
 TEST_F(ScriptedRaceTest, GameAndAudioThreadsShareTheStateSafely)
 {
 	FCommandLine::Set(TEXT("-YelkAudioDump=threads.wav"));
 	UYelkCarAudio* Audio = MakeAudio();
 	Source->Pending.Add(Step(0));
 	World->Tick(LEVELTICK_All, 0.05f);
+	ASSERT_EQ(FYelkStandinAudio::NumGenerators(), 1);
+	const auto WaitForBlocksAfter = [](int64 Blocks) {
+		while (FYelkStandinAudio::BlocksRendered() <= Blocks)
+		{
+			std::this_thread::yield();
+		}
+	};
 	FYelkStandinAudio::StartRenderThread(false);
-	for (int32 Frame = 1; Frame < 200; ++Frame)
+	constexpr int32 Frames = 200;
+	for (int32 Frame = 1; Frame < Frames; ++Frame)
 	{
+		const int64 Before = FYelkStandinAudio::BlocksRendered();
 		CarAudioSimState S = Step(Frame, 1000.0f + 20.0f * Frame);
 		S.Impacts.Add({ 0, Frame, 0.5f, 0, FVector(0, 0, 0), 0.0f, FString() });
 		S.Rolls.Add({ 1, TEXT("wood"), FVector(0, 0, 0), 5.0f, 0.5f });
@@ -478,17 +491,13 @@ TEST_F(ScriptedRaceTest, GameAndAudioThreadsShareTheStateSafely)
 		World->Tick(LEVELTICK_All, 0.05f);
 		Audio->PlayBeep(Frame % 2 == 0);
 		Audio->PlayImpact(Frame % 3, 0.7f);
+		WaitForBlocksAfter(Before);
 	}
-	const int64 Before = FYelkStandinAudio::BlocksRendered();
-	while (FYelkStandinAudio::BlocksRendered() < Before + 20)
-	{
-		std::this_thread::yield();
-	}
+	WaitForBlocksAfter(FYelkStandinAudio::BlocksRendered());
 	Audio->EndPlay(EEndPlayReason::Destroyed); // takes the recording while the thread runs
 	FYelkStandinAudio::StopRenderThread();
 	EXPECT_TRUE(Audio->bDumpWritten);
-	// At least the 20 blocks waited for: a busy machine may have given the
-	// render thread no turn before them.
+	// A block for every game frame at the least.
 	FScopeLock Lock(&Audio->State->ParamLock);
-	EXPECT_GE(Audio->State->SampleCounter, 512 * 20);
+	EXPECT_GE(Audio->State->SampleCounter, int64(512) * (Frames - 1));
 }

@@ -1,6 +1,7 @@
 // The car sound measured: RenderCarSound with fixed parameter blocks, read by
 // spectral peaks and levels.
 #include "AudioMeasure.h"
+#include "Audio/YelkCarAudio.h"
 #include "Audio/YelkEngineProfiles.h"
 
 #include <gtest/gtest.h>
@@ -196,12 +197,43 @@ TEST(CarSoundRender, BeepsAreSquareWavesOfTheirPitchAndLength)
 
 TEST(CarSoundRender, NineBeepsQueueEightAndBothKindsPlayInOneBlock)
 {
-	HitVoices V;
+	// Nine requests, start and plain beeps in turn: the game thread's queue
+	// keeps the first eight (four of each kind) and drops the ninth; the next
+	// block starts all eight, and both kinds sound in it.
+	UYelkCarAudio* Audio = NewObject<UYelkCarAudio>();
+	Audio->State = MakeSynthState();
 	for (int32 i = 0; i < 9; ++i)
 	{
-		V.StartBeep(i % 2 == 0);
+		Audio->PlayBeep(i % 2 == 0);
 	}
-	EXPECT_EQ(V.Beeps.size(), 8u);
+	CarSoundState& State = *Audio->State;
+	{
+		FScopeLock Lock(&State.ParamLock);
+		ASSERT_EQ(State.Beeps.size(), 8u);
+	}
+	CarAudioParams P = AudibleParams();
+	P.EngineVolume = 0.0f;
+	P.bGround = 0;
+	const FRendered Block = RenderFor(State, P, 512.0f / 48000.0f);
+	ASSERT_EQ(Block.Left.size(), 512u);
+	FScopeLock Lock(&State.ParamLock);
+	EXPECT_TRUE(State.Beeps.empty());
+	ASSERT_EQ(State.HitBank.Beeps.size(), 8u);
+	int32 Go = 0;
+	int32 Plain = 0;
+	for (const BeepVoice& B : State.HitBank.Beeps)
+	{
+		EXPECT_NEAR(B.Time, 512.0 / 48000.0, 1e-9) << "every voice sounded the whole block";
+		Go += B.Frequency == 880.0f ? 1 : 0;
+		Plain += B.Frequency == 440.0f ? 1 : 0;
+	}
+	EXPECT_EQ(Go, 4);
+	EXPECT_EQ(Plain, 4);
+	EXPECT_GT(Rms(Block.Left), 0.01);
+
+	// The voices themselves hold eight: a ninth started while they sound is dropped.
+	State.HitBank.StartBeep(true);
+	EXPECT_EQ(State.HitBank.Beeps.size(), 8u);
 }
 
 TEST(CarSoundRender, HugeOrNaNParametersNeverReachTheMixer)
