@@ -16,24 +16,10 @@
 #   - the automation log's core options with the gravity in them.
 #   cmake -DGAME=<yelk_game> -DPROBE=<yelk_picture_probe> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkDebug.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/YelkRaceShot.cmake)
+
 function(run_game name)
-  set(dir ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${dir})
-  file(MAKE_DIRECTORY ${dir})
-  set(ENV{YELK_REPO} ${SOURCE_DIR})
-  set(ENV{YELK_PROJECT_DIR} ${dir})
-  execute_process(
-    COMMAND ${GAME} YelkTrack=OKRUH YelkDrive ${ARGN} YelkShots=1 -YelkShotUI YelkQuit=1.5
-    WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "yelk_game (${name}) ended with ${status}\n${output}\n${errors}")
-  endif()
-  string(REGEX MATCH "screenshot: ([^\n]*\\.png)" found "${output}")
-  if(found STREQUAL "" OR NOT EXISTS "${CMAKE_MATCH_1}")
-    message(FATAL_ERROR "yelk_game (${name}) wrote no screenshot:\n${output}\n${errors}")
-  endif()
-  set(shot ${CMAKE_MATCH_1})
+  yelk_race_shot(${name} ${ARGN})
   execute_process(COMMAND ${PROBE} ${shot} 1244 56 1884 600 1e1e1e 12 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
   if(NOT probed EQUAL 0)
     message(FATAL_ERROR "yelk_picture_probe could not read ${shot}")

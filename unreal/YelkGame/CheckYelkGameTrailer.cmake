@@ -20,24 +20,10 @@ function(count_colour shot colour tolerance out)
   set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/YelkRaceShot.cmake)
+
 function(run_game name)
-  set(dir ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${dir})
-  file(MAKE_DIRECTORY ${dir})
-  set(ENV{YELK_REPO} ${SOURCE_DIR})
-  set(ENV{YELK_PROJECT_DIR} ${dir})
-  execute_process(
-    COMMAND ${GAME} YelkTrack=OKRUH YelkDrive ${ARGN} YelkShots=1 -YelkShotUI YelkQuit=1.5
-    WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "yelk_game (${name}) ended with ${status}\n${output}\n${errors}")
-  endif()
-  string(REGEX MATCH "screenshot: ([^\n]*\\.png)" found "${output}")
-  if(found STREQUAL "" OR NOT EXISTS "${CMAKE_MATCH_1}")
-    message(FATAL_ERROR "yelk_game (${name}) wrote no screenshot:\n${output}\n${errors}")
-  endif()
-  set(shot ${CMAKE_MATCH_1})
+  yelk_race_shot(${name} ${ARGN})
   count_colour(${shot} 6e7072 24 body)
   count_colour(${shot} c8b490 24 cargo)
   execute_process(COMMAND ${PROBE} ${shot} 860 660 1060 800 7a1818 30 OUTPUT_VARIABLE probe)

@@ -43,10 +43,12 @@
 namespace
 {
 	// The bike's magenta paint and the rider's yellow suit, lit or in shade.
+	// The suit keeps some blue (a sixth of its red and more), where the
+	// start's pennants are a purer yellow (a tenth and less).
 	bool IsBikeOrRider(const FColor& C)
 	{
 		const bool bMagenta = C.R >= 70 && C.B >= C.R * 0.5 && C.G * 2 <= C.B;
-		const bool bYellow = C.R >= 110 && C.G >= C.R * 0.55 && C.G <= C.R * 0.9 && C.B <= C.R * 0.45;
+		const bool bYellow = C.R >= 110 && C.G >= C.R * 0.55 && C.G <= C.R * 0.9 && C.B <= C.R * 0.45 && C.B >= C.R * 0.13;
 		return bMagenta || bYellow;
 	}
 

@@ -25,22 +25,30 @@ void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, uint32 InL
 	ElementList.Add(std::move(Element));
 }
 
+namespace
+{
+	FSlateDrawElement TextElement(uint32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, const FSlateFontInfo& InFontInfo,
+		const FLinearColor& InTint)
+	{
+		FSlateDrawElement Element;
+		Element.Kind = EYelkDrawElementKind::Text;
+		Element.Layer = static_cast<int32>(InLayer);
+		Element.Position = PaintGeometry.DrawPosition;
+		Element.Size = PaintGeometry.DrawSize;
+		Element.Text = InText;
+		Element.Font = InFontInfo;
+		Element.Tint = InTint;
+		return Element;
+	}
+}
+
 void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText,
 	const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
-	if (InText.IsEmpty())
+	if (!InText.IsEmpty())
 	{
-		return;
+		ElementList.Add(TextElement(InLayer, PaintGeometry, InText, InFontInfo, InTint));
 	}
-	FSlateDrawElement Element;
-	Element.Kind = EYelkDrawElementKind::Text;
-	Element.Layer = static_cast<int32>(InLayer);
-	Element.Position = PaintGeometry.DrawPosition;
-	Element.Size = PaintGeometry.DrawSize;
-	Element.Text = InText;
-	Element.Font = InFontInfo;
-	Element.Tint = InTint;
-	ElementList.Add(std::move(Element));
 }
 
 void FSlateDrawElement::MakeShadowedText(FSlateWindowElementList& ElementList, uint32 InLayer, const FPaintGeometry& PaintGeometry,
@@ -50,14 +58,7 @@ void FSlateDrawElement::MakeShadowedText(FSlateWindowElementList& ElementList, u
 	{
 		return;
 	}
-	FSlateDrawElement Element;
-	Element.Kind = EYelkDrawElementKind::Text;
-	Element.Layer = static_cast<int32>(InLayer);
-	Element.Position = PaintGeometry.DrawPosition;
-	Element.Size = PaintGeometry.DrawSize;
-	Element.Text = InText;
-	Element.Font = InFontInfo;
-	Element.Tint = InTint;
+	FSlateDrawElement Element = TextElement(InLayer, PaintGeometry, InText, InFontInfo, InTint);
 	Element.ShadowOffset = InShadowOffset;
 	Element.ShadowColor = InShadowColor;
 	ElementList.Add(std::move(Element));

@@ -12,19 +12,6 @@
 
 namespace
 {
-	FYelkStandinImage Render(const UWorld* World, int32 Size = 64)
-	{
-		FYelkStandinView View;
-		View.Width = Size;
-		View.Height = Size;
-		View.FOV = 90.0f;
-		FYelkStandinImage Image;
-		EXPECT_TRUE(YelkRenderStandinView(World, View, Image));
-		return Image;
-	}
-
-	const FColor& Centre(const FYelkStandinImage& Image) { return Image.At(Image.Width / 2, Image.Height / 2); }
-
 	// A sky light that lights a face turned towards it to Brightness times its colour.
 	ASkyLight* Ambient(UWorld* World, float Brightness)
 	{

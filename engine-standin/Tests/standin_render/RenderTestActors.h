@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "ProceduralMeshComponent.h"
+#include "Standin/StandinRenderer.h"
 #include "Standin/StandinReset.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -82,6 +83,26 @@ inline void AddQuad(UProceduralMeshComponent& Mesh, int32 Section, const FVector
 	Mesh.CreateMeshSection_LinearColor(Section, Vertices, Triangles, { Normal, Normal, Normal, Normal }, {},
 		{ Colour, Colour, Colour, Colour }, {}, bCollision);
 }
+
+// A picture of the world from a view; a square one of Size pixels from the
+// origin looking along +X with a field of view of 90 degrees.
+inline FYelkStandinImage Render(const UWorld* World, const FYelkStandinView& View)
+{
+	FYelkStandinImage Image;
+	EXPECT_TRUE(YelkRenderStandinView(World, View, Image));
+	return Image;
+}
+
+inline FYelkStandinImage Render(const UWorld* World, int32 Size = 64)
+{
+	FYelkStandinView View;
+	View.Width = Size;
+	View.Height = Size;
+	View.FOV = 90.0f;
+	return Render(World, View);
+}
+
+inline const FColor& Centre(const FYelkStandinImage& Image) { return Image.At(Image.Width / 2, Image.Height / 2); }
 
 class StandinRenderTest : public ::testing::Test
 {

@@ -16,19 +16,6 @@
 
 namespace
 {
-	FYelkStandinImage Render(const UWorld* World, int32 Size = 64)
-	{
-		FYelkStandinView View;
-		View.Width = Size;
-		View.Height = Size;
-		View.FOV = 90.0f;
-		FYelkStandinImage Image;
-		EXPECT_TRUE(YelkRenderStandinView(World, View, Image));
-		return Image;
-	}
-
-	const FColor& Centre(const FYelkStandinImage& Image) { return Image.At(Image.Width / 2, Image.Height / 2); }
-
 	// A grey wall ahead lit by a sky light to 0.2 of its colour... brightness.
 	AMeshTestActor* GreyWall(UWorld* World, const FLinearColor& Colour = FLinearColor(0.5f, 0.5f, 0.5f, 1.0f))
 	{

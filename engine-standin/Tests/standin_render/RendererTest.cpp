@@ -28,15 +28,6 @@ namespace
 		View.FOV = 90.0f;
 		return View;
 	}
-
-	FYelkStandinImage Render(const UWorld* World, const FYelkStandinView& View)
-	{
-		FYelkStandinImage Image;
-		EXPECT_TRUE(YelkRenderStandinView(World, View, Image));
-		return Image;
-	}
-
-	const FColor& Centre(const FYelkStandinImage& Image) { return Image.At(Image.Width / 2, Image.Height / 2); }
 }
 
 TEST_F(StandinRenderTest, NearerFacesHideFartherOnesAndBackFacesAreNotDrawn)

@@ -165,8 +165,8 @@ TEST_F(ReplayListTest, PlayableOnlyWithItsDataAndRpx)
 	};
 	for (const FCase& Case : { FCase{ TEXT("WITH_RPX"), true }, FCase{ TEXT("NO_RPX"), false }, FCase{ TEXT("LOWER"), true },
 			 FCase{ TEXT("YKREF_VELKA_SRNA"), true },
-			 // The bike track's generated data is not in the sample set.
-			 FCase{ TEXT("YKREF_SKOK_OREL"), false } })
+			 // The bike's track has its generated road, though no catalogue entry.
+			 FCase{ TEXT("YKREF_SKOK_OREL"), true } })
 	{
 		const ReplayListEntry* Row = Find(Rows, Case.Stem);
 		ASSERT_NE(Row, nullptr) << FString(Case.Stem).ToUtf8();
