@@ -129,6 +129,32 @@ TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
     }
 }
 
+// The classic driver decides once a frame, so a wide angle cost it one aim
+// point a frame. Sub-stepped, a car that stays at a wide angle to the points
+// ahead (turned aside, or swerving round the player's car) would retarget in
+// every sub-step and run through its route in a few frames, count a lap and
+// finish near the start: the retarget is kept to once a frame.
+TEST(OpponentSteering, AWideAngleRetargetsOncePerFrame) {
+    struct Case {
+        bool subSteps;
+        int count;
+    };
+    for (const Case c : {Case{true, 50}, Case{true, 10}, Case{false, 50}}) {
+        SteeringRace r;
+        r.start(0, 0, c.subSteps);
+        Image& m = r.mem();
+        // Turned 120 units aside: the aim point and every point ahead on the
+        // route lie at a wide angle, none behind.
+        set_opp(m, opp::kHeading, 1024 - 120);
+        write_point(m, kOppAim, ahead_of(m, 0, 2000));
+        const Point next = next_aim(m);
+
+        r.s.step_frame(0, c.count);
+        EXPECT_EQ(read_point(m, kOppAim), next) << c.subSteps << " " << c.count;
+        EXPECT_EQ(opp_byte(m, opp::kLaps), 0);
+    }
+}
+
 TEST(OpponentSteering, WithoutFrontWheelsOnTheGroundTheSteeringReturns) {
     SteeringRace r;
     r.start(50, 40, false);

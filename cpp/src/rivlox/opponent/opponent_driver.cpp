@@ -127,9 +127,11 @@ Fixed3 swerve(World& world, Fixed3 aim, const Fixed3& o, const Fixed3& p, const 
     return aim;
 }
 
-// Steps 4 to 8: reach, swerve, aim and steer.
-void steer(World& world, const Fixed3& o, const Fixed3& p, const FixedMatrix& m, bool retargeted, int rate) {
+// Steps 4 to 8: reach, swerve, aim and steer. True when this call retargeted
+// at a wide angle.
+bool steer(World& world, const Fixed3& o, const Fixed3& p, const FixedMatrix& m, bool retargeted, int rate) {
     Image& mem = world.memory;
+    const bool retargetedBefore = retargeted;
     if (aim_distance(mem, read_point(mem, kTarget[aim_target::kAim]), o) < kReachDistance) advance(world);
 
     int f = 0;
@@ -159,6 +161,7 @@ void steer(World& world, const Fixed3& o, const Fixed3& p, const FixedMatrix& m,
     else
         s = target;
     ds_set(mem, at(car_record::kSteeringAngle), std::uint16_t(s));
+    return retargeted && !retargetedBefore;
 }
 
 // Coast, accelerate or brake.
@@ -351,13 +354,25 @@ bool opponent_waypoint(World& world, int entry, DsRecord<AimTarget> target, int 
 }
 
 void opponent_substep(World& world, int i, int n, int count) {
+    bool retargetedInFrame = false;
+    opponent_substep(world, i, n, count, retargetedInFrame);
+}
+
+// The classic driver decided once a frame, so a wide angle cost it at most one
+// aim point a frame. The sub-steps of a frame share that one retarget: were
+// it allowed in each of them, a car that stays at a wide angle to the points
+// ahead (turned aside, or swerving round the player's car at a corner) would
+// pass ten points a frame, run through its route in a few frames, count a lap
+// and finish near the start line.
+void opponent_substep(World& world, int i, int n, int count, bool& retargetedInFrame) {
     Image& mem = world.memory;
     const bool last = n <= 0 || i == n - 1;
     const int fps = std::int16_t(ds_get(mem, ds::kFramesPerSecond));
     int rate = fps == 20 ? 8 : 16;
     if (n > 0) rate = substep_share(rate, i, n);
 
-    const bool retargeted = ds_get(mem, at(car_record::kWheelAngle)) != 0 || ds_get(mem, ds::kFloatWorld) == 2;
+    const bool retargeted =
+        retargetedInFrame || ds_get(mem, at(car_record::kWheelAngle)) != 0 || ds_get(mem, ds::kFloatWorld) == 2;
     const Fixed3 o = classic_position(mem, ds::kOpponentRecord);
     const Fixed3 p = classic_position(mem, ds::kPlayerRecord);
     ds_set(mem, at(car_record::kFieldCF), 0);
@@ -370,7 +385,7 @@ void opponent_substep(World& world, int i, int n, int count) {
     if (crashed) {
         if (ds_get(mem, at(car_record::kSpeed2)) == 0) ds_set(mem, at(car_record::kFieldCF), 0);
     } else {
-        steer(world, o, p, m, retargeted, rate);
+        if (steer(world, o, p, m, retargeted, rate)) retargetedInFrame = true;
     }
 
     int mode = throttle_mode(mem, crashed, i, n, fps);
@@ -417,9 +432,10 @@ void step_opponent(World& world, int subSteps, bool subStepped) {
     } else if (n < 2 || !subStepped) {
         opponent_substep(world, 0, 0, n);
     } else {
+        bool retargetedInFrame = false;
         for (int i = 0; i < n; ++i) {
             const int before = ds_get(mem, at(car_record::kCrashBmpFlag));
-            opponent_substep(world, i, n, n);
+            opponent_substep(world, i, n, n, retargetedInFrame);
             if (before != kFinished && ds_get(mem, at(car_record::kCrashBmpFlag)) == kFinished)
                 world.opponentFinish = double(i + 1) / n - 1.0;
         }

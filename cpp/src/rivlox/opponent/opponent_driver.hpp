@@ -56,6 +56,10 @@ int substep_share(int amount, int i, int n);
 // Sub-step i of n of the opponent (n = 0: the whole frame at once); `count`
 // is the number of car sub-steps handed to the car model.
 void opponent_substep(World& world, int i, int n, int count);
+// The same inside a sub-stepped frame: `retargetedInFrame` is set once a
+// sub-step of the frame has retargeted at a wide angle, and keeps the later
+// ones from retargeting again.
+void opponent_substep(World& world, int i, int n, int count, bool& retargetedInFrame);
 
 // Writes aim point `step` of the path piece at path index `entry` into the
 // aim target record `target` (the aim point, both ends of the aim segment,
