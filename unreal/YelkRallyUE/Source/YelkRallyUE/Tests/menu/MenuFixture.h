@@ -11,6 +11,10 @@
 #include "Menu/YelkMenuStyle.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinSlateHarness.h"
+#include "Track/YelkTrackThumbs.h"
+
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
@@ -43,6 +47,22 @@ protected:
 		Harness = std::make_unique<FYelkSlateHarness>(Menu.ToSharedRef(), Width, Height);
 		Harness->Frames(2);
 		return *Menu;
+	}
+
+	// Frames until every queued track thumbnail has come back from its
+	// worker, so a picture of a page that shows them never depends on how
+	// fast the worker was.
+	void WaitForTrackThumbnails()
+	{
+		FYelkTrackThumbs& Thumbs = FYelkTrackThumbs::Get();
+		for (int32 Guard = 0; Guard < 2000 && (Thumbs.GetInFlight() > 0 || Thumbs.GetNumPending() > 0); ++Guard)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			Harness->Frames(1);
+		}
+		EXPECT_EQ(Thumbs.GetInFlight(), 0);
+		EXPECT_EQ(Thumbs.GetNumPending(), 0);
+		Harness->Frames(2);
 	}
 
 	// A key press, the frame that rebuilds what it changed and the frame that

@@ -224,6 +224,7 @@ TEST_F(MenuTest, TheSelectorPagesFillTheScreenAndHostedPagesTakeTheKeyboard)
 				EXPECT_EQ(Rect.GetTopLeft(), FVector2D(0.0, 0.0));
 				EXPECT_EQ(Rect.GetSize(), FVector2D(Size.X, Size.Y));
 			}
+			WaitForTrackThumbnails();
 			KeepPicture(*Harness, std::string("menu_") + Case.Name + "_" + std::to_string(Size.X));
 		}
 	}

@@ -58,13 +58,7 @@ protected:
 	SYelkMenu& OpenWithThumbnails(EYelkMenuPage Page, const FSizeCase& Size)
 	{
 		SYelkMenu& Shown = Open(Page, Size.Width, Size.Height);
-		FYelkTrackThumbs& Thumbs = FYelkTrackThumbs::Get();
-		for (int32 Guard = 0; Guard < 2000 && (Thumbs.GetInFlight() > 0 || Thumbs.GetNumPending() > 0); ++Guard)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-			Harness->Frames(1);
-		}
-		EXPECT_EQ(Thumbs.GetInFlight(), 0);
+		WaitForTrackThumbnails();
 		// The side panel's thumbnail settles on the height the panel leaves it.
 		const TSharedPtr<SYelkTrackSelect> Tracks = StaticCastSharedPtr<SYelkTrackSelect>(Shown.GetFocusTarget());
 		float Settled = -1.0f;
