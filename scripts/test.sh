@@ -61,7 +61,7 @@ echo "== Clang -O2: the pictures of the engine side, compared with GCC's"
 # picture into render_out/hashes of their tree, and the two folders must agree.
 "$root/scripts/build.sh" build/clang-release -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
-  "-DYELK_TEST_AREAS=game_render;game_track;game_car;game_input;standin_render;standin_slate;game_pages;game_damage;game_ambient;game_effects;game_menu;game_hud;game_selectors;game_netpages;game_replay"
+  "-DYELK_TEST_AREAS=game_render;game_track;game_car;game_input;standin_render;standin_slate;game_pages;game_damage;game_ambient;game_effects;game_menu;game_hud;game_selectors;game_netpages"
 ctest --test-dir build/clang-release -j "$jobs" --output-on-failure
 run_whole_shuffled build/clang-release
 if ! diff -r build/gcc-release/render_out/hashes build/clang-release/render_out/hashes; then

@@ -58,15 +58,25 @@ inline void YelkExpectTidyPage(const FYelkSlateHarness& Harness, const std::stri
 	}
 }
 
-// The picture (over Background) into render_out/<Name>.png and its hash
-// into render_out/hashes.
-inline void YelkKeepPagePicture(const FYelkSlateHarness& Harness, const std::string& Name, const FColor& Background = FColor(0, 0, 0, 255))
+// A page's picture (over Background) kept as a PNG under render_out, for a person to look at.
+inline FYelkStandinImage YelkWritePagePicture(const FYelkSlateHarness& Harness, const std::string& Name, const FColor& Background = FColor(0, 0, 0, 255))
 {
 	const std::filesystem::path Folder = std::filesystem::path(YELK_BINARY_DIR) / "render_out";
-	std::filesystem::create_directories(Folder / "hashes");
+	std::filesystem::create_directories(Folder);
 	const FYelkStandinImage Image = Harness.Render(Background);
 	EXPECT_TRUE(YelkWriteStandinPng(FString((Folder / (Name + ".png")).string().c_str()), Image));
+	return Image;
+}
+
+// The same, with its hash under render_out/hashes, which the test command
+// compares between the compilers' builds: only for pages whose picture
+// holds nothing of the machine or the run (no temporary folder names).
+inline void YelkKeepPagePicture(const FYelkSlateHarness& Harness, const std::string& Name, const FColor& Background = FColor(0, 0, 0, 255))
+{
+	const FYelkStandinImage Image = YelkWritePagePicture(Harness, Name, Background);
+	const std::filesystem::path Hashes = std::filesystem::path(YELK_BINARY_DIR) / "render_out" / "hashes";
+	std::filesystem::create_directories(Hashes);
 	char Text[16];
 	std::snprintf(Text, sizeof(Text), "%08x", YelkHashStandinImage(Image));
-	std::ofstream(Folder / "hashes" / (Name + ".txt")) << Text << '\n';
+	std::ofstream(Hashes / (Name + ".txt")) << Text << '\n';
 }

@@ -305,7 +305,9 @@ TEST_F(ReplayListTest, LongNamesAreCutInsideTheirColumn)
 	ASSERT_TRUE(List.IsValid());
 	FYelkSlateHarness Harness(List.ToSharedRef(), 1920, 1080);
 	Harness.Frames(2);
-	YelkKeepPagePicture(Harness, "replay_list_1920");
+	// The list names the run's own temporary Saved folder: kept to look at,
+	// not compared between builds.
+	YelkWritePagePicture(Harness, "replay_list_1920");
 
 	// The rows shown in the scroll box, above the key hint.
 	const TArray<const FSlateDrawElement*> Hint = Harness.FindTexts(FYelkLoc::Text(TEXT("replay.list.hint")));
