@@ -19,7 +19,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/YelkRaceShot.cmake)
 
 function(run_game name)
-  yelk_race_shot(${name} ${ARGN})
+  # On OKRUH, on the autopilot, with the interface in the picture.
+  yelk_race_shot(${name} YelkTrack=OKRUH YelkDrive -YelkShotUI ${ARGN})
   execute_process(COMMAND ${PROBE} ${shot} 1244 56 1884 600 1e1e1e 12 OUTPUT_VARIABLE probe RESULT_VARIABLE probed)
   if(NOT probed EQUAL 0)
     message(FATAL_ERROR "yelk_picture_probe could not read ${shot}")

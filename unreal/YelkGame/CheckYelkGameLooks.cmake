@@ -4,6 +4,8 @@
 # play the same race level with the same switches.
 #   cmake -DGAME=<yelk_game> -DSOURCE_DIR=<repository> -DWORK_DIR=<folder> -P CheckYelkGameLooks.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/YelkRaceShot.cmake)
+
 set(looks
   "noon|YelkTime=noon"
   "dusk|YelkTime=sunset"
@@ -15,25 +17,10 @@ foreach(look ${looks})
   string(REPLACE "," ";" parts "${parts}")
   list(GET parts 0 name)
   list(SUBLIST parts 1 -1 switches)
-  set(dir ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${dir})
-  file(MAKE_DIRECTORY ${dir})
-  set(ENV{YELK_REPO} ${SOURCE_DIR})
-  set(ENV{YELK_PROJECT_DIR} ${dir})
-  execute_process(
-    COMMAND ${GAME} YelkTrack=VELKA YelkDrive ${switches} YelkShots=1 YelkQuit=1.5
-    WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "yelk_game (${name}) ended with ${status}\n${output}\n${errors}")
-  endif()
-  string(REGEX MATCH "screenshot: ([^\n]*\\.png)" found "${output}")
-  if(found STREQUAL "" OR NOT EXISTS "${CMAKE_MATCH_1}")
-    message(FATAL_ERROR "yelk_game (${name}) wrote no screenshot:\n${output}\n${errors}")
-  endif()
-  file(SIZE "${CMAKE_MATCH_1}" size)
+  yelk_race_shot(${name} YelkTrack=VELKA YelkDrive ${switches})
+  file(SIZE "${shot}" size)
   if(size LESS 1000)
-    message(FATAL_ERROR "yelk_game (${name}): the screenshot ${CMAKE_MATCH_1} holds only ${size} bytes")
+    message(FATAL_ERROR "yelk_game (${name}): the screenshot ${shot} holds only ${size} bytes")
   endif()
-  message(STATUS "${name}: ${CMAKE_MATCH_1} (${size} bytes)")
+  message(STATUS "${name}: ${shot} (${size} bytes)")
 endforeach()

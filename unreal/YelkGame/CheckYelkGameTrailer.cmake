@@ -23,7 +23,8 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/YelkRaceShot.cmake)
 
 function(run_game name)
-  yelk_race_shot(${name} ${ARGN})
+  # On OKRUH, on the autopilot, with the interface in the picture.
+  yelk_race_shot(${name} YelkTrack=OKRUH YelkDrive -YelkShotUI ${ARGN})
   count_colour(${shot} 6e7072 24 body)
   count_colour(${shot} c8b490 24 cargo)
   execute_process(COMMAND ${PROBE} ${shot} 860 660 1060 800 7a1818 30 OUTPUT_VARIABLE probe)

@@ -27,24 +27,36 @@ namespace
 	class HudTaps : public HudRace
 	{
 	protected:
-		// A tap, then the frame it acts in and the one after (the key up again).
-		void TapAndRun(const FKey& Key, ETap When)
+		// A tap before the next frame: between frames, or during one after it
+		// took its input (that frame runs here).
+		void Tap(const FKey& Key, ETap When)
 		{
 			if (When == ETap::BetweenFrames)
 			{
 				FYelkStandinInput::TapKey(Key);
+				return;
 			}
-			else
-			{
-				// During a frame, after it took its input: the next frame's tap.
-				FTSTicker::GetCoreTicker().AddTicker(TEXT("tap"), 0.0f, [Key](float) {
-					FYelkStandinInput::TapKey(Key);
-					return false;
-				});
-				Loop.Tick(SlowFrame);
-			}
+			FTSTicker::GetCoreTicker().AddTicker(TEXT("tap"), 0.0f, [Key](float) {
+				FYelkStandinInput::TapKey(Key);
+				return false;
+			});
+			Loop.Tick(SlowFrame);
+		}
+
+		// A tap, then the frame it acts in and the one after (the key up again).
+		void TapAndRun(const FKey& Key, ETap When)
+		{
+			Tap(Key, When);
 			Loop.Tick(SlowFrame);
 			Loop.Tick(SlowFrame);
+		}
+
+		// The race booted with the HUD over it; its pawn and simulation.
+		AYelkHUD* BootRace(AYelkCarPawn*& OutPawn)
+		{
+			AYelkHUD* Hud = Boot(TEXT(""));
+			OutPawn = Hud != nullptr ? Cast<AYelkCarPawn>(Hud->GetOwningPawn()) : nullptr;
+			return OutPawn != nullptr && OutPawn->Sim != nullptr && OutPawn->Sim->IsRunning() ? Hud : nullptr;
 		}
 
 		// The race time the HUD shows, in seconds (-1 when it shows none).
@@ -85,12 +97,10 @@ namespace
 
 TEST_F(HudTaps, EachTapActsOnceAtFiveFramesASecond)
 {
-	AYelkHUD* Hud = Boot(TEXT(""));
-	ASSERT_NE(Hud, nullptr);
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(Hud->GetOwningPawn());
-	ASSERT_NE(Pawn, nullptr);
+	AYelkCarPawn* Pawn = nullptr;
+	AYelkHUD* Hud = BootRace(Pawn);
+	ASSERT_NE(Hud, nullptr) << "a race with its HUD, pawn and running simulation";
 	UYelkSimulation* Sim = Pawn->Sim;
-	ASSERT_TRUE(Sim != nullptr && Sim->IsRunning());
 	UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);
 	ASSERT_NE(Rig, nullptr);
 
@@ -120,18 +130,7 @@ TEST_F(HudTaps, EachTapActsOnceAtFiveFramesASecond)
 		EXPECT_GE(HudClock(*Hud), Clock) << Name << ": the rewound time stays on the clock";
 
 		// Throttle: the steps of the one frame it is held for, and no others.
-		if (When == ETap::DuringAFrame)
-		{
-			FTSTicker::GetCoreTicker().AddTicker(TEXT("tap"), 0.0f, [](float) {
-				FYelkStandinInput::TapKey(EKeys::Up);
-				return false;
-			});
-			Loop.Tick(SlowFrame);
-		}
-		else
-		{
-			FYelkStandinInput::TapKey(EKeys::Up);
-		}
+		Tap(EKeys::Up, When);
 		const int32 First = Sim->RecordedInputs.Num();
 		Loop.Tick(SlowFrame);
 		const int32 StepsHeld = Sim->RecordedInputs.Num() - First;
@@ -143,12 +142,9 @@ TEST_F(HudTaps, EachTapActsOnceAtFiveFramesASecond)
 
 TEST_F(HudTaps, AThrottleTapInAFrameWithoutAStepReachesTheNextStepOnce)
 {
-	AYelkHUD* Hud = Boot(TEXT(""));
-	ASSERT_NE(Hud, nullptr);
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(Hud->GetOwningPawn());
-	ASSERT_NE(Pawn, nullptr);
+	AYelkCarPawn* Pawn = nullptr;
+	ASSERT_NE(BootRace(Pawn), nullptr) << "a race with its HUD, pawn and running simulation";
 	UYelkSimulation* Sim = Pawn->Sim;
-	ASSERT_TRUE(Sim != nullptr && Sim->IsRunning());
 	Loop.Run(10, FastFrame);
 
 	// A frame of 1/60 s that stays short of the next 0.05 s step.
