@@ -50,32 +50,41 @@ namespace YelkCrypto::Private
 		StoreBe32(P + 4, uint32(V));
 	}
 
-	// SHA-256 over a message given in pieces. Finish pads as FIPS 180-4 prescribes,
-	// writes the digest and wipes the state.
-	struct FSha256Stream
+	// The two SHA-2 digests the primitives use, by their word.
+	struct FSha256Family
 	{
-		uint32 State[8];
-		uint8 Pending[64];
+		using FWord = uint32;
+	};
+	struct FSha512Family
+	{
+		using FWord = uint64;
+	};
+
+	// SHA-256 or SHA-512 over a message given in pieces, in blocks of 16 words.
+	// The two differ only in their word, their rounds and constants and the
+	// shifts of their sigma functions (YelkCryptoSha2.h holds the shared steps,
+	// each digest's source file its own numbers). Finish pads as FIPS 180-4
+	// prescribes, writes the digest (8 words) and wipes the state.
+	template <typename FFamily>
+	struct TSha2Stream
+	{
+		using FWord = typename FFamily::FWord;
+		static constexpr uint64 BlockSize = 16 * sizeof(FWord);
+
+		FWord State[8];
+		uint8 Pending[BlockSize];
 		uint64 PendingLength;
 		uint64 TotalLength;
 
-		FSha256Stream();
+		TSha2Stream();
 		void Update(const uint8* Data, uint64 Length);
-		void Finish(uint8 OutDigest[Sha256Size]);
+		void Finish(uint8 OutDigest[8 * sizeof(FWord)]);
 	};
 
-	// SHA-512 over a message given in pieces; as FSha256Stream with 128-byte blocks.
-	struct FSha512Stream
-	{
-		uint64 State[8];
-		uint8 Pending[128];
-		uint64 PendingLength;
-		uint64 TotalLength;
-
-		FSha512Stream();
-		void Update(const uint8* Data, uint64 Length);
-		void Finish(uint8 OutDigest[Sha512Size]);
-	};
+	// 64-byte blocks; HMAC-SHA256 and the key fingerprints.
+	using FSha256Stream = TSha2Stream<FSha256Family>;
+	// 128-byte blocks; Ed25519.
+	using FSha512Stream = TSha2Stream<FSha512Family>;
 }
 
 namespace YelkCrypto::Private
