@@ -1,6 +1,7 @@
 // Reading the settings text over a base record.
 #include "rivlox/det_math.hpp"
 #include "rivlox/mode_settings.hpp"
+#include "settings/mode_fields.hpp"
 #include "settings/tuning_fields.hpp"
 
 namespace rivlox {
@@ -93,83 +94,64 @@ void read_damage(ModeSettings& out, const Json& root) {
     }
 }
 
+void read_plan_y0(ModeSettings& out, const Json& root) {
+    if (!root.has("planY0")) return;
+    const Json& v = root.get("planY0");
+    out.planY0Present = v.is_number();
+    out.planY0 = v.is_number() ? trunc_to_int32(v.number) : 0;
+}
+
+void read_group(ModeSettings& out, const Json& root, ModeGroup group) {
+    switch (group) {
+        case ModeGroup::Tyres: {
+            const Json& tyres = root.get("tyres");
+            if (tyres.is_string()) out.tyres = tyres.text;
+            return;
+        }
+        case ModeGroup::Bike: read_bike(out, root); return;
+        case ModeGroup::Tuning: read_tuning_fields(root, out); return;
+        case ModeGroup::Damage: read_damage(out, root); return;
+        case ModeGroup::CarHash: {
+            // The low 32 bits of the integer part; NaN and infinities give 0.
+            const Json& chash = root.get("chash");
+            if (chash.is_number()) out.chash = js_to_uint32(chash.number);
+            return;
+        }
+        case ModeGroup::Rate: {
+            const Json& hz = root.get("hz");
+            if (hz.is_number()) out.hz = hz.number == 0.0 ? 200.0 : hz.number;  // 0 of either sign
+            return;
+        }
+        case ModeGroup::TractionControl:
+            // Traction control is on unless explicitly switched off with a bool.
+            if (root.has("tc")) {
+                const Json& v = root.get("tc");
+                out.tc = v.is_bool() ? v.boolean : true;
+            }
+            return;
+        case ModeGroup::PlanY0: read_plan_y0(out, root); return;
+        case ModeGroup::SubMap: read_sub_map(out, root); return;
+        case ModeGroup::Analog: read_analog(out, root); return;
+        case ModeGroup::Cars: read_cars(out, root); return;
+        case ModeGroup::None: return;
+    }
+}
+
 }  // namespace
 
 ModeSettings& read_mode_settings(ModeSettings& out, const Json& root, const ModeSettings& base) {
     out = base;
     // A root that is no object has no keys: every lookup below finds nothing.
-
+    // Each row reads keys of its own, so the table's order is no rule here.
     json_read_flag(root, "on", out.on);
-    json_read_flag(root, "float", out.float_);
-    json_read_flag(root, "floatOpp", out.floatOpp);
-    json_read_flag(root, "body", out.body);
-    json_read_flag(root, "lt", out.lt);
-    json_read_flag(root, "wg", out.wg);
-    json_read_flag(root, "df", out.df);
-    json_read_flag(root, "eb", out.eb);
-
-    const Json& hz = root.get("hz");
-    if (hz.is_number()) out.hz = hz.number == 0.0 ? 200.0 : hz.number;  // 0 of either sign
-
-    json_read_flag(root, "slip", out.slip);
-    json_read_flag(root, "sec", out.sec);
-    json_read_int(root, "crash", out.crash);
-    json_read_flag(root, "wall3", out.wall3);
-    json_read_int(root, "cdGear", out.cdGear);
-    json_read_flag(root, "nocol", out.nocol);
-    json_read_flag(root, "rb", out.rb);
-    json_read_flag(root, "wall2", out.wall2);
-    json_read_flag(root, "roll", out.roll);
-    json_read_flag(root, "ai2", out.ai2);
-    json_read_flag(root, "cd", out.cd);
-    json_read_flag(root, "ai2m", out.ai2m);
-    json_read_flag(root, "subai", out.subai);
-
-    read_cars(out, root);
-    json_read_int(root, "mainDiff", out.mainDiff);
-
-    if (root.has("planY0")) {
-        const Json& v = root.get("planY0");
-        out.planY0Present = v.is_number();
-        out.planY0 = v.is_number() ? trunc_to_int32(v.number) : 0;
+    for (const ModeField& field : kModeFields) {
+        switch (field.kind) {
+            case ModeFieldKind::Flag: json_read_flag(root, field.key, out.*field.flag); break;
+            case ModeFieldKind::Int: json_read_int(root, field.key, out.*field.integer); break;
+            case ModeFieldKind::Number: json_read_number(root, field.key, out.*field.number); break;
+            case ModeFieldKind::Group: read_group(out, root, field.group); break;
+        }
     }
-
-    read_sub_map(out, root);
-    read_analog(out, root);
-
-    json_read_number(root, "steerK", out.steerK);
-    json_read_flag(root, "tm", out.tm);
-    // Traction control is on unless explicitly switched off with a bool.
-    if (root.has("tc")) {
-        const Json& v = root.get("tc");
-        out.tc = v.is_bool() ? v.boolean : true;
-    }
-    const Json& tyres = root.get("tyres");
-    if (tyres.is_string()) out.tyres = tyres.text;
-
-    json_read_flag(root, "drvRight", out.drvRight);
-    json_read_number(root, "drvKg", out.drvKg);
-    json_read_flag(root, "ab", out.ab);
-    json_read_flag(root, "ss", out.ss);
-    json_read_flag(root, "ch6", out.ch6);
-    json_read_int(root, "ch6v", out.ch6v);
-    read_tuning_fields(root, out);
-    json_read_number(root, "trl", out.trl);
-    json_read_int(root, "coll", out.coll);
-    json_read_flag(root, "sim", out.sim);
-    json_read_flag(root, "wreck", out.wreck);
-    json_read_flag(root, "cc", out.cc);
-    json_read_flag(root, "gphys", out.gphys);
-    json_read_flag(root, "trl6", out.trl6);
-    json_read_number(root, "grav", out.grav);
-
-    read_bike(out, root);
-
-    // The low 32 bits of the integer part; NaN and infinities give 0.
-    const Json& chash = root.get("chash");
-    if (chash.is_number()) out.chash = js_to_uint32(chash.number);
-
-    read_damage(out, root);
     return out;
 }
 

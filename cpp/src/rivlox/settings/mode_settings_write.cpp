@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rivlox/mode_settings.hpp"
+#include "settings/mode_fields.hpp"
 #include "settings/tuning_fields.hpp"
 
 namespace rivlox {
@@ -125,62 +126,43 @@ void append_cars(std::string& text, const ModeSettings& s) {
     text += ']';
 }
 
+void append_group(std::string& text, const ModeSettings& s, ModeGroup group) {
+    switch (group) {
+        case ModeGroup::Tyres:
+            // The tyre name is escaped like a car id, so any name gives valid JSON.
+            text += ",\"tyres\":";
+            json_write_string(text, s.tyres);
+            return;
+        case ModeGroup::Bike: append_bike(text, s); return;
+        case ModeGroup::Tuning: write_tuning_fields(text, s); return;
+        case ModeGroup::Damage: append_damage(text, s); return;
+        case ModeGroup::CarHash: json_write_number_field(text, "chash", s.chash); return;
+        case ModeGroup::Rate: json_write_number_field(text, "hz", s.hz); return;
+        case ModeGroup::TractionControl: json_write_bool(text, "tc", s.tc); return;
+        case ModeGroup::PlanY0:
+            text += ",\"planY0\":";
+            text += s.planY0Present ? json_format_number(s.planY0) : "null";
+            return;
+        case ModeGroup::SubMap: append_sub_map(text, s); return;
+        case ModeGroup::Analog: append_analog(text, s); return;
+        case ModeGroup::Cars: append_cars(text, s); return;
+        case ModeGroup::None: return;
+    }
+}
+
 }  // namespace
 
 std::string write_mode_settings(const ModeSettings& s) {
     if (!s.on) return "{\"on\":false}";
     std::string text = "{\"on\":true";
-    json_write_bool(text, "float", s.float_);
-    json_write_bool(text, "floatOpp", s.floatOpp);
-    json_write_bool(text, "body", s.body);
-    json_write_bool(text, "lt", s.lt);
-    json_write_bool(text, "wg", s.wg);
-    json_write_bool(text, "df", s.df);
-    json_write_bool(text, "eb", s.eb);
-    json_write_number_field(text, "steerK", s.steerK);
-    json_write_bool(text, "tm", s.tm);
-    json_write_bool(text, "tc", s.tc);
-    // The tyre name is escaped like a car id, so any name gives valid JSON.
-    text += ",\"tyres\":";
-    json_write_string(text, s.tyres);
-    json_write_bool(text, "ch6", s.ch6);
-    json_write_number_field(text, "ch6v", s.ch6v);
-    json_write_bool(text, "sim", s.sim);
-    json_write_bool(text, "wreck", s.wreck);
-    json_write_bool(text, "cc", s.cc);
-    json_write_bool(text, "gphys", s.gphys);
-    json_write_bool(text, "trl6", s.trl6);
-    json_write_number_field(text, "grav", s.grav);
-    append_bike(text, s);
-    json_write_bool(text, "drvRight", s.drvRight);
-    json_write_number_field(text, "drvKg", s.drvKg);
-    json_write_bool(text, "ab", s.ab);
-    json_write_bool(text, "ss", s.ss);
-    write_tuning_fields(text, s);
-    json_write_number_field(text, "trl", s.trl);
-    append_damage(text, s);
-    json_write_number_field(text, "coll", s.coll);
-    json_write_number_field(text, "chash", s.chash);
-    json_write_number_field(text, "hz", s.hz);
-    json_write_bool(text, "slip", s.slip);
-    json_write_bool(text, "sec", s.sec);
-    json_write_number_field(text, "crash", s.crash);
-    json_write_bool(text, "wall3", s.wall3);
-    json_write_number_field(text, "cdGear", s.cdGear);
-    json_write_bool(text, "nocol", s.nocol);
-    json_write_bool(text, "rb", s.rb);
-    json_write_bool(text, "wall2", s.wall2);
-    json_write_bool(text, "roll", s.roll);
-    json_write_bool(text, "ai2", s.ai2);
-    json_write_bool(text, "cd", s.cd);
-    json_write_bool(text, "ai2m", s.ai2m);
-    json_write_bool(text, "subai", s.subai);
-    json_write_number_field(text, "mainDiff", s.mainDiff);
-    text += ",\"planY0\":";
-    text += s.planY0Present ? json_format_number(s.planY0) : "null";
-    append_sub_map(text, s);
-    append_analog(text, s);
-    append_cars(text, s);
+    for (const ModeField& field : kModeFields) {
+        switch (field.kind) {
+            case ModeFieldKind::Flag: json_write_bool(text, field.key, s.*field.flag); break;
+            case ModeFieldKind::Int: json_write_number_field(text, field.key, s.*field.integer); break;
+            case ModeFieldKind::Number: json_write_number_field(text, field.key, s.*field.number); break;
+            case ModeFieldKind::Group: append_group(text, s, field.group); break;
+        }
+    }
     text += '}';
     return text;
 }
