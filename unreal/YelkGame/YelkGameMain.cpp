@@ -12,8 +12,8 @@
 // can, at a fixed 60 frames a second of game time; the automation switches
 // work either way.
 //
-// Words with "=" are values (FParse::Value), bare words switches
-// (FParse::Param, which looks for "-YelkDrive"; the dash may be left out).
+// Words with "=" are values, bare words switches ("-YelkDrive"; the dash
+// may be left out): Common/YelkSwitches.h declares and reads them all.
 // The data root is YELK_REPO; when it is not set, the repository this program
 // was built from. The project folder (and with it Saved/, where yelk_auto.txt,
 // replays and settings go) is YELK_PROJECT_DIR, else the current folder.
@@ -30,10 +30,10 @@
 // command); 1 when the race level did not boot; 2 when it quit (either way) after a start
 // that failed (a missing or damaged track, car or layer: the message is on
 // standard error and in the automation log).
+#include "Common/YelkSwitches.h"
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinAudio.h"
 #include "Standin/StandinAudioDevice.h"
@@ -114,7 +114,7 @@ namespace
 	{
 		TArray<FHeldKey> Keys;
 		FString Value;
-		if (!FParse::Value(FCommandLine::Get(), TEXT("YelkHoldKeys="), Value, false))
+		if (!YelkSwitchValue(TEXT("YelkHoldKeys="), Value))
 		{
 			return Keys;
 		}
@@ -219,7 +219,7 @@ int main(int Argc, char** Argv)
 		std::printf("window: %d x %d at (%d, %d)\n", Size.X, Size.Y, Position.X, Position.Y);
 		std::fflush(stdout);
 		FString AudioError;
-		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
+		if (!YelkSwitch(TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
 		{
 			std::fprintf(stderr, "yelk_game: %s; the race is silent\n", AudioError.ToUtf8().c_str());
 		}

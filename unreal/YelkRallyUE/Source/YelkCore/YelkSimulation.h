@@ -20,6 +20,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "YelkRaceRequest.h"
 #include "YelkRaceState.h"
 #include "YelkSimTypes.h"
 #include "YelkSimViews.h"
@@ -103,6 +104,10 @@ public:
 
 	// --- Starting a race ------------------------------------------------------
 
+	// Starts the race a request names: a track start of its car (with its
+	// opponent, 1..6, in its car or the default opponent car), else the
+	// start snapshot TrackName names, with the request's gearbox and options.
+	bool StartRequest(const FYelkRaceRequest& Request, FString& Error);
 	// Whether the data root holds what a track start of Track and Car reads.
 	UFUNCTION(BlueprintPure, Category = "Yelk")
 	bool CanStartTrack(const FString& Track, const FString& Car) const;

@@ -6,6 +6,8 @@
 #include "YelkRaceSetup.h"
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
+
+#include "YelkCarIds.h"
 #include "YelkStartMessages.h"
 
 #include "Misc/Paths.h"
@@ -67,6 +69,21 @@ bool UYelkSimulation::CanStartTrack(const FString& Track, const FString& Car) co
 		return false;
 	}
 	return !race::find_car_file(Root, Request.car, Spelled).empty();
+}
+
+bool UYelkSimulation::StartRequest(const FYelkRaceRequest& Request, FString& Error)
+{
+	if (Request.StartCar.IsEmpty())
+	{
+		return StartFromRepo(Request.TrackName, Request.bManualGear, Request.OptionsJson, Error);
+	}
+	if (Request.Opponent > 0)
+	{
+		Opponent = FMath::Clamp(Request.Opponent, 0, 6);
+		OppCar = Request.OppCar.Len() == 4 ? Request.OppCar : YelkDefaultOpponentCarId();
+		OppSetupByte = 0;
+	}
+	return StartTrack(Request.TrackName, Request.StartCar, Request.bManualGear, Request.OptionsJson, Error);
 }
 
 bool UYelkSimulation::StartTrack(const FString& Track, const FString& Car, bool bManualGear,

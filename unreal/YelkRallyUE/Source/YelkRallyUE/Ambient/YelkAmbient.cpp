@@ -1,5 +1,7 @@
 #include "Ambient/YelkAmbient.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Ambient/YelkAmbientKit.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Components/SceneComponent.h"
@@ -7,10 +9,7 @@
 #include "EngineUtils.h"
 #include "Environment/YelkEnvironment.h"
 #include "GameFramework/PlayerController.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 
@@ -46,7 +45,7 @@ bool IsAmbientEnabled()
 	{
 		GAmbientSwitch = -1;
 		int32 Value = 0;
-		if (FParse::Value(FCommandLine::Get(), TEXT("YelkAmbient="), Value))
+		if (YelkSwitchValue(TEXT("YelkAmbient="), Value))
 		{
 			GAmbientSwitch = Value;
 		}

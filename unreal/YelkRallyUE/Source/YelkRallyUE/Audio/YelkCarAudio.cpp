@@ -1,11 +1,11 @@
 #include "Audio/YelkCarAudio.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
 #include "Audio/YelkCarAudioSimSource.h"
@@ -66,7 +66,7 @@ UYelkCarAudio* CreateCarAudio(APawn* Pawn)
 	}
 	RegisterVolumeVariables();
 	float Volume = 0.0f;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkVol="), Volume))
+	if (YelkSwitchValue(TEXT("YelkVol="), Volume))
 	{
 		if (IConsoleVariable* Master = IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Vol.Master")))
 		{
@@ -127,8 +127,7 @@ FVector UYelkCarAudio::OwnerLocation() const
 
 void UYelkCarAudio::LazyStart()
 {
-	const TCHAR* CommandLine = FCommandLine::Get();
-	if (FParse::Param(CommandLine, TEXT("YelkNoAudio")))
+	if (YelkSwitch(TEXT("YelkNoAudio")))
 	{
 		Deactivate();
 		return;
@@ -140,7 +139,7 @@ void UYelkCarAudio::LazyStart()
 		State->bReload = true;
 	}
 	FString Dump;
-	if (FParse::Value(CommandLine, TEXT("YelkAudioDump="), Dump) && !Dump.IsEmpty() &&
+	if (YelkSwitchValue(TEXT("YelkAudioDump="), Dump) && !Dump.IsEmpty() &&
 		!YelkSavedFilePath(FPaths::ProjectSavedDir(), Dump, TEXT(".wav"), DumpFile))
 	{
 		// The dump and its CSV are written where the name says, so a name
@@ -170,7 +169,7 @@ void UYelkCarAudio::LazyStart()
 		}
 		// The test script records, so it needs the dump.
 		float Start = -1.0f;
-		if (FParse::Value(CommandLine, TEXT("YelkAudioTest="), Start) && std::isfinite(Start))
+		if (YelkSwitchValue(TEXT("YelkAudioTest="), Start) && std::isfinite(Start))
 		{
 			TestStart = Start;
 		}
@@ -349,7 +348,7 @@ void UYelkCarAudio::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	if (bStarted)
 	{
-		if (FParse::Param(FCommandLine::Get(), TEXT("YelkReplay")) || !DumpFile.IsEmpty())
+		if (YelkSwitch(TEXT("YelkReplay")) || !DumpFile.IsEmpty())
 		{
 			WriteEventLog();
 		}

@@ -3,10 +3,10 @@
 // YelkCameraRigPlacement.cpp, the camera input in YelkCameraRigInput.cpp.
 #include "Camera/YelkCameraRig.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Pawn/YelkCarPawn.h"
 #include "GameData/YelkClassicData.h"
@@ -157,11 +157,11 @@ void UYelkCameraRig::BeginPlay()
 {
 	Super::BeginPlay();
 	int32 Mode = 0;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkCam="), Mode) && Mode >= 1 && Mode <= 7)
+	if (YelkSwitchValueInRange(TEXT("YelkCam="), Mode))
 	{
 		CameraMode = Mode;
 	}
-	if (FParse::Param(FCommandLine::Get(), TEXT("YelkFollowOpp")))
+	if (YelkSwitch(TEXT("YelkFollowOpp")))
 	{
 		bFollowOpponent = true;
 	}

@@ -178,7 +178,7 @@ void UYelkCameraRig::PlaceTracked(const FYelkFollowedCar& Car, FVector& Location
 		if (!TrackLayout.IsValid())
 		{
 			const AYelkCarPawn* Pawn = GetCarPawn();
-			TrackLayout = GetTrackLayout(Pawn->TrackName);
+			TrackLayout = GetTrackLayout(Pawn->Race.TrackName);
 		}
 		if (TrackLayout.IsValid() && !TrackLayout->Viewpoints.IsEmpty())
 		{

@@ -1,10 +1,10 @@
 #include "Car/YelkCarVisualComponent.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
 #include "Car/YelkCarMaterials.h"
 #include "Car/YelkCarPaints.h"
@@ -38,7 +38,7 @@ UYelkCarVisualComponent::UYelkCarVisualComponent()
 	PrimaryComponentTick.bCanEverTick = true;
 	PrimaryComponentTick.TickGroup = TG_DuringPhysics;
 	float Override = -1.0f;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkBrake="), Override))
+	if (YelkSwitchValue(TEXT("YelkBrake="), Override))
 	{
 		BrakeOverride = Override;
 	}

@@ -3,13 +3,13 @@
 // YelkTrailerMesh.cpp, the load functions in YelkTrailerLoad.cpp.
 #include "Car/YelkTrailerComponent.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Pawn/YelkReferenceHash.h"
 #include "Dom/JsonObject.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
 #include "Math/Matrix.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "ProceduralMeshComponent.h"
 #include "Effects/YelkCarEffects.h"
@@ -17,7 +17,6 @@
 #include "GameData/YelkJsonFile.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "YelkCoreLibrary.h"
 #include "YelkSimulation.h"
 
@@ -70,7 +69,7 @@ UYelkTrailerComponent* UYelkTrailerComponent::CreateTrailerComponent(APawn* Pawn
 void UYelkTrailerComponent::BeginPlay()
 {
 	Super::BeginPlay();
-	bReplayPending = FParse::Param(FCommandLine::Get(), TEXT("YelkTrailerReplay"));
+	bReplayPending = YelkSwitch(TEXT("YelkTrailerReplay"));
 }
 
 void UYelkTrailerComponent::HideTrailer()

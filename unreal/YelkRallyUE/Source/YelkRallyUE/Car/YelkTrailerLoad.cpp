@@ -1,16 +1,14 @@
 // UYelkTrailerComponent: the trailer load in kilograms, kept once for the
 // process, and its place in an options JSON.
+#include "Common/YelkSwitches.h"
 #include "Car/YelkTrailerComponent.h"
 
 #include "Dom/JsonObject.h"
-#include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
-#include "Misc/Parse.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "Loc/YelkLoc.h"
-#include "Pawn/YelkRaceSwitches.h"
 
 namespace
 {
@@ -37,7 +35,7 @@ bool UYelkTrailerComponent::IsTrailerAutomationRun()
 {
 	FString Ignored;
 	return YelkSwitch(TEXT("YelkReplay")) || YelkSwitch(TEXT("YelkTrailerReplay")) ||
-		YelkSwitchValue(TEXT("YelkShots="), Ignored, true) || YelkSwitchValue(TEXT("YelkQuit="), Ignored);
+		YelkSwitchValue(TEXT("YelkShots="), Ignored) || YelkSwitchValue(TEXT("YelkQuit="), Ignored);
 }
 
 double UYelkTrailerComponent::GetTrailerLoadKg()
@@ -53,7 +51,7 @@ double UYelkTrailerComponent::GetTrailerLoadKg()
 		GCachedLoadKg = Saved;
 	}
 	double Given = 0.0;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkTrailer="), Given))
+	if (YelkSwitchValue(TEXT("YelkTrailer="), Given))
 	{
 		GCachedLoadKg = Given;
 	}

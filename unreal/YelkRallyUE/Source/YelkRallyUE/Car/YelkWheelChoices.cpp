@@ -1,7 +1,7 @@
 #include "Car/YelkWheelChoices.h"
 
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
+#include "Common/YelkSwitches.h"
+
 #include "Misc/Paths.h"
 #include "GameData/YelkCatalog.h"
 #include "Settings/YelkIniText.h"
@@ -105,7 +105,7 @@ FYelkWheelChoice GetWheelChoice(const FString& CarId)
 	}
 	FString Override;
 	FYelkWheelChoice Forced;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkWheels="), Override) && SplitLook(Override, Forced))
+	if (YelkSwitchValue(TEXT("YelkWheels="), Override) && SplitLook(Override, Forced))
 	{
 		Choice = Forced;
 	}

@@ -1,5 +1,7 @@
 #include "Damage/YelkCarDamage.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/CameraActor.h"
 #include "Camera/CameraComponent.h"
 #include "Engine/World.h"
@@ -8,8 +10,6 @@
 #include "GameFramework/PlayerController.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "Environment/YelkEnvironment.h"
 #include "Pawn/YelkCarPawn.h"
@@ -104,16 +104,15 @@ UYelkCarDamage::UYelkCarDamage()
 void UYelkCarDamage::BeginPlay()
 {
 	Super::BeginPlay();
-	const TCHAR* CommandLine = FCommandLine::Get();
-	bLog = FParse::Param(CommandLine, TEXT("YelkDmgLog"));
+	bLog = YelkSwitch(TEXT("YelkDmgLog"));
 	float Delay = 0.0f;
-	if (FParse::Value(CommandLine, TEXT("YelkDmgDemo="), Delay))
+	if (YelkSwitchValue(TEXT("YelkDmgDemo="), Delay))
 	{
 		DemoDelay = Delay;
 		DemoStep = 0;
 	}
 	FString View;
-	if (FParse::Value(CommandLine, TEXT("YelkDmgView="), View, false))
+	if (YelkSwitchValue(TEXT("YelkDmgView="), View))
 	{
 		ReadView(View, ViewAngle, ViewDistance, ViewHeight);
 		bView = true;

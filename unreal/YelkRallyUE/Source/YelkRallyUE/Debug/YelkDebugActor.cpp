@@ -1,5 +1,7 @@
 #include "Debug/YelkDebugActor.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/YelkCameraRig.h"
 #include "Components/SceneComponent.h"
 #include "CoreGlobals.h"
@@ -27,7 +29,6 @@
 #include "Misc/App.h"
 #include "Misc/CString.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackActor.h"
 #include "Widgets/SWeakWidget.h"
@@ -174,7 +175,7 @@ void AYelkDebugActor::Tick(float DeltaSeconds)
 void AYelkDebugActor::BuildSolidView()
 {
 	bSolidBuilt = true;
-	FString TrackId = Car != nullptr ? Car->TrackName : FString();
+	FString TrackId = Car != nullptr ? Car->Race.TrackName : FString();
 	if (Car == nullptr && GetWorld() != nullptr)
 	{
 		for (TActorIterator<AYelkTrackActor> It(GetWorld()); It; ++It)
@@ -266,7 +267,7 @@ void AYelkDebugActor::LoadCarBoxes()
 		return;
 	}
 	const TSharedPtr<FJsonObject> Layer = LoadJsonObjectFromFile(
-		FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"), Car->TrackName + TEXT(".layer.json")));
+		FPaths::Combine(UYelkCoreLibrary::RepoDir(), TEXT("data/start"), Car->Race.TrackName + TEXT(".layer.json")));
 	ReadCarBoxes(Layer.Get(), Car->Sim->GetCarId(), CarBoxes);
 }
 
@@ -534,12 +535,12 @@ void AYelkDebugActor::RestartWithOptions(bool bReset)
 	{
 		return;
 	}
-	Car->OptionsJson = AddGravityToOptions(Car->OptionsJson);
+	Car->Race.OptionsJson = AddGravityToOptions(Car->Race.OptionsJson);
 	if (Car->Sim->GetReplayLength() > 0)
 	{
 		return;
 	}
-	Car->Sim->SetOptions(Car->OptionsJson);
+	Car->Sim->SetOptions(Car->Race.OptionsJson);
 	if (bReset)
 	{
 		Car->Sim->ResetRace();
@@ -632,7 +633,7 @@ void SpawnDebugActor(AYelkCarPawn* Pawn)
 	ReadDebugSwitches();
 	if (NeedsOptionsOverride())
 	{
-		Pawn->OptionsJson = AddGravityToOptions(Pawn->OptionsJson);
+		Pawn->Race.OptionsJson = AddGravityToOptions(Pawn->Race.OptionsJson);
 	}
 	AYelkDebugActor* Debug = World->SpawnActorDeferred<AYelkDebugActor>(AYelkDebugActor::StaticClass(), FTransform::Identity);
 	if (Debug != nullptr)

@@ -1,5 +1,7 @@
 #include "Debug/YelkDebugReport.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkCarPaints.h"
 #include "Car/YelkWheelChoices.h"
@@ -18,7 +20,6 @@
 #include "Hud/YelkHUD.h"
 #include "Loc/YelkLoc.h"
 #include "Misc/App.h"
-#include "Misc/CommandLine.h"
 #include "Misc/DateTime.h"
 #include "Misc/EngineVersion.h"
 #include "Misc/FileHelper.h"
@@ -114,8 +115,8 @@ namespace
 		const FYelkCarPose Pose = Sim.GetPose();
 		TSharedPtr<FJsonObject> C = MakeShared<FJsonObject>();
 		C->SetStringField(TEXT("id"), Sim.GetCarId());
-		C->SetStringField(TEXT("snapshot"), Car.TrackName);
-		C->SetStringField(TEXT("options"), Car.OptionsJson);
+		C->SetStringField(TEXT("snapshot"), Car.Race.TrackName);
+		C->SetStringField(TEXT("options"), Car.Race.OptionsJson);
 		C->SetNumberField(TEXT("subSteps"), Sim.SubSteps);
 		C->SetNumberField(TEXT("frame"), T.Frame);
 		C->SetStringField(TEXT("hash"), FString::Printf(TEXT("%08x"), uint32(uint64(T.StateHash) & 0xffffffffu)));
@@ -257,7 +258,7 @@ FString BuildDebugDump(UWorld* World)
 	Root->SetStringField(TEXT("menuTrack"), Settings.TrackName);
 	Root->SetStringField(TEXT("menuCar"), Settings.CarId);
 	Root->SetStringField(TEXT("menuOptions"), Settings.BuildCoreOptionsJson());
-	Root->SetStringField(TEXT("cmdline"), MaskedCommandLine(FCommandLine::Get()));
+	Root->SetStringField(TEXT("cmdline"), MaskedCommandLine(YelkCommandLineText()));
 
 	FString Json;
 	FJsonSerializer::Serialize(Root.ToSharedRef(), TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Json));

@@ -1,5 +1,7 @@
 #include "Debug/YelkDebugState.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Car/YelkCarPaints.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Debug/YelkDebugActor.h"
@@ -7,7 +9,6 @@
 #include "Debug/YelkDebugKeys.h"
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"

@@ -1,5 +1,7 @@
 #include "Effects/YelkCarEffects.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/World.h"
@@ -8,8 +10,6 @@
 #include "GameFramework/PlayerController.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
 #include "Damage/YelkCarDamage.h"
 #include "Environment/YelkEnvironment.h"
@@ -141,10 +141,9 @@ UProceduralMeshComponent* UYelkCarEffects::CreateFxMesh(const TCHAR* Name, int32
 void UYelkCarEffects::BeginPlay()
 {
 	Super::BeginPlay();
-	const TCHAR* CommandLine = FCommandLine::Get();
-	bLog = FParse::Param(CommandLine, TEXT("YelkFxLog"));
+	bLog = YelkSwitch(TEXT("YelkFxLog"));
 	float Demo = 0.0f;
-	if (FParse::Value(CommandLine, TEXT("YelkFxDemo="), Demo))
+	if (YelkSwitchValue(TEXT("YelkFxDemo="), Demo))
 	{
 		DemoStart = Demo;
 		DemoCount = 3;

@@ -1,5 +1,7 @@
 #include "Environment/YelkEnvironment.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/PlayerCameraManager.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/SkyAtmosphereComponent.h"
@@ -12,8 +14,6 @@
 #include "Engine/SkyLight.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
 #include "Environment/YelkWeather.h"
 #include "GameData/YelkJsonFile.h"
@@ -59,7 +59,7 @@ void AYelkEnvironment::BeginPlay()
 	Super::BeginPlay();
 	ReadTimeSwitches();
 	// The horizon kind: the switch, else the track file, kept to 0..4.
-	FParse::Value(FCommandLine::Get(), TEXT("YelkHorizon="), HorizonType);
+	YelkSwitchValue(TEXT("YelkHorizon="), HorizonType);
 	if (HorizonType < 0)
 	{
 		ReadHorizonType();

@@ -8,13 +8,12 @@
 // zone outside -14..14 hours, any of them not finite, and a date that is not
 // on the calendar. A clock beyond the day is used as it is (1500 is 01:00 of
 // the next day) unless it lies more than a year away.
+#include "Common/YelkSwitches.h"
 #include "Environment/YelkEnvironment.h"
 
 #include "Flow/YelkFlowState.h"
-#include "Misc/CommandLine.h"
 #include "Misc/CString.h"
 #include "Misc/DateTime.h"
-#include "Misc/Parse.h"
 #include "Settings/YelkSettings.h"
 
 #include <cmath>
@@ -87,15 +86,18 @@ namespace
 	}
 
 	template <typename T>
-	void ReadBounded(const TCHAR* Switch, T& InOut, double Limit, const TCHAR* What)
+	void ReadBounded(const TCHAR* Switch, T& InOut, const TCHAR* What)
 	{
+		// The range is symmetric about 0: the switch declares its limit.
+		const FYelkSwitchDef* Def = FindYelkSwitch(Switch);
+		const double Limit = Def != nullptr ? Def->Max : 0.0;
 		T Value = InOut;
-		if (!FParse::Value(FCommandLine::Get(), Switch, Value))
+		if (!YelkSwitchValue(Switch, Value))
 		{
 			return;
 		}
 		const double Wide = static_cast<double>(Value);
-		if (std::isfinite(Wide) && Wide >= -Limit && Wide <= Limit)
+		if (std::isfinite(Wide) && IsInYelkSwitchRange(Switch, Wide))
 		{
 			InOut = Value;
 			return;
@@ -110,7 +112,7 @@ void AYelkEnvironment::ReadTimeSwitches()
 	// The kind: the switch's word, else the player's option. An unknown word
 	// still keeps the option from being read.
 	FString Word;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkTime="), Word))
+	if (YelkSwitchValue(TEXT("YelkTime="), Word))
 	{
 		if (!ReadTimeWord(Word, TimeOfDay))
 		{
@@ -125,7 +127,7 @@ void AYelkEnvironment::ReadTimeSwitches()
 
 	// A clock wins over the kind.
 	FString Clock;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkClock="), Clock))
+	if (YelkSwitchValue(TEXT("YelkClock="), Clock))
 	{
 		int64 Minutes = 0;
 		if (ReadClock(Clock, Minutes))
@@ -144,13 +146,13 @@ void AYelkEnvironment::ReadTimeSwitches()
 	}
 
 	// The place.
-	ReadBounded(TEXT("YelkLat="), Latitude, 90.0, TEXT("a latitude"));
-	ReadBounded(TEXT("YelkLon="), Longitude, 180.0, TEXT("a longitude"));
-	ReadBounded(TEXT("YelkTz="), TimeZoneHours, 14.0, TEXT("a time zone in hours"));
+	ReadBounded(TEXT("YelkLat="), Latitude, TEXT("a latitude"));
+	ReadBounded(TEXT("YelkLon="), Longitude, TEXT("a longitude"));
+	ReadBounded(TEXT("YelkTz="), TimeZoneHours, TEXT("a time zone in hours"));
 
 	// The date, only a whole and valid one.
 	FString Date;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkDate="), Date))
+	if (YelkSwitchValue(TEXT("YelkDate="), Date))
 	{
 		if (!ReadDate(Date, Year, Month, Day))
 		{

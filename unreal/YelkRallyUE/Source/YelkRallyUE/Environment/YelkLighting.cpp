@@ -1,8 +1,8 @@
 #include "Environment/YelkLighting.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "HAL/IConsoleManager.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 
 #include <cmath>
 
@@ -58,7 +58,7 @@ int32 ReadClampedCVarInt(const TCHAR* Name, const TCHAR* Switch, int32 Default, 
 		if (!bSwitchApplied)
 		{
 			bSwitchApplied = true;
-			if (FParse::Value(FCommandLine::Get(), Switch, Wanted))
+			if (YelkSwitchValue(Switch, Wanted))
 			{
 				// At the options' own priority: the switch wins over what they
 				// set before it, and their later changes win over the switch.

@@ -1,12 +1,12 @@
 #include "Environment/YelkVegAssets.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
 #include "Materials/MaterialInterface.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Settings/YelkQuality.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -156,7 +156,7 @@ void ApplyVegSwitches()
 	{
 		GetVegCVar(S.Variable, S.Default);
 		int32 Value = 0;
-		if (FParse::Value(FCommandLine::Get(), S.Switch, Value))
+		if (YelkSwitchValue(S.Switch, Value))
 		{
 			// By console, as the options store mirrors the options: a switch given
 			// on the command line wins over the saved options.

@@ -1,5 +1,7 @@
 #include "Environment/YelkVegetation.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/CameraActor.h"
 #include "Camera/CameraComponent.h"
 #include "Car/YelkCarPreview.h"
@@ -14,11 +16,8 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Math/Matrix.h"
 #include "Misc/CString.h"
-#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
 
@@ -110,7 +109,7 @@ void AYelkVegetation::BeginPlay()
 {
 	Super::BeginPlay();
 	ApplyVegSwitches();
-	bVegStat = FParse::Param(FCommandLine::Get(), TEXT("YelkVegStat"));
+	bVegStat = YelkSwitch(TEXT("YelkVegStat"));
 	StartViewCamera();
 	SpawnStageCars(GetWorld());
 	Build();
@@ -376,7 +375,7 @@ int32 AYelkVegetation::BuildFarTufts()
 void AYelkVegetation::StartViewCamera()
 {
 	FString Value;
-	if (!YelkSwitchValue(TEXT("YelkVegView="), Value, true))
+	if (!YelkSwitchValue(TEXT("YelkVegView="), Value))
 	{
 		return;
 	}

@@ -7,6 +7,7 @@
 // therefore never assumes its last values are still in place: it keeps the
 // base it found and the value it applied, restores the base only when its
 // own value is still there, and puts itself on top of every new base.
+#include "Common/YelkSwitches.h"
 #include "Environment/YelkWeather.h"
 
 #include "Components/ExponentialHeightFogComponent.h"
@@ -18,8 +19,6 @@
 #include "HAL/IConsoleManager.h"
 #include "Materials/MaterialInterface.h"
 #include "Materials/MaterialParameterCollection.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
 #include "Track/YelkGameMaterials.h"
 #include "Track/YelkTrackActor.h"
@@ -90,7 +89,7 @@ float GetWeatherAmount(const TCHAR* CVarName, const TCHAR* Switch, bool& bOnceFl
 	{
 		bOnceFlag = true;
 		float Wanted = 0.0f;
-		if (Variable != nullptr && FParse::Value(FCommandLine::Get(), Switch, Wanted))
+		if (Variable != nullptr && YelkSwitchValue(Switch, Wanted))
 		{
 			// 1 means all of it; above 1 the value is a percentage.
 			Variable->Set(*FString::Printf(TEXT("%g"), static_cast<double>(Wanted > 1.0f ? Wanted * 0.01f : Wanted)),

@@ -1,5 +1,7 @@
 #include "Flow/YelkFlowActor.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/CameraActor.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/Engine.h"
@@ -133,7 +135,7 @@ EYelkMenuPage AYelkFlowActor::ReadScreenSwitch(EYelkMenuPage Page)
 	GYelkScreenConsumed = true;
 	ScreenValue = Value;
 	FString Shots;
-	if (YelkSwitchValue(TEXT("YelkShots="), Shots, true))
+	if (YelkSwitchValue(TEXT("YelkShots="), Shots))
 	{
 		ShotTimes = YelkReadSecondsList(Shots);
 	}

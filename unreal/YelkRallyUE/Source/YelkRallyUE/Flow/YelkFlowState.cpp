@@ -1,7 +1,8 @@
 #include "Flow/YelkFlowState.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Flow/YelkEarlyAccess.h"
-#include "Pawn/YelkRaceSwitches.h"
 
 bool GYelkRaceMode = false;
 EYelkMenuPage GYelkNextMenuPage = EYelkMenuPage::Main;
@@ -52,7 +53,7 @@ bool IsExternalAutomationRun()
 	{
 		return false;
 	}
-	return YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Value, true) || YelkSwitchValue(TEXT("YelkQuit="), Value);
+	return YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Value) || YelkSwitchValue(TEXT("YelkQuit="), Value);
 }
 
 bool IsMenuMode()

@@ -1,20 +1,23 @@
 #include "Flow/YelkRaceStart.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
 #include "Flow/YelkFlowServices.h"
 #include "Flow/YelkFlowState.h"
+#include "Flow/YelkRaceRequestSources.h"
 #include "GameData/YelkCatalog.h"
 #include "GameData/YelkClassicData.h"
 #include "GameData/YelkJsonFile.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
-#include "Misc/CString.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Loc/YelkLoc.h"
 #include "Pawn/YelkGameMode.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Replay/YelkReplaySelection.h"
+#include "Replay/YelkReplayToast.h"
 #include "Settings/YelkSettings.h"
 #include "Templates/UniquePtr.h"
 #include "YelkCarIds.h"
@@ -29,19 +32,6 @@ namespace
 		return YelkIsSafeDataName(Track) &&
 			   FPaths::FileExists(FPaths::Combine(UYelkCoreLibrary::GeneratedDataDir(), FString::Printf(TEXT("track_%s.json"), *Track)));
 	}
-
-	// The catalogue lets the player pick any drivable car on the track.
-	bool IsFreeCarTrack(const FString& Track)
-	{
-		const FYelkTrackInfo* Info = FYelkCatalog::Get().FindTrack(Track);
-		return Info != nullptr && Info->bFreeCar;
-	}
-
-	bool IsDrivableCar(const FString& Car)
-	{
-		const FYelkCarInfo* Info = FYelkCatalog::Get().FindCar(Car);
-		return Info != nullptr && Info->bDrivable;
-	}
 }
 
 void ParseRaceOptions()
@@ -51,104 +41,64 @@ void ParseRaceOptions()
 		return;
 	}
 	FYelkSettings& Settings = FYelkSettings::Get();
-	FString Value;
-	if (YelkSwitchValue(TEXT("YelkTrack="), Value))
+	const FYelkRaceSwitches Switches = ReadRaceSwitches();
+	if (Switches.bTrack)
 	{
-		Settings.TrackName = Value.ToUpper();
+		Settings.TrackName = Switches.Track;
 	}
-	if (YelkSwitchValue(TEXT("YelkCar="), Value))
+	if (Switches.bCar)
 	{
-		Settings.CarId = Value.ToUpper();
+		Settings.CarId = Switches.Car;
 	}
-	if (YelkSwitchValue(TEXT("YelkGear="), Value))
+	if (Switches.bGear)
 	{
-		Settings.bManualGear = Value.Equals(TEXT("manual"), ESearchCase::IgnoreCase);
+		Settings.bManualGear = Switches.bManualGear;
 	}
-	if (YelkSwitchValue(TEXT("YelkOpp="), Value))
+	if (Switches.bOpponent)
 	{
-		// Text that is no number reads as 0: no opponent.
-		const int32 Opponent = FCString::Atoi(*Value);
-		Settings.Opponent = Opponent < 1 ? 0 : FMath::Min(Opponent, 6);
+		Settings.Opponent = Switches.Opponent;
 	}
-	if (YelkSwitchValue(TEXT("YelkOppCar="), Value) && Value.Len() == 4)
+	if (Switches.bOppCar)
 	{
-		Settings.OppCar = Value.ToUpper();
+		Settings.OppCar = Switches.OppCar;
 	}
 	GYelkRaceOptionsParsed = true;
 }
 
-void SelectStartTrack(AYelkGameMode* GameMode)
+FYelkRaceRequest BuildRaceRequest()
 {
-	if (GameMode == nullptr || IsExternalAutomationRun())
+	FYelkRaceRequest Request;
+	if (IsExternalAutomationRun())
 	{
-		return;
+		// The command line's track and switches alone.
+		const FYelkRaceSwitches Switches = ReadRaceSwitches();
+		if (Switches.bTrack)
+		{
+			Request.LevelTrack = Switches.Track;
+			Request.TrackName = Switches.Track;
+		}
+		return RaceRequestFromSwitches(Request);
 	}
 	ParseRaceOptions();
-	FString ReplayTrack;
-	if (GYelkRaceMode && PreparePendingReplay(ReplayTrack))
-	{
-		GameMode->Track = ReplayTrack;
-		return;
-	}
 	FYelkSettings& Settings = FYelkSettings::Get();
+	if (GYelkRaceMode && !Settings.ChosenReplayFile.IsEmpty())
+	{
+		const FString Path = Settings.ChosenReplayFile;
+		if (RaceRequestFromReplayFile(Path, Settings.BuildCoreOptionsJson(), Request))
+		{
+			GYelkLoadedReplayPath = Path;
+			GYelkReplayCoreStart = Request.bReplayCoreStart;
+			return RaceRequestFromSwitches(Request);
+		}
+		SetReplayToast(FYelkLoc::Format(TEXT("replay.load_fail"), { Path }));
+		Settings.ChosenReplayFile.Empty();
+	}
 	if (!HasTrackData(Settings.TrackName))
 	{
 		UE_LOG(LogYelkRaceStart, Warning, TEXT("track %s has no generated track file; TEST instead"), *Settings.TrackName);
 		Settings.TrackName = TEXT("TEST");
 	}
-	GameMode->Track = Settings.TrackName;
-}
-
-void ApplySelectionToPawn(AYelkCarPawn* Pawn)
-{
-	if (Pawn == nullptr || IsExternalAutomationRun())
-	{
-		return;
-	}
-	ParseRaceOptions();
-	if (GYelkRaceMode && ApplyReplaySelection(Pawn))
-	{
-		return;
-	}
-	const FYelkSettings& Settings = FYelkSettings::Get();
-	Pawn->OptionsJson = Settings.BuildCoreOptionsJson();
-	Pawn->bManualGear = Settings.bManualGear;
-	Pawn->Opponent = Settings.Opponent;
-	Pawn->OppCar = Settings.OppCar;
-
-	const FString& Track = Settings.TrackName;
-	const FString& Car = Settings.CarId;
-	const FYelkCatalog& Catalog = FYelkCatalog::Get();
-	// A car or an opponent named on the command line is the pawn's to start:
-	// its race switches bring their own track, model and gearbox, also for a
-	// track the catalogue does not hold. The selection names the track only.
-	FString Ignored;
-	if (YelkSwitchValue(TEXT("YelkCar="), Ignored) || YelkSwitchValue(TEXT("YelkOpp="), Ignored))
-	{
-		FString StartName = Track;
-		CanStartRace(Track, Car, &StartName);
-		Pawn->TrackName = StartName;
-		Pawn->StartCar.Empty();
-		return;
-	}
-	if (Catalog.CanDrive(Track, Car) && IsFreeCarTrack(Track) && IsDrivableCar(Car))
-	{
-		Pawn->TrackName = Track;
-		Pawn->StartCar = Car;
-		return;
-	}
-	const FString DefaultCar = YelkDefaultCarId();
-	if (Catalog.CanDrive(Track, DefaultCar) && IsFreeCarTrack(Track))
-	{
-		Pawn->TrackName = Track;
-		Pawn->StartCar = DefaultCar;
-		return;
-	}
-	// A track with a fixed car starts from a snapshot with that car in it.
-	FString StartName = Track;
-	CanStartRace(Track, Car, &StartName);
-	Pawn->TrackName = StartName;
-	Pawn->StartCar.Empty();
+	return RaceRequestFromSwitches(RaceRequestFromSelection(Settings, ReadRaceSwitches().NameTheRace()));
 }
 
 void SpawnFlowActor(AYelkGameMode* GameMode)

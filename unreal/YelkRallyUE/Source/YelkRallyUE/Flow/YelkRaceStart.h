@@ -1,32 +1,30 @@
-// The race start from the menu's selection.
+// The race start of a level start.
 //
 // The menu's choice of track, car, gearbox and opponent lives in the settings
-// store and crosses the level re-open there. These are the game mode's three
-// hooks that turn it into a race (SelectStartTrack before the track is built,
-// ApplySelectionToPawn while the player's pawn is spawned, SpawnFlowActor
-// after the engine's StartPlay), the one-time reading of the race switches,
-// the test whether a track and car can be raced, and small queries of the
-// generated data's manifest and the car names.
+// store and crosses the level re-open there, as does a replay chosen in the
+// list. BuildRaceRequest turns the start's source into the one race request
+// the game mode keeps and hands to the player's pawn; the race switches are
+// read into the settings store once per process. Beside it: the spawn of the
+// screen-flow actor after the engine's StartPlay, the test whether a track
+// and car can be raced, and small queries of the generated data's manifest
+// and the car names.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "YelkRaceRequest.h"
 
-class AYelkCarPawn;
 class AYelkGameMode;
 
 // Reads YelkTrack=, YelkCar=, YelkGear=, YelkOpp= and YelkOppCar= into the
 // settings store (in memory), once per process.
 YELKRALLYUE_API void ParseRaceOptions();
 
-// The game mode's Track: a pending replay's track in race mode, else the
-// settings' track, which becomes "TEST" when it has no generated track file.
-// Nothing in an external automation run.
-YELKRALLYUE_API void SelectStartTrack(AYelkGameMode* GameMode);
-// The selection onto the pawn being spawned: a chosen replay's header, else
-// the core options, gearbox and opponent of the settings and the start (the
-// selected car on a free-car track, the default car there, else the start
-// snapshot CanStartRace names). Nothing in an external automation run.
-YELKRALLYUE_API void ApplySelectionToPawn(AYelkCarPawn* Pawn);
+// The race of this level start, with the race switches over its source: in
+// an external automation run the command line alone; in race mode a chosen
+// replay whose header reads (else the load-failure toast); otherwise the
+// menu's selection, whose track becomes "TEST" when it has no generated
+// track file.
+YELKRALLYUE_API FYelkRaceRequest BuildRaceRequest();
 // Applies the start-up display options and spawns the screen-flow actor.
 YELKRALLYUE_API void SpawnFlowActor(AYelkGameMode* GameMode);
 

@@ -1,5 +1,7 @@
 #include "Hud/YelkHUD.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Hud/YelkBikeHud.h"
 
 #include "Engine/Canvas.h"
@@ -13,7 +15,6 @@
 #include "YelkSimulation.h"
 #include "Loc/YelkLoc.h"
 #include "Styling/CoreStyle.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 #include "Engine/Texture2D.h"
 #include "Flow/YelkEarlyAccess.h"
@@ -47,7 +48,7 @@ void AYelkHUD::BeginPlay()
 {
 	Super::BeginPlay();
 	FString Value;
-	if (YelkSwitchValue(TEXT("YelkShots="), Value, true) && !YelkSwitch(TEXT("YelkShotUI")))
+	if (YelkSwitchValue(TEXT("YelkShots="), Value) && !YelkSwitch(TEXT("YelkShotUI")))
 	{
 		bShowHud = false;
 	}
@@ -101,7 +102,7 @@ void AYelkHUD::DrawHUD()
 	}
 	if (!Layout)
 	{
-		Layout = GetTrackLayout(Pawn->TrackName);
+		Layout = GetTrackLayout(Pawn->Race.TrackName);
 		BuildMapTexture();
 	}
 	const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Pawn->Camera);

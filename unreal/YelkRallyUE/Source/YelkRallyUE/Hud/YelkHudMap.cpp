@@ -237,6 +237,6 @@ void AYelkHUD::DrawTrackMap(const AYelkCarPawn& Pawn, double W, double H)
 	Heading(*Pawn.CarRoot, Pawn.Sim->ModelForwardSign, HX, HY, RawX, RawY);
 	const double Turn = RawX == 0.0 && RawY == 0.0 ? 0.0 : std::atan2(RawX, -RawY) * (180.0 / 3.14159265358979323846);
 	Centred(TexArrow, OnMap(Pawn.CarRoot->GetComponentLocation()), 34.0 * U, YelkHudColors::Arrow, Turn);
-	DrawHudText(Pawn.TrackName, static_cast<float>(W * 0.5), static_cast<float>(T + 16.0 * U), static_cast<float>(17.0 * U),
+	DrawHudText(Pawn.Race.TrackName, static_cast<float>(W * 0.5), static_cast<float>(T + 16.0 * U), static_cast<float>(17.0 * U),
 		YelkHudColors::Text, true, TEXT("Bold"));
 }

@@ -1,14 +1,12 @@
 // The input's part of a level start.
+#include "Common/YelkSwitches.h"
 #include "Input/YelkInputConfig.h"
 
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Pages/YelkControls.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Input/YelkTouchPad.h"
 
 namespace
@@ -62,7 +60,7 @@ void InitInputForWorld(UWorld* World)
 	{
 		return;
 	}
-	if (FParse::Param(FCommandLine::Get(), TEXT("YelkTouch")) || Config.Touch == 1)
+	if (YelkSwitch(TEXT("YelkTouch")) || Config.Touch == 1)
 	{
 		ShowTouchPad(World, true);
 	}

@@ -1,12 +1,12 @@
 #include "Loc/YelkLoc.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "YelkCoreLibrary.h"
 
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
-#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -147,7 +147,7 @@ void FYelkLoc::Init()
 	}
 
 	FString Switch;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkLang="), Switch) && !Switch.IsEmpty())
+	if (YelkSwitchValue(TEXT("YelkLang="), Switch) && !Switch.IsEmpty())
 	{
 		CurrentCode = Switch.ToLower();
 		bChosenBySwitch = true;

@@ -2,6 +2,7 @@
 // start, the settings swap and its restore, the world hook), and the
 // command-line automation that connects, joins a lobby, readies, starts,
 // takes screenshots and quits by itself.
+#include "Common/YelkSwitches.h"
 #include "Net/YelkNetSubsystem.h"
 #include "Net/YelkNetPassword.h"
 #include "Net/YelkNetRace.h"
@@ -17,8 +18,6 @@
 #include "HAL/PlatformTime.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "Math/UnrealMathUtility.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
@@ -74,13 +73,13 @@ namespace
 void UYelkNetSubsystem::ReadAutomationOptions(const TCHAR* CommandLine)
 {
 	FString Address;
-	if (!FParse::Value(CommandLine, TEXT("YelkConnect="), Address))
+	if (!YelkSwitchValue(TEXT("YelkConnect="), Address, CommandLine))
 	{
 		return;
 	}
 	bAutomation = true;
 	FString Name;
-	if (!FParse::Value(CommandLine, TEXT("YelkNetName="), Name) || Name.IsEmpty())
+	if (!YelkSwitchValue(TEXT("YelkNetName="), Name, CommandLine) || Name.IsEmpty())
 	{
 		Name = FString::Printf(TEXT("UE%d"), 100 + std::rand() % 900);
 	}
@@ -90,24 +89,24 @@ void UYelkNetSubsystem::ReadAutomationOptions(const TCHAR* CommandLine)
 	{
 		AutoTestLog(TEXT("heslo serveru nepoužito: ") + PasswordError);
 	}
-	FParse::Value(CommandLine, TEXT("YelkNetLobby="), AutoLobby);
-	bAutoStart = FParse::Param(CommandLine, TEXT("YelkNetStart"));
+	YelkSwitchValue(TEXT("YelkNetLobby="), AutoLobby, CommandLine);
+	bAutoStart = YelkSwitch(TEXT("YelkNetStart"), CommandLine);
 	FString Shots;
-	if (FParse::Value(CommandLine, TEXT("YelkNetShots="), Shots, false))
+	if (YelkSwitchValue(TEXT("YelkNetShots="), Shots, CommandLine))
 	{
 		ShotTimes = YelkReadSecondsList(Shots);
 	}
 	float Quit = 0.0f;
-	if (FParse::Value(CommandLine, TEXT("YelkNetQuit="), Quit))
+	if (YelkSwitchValue(TEXT("YelkNetQuit="), Quit, CommandLine))
 	{
 		QuitAfterSeconds = Quit;
 	}
 	FString Script;
-	if (FParse::Value(CommandLine, TEXT("YelkNetDrive="), Script))
+	if (YelkSwitchValue(TEXT("YelkNetDrive="), Script, CommandLine))
 	{
 		FString DriveError;
 		float Delay = 0.0f;
-		FParse::Value(CommandLine, TEXT("YelkNetDriveDelay="), Delay);
+		YelkSwitchValue(TEXT("YelkNetDriveDelay="), Delay, CommandLine);
 		AutoDriver.DelaySteps = YelkDriveDelaySteps(Delay);
 		if (YelkLoadDriveScript(Script, AutoDriver.Inputs, DriveError))
 		{

@@ -1,10 +1,9 @@
+#include "Common/YelkSwitches.h"
 #include "Net/YelkNetSubsystem.h"
 
 #include "HAL/FileManager.h"
 #include "HAL/YelkPrivateFile.h"
-#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 
 namespace
@@ -89,7 +88,7 @@ FString UYelkNetSubsystem::GetIdentityKeyPath() const
 	// YelkNetIdentity= names the file; only its last path component counts,
 	// so the file always lies in the YelkNet folder.
 	FString Name;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkNetIdentity="), Name))
+	if (YelkSwitchValue(TEXT("YelkNetIdentity="), Name))
 	{
 		while (Name.EndsWith(TEXT("/")) || Name.EndsWith(TEXT("\\")))
 		{

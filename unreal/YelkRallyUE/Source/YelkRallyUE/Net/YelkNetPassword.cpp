@@ -1,10 +1,11 @@
 #include "Net/YelkNetPassword.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/YelkPrivateFile.h"
 #include "Misc/FileHelper.h"
-#include "Misc/Parse.h"
 
 namespace
 {
@@ -54,11 +55,11 @@ bool YelkReadNetPassword(const TCHAR* CommandLine, FString& OutPassword, FString
 	OutPassword.Reset();
 	OutError.Reset();
 	FString Path;
-	if (FParse::Value(CommandLine, TEXT("YelkNetPasswordFile="), Path))
+	if (YelkSwitchValue(TEXT("YelkNetPasswordFile="), Path, CommandLine))
 	{
 		return ReadPasswordFile(Path, OutPassword, OutError);
 	}
-	if (FParse::Value(CommandLine, PasswordSwitch, OutPassword))
+	if (YelkSwitchValue(PasswordSwitch, OutPassword, CommandLine))
 	{
 		return true;
 	}

@@ -1,4 +1,6 @@
 #include "Net/YelkNetSubsystem.h"
+
+#include "Common/YelkSwitches.h"
 #include "Net/YelkNetConstants.h"
 #include "Net/YelkServerText.h"
 #include "Settings/YelkSettings.h"
@@ -7,7 +9,6 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
-#include "Misc/CommandLine.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "UObject/WeakObjectPtr.h"
@@ -93,7 +94,7 @@ void UYelkNetSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	StartSeconds = FPlatformTime::Seconds();
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UYelkNetSubsystem::Tick));
 	WorldInitHandle = FWorldDelegates::OnWorldInitializedActors.AddUObject(this, &UYelkNetSubsystem::OnWorldStart);
-	ReadAutomationOptions(FCommandLine::Get());
+	ReadAutomationOptions(YelkCommandLineText());
 }
 
 void UYelkNetSubsystem::Deinitialize()

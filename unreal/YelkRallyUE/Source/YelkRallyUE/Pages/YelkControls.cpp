@@ -2,10 +2,10 @@
 // YelkControlsWidgets.cpp.
 #include "Pages/YelkControls.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Widgets/SOverlay.h"
 #include "Pages/YelkControlsStyle.h"
 #include "Loc/YelkLoc.h"
@@ -40,7 +40,7 @@ void SYelkControlsPage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 	OnClose = InOnClose;
 	Model.GetConfig().ChangeOpenPages(true);
 	// Automation opens the page straight into the capture of Throttle's first key.
-	if (FParse::Param(FCommandLine::Get(), TEXT("YelkControlsCapture")))
+	if (YelkSwitch(TEXT("YelkControlsCapture")))
 	{
 		Capture.Start(static_cast<int32>(EYelkAction::Throttle), 0);
 	}

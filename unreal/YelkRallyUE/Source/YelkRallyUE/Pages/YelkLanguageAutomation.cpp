@@ -1,6 +1,7 @@
 #include "Pages/YelkLanguageAutomation.h"
 
-#include "Misc/Parse.h"
+#include "Common/YelkSwitches.h"
+
 
 namespace
 {
@@ -9,7 +10,7 @@ namespace
 		FString Text;
 		TArray<FString> Items;
 		// The list holds commas, so the value runs to the next blank.
-		if (FParse::Value(CommandLine, Option, Text, false))
+		if (YelkSwitchValue(Option, Text, CommandLine))
 		{
 			Text.ParseIntoArray(Items, TEXT(","), true);
 		}
@@ -25,7 +26,7 @@ FYelkLanguageAutomationPlan FYelkLanguageAutomationPlan::FromCommandLine(const T
 		Plan.ShotTimes.Add(FCString::Atof(*Item));
 	}
 	Plan.Keys = ReadList(CommandLine, TEXT("YelkLangSim="));
-	FParse::Value(CommandLine, TEXT("YelkQuit="), Plan.QuitTime);
+	YelkSwitchValue(TEXT("YelkQuit="), Plan.QuitTime, CommandLine);
 	return Plan;
 }
 

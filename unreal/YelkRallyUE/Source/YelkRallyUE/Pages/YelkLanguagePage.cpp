@@ -1,9 +1,9 @@
 #include "Pages/YelkLanguagePage.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformMisc.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
@@ -111,7 +111,7 @@ void SYelkLanguagePage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 		Codes.Add(TEXT("en"));
 	}
 	FYelkSystemLanguage System;
-	FParse::Value(FCommandLine::Get(), TEXT("YelkSysLang="), System.CommandLineTag);
+	YelkSwitchValue(TEXT("YelkSysLang="), System.CommandLineTag);
 	System.DefaultLanguage = FPlatformMisc::GetDefaultLanguage();
 	System.DefaultLocale = FPlatformMisc::GetDefaultLocale();
 	Selected = FindLanguageIndex(Codes, GetWantedLanguage(System));

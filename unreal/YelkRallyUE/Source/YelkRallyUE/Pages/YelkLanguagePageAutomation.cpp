@@ -1,6 +1,7 @@
 // The language page's screenshot run (YelkScreen=language): a function on
 // the core ticker shows the page, presses the listed keys, takes the shots
 // and asks the engine to leave, logging each step to the automation log.
+#include "Common/YelkSwitches.h"
 #include "Pages/YelkLanguagePage.h"
 
 #include "Containers/Ticker.h"
@@ -10,14 +11,12 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
-#include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "UnrealClient.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pages/YelkLanguageAutomation.h"
 #include "Loc/YelkLoc.h"
-#include "Pawn/YelkRaceSwitches.h"
 
 namespace
 {
@@ -152,6 +151,6 @@ void RunLanguagePageAutomation(UWorld* World)
 	}
 	TSharedRef<FLanguageRun> Run = MakeShared<FLanguageRun>();
 	Run->World = World;
-	Run->Plan = FYelkLanguageAutomationPlan::FromCommandLine(FCommandLine::Get());
+	Run->Plan = FYelkLanguageAutomationPlan::FromCommandLine(YelkCommandLineText());
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("YelkLanguagePage"), 0.0f, [Run](float DeltaTime) { return TickRun(Run, DeltaTime); });
 }

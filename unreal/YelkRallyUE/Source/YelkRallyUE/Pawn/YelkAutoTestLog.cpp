@@ -1,10 +1,11 @@
 #include "Pawn/YelkAutoTestLog.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkRaceSwitches.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkAuto, Log, All);
 
@@ -35,7 +36,7 @@ FString GetAutoTestLogPath()
 bool AutoTestLogRequested()
 {
 	FString Ignored;
-	return YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Ignored, true) ||
+	return YelkSwitch(TEXT("YelkReplay")) || YelkSwitchValue(TEXT("YelkShots="), Ignored) ||
 		   YelkSwitchValue(TEXT("YelkQuit="), Ignored) || YelkSwitchValue(TEXT("YelkScreen="), Ignored);
 }
 

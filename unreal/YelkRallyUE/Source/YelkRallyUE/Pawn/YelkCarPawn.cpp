@@ -1,15 +1,15 @@
 // AYelkCarPawn: construction, the level start, the car visual and the pose.
 #include "Pawn/YelkCarPawn.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/CameraComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
 #include "Logging/LogMacros.h"
-#include "Misc/CommandLine.h"
 #include "Misc/DateTime.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "ProceduralMeshComponent.h"
 #include "Pawn/YelkAutoTestLog.h"
@@ -63,7 +63,6 @@ AYelkCarPawn::AYelkCarPawn()
 	Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	Camera = CreateDefaultSubobject<UYelkCameraRig>(TEXT("Camera"));
 	Camera->SetupAttachment(CarRoot);
-	OppCar = DefaultOpponentCarId();
 }
 
 void AYelkCarPawn::BeginPlay()
@@ -86,11 +85,10 @@ void AYelkCarPawn::BeginPlay()
 	AutoTestLog(TEXT("data (GeneratedDataDir): ") + UYelkCoreLibrary::GeneratedDataDir());
 	AutoTestLog(TEXT("YELK_REPO: ") + FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_REPO")));
 
-	ReadCoreOptionSwitches();
-	ReadRaceSwitches();
+	AutoTestLog(TEXT("volby jádra: ") + Race.OptionsJson);
 
 	FString Error;
-	if (!StartRace(Error))
+	if (!Sim->StartRequest(Race, Error))
 	{
 		// On standard error too: a headless run has no screen, and the
 		// automation log is only written when a switch asks for it.
@@ -116,84 +114,6 @@ void AYelkCarPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	Super::EndPlay(EndPlayReason);
 }
 
-void AYelkCarPawn::ReadCoreOptionSwitches()
-{
-	// The items are set into the parsed options, never spliced into the text,
-	// so a value cannot break the JSON or add members of its own.
-	FString Items;
-	if (YelkSwitchValue(TEXT("YelkOpts="), Items, true))
-	{
-		TArray<FString> Rejected;
-		OptionsJson = YelkSetCoreOptions(OptionsJson, Items, Rejected);
-		for (const FString& Item : Rejected)
-		{
-			UE_LOG(LogYelkPawn, Warning, TEXT("YelkOpts=: item ignored: %s"), *Item);
-		}
-	}
-	AutoTestLog(TEXT("volby jádra: ") + OptionsJson);
-}
-
-void AYelkCarPawn::ReadRaceSwitches()
-{
-	FString CarSwitch;
-	const bool bCarGiven = YelkSwitchValue(TEXT("YelkCar="), CarSwitch);
-	FString TrackSwitch;
-	const bool bTrackGiven = YelkSwitchValue(TEXT("YelkTrack="), TrackSwitch);
-
-	// The car switch brings its track, model and gearbox switches with it.
-	if (StartCar.IsEmpty() && bCarGiven)
-	{
-		StartCar = CarSwitch;
-		if (bTrackGiven)
-		{
-			TrackName = TrackSwitch;
-		}
-		if (YelkSwitch(TEXT("YelkSim")) && !YelkSetCoreOption(OptionsJson, TEXT("sim"), TEXT("true")))
-		{
-			UE_LOG(LogYelkPawn, Warning, TEXT("YelkSim: the core options are no JSON object"));
-		}
-		FString Gear;
-		if (YelkSwitchValue(TEXT("YelkGear="), Gear))
-		{
-			bManualGear = Gear.Equals(TEXT("manual"), ESearchCase::IgnoreCase);
-		}
-	}
-
-	// An opponent switch alone races the default car against it.
-	int32 OpponentSwitch = 0;
-	if (FParse::Value(FCommandLine::Get(), TEXT("YelkOpp="), OpponentSwitch))
-	{
-		Opponent = OpponentSwitch;
-		if (StartCar.IsEmpty() && Opponent > 0)
-		{
-			StartCar = bCarGiven ? CarSwitch : YelkDefaultCarId();
-			if (bTrackGiven)
-			{
-				TrackName = TrackSwitch;
-			}
-		}
-	}
-
-	FString OppCarSwitch;
-	if (YelkSwitchValue(TEXT("YelkOppCar="), OppCarSwitch) && OppCarSwitch.Len() == 4)
-	{
-		OppCar = OppCarSwitch;
-	}
-
-	if (!StartCar.IsEmpty() && Opponent > 0)
-	{
-		Sim->Opponent = FMath::Clamp(Opponent, 0, 6);
-		Sim->OppCar = OppCar.Len() == 4 ? OppCar : DefaultOpponentCarId();
-		Sim->OppSetupByte = 0;
-	}
-}
-
-bool AYelkCarPawn::StartRace(FString& Error)
-{
-	return StartCar.IsEmpty() ? Sim->StartFromRepo(TrackName, bManualGear, OptionsJson, Error)
-							  : Sim->StartTrack(TrackName, StartCar, bManualGear, OptionsJson, Error);
-}
-
 void AYelkCarPawn::FinishStart()
 {
 	FString Error;
@@ -205,8 +125,8 @@ void AYelkCarPawn::FinishStart()
 	}
 	else
 	{
-		AutoTestLog(FString::Printf(TEXT("start: trať %s, auto %s (%s, %s), model auta načten"), *TrackName, *CarId,
-			StartCar.IsEmpty() ? TEXT("startovní snímek") : TEXT("start jádra z .TRK"),
+		AutoTestLog(FString::Printf(TEXT("start: trať %s, auto %s (%s, %s), model auta načten"), *Race.TrackName, *CarId,
+			Race.StartCar.IsEmpty() ? TEXT("startovní snímek") : TEXT("start jádra z .TRK"),
 			Sim->IsManualGear() ? TEXT("ruční") : TEXT("automat")));
 		const FYelkWheelChoice Look = GetWheelChoice(CarId);
 		AutoTestLog(FString::Printf(TEXT("kola: %s / %s"), *Look.Design, *Look.Finish));
@@ -225,7 +145,7 @@ void AYelkCarPawn::FinishStart()
 
 	bAutoRefRun = YelkSwitch(TEXT("YelkReplay"));
 	FString Shots;
-	if (!IsPageScreenRun() && YelkSwitchValue(TEXT("YelkShots="), Shots, true))
+	if (!IsPageScreenRun() && YelkSwitchValue(TEXT("YelkShots="), Shots))
 	{
 		ShotTimes.Append(YelkReadSecondsList(Shots));
 	}
@@ -235,7 +155,7 @@ void AYelkCarPawn::FinishStart()
 void AYelkCarPawn::ReadQuitSwitch()
 {
 	float Quit = 0.0f;
-	if (!IsPageScreenRun() && FParse::Value(FCommandLine::Get(), TEXT("YelkQuit="), Quit))
+	if (!IsPageScreenRun() && YelkSwitchValue(TEXT("YelkQuit="), Quit))
 	{
 		QuitTime = Quit;
 	}

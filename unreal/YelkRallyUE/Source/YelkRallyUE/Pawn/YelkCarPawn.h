@@ -1,7 +1,7 @@
 // AYelkCarPawn: the player's car.
 //
 // At its BeginPlay it creates the race's UYelkSimulation and the components
-// around it, reads the race switches of the command line, starts the race,
+// around it, starts the race its request names,
 // builds the visible car and places it. Every frame it polls the action keys,
 // turns the player's input (or the autopilot's) into the driver input,
 // advances the simulation on its fixed clock and moves the car to the
@@ -9,7 +9,7 @@
 // screenshots and quitting at given race times, the reference-replay check,
 // scheduled rewinds with their step fingerprints, and the automation log.
 //
-// The game mode spawns the pawn deferred and sets its race properties before
+// The game mode spawns the pawn deferred and sets its race request before
 // BeginPlay. Every other race actor and component reaches the race through
 // `Sim`. The pieces of the class live in three files: YelkCarPawn.cpp
 // (construction, BeginPlay, the car visual and the pose), YelkCarPawnTick.cpp
@@ -21,6 +21,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
 #include "Templates/Function.h"
+#include "YelkRaceRequest.h"
 #include "YelkSimTypes.h"
 #include "YelkCarPawn.generated.h"
 
@@ -54,24 +55,12 @@ public:
 	// engine's own quit.
 	static constexpr uint8 FailedStartExitCode = 2;
 
-	// --- Race properties, set by the game mode before BeginPlay ---------------
+	// --- The race, set by the game mode before BeginPlay -----------------------
 
 	UPROPERTY(EditAnywhere, Category = "Yelk")
-	FString TrackName = TEXT("TEST");
-	// Empty starts from the track's start snapshot instead of a car.
-	UPROPERTY(EditAnywhere, Category = "Yelk")
-	FString StartCar;
-	UPROPERTY(EditAnywhere, Category = "Yelk")
-	bool bManualGear = false;
-	// Computer opponent 1..6, 0 none.
-	UPROPERTY(EditAnywhere, Category = "Yelk")
-	int32 Opponent = 0;
-	UPROPERTY(EditAnywhere, Category = "Yelk")
-	FString OppCar;
+	FYelkRaceRequest Race;
 	UPROPERTY(Transient)
 	AYelkOpponentCar* OppActor = nullptr;
-	UPROPERTY(EditAnywhere, Category = "Yelk")
-	FString OptionsJson = TEXT("{\"ch6\":true,\"hz\":1000}");
 
 	// --- Components ------------------------------------------------------------
 
@@ -166,9 +155,6 @@ protected:
 
 private:
 	// BeginPlay's steps after the components exist.
-	void ReadCoreOptionSwitches();
-	void ReadRaceSwitches();
-	bool StartRace(FString& Error);
 	void FinishStart();
 	void ReadQuitSwitch();
 	void SetupOpponent();

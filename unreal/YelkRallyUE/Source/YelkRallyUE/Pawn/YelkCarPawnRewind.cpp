@@ -6,6 +6,7 @@
 // rewinds. For the rewind test (YelkRewindAt=, YelkDrive) every step's state
 // hash is kept by frame, and after a rewind the re-simulated steps are
 // compared with the first pass up to the frame the rewind went back from.
+#include "Common/YelkSwitches.h"
 #include "Pawn/YelkCarPawn.h"
 
 #include "Camera/CameraComponent.h"
@@ -31,7 +32,7 @@ void AYelkCarPawn::SetupRewindAndGhost()
 	Ghost = CreateGhost(this);
 
 	FString RewindAt;
-	if (YelkSwitchValue(TEXT("YelkRewindAt="), RewindAt, true))
+	if (YelkSwitchValue(TEXT("YelkRewindAt="), RewindAt))
 	{
 		RewindTimes = YelkReadSecondsList(RewindAt);
 		// Descending, so that the next rewind is the last entry.

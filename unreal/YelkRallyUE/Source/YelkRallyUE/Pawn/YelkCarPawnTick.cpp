@@ -1,4 +1,5 @@
 // AYelkCarPawn: the frame of a running race.
+#include "Common/YelkSwitches.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Pawn/YelkReferenceHash.h"
 
@@ -19,7 +20,6 @@
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
 #include "Car/YelkOpponentCar.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
 #include "Replay/YelkReplaySelection.h"
 #include "Replay/YelkReplayToast.h"

@@ -13,7 +13,6 @@
 #include "Flow/YelkRaceStart.h"
 #include "Hud/YelkHUD.h"
 #include "Pages/YelkLanguagePage.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Selectors/YelkSelectorAutomation.h"
 #include "Track/YelkTrackActor.h"
 
@@ -34,8 +33,7 @@ APawn* AYelkGameMode::SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartS
 	{
 		return nullptr;
 	}
-	Pawn->TrackName = Track;
-	ApplySelectionToPawn(Pawn);
+	Pawn->Race = RaceRequest;
 	Pawn->FinishSpawning(FTransform::Identity);
 	return Pawn;
 }
@@ -60,13 +58,8 @@ void AYelkGameMode::ChooseTrack()
 		return;
 	}
 	bTrackChosen = true;
-	FString FromCommandLine;
-	if (YelkSwitchValue(TEXT("YelkTrack="), FromCommandLine))
-	{
-		Track = FromCommandLine;
-	}
-	// In an external automation run this keeps the command line's track.
-	SelectStartTrack(this);
+	RaceRequest = BuildRaceRequest();
+	Track = RaceRequest.LevelTrack;
 }
 
 void AYelkGameMode::SpawnTrackActor()

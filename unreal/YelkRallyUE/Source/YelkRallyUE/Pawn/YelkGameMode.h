@@ -5,15 +5,16 @@
 // track actor, the default lighting of a level without a sun, the
 // environment and the ambient life, lets the engine start
 // play and spawns the screen-flow actor. As the engine's spawner of the
-// default pawn it creates the player's AYelkCarPawn with the track and the
-// menu selection.
+// default pawn it creates the player's AYelkCarPawn with the race request.
 //
 // The engine decides whether the pawn is spawned before or after StartPlay,
-// so the track is chosen by whichever of the two runs first, once.
+// so the race request (and with it the track) is built by whichever of the
+// two runs first, once.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GameFramework/GameModeBase.h"
+#include "YelkRaceRequest.h"
 #include "YelkGameMode.generated.h"
 
 UCLASS(config = Game)
@@ -31,8 +32,11 @@ public:
 	virtual void StartPlay() override;
 	virtual APawn* SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartSpot) override;
 
+	// The race of this level start (BuildRaceRequest), once chosen.
+	FYelkRaceRequest RaceRequest;
+
 private:
-	// YelkTrack= of an external automation run, else the menu's selection.
+	// Builds the race request and takes its track.
 	void ChooseTrack();
 	void SpawnTrackActor();
 	// A sun, sky atmosphere, sky light and height fog when the level brings

@@ -4,8 +4,6 @@
 
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -43,16 +41,6 @@ namespace
 		FJsonSerializer::Serialize(Object.ToSharedRef(), Writer);
 		return Out;
 	}
-}
-
-bool YelkSwitchValue(const TCHAR* Match, FString& Out, bool bMayHoldCommas)
-{
-	return FParse::Value(FCommandLine::Get(), Match, Out, !bMayHoldCommas);
-}
-
-bool YelkSwitch(const TCHAR* Name)
-{
-	return FParse::Param(FCommandLine::Get(), Name);
 }
 
 TArray<float> YelkReadSecondsList(const FString& Value)

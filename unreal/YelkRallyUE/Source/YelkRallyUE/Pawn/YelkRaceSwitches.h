@@ -1,14 +1,8 @@
-// The race switches of the command line, read the engine's way (FParse on
-// FCommandLine), and the small readers the pawn shares with its tests.
+// The small readers of race switch values the pawn shares with its tests
+// (the switches themselves are read through Common/YelkSwitches.h).
 #pragma once
 
 #include "CoreMinimal.h"
-
-// The value of Match ("YelkTrack=") on the command line. Values that may
-// hold commas (YelkShots=, YelkOpts=, YelkRewindAt=) end only at a blank.
-YELKRALLYUE_API bool YelkSwitchValue(const TCHAR* Match, FString& Out, bool bMayHoldCommas = false);
-// The switch ("YelkDrive") stands on the command line.
-YELKRALLYUE_API bool YelkSwitch(const TCHAR* Name);
 
 // The largest time in seconds a switch's list holds.
 inline constexpr double YelkMaxSwitchSeconds = 1.0e6;

@@ -7,6 +7,7 @@
 // first MaxStageCarEntries entries are read: each car is a full preview with
 // its meshes, and a scene for a screenshot needs a handful; the rest are
 // named as ignored in one warning.
+#include "Common/YelkSwitches.h"
 #include "Car/YelkCarPreview.h"
 
 #include "Components/PointLightComponent.h"
@@ -16,7 +17,6 @@
 #include "Logging/LogMacros.h"
 #include "YelkCoreLibrary.h"
 #include "Settings/YelkIniText.h"
-#include "Pawn/YelkRaceSwitches.h"
 
 #include <cmath>
 
@@ -47,7 +47,7 @@ namespace
 void SpawnStageCars(UWorld* World)
 {
 	FString Value;
-	if (World == nullptr || !YelkSwitchValue(TEXT("YelkStageCars="), Value, true))
+	if (World == nullptr || !YelkSwitchValue(TEXT("YelkStageCars="), Value))
 	{
 		return;
 	}

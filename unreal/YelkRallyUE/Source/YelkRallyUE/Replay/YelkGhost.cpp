@@ -1,5 +1,7 @@
 #include "Replay/YelkGhost.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Flow/YelkFlowState.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
@@ -9,7 +11,6 @@
 #include "Misc/Paths.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Replay/YelkGhostPose.h"
 #include "Camera/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"

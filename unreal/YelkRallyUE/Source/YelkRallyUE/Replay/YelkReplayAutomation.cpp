@@ -1,5 +1,7 @@
 #include "Replay/YelkReplayAutomation.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Camera/YelkCameraRig.h"
 #include "Containers/Ticker.h"
 #include "Engine/World.h"
@@ -7,7 +9,6 @@
 #include "HAL/PlatformTime.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Settings/YelkSettingsServices.h"
 #include "YelkSimulation.h"
 
@@ -90,7 +91,7 @@ void ReadReplayAutomationSwitches(UYelkReplayControl& Control)
 	Control.bDemo = YelkSwitch(TEXT("YelkReplayDemo"));
 	Control.bFlowTest = YelkSwitch(TEXT("YelkReplayFlow"));
 	FString Value;
-	if (YelkSwitchValue(TEXT("YelkCamAt="), Value, true))
+	if (YelkSwitchValue(TEXT("YelkCamAt="), Value))
 	{
 		Control.CameraSchedule = ParseCameraSchedule(Value);
 	}

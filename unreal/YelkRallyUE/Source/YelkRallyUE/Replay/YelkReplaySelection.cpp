@@ -1,6 +1,9 @@
 #include "Replay/YelkReplaySelection.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Car/YelkOpponentCar.h"
+#include "Flow/YelkRaceRequestSources.h"
 #include "Dom/JsonObject.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -12,7 +15,6 @@
 #include "Misc/Paths.h"
 #include "Pawn/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Pawn/YelkReplayNames.h"
 #include "Replay/YelkReplayAutomation.h"
 #include "Replay/YelkReplayControl.h"
@@ -22,9 +24,7 @@
 #include "YelkCoreLibrary.h"
 #include "YelkSimulation.h"
 
-FString GYelkPendingReplayFile;
 FString GYelkLoadedReplayPath;
-bool GYelkReplayStartRequested = false;
 bool GYelkReplayCoreStart = true;
 
 namespace
@@ -112,69 +112,7 @@ FString GetSuppliedReplayFolder()
 
 void SetPendingReplayFile(const FString& Path)
 {
-	GYelkPendingReplayFile = Path;
-}
-
-bool ApplyReplaySelection(AYelkCarPawn* Pawn)
-{
-	if (GYelkPendingReplayFile.IsEmpty() || Pawn == nullptr)
-	{
-		return false;
-	}
-	const FString Path = GYelkPendingReplayFile;
-	GYelkPendingReplayFile.Empty();
-	FString Track, Car, OppCar;
-	bool bManual = false;
-	int32 Opponent = 0, Frames = 0;
-	if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
-	{
-		SetReplayToast(FYelkLoc::Format(TEXT("replay.load_fail"), { Path }));
-		return false;
-	}
-	// The replay's own settings come from its .RPX when it is loaded.
-	Pawn->OptionsJson = FYelkSettings::Get().BuildCoreOptionsJson();
-	Pawn->TrackName = Track;
-	GYelkReplayCoreStart = UseCoreStart(Path, Track);
-	if (GYelkReplayCoreStart)
-	{
-		Pawn->StartCar = Car;
-		Pawn->bManualGear = bManual;
-		Pawn->Opponent = Opponent;
-		Pawn->OppCar = Opponent != 0 ? OppCar : DefaultOpponentCarId();
-	}
-	else
-	{
-		// The track's start snapshot brings the car; the replay's header
-		// the gearbox it was driven with.
-		Pawn->StartCar.Empty();
-		Pawn->bManualGear = bManual;
-		Pawn->Opponent = 0;
-	}
-	GYelkLoadedReplayPath = Path;
-	GYelkReplayStartRequested = true;
-	return true;
-}
-
-bool PreparePendingReplay(FString& OutTrack)
-{
-	const FString Path = !GYelkPendingReplayFile.IsEmpty() ? GYelkPendingReplayFile
-					   : GYelkReplayStartRequested		 ? GYelkLoadedReplayPath
-														 : FString();
-	if (Path.IsEmpty())
-	{
-		return false;
-	}
-	FString Track, Car, OppCar;
-	bool bManual = false;
-	int32 Opponent = 0, Frames = 0;
-	if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
-	{
-		SetReplayToast(FYelkLoc::Format(TEXT("replay.load_fail"), { Path }));
-		GYelkPendingReplayFile.Empty();
-		return false;
-	}
-	OutTrack = Track;
-	return true;
+	FYelkSettings::Get().ChosenReplayFile = Path;
 }
 
 bool ReadReferenceInfo(const FString& RplPath, FString& OutStart, uint32& OutHash)
@@ -218,26 +156,25 @@ void UYelkReplayControl::StartReplayFromFile()
 	bool bCoreStart = true;
 	bool bFromSwitch = false;
 	FString Value;
-	if (GYelkReplayStartRequested)
+	if (Pawn->Race.HasReplay())
 	{
-		GYelkReplayStartRequested = false;
-		Path = GYelkLoadedReplayPath;
-		bCoreStart = GYelkReplayCoreStart;
+		// The chosen replay has reached its race: it is no longer pending.
+		FYelkSettings::Get().ChosenReplayFile.Empty();
+		Path = Pawn->Race.ReplayFile;
+		bCoreStart = Pawn->Race.bReplayCoreStart;
 	}
 	else if (YelkSwitchValue(TEXT("YelkReplayFile="), Value))
 	{
 		Path = ResolveReplayFileSwitch(Value);
-		FString Track, Car, OppCar;
-		bool bManual = false;
-		int32 Opponent = 0, Frames = 0;
 		bFromSwitch = true;
-		if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
+		FYelkRaceRequest Named;
+		if (!RaceRequestFromReplayFile(Path, FString(), Named))
 		{
 			AutoTestLog(TEXT("replay: CHYBA soubor ") + Value);
 			Pawn->bReplayFileFailed = true;
 			return;
 		}
-		bCoreStart = UseCoreStart(Path, Track);
+		bCoreStart = Named.bReplayCoreStart;
 		GYelkLoadedReplayPath = Path;
 		GYelkReplayCoreStart = bCoreStart;
 	}
@@ -365,9 +302,7 @@ bool LoadLastRaceReplay(AYelkCarPawn* Pawn)
 
 void ResetReplayStateForTests()
 {
-	GYelkPendingReplayFile.Empty();
 	GYelkLoadedReplayPath.Empty();
-	GYelkReplayStartRequested = false;
 	GYelkReplayCoreStart = true;
 	GYelkReplayToast.Empty();
 	GYelkReplayToastTime = -100.0;

@@ -1,10 +1,11 @@
 // The file side of replays as the game uses them: where replays are saved
-// and found, the race just driven replayed at once ("LASTRACE"), the chosen
-// replay carried across the level reload that starts it, and the reference
-// description <stem>.ref.json beside a supplied replay. The bytes of the
-// .RPL and .RPX files are the simulation bridge's; this code picks paths,
-// calls the bridge and reports through the replay toast and the automation
-// log. Game thread only.
+// and found, the race just driven replayed at once ("LASTRACE"), the replay
+// chosen in the list (held in the settings store's selection until the race
+// start that loads it: the race request carries it from there), and the
+// reference description <stem>.ref.json beside a supplied replay. The bytes
+// of the .RPL and .RPX files are the simulation bridge's; this code picks
+// paths, calls the bridge and reports through the replay toast and the
+// automation log. Game thread only.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -12,14 +13,9 @@
 class AYelkCarPawn;
 class UObject;
 
-// The process-wide selection, which survives level reloads.
-// The .RPL chosen in the list, waiting for the reload that starts it.
-extern YELKRALLYUE_API FString GYelkPendingReplayFile;
 // The replay that is (or is about to be) loaded: the source of a saved copy
 // and of the reference check.
 extern YELKRALLYUE_API FString GYelkLoadedReplayPath;
-// The next race start loads GYelkLoadedReplayPath.
-extern YELKRALLYUE_API bool GYelkReplayStartRequested;
 // That replay starts the race from its own file (true) or from the track's
 // start snapshot with only its inputs loaded (false).
 extern YELKRALLYUE_API bool GYelkReplayCoreStart;
@@ -29,13 +25,8 @@ YELKRALLYUE_API FString GetSavedReplayFolder();
 // <data root>/data/replays, the supplied replays.
 YELKRALLYUE_API FString GetSuppliedReplayFolder();
 
+// The .RPL chosen in the list: the next level start in race mode races it.
 YELKRALLYUE_API void SetPendingReplayFile(const FString& Path);
-// Fills the pawn from the pending replay's header before its BeginPlay;
-// false (with the load-failure toast for an unreadable header) otherwise.
-YELKRALLYUE_API bool ApplyReplaySelection(AYelkCarPawn* Pawn);
-// The track of the replay the coming race start loads; false without one,
-// or with the toast when its header cannot be read.
-YELKRALLYUE_API bool PreparePendingReplay(FString& OutTrack);
 // False only when a readable description asks for a start other than
 // "core" and data/start/<Track>.mem exists.
 YELKRALLYUE_API bool UseCoreStart(const FString& RplPath, const FString& Track);

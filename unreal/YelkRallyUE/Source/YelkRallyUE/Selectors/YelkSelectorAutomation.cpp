@@ -1,5 +1,7 @@
 #include "Selectors/YelkSelectorAutomation.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Car/YelkCarPaints.h"
 #include "Car/YelkWheelChoices.h"
 #include "Containers/Ticker.h"
@@ -10,11 +12,9 @@
 #include "GameData/YelkCatalog.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
-#include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "Pages/YelkLanguageAutomation.h"
 #include "Pawn/YelkAutoTestLog.h"
-#include "Pawn/YelkRaceSwitches.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
@@ -178,10 +178,10 @@ void StartSelectorAutomation(UWorld* World)
 	Run->Screen = Screen;
 	// Shots and the quit time as the language run reads them; the keys come
 	// from this run's own switch.
-	Run->Plan = FYelkLanguageAutomationPlan::FromCommandLine(FCommandLine::Get());
+	Run->Plan = FYelkLanguageAutomationPlan::FromCommandLine(YelkCommandLineText());
 	Run->Plan.Keys.Reset();
 	FString Keys;
-	if (YelkSwitchValue(TEXT("YelkSelSim="), Keys, true))
+	if (YelkSwitchValue(TEXT("YelkSelSim="), Keys))
 	{
 		Keys.ParseIntoArray(Run->Plan.Keys, TEXT(","), true);
 	}

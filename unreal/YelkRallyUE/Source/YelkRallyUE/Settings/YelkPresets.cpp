@@ -2,6 +2,8 @@
 // and sound options become engine settings.
 #include "Settings/YelkPresets.h"
 
+#include "Common/YelkSwitches.h"
+
 #include "Settings/YelkIniText.h"
 #include "Loc/YelkLoc.h"
 #include "Settings/YelkModule.h"
@@ -14,8 +16,6 @@
 #include "HAL/IConsoleManager.h"
 #include "Math/IntPoint.h"
 #include "Misc/App.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Widgets/SWindow.h"
 
@@ -233,10 +233,8 @@ void FYelkSettings::ApplyDisplayMode()
 
 void FYelkSettings::ApplyStartupDisplay(UWorld* World)
 {
-	const TCHAR* CommandLine = FCommandLine::Get();
 	int32 ResX = 0;
-	const bool bEngineOverride = FParse::Param(CommandLine, TEXT("windowed")) || FParse::Param(CommandLine, TEXT("fullscreen")) ||
-								 FParse::Value(CommandLine, TEXT("ResX="), ResX);
+	const bool bEngineOverride = YelkSwitch(TEXT("windowed")) || YelkSwitch(TEXT("fullscreen")) || YelkSwitchValue(TEXT("ResX="), ResX);
 	const bool bDisplay = !bDisplayApplied && !bEngineOverride && !bSaveDisabled;
 	ApplyGraphics(World, bDisplay);
 	bDisplayApplied = true;

@@ -1,8 +1,7 @@
 #include "Settings/YelkQuality.h"
 
+#include "Common/YelkSwitches.h"
 #include "HAL/IConsoleManager.h"
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ int32 GetQualityLevel()
 		bSwitchApplied = true;
 		int32 Wanted = 0;
 		// A negative switch asks for nothing.
-		if (FParse::Value(FCommandLine::Get(), TEXT("YelkQuality="), Wanted) && Wanted >= 0)
+		if (YelkSwitchValueInRange(TEXT("YelkQuality="), Wanted))
 		{
 			IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("yelk.Quality"));
 			if (Variable == nullptr)

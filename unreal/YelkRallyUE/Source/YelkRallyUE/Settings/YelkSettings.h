@@ -84,6 +84,7 @@ public:
 	bool bManualGear = false;
 	int32 Opponent = 0;          // 0 (none) .. 6
 	FString OppCar;              // the opponent's four-character car id
+	FString ChosenReplayFile;    // the .RPL the replay list chose, until a race start loads it; never saved
 	bool bSaveDisabled = false;  // Save does nothing, nor does the engine save its user settings
 	FString GpuStatus;           // result line of the last automatic detection
 	TArray<FYelkOptionDef> Options;

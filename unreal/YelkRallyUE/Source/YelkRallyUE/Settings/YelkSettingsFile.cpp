@@ -4,13 +4,12 @@
 // line, the section [Yelk], nine fixed keys, then one "key=value" line per
 // enabled row that holds a value (not `language`), values with at least one
 // decimal digit.
+#include "Common/YelkSwitches.h"
 #include "Settings/YelkSettings.h"
 
 #include "Settings/YelkIniText.h"
 #include "Settings/YelkPresets.h"
 
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 
 #include <cmath>
@@ -203,21 +202,21 @@ void FYelkSettings::LoadFileText(const FString& Text)
 
 void FYelkSettings::ApplyCommandLine()
 {
-	const TCHAR* CommandLine = FCommandLine::Get();
 	FString Text;
 
-	bSaveDisabled = FParse::Param(CommandLine, TEXT("YelkReplay"));
+	bSaveDisabled = YelkSwitch(TEXT("YelkReplay"));
 	for (const TCHAR* Option : { TEXT("YelkShots="), TEXT("YelkQuit="), TEXT("YelkScreen="), TEXT("YelkQuality="),
 			 TEXT("YelkRain="), TEXT("YelkSnow=") })
 	{
-		bSaveDisabled = bSaveDisabled || FParse::Value(CommandLine, Option, Text);
+		bSaveDisabled = bSaveDisabled || YelkSwitchValue(Option, Text);
 	}
 
 	// Weather: a value of 1 or less is a fraction, a larger one a percentage.
-	for (const TCHAR* Name : { TEXT("Rain"), TEXT("Snow") })
+	const TCHAR* const WeatherSwitches[][2] = { { TEXT("YelkRain="), TEXT("rain") }, { TEXT("YelkSnow="), TEXT("snow") } };
+	for (const auto& [Switch, Name] : WeatherSwitches)
 	{
 		double V = 0.0;
-		if (FParse::Value(CommandLine, *FString::Printf(TEXT("Yelk%s="), Name), Text) && YelkLeadingNumber(Text, V))
+		if (YelkSwitchValue(Switch, Text) && YelkLeadingNumber(Text, V))
 		{
 			if (V <= 1.0)
 			{
@@ -228,12 +227,12 @@ void FYelkSettings::ApplyCommandLine()
 	}
 
 	int32 Quality = 0;
-	if (FParse::Value(CommandLine, TEXT("YelkQuality="), Text) && YelkLeadingInteger(Text, Quality))
+	if (YelkSwitchValue(TEXT("YelkQuality="), Text) && YelkLeadingInteger(Text, Quality))
 	{
 		ApplyPresetRows(Quality);
 	}
 
-	if (FParse::Value(CommandLine, TEXT("YelkSet="), Text, false))
+	if (YelkSwitchValue(TEXT("YelkSet="), Text))
 	{
 		bSaveDisabled = true;
 		TArray<FString> Parts;
@@ -255,7 +254,7 @@ void FYelkSettings::ApplyCommandLine()
 		}
 	}
 
-	if (FParse::Param(CommandLine, TEXT("YelkSaveTest")))
+	if (YelkSwitch(TEXT("YelkSaveTest")))
 	{
 		bSaveDisabled = false;
 		Save();

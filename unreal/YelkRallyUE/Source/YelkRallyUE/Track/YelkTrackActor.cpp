@@ -1,4 +1,6 @@
 #include "Track/YelkTrackActor.h"
+
+#include "Common/YelkSwitches.h"
 #include "GameData/YelkJsonFile.h"
 
 #include "Camera/CameraActor.h"
@@ -7,9 +9,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogMacros.h"
 #include "Misc/CString.h"
-#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
-#include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -88,7 +88,7 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 	}
 	// Quality and road look.
 	const int32 Quality = GetQualityLevel();
-	const bool bRoadOld = FParse::Param(FCommandLine::Get(), TEXT("YelkRoadOld"));
+	const bool bRoadOld = YelkSwitch(TEXT("YelkRoadOld"));
 	const double Offset = bRoadOld ? OldPaintOffset : PaintOffset;
 
 	// The pieces into four fresh sections.
@@ -130,14 +130,14 @@ void AYelkTrackActor::BeginPlay()
 	{
 		GEngine->AddOnScreenDebugMessage(-1, 30.0f, FColor::Red, FString(TEXT("Yelk trať: ")) + Error);
 	}
-	SetActorTickEnabled(FParse::Param(FCommandLine::Get(), TEXT("YelkRoadPerf")));
+	SetActorTickEnabled(YelkSwitch(TEXT("YelkRoadPerf")));
 	StartRoadCamera();
 }
 
 void AYelkTrackActor::StartRoadCamera()
 {
 	FString Value;
-	if (!FParse::Value(FCommandLine::Get(), TEXT("YelkRoadCam="), Value, false))
+	if (!YelkSwitchValue(TEXT("YelkRoadCam="), Value))
 	{
 		return;
 	}

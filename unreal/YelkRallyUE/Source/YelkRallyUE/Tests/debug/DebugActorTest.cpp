@@ -221,7 +221,7 @@ TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 	EXPECT_EQ(Actor->CopyAt, 0.5f);
 	// The override is in the options the race started with.
 	TSharedPtr<FJsonObject> Options;
-	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->OptionsJson), Options));
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->Race.OptionsJson), Options));
 	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 5.0);
 	EXPECT_EQ(Options->GetNumberField(TEXT("trl")), 800.0);
 	// The simulation took the load: it tows the trailer.
@@ -262,8 +262,8 @@ TEST_F(DebugLevel, RaceTakesTheSwitchesAndWritesTheTimedReport)
 		TEXT("crash"), TEXT("unsupported"), TEXT("surface"), TEXT("replayFrame"), TEXT("replayLength"), TEXT("paint"),
 		TEXT("wheels")});
 	EXPECT_EQ(CarJson->GetStringField(TEXT("id")), Car->Sim->GetCarId());
-	EXPECT_EQ(CarJson->GetStringField(TEXT("snapshot")), Car->TrackName);
-	EXPECT_EQ(CarJson->GetStringField(TEXT("options")), Car->OptionsJson);
+	EXPECT_EQ(CarJson->GetStringField(TEXT("snapshot")), Car->Race.TrackName);
+	EXPECT_EQ(CarJson->GetStringField(TEXT("options")), Car->Race.OptionsJson);
 	EXPECT_EQ(CarJson->GetStringField(TEXT("hash")).Len(), 8);
 	EXPECT_GT(CarJson->GetNumberField(TEXT("frame")), 0.0);
 	EXPECT_EQ(CarJson->GetArrayField(TEXT("pos")).Num(), 3);
@@ -373,7 +373,7 @@ TEST_F(DebugLevel, PhysicsViewModesShowTheViewAndHideSceneAndCar)
 	// Built once, on the first frame with a mode above 0.
 	ASSERT_TRUE(Actor->IsSolidBuilt());
 	TArray<FYelkCollisionTriangle> Expected;
-	LoadCollisionView(Car->TrackName, Expected);
+	LoadCollisionView(Car->Race.TrackName, Expected);
 	EXPECT_EQ(Actor->TriangleCount, Expected.Num());
 	EXPECT_GT(Actor->TriangleCount, 1800);
 	EXPECT_GT(Actor->LineCount, 0);
@@ -482,12 +482,12 @@ TEST_F(DebugLevel, ARestartElsewhereReappliesTheOverrideOnce)
 	ASSERT_NE(Actor, nullptr);
 	ASSERT_GT(Actor->LastFrame, 10);
 	// Something else restarts the race and leaves options without the override.
-	Car->OptionsJson = TEXT("{\"hz\":1000}");
+	Car->Race.OptionsJson = TEXT("{\"hz\":1000}");
 	Car->Sim->ResetRace();
 	Loop.Run(1, 1.0f / 60.0f);
 	TSharedPtr<FJsonObject> Options;
-	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->OptionsJson), Options));
-	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 5.0) << Car->OptionsJson.ToUtf8();
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Car->Race.OptionsJson), Options));
+	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 5.0) << Car->Race.OptionsJson.ToUtf8();
 	const int32 After = Car->Sim->GetTelemetry().Frame;
 	EXPECT_LT(After, 10);
 	// Once: the race runs on from there.
@@ -497,8 +497,8 @@ TEST_F(DebugLevel, ARestartElsewhereReappliesTheOverrideOnce)
 
 	// Without an override a restart is left alone.
 	GYelkGravity = 0.0;
-	Car->OptionsJson = TEXT("{\"hz\":1000}");
+	Car->Race.OptionsJson = TEXT("{\"hz\":1000}");
 	Car->Sim->ResetRace();
 	Loop.Run(1, 1.0f / 60.0f);
-	EXPECT_EQ(Car->OptionsJson, FString(TEXT("{\"hz\":1000}")));
+	EXPECT_EQ(Car->Race.OptionsJson, FString(TEXT("{\"hz\":1000}")));
 }

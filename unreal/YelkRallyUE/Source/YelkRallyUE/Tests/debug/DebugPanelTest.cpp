@@ -179,7 +179,7 @@ TEST_F(DebugPanel, GravityPresetsStepAndRestartTheRace)
 	EXPECT_EQ(Value(*Panel, Gravity), FYelkLoc::Text(TEXT("debug.grav_earth")));
 	EXPECT_LT(Actor->Car->Sim->GetTelemetry().Frame, FrameBefore);
 	TSharedPtr<FJsonObject> Options;
-	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Actor->Car->OptionsJson), Options));
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Actor->Car->Race.OptionsJson), Options));
 	EXPECT_EQ(Options->GetNumberField(TEXT("grav")), 9.81);
 	EXPECT_TRUE(Logged(TEXT("panel: gravity 9.81")));
 
@@ -189,7 +189,7 @@ TEST_F(DebugPanel, GravityPresetsStepAndRestartTheRace)
 	// Back to the simulation's own gravity: "grav" leaves the options.
 	Panel->StepRow(Gravity, +1);
 	EXPECT_EQ(GYelkGravity, 0.0);
-	EXPECT_FALSE(Actor->Car->OptionsJson.Contains(TEXT("grav")));
+	EXPECT_FALSE(Actor->Car->Race.OptionsJson.Contains(TEXT("grav")));
 }
 
 TEST_F(DebugPanel, TrailerLoadStepsHitchesAndDropsTheTrailer)
@@ -210,7 +210,7 @@ TEST_F(DebugPanel, TrailerLoadStepsHitchesAndDropsTheTrailer)
 	EXPECT_LT(Actor->Car->Sim->GetTelemetry().Frame, FrameBefore);
 	EXPECT_TRUE(Logged(TEXT("panel: trailer 1500 kg")));
 	TSharedPtr<FJsonObject> Options;
-	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Actor->Car->OptionsJson), Options));
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Actor->Car->Race.OptionsJson), Options));
 	EXPECT_EQ(Options->GetNumberField(TEXT("trl")), 1500.0);
 	Loop.Run(3, 1.0f / 60.0f);
 	FYelkTrailerState State;
@@ -224,7 +224,7 @@ TEST_F(DebugPanel, TrailerLoadStepsHitchesAndDropsTheTrailer)
 	Panel->StepRow(Trailer, -1);
 	Panel->StepRow(Trailer, -1);
 	EXPECT_EQ(Value(*Panel, Trailer), FYelkLoc::Text(TEXT("debug.off")));
-	EXPECT_FALSE(Actor->Car->OptionsJson.Contains(TEXT("trl")));
+	EXPECT_FALSE(Actor->Car->Race.OptionsJson.Contains(TEXT("trl")));
 	Loop.Run(3, 1.0f / 60.0f);
 	EXPECT_FALSE(Actor->Car->Sim->GetTrailerState(State) && State.bValid);
 	// Below none the list wraps to its heaviest load.

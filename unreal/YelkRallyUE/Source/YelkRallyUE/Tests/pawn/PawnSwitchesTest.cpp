@@ -153,8 +153,8 @@ TEST_F(PawnTest, OpponentSwitchesClampTheNumberAndKeepOnlyFourCharacterCars)
 		ASSERT_NE(Pawn, nullptr);
 		EXPECT_EQ(Pawn->Sim->Opponent, Case.SimOpponent) << FString(Case.CommandLine).ToUtf8();
 		EXPECT_EQ(Pawn->Sim->OppCar, Case.SimOppCar ? FString(Case.SimOppCar) : YelkDefaultOpponentCarId());
-		EXPECT_EQ(Pawn->StartCar, Case.StartCar ? FString(Case.StartCar) : YelkDefaultCarId());
-		EXPECT_EQ(Pawn->TrackName, TEXT("OKRUH"));
+		EXPECT_EQ(Pawn->Race.StartCar, Case.StartCar ? FString(Case.StartCar) : YelkDefaultCarId());
+		EXPECT_EQ(Pawn->Race.TrackName, TEXT("OKRUH"));
 		Loop.Shutdown();
 	}
 }

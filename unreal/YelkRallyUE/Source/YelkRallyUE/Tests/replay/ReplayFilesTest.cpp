@@ -189,12 +189,11 @@ TEST_F(ReplayFilesTest, AChosenReplayCrossesTheLevelStart)
 	SetPendingReplayFile(FString(Supplied + "YKREF_VELKA_SRNA.RPL"));
 	FYelkSettings::Get().TrackName = TEXT("OKRUH");
 	ASSERT_NE(BootReplay(TEXT("")), nullptr);
-	EXPECT_EQ(Pawn->TrackName, FString(TEXT("VELKA")));
-	EXPECT_EQ(Pawn->StartCar, FString(TEXT("SRNA")));
-	EXPECT_TRUE(Pawn->bManualGear);
+	EXPECT_EQ(Pawn->Race.TrackName, FString(TEXT("VELKA")));
+	EXPECT_EQ(Pawn->Race.StartCar, FString(TEXT("SRNA")));
+	EXPECT_TRUE(Pawn->Race.bManualGear);
 	EXPECT_EQ(Pawn->Sim->GetTrackName(), FString(TEXT("VELKA")));
-	EXPECT_TRUE(GYelkPendingReplayFile.IsEmpty());
-	EXPECT_FALSE(GYelkReplayStartRequested);
+	EXPECT_TRUE(FYelkSettings::Get().ChosenReplayFile.IsEmpty()) << "the race start took the chosen replay";
 	EXPECT_EQ(GYelkLoadedReplayPath, FString(Supplied + "YKREF_VELKA_SRNA.RPL"));
 }
 
@@ -209,9 +208,9 @@ TEST_F(ReplayFilesTest, AChoiceWithADamagedHeaderStartsAnOrdinaryRace)
 	Loop.Run(5, Dt);
 	EXPECT_TRUE(Pawn->Sim->IsRunning());
 	EXPECT_EQ(Pawn->Sim->GetReplayLength(), 0);
-	EXPECT_EQ(Pawn->TrackName, FString(TEXT("OKRUH")));
+	EXPECT_EQ(Pawn->Race.TrackName, FString(TEXT("OKRUH")));
 	EXPECT_EQ(GetReplayToast(), FYelkLoc::Format(TEXT("replay.load_fail"), { FString(D + "BROKEN.RPL") }));
-	EXPECT_TRUE(GYelkPendingReplayFile.IsEmpty());
+	EXPECT_TRUE(FYelkSettings::Get().ChosenReplayFile.IsEmpty());
 }
 
 TEST_F(ReplayFilesTest, ABareStemPrefersTheSavedFolder)

@@ -131,7 +131,7 @@ TEST_F(FlowTest, KeysPickATrackAndACarOnTheirPagesAndTheRaceRunsWithThem)
 	ASSERT_TRUE(Pawn->Sim->IsRunning());
 	EXPECT_EQ(Pawn->Sim->GetCarId(), FString(TEXT("SRNA")));
 	EXPECT_TRUE(Pawn->Sim->GetTrackName().StartsWith(TEXT("OKRUH"))) << Pawn->Sim->GetTrackName().ToUtf8();
-	EXPECT_EQ(Pawn->bManualGear, bManual);
+	EXPECT_EQ(Pawn->Race.bManualGear, bManual);
 	EXPECT_EQ(Pawn->Sim->IsManualGear(), bManual) << "the race drives with the gearbox chosen";
 	const int32 Steps = Pawn->GetRaceStep();
 	EXPECT_GT(Steps, 0);
@@ -170,7 +170,7 @@ TEST_F(FlowTest, ARaceFromATrackFileDrivesWithTheGearboxChosen)
 		ASSERT_NE(Pawn, nullptr);
 		ASSERT_NE(Pawn->Sim, nullptr);
 		ASSERT_TRUE(Pawn->Sim->IsRunning());
-		EXPECT_EQ(Pawn->StartCar, FString(TEXT("ZUBR"))) << "a start from the track file";
+		EXPECT_EQ(Pawn->Race.StartCar, FString(TEXT("ZUBR"))) << "a start from the track file";
 		EXPECT_EQ(Pawn->Sim->GetTrackName(), FString(TEXT("OKRUH")));
 		EXPECT_EQ(Pawn->Sim->IsManualGear(), bManual);
 
