@@ -7,10 +7,8 @@
 #include "Logging/LogMacros.h"
 #include "Misc/CString.h"
 #include "Pawn/YelkRaceSwitches.h"
-#include "Replay/YelkReplaySelection.h"
 #include "Settings/YelkSettings.h"
 #include "YelkCarIds.h"
-#include "YelkSimulation.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkRaceRequest, Log, All);
 
@@ -114,34 +112,6 @@ FYelkRaceRequest RaceRequestFromSelection(const FYelkSettings& Settings, bool bS
 	CanStartRace(Track, Car, &StartName);
 	Request.TrackName = StartName;
 	return Request;
-}
-
-bool RaceRequestFromReplayFile(const FString& Path, const FString& OptionsJson, FYelkRaceRequest& Out)
-{
-	FString Track, Car, OppCar;
-	bool bManual = false;
-	int32 Opponent = 0, Frames = 0;
-	if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
-	{
-		return false;
-	}
-	FYelkRaceRequest Request;
-	Request.LevelTrack = Track;
-	Request.TrackName = Track;
-	Request.OptionsJson = OptionsJson;
-	Request.ReplayFile = Path;
-	Request.bReplayCoreStart = UseCoreStart(Path, Track);
-	// The track's start snapshot brings the car; the replay's header the
-	// gearbox it was driven with.
-	Request.bManualGear = bManual;
-	if (Request.bReplayCoreStart)
-	{
-		Request.StartCar = Car;
-		Request.Opponent = Opponent;
-		Request.OppCar = Opponent != 0 ? OppCar : YelkDefaultOpponentCarId();
-	}
-	Out = Request;
-	return true;
 }
 
 FYelkRaceRequest RaceRequestFromSwitches(const FYelkRaceRequest& Base)

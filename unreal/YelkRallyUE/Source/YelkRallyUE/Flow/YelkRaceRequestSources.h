@@ -1,7 +1,8 @@
-// The three sources of a race request, each read in one function: the menu's
-// selection (the settings store the menu writes), the command line's race
-// switches, and a replay file. The race start (YelkRaceStart.h) picks the
-// source of a level start and builds the request once.
+// Two of the three sources of a race request, each read in one function: the
+// menu's selection (the settings store the menu writes) and the command
+// line's race switches. The third, a replay file, is the replays' own
+// (Replay/YelkReplaySelection.h); the composition root
+// (Game/YelkRaceRequestBuild.h) picks the source of a level start.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -38,12 +39,6 @@ YELKRALLYUE_API FYelkRaceSwitches ReadRaceSwitches();
 // selection names the track (or its snapshot) only and the switches bring
 // the car.
 YELKRALLYUE_API FYelkRaceRequest RaceRequestFromSelection(const FYelkSettings& Settings, bool bSwitchesNameTheRace);
-
-// The race a replay file's header names, with the replay to load and the
-// given core options (its own settings come from its .RPX when it loads).
-// A replay that starts from the track's snapshot keeps only its gearbox.
-// False, Out unchanged, when the header cannot be read.
-YELKRALLYUE_API bool RaceRequestFromReplayFile(const FString& Path, const FString& OptionsJson, FYelkRaceRequest& Out);
 
 // Base with the race switches over it: YelkOpts= items set into the core
 // options; a car switch (when Base has no car) with its track, YelkSim and

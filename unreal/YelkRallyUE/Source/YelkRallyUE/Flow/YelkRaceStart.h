@@ -1,17 +1,15 @@
 // The race start of a level start.
 //
 // The menu's choice of track, car, gearbox and opponent lives in the settings
-// store and crosses the level re-open there, as does a replay chosen in the
-// list. BuildRaceRequest turns the start's source into the one race request
-// the game mode keeps and hands to the player's pawn; the race switches are
-// read into the settings store once per process. Beside it: the spawn of the
+// store and crosses the level re-open there. The race switches are read into
+// the settings store once per process. Beside it: the spawn of the
 // screen-flow actor after the engine's StartPlay, the test whether a track
 // and car can be raced, and small queries of the generated data's manifest
-// and the car names.
+// and the car names. The race request of a level start is built at the
+// composition root (Game/YelkRaceRequestBuild.h).
 #pragma once
 
 #include "CoreMinimal.h"
-#include "YelkRaceRequest.h"
 
 class AYelkGameMode;
 
@@ -19,12 +17,6 @@ class AYelkGameMode;
 // settings store (in memory), once per process.
 YELKRALLYUE_API void ParseRaceOptions();
 
-// The race of this level start, with the race switches over its source: in
-// an external automation run the command line alone; in race mode a chosen
-// replay whose header reads (else the load-failure toast); otherwise the
-// menu's selection, whose track becomes "TEST" when it has no generated
-// track file.
-YELKRALLYUE_API FYelkRaceRequest BuildRaceRequest();
 // Applies the start-up display options and spawns the screen-flow actor.
 YELKRALLYUE_API void SpawnFlowActor(AYelkGameMode* GameMode);
 

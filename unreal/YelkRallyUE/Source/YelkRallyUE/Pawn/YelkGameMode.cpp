@@ -11,6 +11,7 @@
 #include "Pawn/YelkCarPawn.h"
 #include "Environment/YelkEnvironment.h"
 #include "Flow/YelkRaceStart.h"
+#include "Game/YelkRaceRequestBuild.h"
 #include "Hud/YelkHUD.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Selectors/YelkSelectorAutomation.h"

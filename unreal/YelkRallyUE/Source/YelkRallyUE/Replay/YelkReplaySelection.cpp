@@ -3,7 +3,6 @@
 #include "Common/YelkSwitches.h"
 
 #include "Car/YelkOpponentCar.h"
-#include "Flow/YelkRaceRequestSources.h"
 #include "Dom/JsonObject.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -113,6 +112,34 @@ FString GetSuppliedReplayFolder()
 void SetPendingReplayFile(const FString& Path)
 {
 	FYelkSettings::Get().ChosenReplayFile = Path;
+}
+
+bool RaceRequestFromReplayFile(const FString& Path, const FString& OptionsJson, FYelkRaceRequest& Out)
+{
+	FString Track, Car, OppCar;
+	bool bManual = false;
+	int32 Opponent = 0, Frames = 0;
+	if (!UYelkSimulation::ReadReplayInfo(Path, Track, Car, bManual, Opponent, OppCar, Frames))
+	{
+		return false;
+	}
+	FYelkRaceRequest Request;
+	Request.LevelTrack = Track;
+	Request.TrackName = Track;
+	Request.OptionsJson = OptionsJson;
+	Request.ReplayFile = Path;
+	Request.bReplayCoreStart = UseCoreStart(Path, Track);
+	// The track's start snapshot brings the car; the replay's header the
+	// gearbox it was driven with.
+	Request.bManualGear = bManual;
+	if (Request.bReplayCoreStart)
+	{
+		Request.StartCar = Car;
+		Request.Opponent = Opponent;
+		Request.OppCar = Opponent != 0 ? OppCar : YelkDefaultOpponentCarId();
+	}
+	Out = Request;
+	return true;
 }
 
 bool ReadReferenceInfo(const FString& RplPath, FString& OutStart, uint32& OutHash)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "YelkRaceRequest.h"
 
 class AYelkCarPawn;
 class UObject;
@@ -27,6 +28,12 @@ YELKRALLYUE_API FString GetSuppliedReplayFolder();
 
 // The .RPL chosen in the list: the next level start in race mode races it.
 YELKRALLYUE_API void SetPendingReplayFile(const FString& Path);
+// The race a replay file's header names, with the replay to load and the
+// given core options (its own settings come from its .RPX when it loads).
+// A replay that starts from the track's snapshot keeps only its gearbox.
+// False, Out unchanged, when the header cannot be read.
+YELKRALLYUE_API bool RaceRequestFromReplayFile(const FString& Path, const FString& OptionsJson, FYelkRaceRequest& Out);
+
 // False only when a readable description asks for a start other than
 // "core" and data/start/<Track>.mem exists.
 YELKRALLYUE_API bool UseCoreStart(const FString& RplPath, const FString& Track);

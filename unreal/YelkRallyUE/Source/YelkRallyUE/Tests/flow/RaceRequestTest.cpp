@@ -3,6 +3,7 @@
 // source leaves the fields it cannot give as a request has them unset.
 #include "Flow/YelkRaceRequestSources.h"
 #include "Flow/YelkRaceStart.h"
+#include "Replay/YelkReplaySelection.h"
 #include "../Common/YelkLevelTest.h"
 #include "Misc/CommandLine.h"
 #include "Settings/YelkSettings.h"
