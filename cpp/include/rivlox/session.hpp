@@ -29,7 +29,7 @@
 namespace rivlox {
 
 // The whole simulated state of one race; internal to the core. Code that reads
-// its records includes "world/world.hpp" from the core's internal headers.
+// its records includes "records/world.hpp" from the core's internal headers.
 struct World;
 
 // Start images of this many bytes or fewer are refused.

@@ -7,8 +7,8 @@
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/world_step_models.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace {
 

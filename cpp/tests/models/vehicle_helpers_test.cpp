@@ -9,10 +9,10 @@
 
 #include "math/solve_3x3.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
 #include "rivlox/det_math.hpp"
-#include "scene/vehicle_def.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "models/car_models.hpp"
 #include "opponent_fixture.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

@@ -7,8 +7,8 @@
 #include "classic/classic_trig.hpp"
 #include "opponent/opponent_driver.hpp"
 #include "opponent_fixture.hpp"
+#include "records/world.hpp"
 #include "start/game_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

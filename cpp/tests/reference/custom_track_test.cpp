@@ -15,8 +15,8 @@
 #include "race/race_files.hpp"
 #include "race/race_settings.hpp"
 #include "race/race_start.hpp"
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
-#include "world/world.hpp"
 
 namespace {
 

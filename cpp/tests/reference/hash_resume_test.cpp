@@ -17,10 +17,10 @@
 #include "race/race_settings.hpp"
 #include "race/race_start.hpp"
 #include "race/reference_file.hpp"
+#include "records/world.hpp"
 #include "reference_names.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace {
 

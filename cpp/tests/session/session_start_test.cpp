@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "session_fixture.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

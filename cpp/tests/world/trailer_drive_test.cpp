@@ -16,11 +16,11 @@
 #include "models/chassis_telemetry.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace {
 

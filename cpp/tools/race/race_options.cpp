@@ -178,7 +178,7 @@ Start options:
   --opp-car ID       the opponent's car (default SRNA)
   --settings FILE    race-mode settings JSON, at most 1 MiB, over the runner's
                      defaults (the core's defaults at 1000 Hz, 50 sub-steps per
-                     frame: the default car model, the new physics with its
+                     frame: the default car model, the default model with its
                      tyre model "tm" on); "on" and "float" must stay true, and
                      settings the race cannot follow as written are named in
                      a warning. The runner fixes the physics keys no replay

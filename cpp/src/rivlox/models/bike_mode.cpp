@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bike/bike_model.hpp"
+#include "bike/bike_vec.hpp"
 #include "classic/car_pair.hpp"
 #include "classic/classic_move.hpp"
+#include "contact/bike_contact.hpp"
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
-#include "models/bike_model.hpp"
-#include "models/bike_vec.hpp"
 #include "models/car_models.hpp"
-#include "models/model_units.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
-#include "world/car_mirror.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
-#include "world/world_callbacks.hpp"
 
 namespace rivlox {
 
@@ -72,7 +72,7 @@ bool resumes(const CarState& car) {
 
 void place_from_car(BikeModel& bike, const CarState& car) {
     double u = car.car_speed2 * kSpeedUnit;
-    if (std::fabs(car.car_36MwhlAngle) > 256) u = -u;  // rolling backwards
+    if (std::fabs(car.car_wheelAngle) > 256) u = -u;  // rolling backwards
     const Quat q = quat_from_car_angles(car.carAngles[0], car.carAngles[1], car.carAngles[2]);
     const Vec3 ground{car.carPosition[0] / kFine, (car.carPosition[1] - 384) / kFine, car.carPosition[2] / kFine};
     bike.place_at(ground, q, u);
@@ -134,7 +134,7 @@ void mirror_speed(const BikeModel& bike, CarState& car) {
     }
     const double s = det_hypot(along, side);
     car.car_speed = car.car_speed2 = js_min(62720, s / kSpeedUnit);
-    car.car_36MwhlAngle = s > 0.05 ? det_atan2(side, along) * kAngleUnit : (along < 0 ? 512 : 0);
+    car.car_wheelAngle = s > 0.05 ? det_atan2(side, along) * kAngleUnit : (along < 0 ? 512 : 0);
 }
 
 // Contact and surface of one side of the bike.
@@ -192,7 +192,7 @@ void mirror_wheels(World& world, CarState& car, const BikeModel& bike, const Bik
         world.contactNormals[w] = world.publishedContactNormals[w] = U;
         world.contactPoints[w] = Vec3{U.x * 0.3 * 64 + C.x, U.y * 0.3 * 64 + C.y, U.z * 0.3 * 64 + C.z};
         world.probeValuesB[w] = side.contact ? 0 : 64;
-        world.probeValuesA[w] = car.car_36MwhlAngle;
+        world.probeValuesA[w] = car.car_wheelAngle;
         for (std::int32_t& count : world.probeCounts)
             if (count < i + 1) count = i + 1;
     }
@@ -225,7 +225,7 @@ void hand_over_crash(const SubStepContext& ctx, const Vec3& P, const ClassicAngl
     load_car_state(world, ctx.record, fresh);
     car.car_speed = fresh.car_speed;
     car.car_speed2 = fresh.car_speed2;
-    car.car_36MwhlAngle = fresh.car_36MwhlAngle;
+    car.car_wheelAngle = fresh.car_wheelAngle;
     car.car_crashBmpFlag = fresh.car_crashBmpFlag;
     car.field_CF = fresh.field_CF;
     car.recordByte200 = fresh.recordByte200;

@@ -3,8 +3,8 @@
 // call them. Each works on the car state; the models that move the car
 // themselves (bike, chassis) also write its record.
 
+#include "records/sub_step_context.hpp"
 #include "rivlox/sub_step_input.hpp"
-#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 

@@ -11,8 +11,8 @@
 #include "models/chassis_model.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 
 namespace rivlox::chassis {
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "models/world_step_models.hpp"
-#include "world/car_state.hpp"
+#include "records/car_state.hpp"
 
 namespace rivlox {
 
@@ -12,7 +12,7 @@ bool chassis_copies_differ(const CarState& car) {
         if (!(car.previousPosition[i] == car.carPosition[i])) return true;
         if (!(car.previousAngles[i] == car.carAngles[i])) return true;
     }
-    return !(car.previousSpeed2 == car.car_speed2) || !(car.previousWheelAngle == car.car_36MwhlAngle);
+    return !(car.previousSpeed2 == car.car_speed2) || !(car.previousWheelAngle == car.car_wheelAngle);
 }
 
 }  // namespace rivlox

@@ -5,13 +5,13 @@
 // brakes once per internal step.
 #include <cmath>
 
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
-#include "models/model_units.hpp"
-#include "models/tyre_force.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "tyres/tyre_force.hpp"
 
 namespace rivlox::chassis {
 

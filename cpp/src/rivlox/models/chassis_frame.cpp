@@ -7,16 +7,16 @@
 #include "classic/classic_car.hpp"
 #include "classic/classic_move.hpp"
 #include "classic/classic_scene_link.hpp"
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
-#include "models/car_spec.hpp"
 #include "models/chassis_model.hpp"
-#include "models/model_units.hpp"
-#include "models/tyre_force.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "tyres/tyre_force.hpp"
 
 namespace rivlox {
 
@@ -293,14 +293,14 @@ void update_car_chassis(const SubStepContext& ctx) {
     car.latG = anyContact ? call.sumLat / 9.81 : 0.0;
     const double speedWord = js_min(kMaxSpeedWord, speed / kSpeedUnit);
     car.car_speed = car.car_speed2 = speedWord;
-    car.car_36MwhlAngle = speed > 0.05 ? det_atan2(vR, vF) * kUnitsPerRadian : (vF < 0 ? 512.0 : 0.0);
+    car.car_wheelAngle = speed > 0.05 ? det_atan2(vR, vF) * kUnitsPerRadian : (vF < 0 ? 512.0 : 0.0);
     car.car_angle_z = (ctx.fps == 10 ? 0.1 : 0.05) * wU * kUnitsPerRadian;
     car.car_40MfrontWhlAngle = car.field_42 = car.car_demandedGrip = car.car_surfacegrip_sum = 0;
 
     // Slips, drive telemetry, wheels, impacts and the telemetry record.
     finish_tyres(call, speed);
     if (call.driveMode) finish_drive_mode(call);
-    write_back_wheels(call, car.car_36MwhlAngle);
+    write_back_wheels(call, car.car_wheelAngle);
     impacts(call);
 
     // Classic collisions on the pose the chassis reached.
@@ -319,7 +319,7 @@ void update_car_chassis(const SubStepContext& ctx) {
     car.previousPosition = car.carPosition;
     car.previousAngles = car.carAngles;
     car.previousSpeed2 = car.car_speed2;
-    car.previousWheelAngle = car.car_36MwhlAngle;
+    car.previousWheelAngle = car.car_wheelAngle;
 }
 
 }  // namespace rivlox

@@ -2,7 +2,7 @@
 // of the chassis body.
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
-#include "world/car_state.hpp"
+#include "records/car_state.hpp"
 
 namespace rivlox::chassis {
 

@@ -8,9 +8,9 @@
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
 #include "models/chassis_telemetry.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::chassis {
 

@@ -27,9 +27,9 @@
 
 #include "collision/probe_hit.hpp"
 #include "models/drivetrain.hpp"
-#include "models/vehicle_desc.hpp"
+#include "records/sub_step_context.hpp"
+#include "records/vehicle_desc.hpp"
 #include "rivlox/vec3.hpp"
-#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
-#include "models/model_units.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::chassis {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collision/world_queries.hpp"
 #include "math/vec_math.hpp"
 #include "models/chassis_model.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::chassis {
 

@@ -12,12 +12,12 @@
 
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
-#include "models/car_spec.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -111,7 +111,7 @@ void update_car_classic(const SubStepContext& ctx) {
 
     // Demanded grip.
     const double v = car.car_speed * 0.00390625;
-    const double a = car.car_steeringAngle + car.car_36MwhlAngle;
+    const double a = car.car_steeringAngle + car.car_wheelAngle;
     const double demanded = (std::fabs(a) * 0.125) * ((v * v) * 0.015625);
 
     // Grip of the surfaces under the wheels.
@@ -251,18 +251,17 @@ void update_car_classic(const SubStepContext& ctx) {
             car.car_angle_z = (car.car_angle_z - yawTarget) * quick_pow(0.5, f) + yawTarget;
             if (std::fabs(car.car_angle_z) < 1 && !spin && !rearApplied) {
                 // The yaw has settled: the car takes up its travel direction.
-                const double c = quick_cos(car.car_36MwhlAngle * kPi * 0.001953125);
+                const double c = quick_cos(car.car_wheelAngle * kPi * 0.001953125);
                 car.car_speed2 = c < 0 ? 0 : c * car.car_speed2;
                 car.car_angle_z = 0;
-                car.car_36MwhlAngle = 0;
+                car.car_wheelAngle = 0;
             }
         }
     }
 
     // Wheel angle.
-    if (car.car_36MwhlAngle != 0 && car.car_angle_z == 0)
-        car.car_36MwhlAngle = car.car_36MwhlAngle * quick_pow(0.9375, f);
-    if (car.car_angle_z != 0) car.car_36MwhlAngle -= f * car.car_angle_z;
+    if (car.car_wheelAngle != 0 && car.car_angle_z == 0) car.car_wheelAngle = car.car_wheelAngle * quick_pow(0.9375, f);
+    if (car.car_angle_z != 0) car.car_wheelAngle -= f * car.car_angle_z;
 
     // Slide loss.
     if (car.car_slidingFlag != 0) {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "scene/vehicle_def.hpp"
+#include "records/vehicle_def.hpp"
 
 namespace rivlox {
 

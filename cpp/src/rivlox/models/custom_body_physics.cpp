@@ -1,4 +1,4 @@
-// The custom-body physics: the simple tyre model of the new physics on the
+// The custom-body physics: the simple tyre model of the default model on the
 // body's own N wheels, each with its position, drive and brake weight,
 // steering and handbrake, the body's mass, wheelbase, yaw radius and grip,
 // and wheel loads from the body's roll-over model. There is no wheel level,
@@ -10,17 +10,17 @@
 
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
-#include "models/car_spec.hpp"
 #include "models/custom_body_constants.hpp"
-#include "models/custom_body_rollover.hpp"
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/trailer_hitch.hpp"
-#include "models/tyre_force.hpp"
 #include "models/world_step_models.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "scene/body_support.hpp"
+#include "tyres/tyre_force.hpp"
 
 namespace rivlox {
 

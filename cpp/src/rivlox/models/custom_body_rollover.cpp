@@ -1,6 +1,6 @@
 // The roll-over of a custom body: the choice of a tipping edge from rest,
 // the tip about it, the landing back, and the wheel loads of the sub-step.
-#include "models/custom_body_rollover.hpp"
+#include "scene/body_support.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -10,9 +10,9 @@
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
 #include "models/custom_body_constants.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

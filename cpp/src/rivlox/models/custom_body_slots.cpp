@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 
-#include "models/car_spec.hpp"
-#include "models/custom_body_rollover.hpp"
 #include "models/vehicle_helpers.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
+#include "scene/body_support.hpp"
 
 namespace rivlox {
 

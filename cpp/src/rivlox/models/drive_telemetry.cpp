@@ -4,8 +4,8 @@
 
 #include "math/vec_math.hpp"
 #include "models/drivetrain.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
 #include "models/car_models.hpp"
-#include "models/model_units.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

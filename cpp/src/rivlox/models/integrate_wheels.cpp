@@ -11,12 +11,12 @@
 #include "math/vec_math.hpp"
 #include "models/drivetrain.hpp"
 #include "models/trailer_hitch.hpp"
-#include "models/tyre_force.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "tyres/tyre_force.hpp"
 
 namespace rivlox {
 

@@ -1,10 +1,10 @@
 #pragma once
-// The full wheel level of the new physics ("sim" on): tyres with combined
+// The full wheel level of the default model ("sim" on): tyres with combined
 // slip on four spinning wheels, driven by the engine through clutch and
 // differentials and held by the brakes, integrated with the car's planar
 // motion in internal steps of the tuning's "H".
 
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "rivlox/sub_step_input.hpp"
 
 namespace rivlox {

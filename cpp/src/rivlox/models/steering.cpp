@@ -7,9 +7,9 @@
 
 #include "math/vec_math.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

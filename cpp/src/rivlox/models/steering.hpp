@@ -7,8 +7,8 @@
 // across the centre four times faster and returns to the centre when no key
 // is held. Angles are classic steering units, limited to +-240.
 
+#include "records/sub_step_context.hpp"
 #include "rivlox/sub_step_input.hpp"
-#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 

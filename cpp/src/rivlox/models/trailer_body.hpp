@@ -12,7 +12,7 @@
 //
 // The trailer's state lives in the car state (trailerPos, trailerVel,
 // trailerAngVel, trailerRot); the per-sub-step record is the World's tow
-// record (world/tow_state.hpp).
+// record (records/tow_state.hpp).
 
 #include <array>
 

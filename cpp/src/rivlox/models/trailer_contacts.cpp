@@ -6,8 +6,8 @@
 
 #include "models/trailer_solver.hpp"
 #include "models/trailer_vec.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -8,11 +8,11 @@
 #include <limits>
 
 #include "math/vec_math.hpp"
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

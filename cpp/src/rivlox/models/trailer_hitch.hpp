@@ -4,7 +4,7 @@
 // trailer's articulation without the full hitch model, and car and trailer
 // integrated together.
 //
-// Frames and units as the new physics: body frame x forward, y to the left,
+// Frames and units as the default model: body frame x forward, y to the left,
 // m/s, rad/s; forces per unit mass. A centre of mass `cm` is {longitudinal,
 // lateral} in block units / 64 (the 1/64 model units of the car boxes).
 

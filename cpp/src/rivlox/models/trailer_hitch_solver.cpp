@@ -6,11 +6,11 @@
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/trailer_vec.hpp"
-#include "models/vehicle_desc.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_desc.hpp"
+#include "records/world.hpp"
 #include "rivlox/memory_map.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -8,8 +8,8 @@
 #include "math/mat3_solve.hpp"
 #include "models/trailer_solver.hpp"
 #include "models/trailer_vec.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

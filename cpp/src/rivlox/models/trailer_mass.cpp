@@ -4,7 +4,7 @@
 
 #include "models/trailer_body.hpp"
 #include "models/trailer_vec.hpp"
-#include "world/car_state.hpp"
+#include "records/car_state.hpp"
 
 namespace rivlox {
 

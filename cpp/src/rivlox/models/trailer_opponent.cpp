@@ -6,14 +6,14 @@
 
 #include "math/vec_math.hpp"
 #include "models/chassis_body.hpp"
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_vec.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/memory_map.hpp"
-#include "world/car_mirror.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -46,7 +46,7 @@ OpponentBox opponent_box(const World& world) {
     b.Y = quat_rotate(q, Vec3{0.0, 1.0, 0.0});
     b.Z = quat_rotate(q, Vec3{0.0, 0.0, 1.0});
     const double s = opp.car_speed2 * kMetresPerSecondPerSpeed;
-    const double a = opp.car_36MwhlAngle * kClassicAngleToRad;
+    const double a = opp.car_wheelAngle * kClassicAngleToRad;
     b.velocity = quat_rotate(q, Vec3{-quick_sin(a) * s, 0.0, quick_cos(a) * s});
     b.direction = quat_rotate(q, Vec3{-quick_sin(a), 0.0, quick_cos(a)});
     b.speed2 = opp.car_speed2;

@@ -8,20 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "collision/world_queries.hpp"
-#include "models/car_spec.hpp"
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/trailer_vec.hpp"
-#include "models/vehicle_desc.hpp"
 #include "models/world_step_models.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
+#include "records/vehicle_desc.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
-#include "scene/vehicle_def.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -140,7 +140,7 @@ struct CarMotion {
 CarMotion car_motion(const CarState& car) {
     CarMotion m;
     m.speed = car.car_speed2 * kMetresPerSecondPerSpeed;
-    m.direction = car.car_36MwhlAngle * kClassicAngleToRad;
+    m.direction = car.car_wheelAngle * kClassicAngleToRad;
     const OptDouble& yaw = car.yawRate;
     m.yawRate = (yaw.set && !std::isnan(yaw.value) && yaw.value != 0) ? yaw.value : 0.0;
     return m;

@@ -13,10 +13,10 @@
 #include "models/chassis_body.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_vec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rigid/rigid_vec.hpp"
 #include "rigid/rigid_world.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

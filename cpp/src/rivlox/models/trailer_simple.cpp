@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include "collision/world_queries.hpp"
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/vehicle_helpers.hpp"
 #include "models/world_step_models.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

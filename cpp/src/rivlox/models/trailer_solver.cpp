@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "models/trailer_vec.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

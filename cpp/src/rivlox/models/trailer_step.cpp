@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include "models/new_physics_steps.hpp"
+#include "models/default_model_steps.hpp"
 #include "models/trailer_body.hpp"
 #include "models/trailer_hitch.hpp"
 #include "models/trailer_opponent.hpp"
 #include "models/trailer_vec.hpp"
 #include "models/world_step_models.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -28,7 +28,7 @@ void step_remainder(World& world, CarState& car) {
     TowState& tow = world.tow;
     if (!(tow.timeDone < tow.subStepTime - 1e-9)) return;
     const double speed = car.car_speed2 * kMetresPerSecondPerSpeed;
-    const double a = car.car_36MwhlAngle * kClassicAngleToRad;
+    const double a = car.car_wheelAngle * kClassicAngleToRad;
     double forward = quick_cos(a) * speed;
     double lateral = quick_sin(a) * speed;
     const OptDouble& yaw = car.yawRate;

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "math/model_units.hpp"
 #include "math/vec_math.hpp"
-#include "models/car_spec.hpp"
-#include "models/model_units.hpp"
+#include "records/car_spec.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -265,7 +265,7 @@ void init_chassis_from_car(World&, CarState& car, const VehicleDesc& desc, bool 
     car.chassisPosition = Vec3{car.carPosition[0] + com.x, car.carPosition[1] + com.y, car.carPosition[2] + com.z};
 
     const Vec3 up = quat_rotate(q, Vec3{0, 1, 0});
-    const double a = car.car_36MwhlAngle * kClassicAngleToRad;
+    const double a = car.car_wheelAngle * kClassicAngleToRad;
     const double s = car.car_speed2 * 0.00174625;
     const Vec3 v = quat_rotate(q, Vec3{quick_sin(a) * -s, 0, quick_cos(a) * s});
 

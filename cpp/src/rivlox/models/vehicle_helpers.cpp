@@ -7,10 +7,10 @@
 #include <cstddef>
 
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "scene/vehicle_def.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

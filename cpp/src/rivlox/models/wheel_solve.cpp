@@ -8,10 +8,10 @@
 #include "math/vec_math.hpp"
 #include "models/drivetrain.hpp"
 #include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -1,15 +1,15 @@
 #pragma once
 // Entry points of the car models and trailer steps that the world step calls
 // besides the classic ones (car_models.hpp): the custom-body physics
-// (custom_body_physics.cpp), the new physics for classic cars
-// (new_physics.cpp), the trailers, and the chassis model's check of its
+// (custom_body_physics.cpp), the default model for classic cars
+// (default_model.cpp), the trailers, and the chassis model's check of its
 // copies of the car (chassis_copies.cpp).
 
 #include <array>
 
+#include "records/sub_step_context.hpp"
 #include "rivlox/sub_step_input.hpp"
 #include "rivlox/vec3.hpp"
-#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 
@@ -19,13 +19,13 @@ struct CarState;
 // The custom-body physics of one sub-step ("tm" on, the car has a custom
 // body): the simple tyre model on the body's wheels, loads from its roll-over.
 void update_custom_vehicle(const SubStepContext& ctx);
-// The new physics for classic cars of one sub-step ("tm" on): the car as a
+// The default model for classic cars of one sub-step ("tm" on): the car as a
 // planar body on four tyres, the simple tyre model or, with "sim", the full
 // wheel and drivetrain level; speed words, drift angle and yaw written back.
-void update_car_new_physics(const SubStepContext& ctx);
+void update_car_default_model(const SubStepContext& ctx);
 
 // True when one of the chassis model's copies of the car (position, the
-// three angles, car_speed2, car_36MwhlAngle, compared as doubles, a NaN
+// three angles, car_speed2, car_wheelAngle, compared as doubles, a NaN
 // counting as different) differs from the car's value.
 bool chassis_copies_differ(const CarState& car);
 

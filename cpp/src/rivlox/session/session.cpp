@@ -10,13 +10,13 @@
 #include <exception>
 #include <string>
 
-#include "collision/world_queries.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/phys_config.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
+#include "world/scene_reset.hpp"
 
 namespace rivlox {
 
