@@ -2,10 +2,10 @@
 // rest hold, soft ground, bounds, speed words and the guards on bad state.
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
+#include "chassis/chassis_telemetry.hpp"
 #include "models/chassis_rig.hpp"
-#include "models/chassis_telemetry.hpp"
-#include "models/world_step_models.hpp"
+#include "vehicle/car_models.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "models/default_model_steps.hpp"
-#include "models/vehicle_helpers.hpp"
-#include "models/world_step_models.hpp"
+#include "car/wheel_balance.hpp"
 #include "rivlox/det_math.hpp"
 #include "tyre_world_fixture.hpp"
+#include "vehicle/default_model_steps.hpp"
+#include "vehicle/wheel_load_shares.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

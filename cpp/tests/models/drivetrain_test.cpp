@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "models/drivetrain.hpp"
-#include "models/integrate_wheels.hpp"
-#include "models/world_step_models.hpp"
+#include "drivetrain/drivetrain.hpp"
+#include "drivetrain/integrate_wheels.hpp"
 #include "rivlox/det_math.hpp"
 #include "tyre_world_fixture.hpp"
 #include "tyres/tyre_force.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "models/trailer_hitch.hpp"
-#include "models/world_step_models.hpp"
 #include "tyre_world_fixture.hpp"
 #include "tyres/tyre_force.hpp"
+#include "vehicle/trailer_hitch.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

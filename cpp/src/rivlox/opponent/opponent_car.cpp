@@ -12,12 +12,12 @@
 
 #include "classic/classic_move.hpp"
 #include "classic/exact_buffers.hpp"
-#include "models/car_models.hpp"
 #include "records/car_mirror.hpp"
 #include "records/car_spec.hpp"
 #include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/step_records.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace rivlox {
 

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "math/vec_math.hpp"
-#include "models/trailer_rigid_bodies.hpp"
 #include "records/car_spec.hpp"
 #include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "scene/scene_load.hpp"
+#include "trailer/trailer_rigid_bodies.hpp"
 #include "world/rigid_ground_query.hpp"
 
 namespace rivlox {

@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "car/steering.hpp"
 #include "classic/classic_move.hpp"
 #include "classic/exact_buffers.hpp"
 #include "collision/shape_mesh.hpp"
 #include "math/vec_math.hpp"
-#include "models/car_models.hpp"
-#include "models/steering.hpp"
-#include "models/world_step_models.hpp"
 #include "records/car_mirror.hpp"
 #include "records/car_spec.hpp"
 #include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
+#include "vehicle/car_models.hpp"
+#include "vehicle/world_step_models.hpp"
 #include "world/event_history.hpp"
 #include "world/world_rigid.hpp"
 
