@@ -4,6 +4,11 @@
 // the triangle collider of a custom piece's tile or the classic track element
 // under the point, and the collider of a tile.
 //
+// The classic routines and the car models call these queries and the
+// queries call the classic surface routines back, so they are declared here,
+// below both; contact/ answers them (the classic float surface
+// query in classic/surface_at_float_point.cpp).
+//
 // Units: points in fine units (64 per coarse unit) at the edges of
 // query_contact; colliders and tile positions in coarse units.
 
