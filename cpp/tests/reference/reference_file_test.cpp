@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "race/reference_file.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/replay_run.hpp"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "race/message_text.hpp"
-#include "race/race_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
 
 namespace {
 

@@ -8,11 +8,10 @@
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 
-#include "race/race_drive.hpp"
-#include "race/race_files.hpp"
-#include "race/race_start.hpp"
-#include "race/reference_file.hpp"
-#include "race/reference_start.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
+#include "rivlox/reference_race.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/session.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "CoreMinimal.h"
 
-#include "race/race_start.hpp"
+#include "rivlox/race_start.hpp"
 
 // A refused track or snapshot start: "chybné jméno tratě: …", "chybné auto
 // (4 znaky): …", "chybné auto soupeře (4 znaky): …", "nelze číst <path>

@@ -1,11 +1,11 @@
 // Reading, writing and comparing reference files.
-#include "reference_file.hpp"
+#include "rivlox/reference_file.hpp"
 
 #include <exception>
 
-#include "message_text.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/json.hpp"
+#include "rivlox/message_text.hpp"
 #include "rivlox/mode_settings.hpp"
 
 namespace race {

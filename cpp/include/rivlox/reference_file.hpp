@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "race_start.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/replay_run.hpp"
 
 namespace race {

@@ -1,5 +1,5 @@
 // Whole-file reads and writes, and the data root of the race runner.
-#include "race_files.hpp"
+#include "rivlox/race_files.hpp"
 
 #include <algorithm>
 #include <cerrno>
