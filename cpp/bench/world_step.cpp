@@ -63,6 +63,7 @@
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_settings.hpp"
+#include "race/runner_files.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/race_files.hpp"
 #include "rivlox/race_start.hpp"

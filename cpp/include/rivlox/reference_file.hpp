@@ -45,11 +45,6 @@ struct Reference {
 // when the text is no JSON or not an object.
 bool parse_reference(const std::string& text, Reference& out, std::string& error);
 
-// The reference of a core-start race: its start, trig and the hashes of a
-// replay run, numbers written with the core's number formatting.
-std::string write_reference(const RaceRequest& request, std::int32_t trig, const std::string& source,
-                            const std::vector<std::uint32_t>& hashes, std::uint32_t endHash);
-
 struct Comparison {
     bool match = false;
     std::int32_t firstDifference = -1;  // frame of the first differing hash, -1 for none

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "race/reference_write.hpp"
 #include "rivlox/reference_file.hpp"
 #include "rivlox/replay_run.hpp"
 

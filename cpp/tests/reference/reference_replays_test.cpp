@@ -17,6 +17,7 @@
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
 #include "race/race_settings.hpp"
+#include "race/runner_files.hpp"
 #include "reference_names.hpp"
 #include "rivlox/race_files.hpp"
 #include "rivlox/race_start.hpp"

@@ -11,12 +11,14 @@
 #include "race_drive.hpp"
 #include "race_report.hpp"
 #include "reference_check.hpp"
+#include "reference_write.hpp"
 #include "rivlox/data_files.hpp"
 #include "rivlox/message_text.hpp"
 #include "rivlox/race_files.hpp"
 #include "rivlox/reference_file.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/state_hash.hpp"
+#include "runner_files.hpp"
 
 namespace race {
 
