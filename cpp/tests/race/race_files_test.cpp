@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class RaceFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(YELK_BINARY_DIR) / ("runner_files_" + std::to_string(getpid()));
+        dir_ = fs::path(YELK_BINARY_DIR) / ("race_files_" + std::to_string(getpid()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
