@@ -57,8 +57,8 @@ namespace
 	}
 
 	// Starts the race of a reference: the base session for the snapshot TEST,
-	// otherwise the start the race runner makes for it. On failure the report
-	// line of the failure.
+	// otherwise the core's race start for it, the one the race runner makes.
+	// On failure the report line of the failure.
 	bool StartReference(const FString& Name, const race::Reference& Ref, const std::vector<uint8_t>& Rpl,
 		const FString& Root, rivlox::Session& Base, rivlox::Session& Fresh, FReferenceStart& Out, FString& FailureLine)
 	{

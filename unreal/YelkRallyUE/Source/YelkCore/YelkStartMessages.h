@@ -1,6 +1,7 @@
-// The game's words for a refused race start. The start itself is the one the
-// race runner uses too (race/race_start.hpp); it describes a refusal as
-// data, and these functions give the bridge's own Czech messages for it.
+// The game's words for a refused race start. The start itself is the core's,
+// the one the race runner uses too (rivlox/race_start.hpp); it describes a
+// refusal as data, and these functions give the bridge's own Czech messages
+// for it.
 #pragma once
 
 #include "CoreMinimal.h"
