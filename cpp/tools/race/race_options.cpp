@@ -3,10 +3,10 @@
 
 #include <charconv>
 
-#include "data_files.hpp"
-#include "message_text.hpp"
-#include "race_start.hpp"
 #include "reference_check.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_start.hpp"
 
 namespace race {
 

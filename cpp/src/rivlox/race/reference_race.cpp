@@ -1,7 +1,10 @@
-// Starting the race of a reference replay.
-#include "reference_start.hpp"
+// Starting the race of a reference replay, and the timed replay run.
+#include "rivlox/reference_race.hpp"
 
-#include "message_text.hpp"
+#include <chrono>
+#include <exception>
+
+#include "rivlox/message_text.hpp"
 
 namespace race {
 
@@ -23,6 +26,19 @@ bool start_reference_race(const std::string& root, const Reference& reference, c
         return false;
     }
     return true;
+}
+
+void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
+                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
+                      const rivlox::FixedPhysics& fixed) {
+    const auto begin = std::chrono::steady_clock::now();
+    try {
+        check.run = rivlox::run_replay(session, rpl, rpx, trig, -1, fixed);
+    } catch (const std::exception& e) {
+        check.run = rivlox::ReplayRun{};
+        check.run.error = utf8_message(e.what());
+    }
+    check.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 }  // namespace race

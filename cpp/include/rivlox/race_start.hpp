@@ -93,7 +93,6 @@ struct RaceStart {
 // digits, '_' or '-' only, 1 to 8 of them for a track (a replay header holds
 // 8), exactly 4 for a car id, 1 to 64 for a snapshot. False with `error`
 // naming the bad one.
-bool check_track_name(const std::string& name, std::string& error);
 bool check_start_names(const RaceRequest& request, std::string& error);
 bool check_snapshot_name(const std::string& name, std::string& error);
 

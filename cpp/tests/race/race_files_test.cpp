@@ -1,4 +1,4 @@
-// The runner's file reader and message texts: a cap that holds whatever the
+// The race start's file reader and message texts: a cap that holds whatever the
 // file is, a byte-order mark dropped from text files, and words from outside
 // cut without splitting a UTF-8 sequence.
 
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "race/message_text.hpp"
-#include "race/race_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunnerFiles : public ::testing::Test {
+class RaceFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(YELK_BINARY_DIR) / ("runner_files_" + std::to_string(getpid()));
+        dir_ = fs::path(YELK_BINARY_DIR) / ("race_files_" + std::to_string(getpid()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -32,7 +32,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(RunnerFiles, TheCapHoldsForFilesAndDevices) {
+TEST_F(RaceFiles, TheCapHoldsForFilesAndDevices) {
     struct Case {
         std::string path;
         std::uintmax_t cap;
@@ -62,7 +62,7 @@ TEST_F(RunnerFiles, TheCapHoldsForFilesAndDevices) {
     EXPECT_EQ(race::size_text(16u << 20), "16 MiB");
 }
 
-TEST_F(RunnerFiles, TextFilesLoseALeadingByteOrderMarkOnly) {
+TEST_F(RaceFiles, TextFilesLoseALeadingByteOrderMarkOnly) {
     std::string text, error;
     ASSERT_TRUE(race::read_text_file(file("bom", "\xEF\xBB\xBF{}\xEF\xBB\xBF"), text, error)) << error;
     EXPECT_EQ(text, "{}\xEF\xBB\xBF");
@@ -70,7 +70,7 @@ TEST_F(RunnerFiles, TextFilesLoseALeadingByteOrderMarkOnly) {
     EXPECT_EQ(text, "\xEF\xBB{}");
 }
 
-TEST(RunnerMessages, LongWordsAreCutBetweenCharacters) {
+TEST(RaceMessages, LongWordsAreCutBetweenCharacters) {
     EXPECT_EQ(race::cut_text("short"), "short");
     EXPECT_EQ(race::cut_text(std::string(40, 'x')), std::string(40, 'x'));
     EXPECT_EQ(race::cut_text(std::string(41, 'x')), std::string(40, 'x') + "...");

@@ -2,13 +2,16 @@
 // Starting the race a reference replay was recorded on: a core start from
 // the track file and the cars with the replay's set-up byte 11, or the start
 // snapshot its "track" names. The race runner's reference check and the
-// game's reference-replay runner both start their races here.
+// game's reference-replay runner both start their races here, and both run
+// a replay timed on the started session.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "race_start.hpp"
-#include "reference_file.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
+#include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 
 namespace race {
@@ -26,5 +29,18 @@ struct ReferenceStart {
 // False with `out.failure` saying why.
 bool start_reference_race(const std::string& root, const Reference& reference, const std::vector<std::uint8_t>& rpl,
                           rivlox::Session& session, ReferenceStart& out);
+
+// A replay run on a session the caller started, timed, with the fixed
+// physics keys `fixed` (those of the race it checks). Exceptions of the
+// core's step are turned into the run's error.
+struct ReplayCheck {
+    bool started = false;
+    std::string startError;
+    rivlox::ReplayRun run;
+    double seconds = 0.0;
+};
+void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
+                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
+                      const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
 
 }  // namespace race

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "race_start.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/replay_run.hpp"
 
 namespace race {
@@ -44,11 +44,6 @@ struct Reference {
 // Reads a reference text with the core's JSON reader. False with `error`
 // when the text is no JSON or not an object.
 bool parse_reference(const std::string& text, Reference& out, std::string& error);
-
-// The reference of a core-start race: its start, trig and the hashes of a
-// replay run, numbers written with the core's number formatting.
-std::string write_reference(const RaceRequest& request, std::int32_t trig, const std::string& source,
-                            const std::vector<std::uint32_t>& hashes, std::uint32_t endHash);
 
 struct Comparison {
     bool match = false;

@@ -1,14 +1,14 @@
 // The core start of a race from the data root's classic files, and the start
 // from a saved snapshot.
-#include "race_start.hpp"
+#include "rivlox/race_start.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "data_files.hpp"
-#include "message_text.hpp"
-#include "race_files.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
 #include "rivlox/track_check.hpp"
 #include "rivlox/track_setup.hpp"
 
@@ -124,13 +124,6 @@ std::string no_car(const std::string& root, const char* whose, const std::string
 }
 
 }  // namespace
-
-// Track and snapshot names: 1 to 8 characters, as a replay header holds them.
-bool check_track_name(const std::string& name, std::string& error) {
-    if (name.size() <= 8 && plain_name(name)) return true;
-    error = "bad track name " + quoted_text(name) + ": 1 to 8 letters, digits, '_' or '-'";
-    return false;
-}
 
 bool check_snapshot_name(const std::string& name, std::string& error) {
     if (name.size() <= 64 && plain_name(name)) return true;

@@ -1,5 +1,5 @@
 // Data-root files looked up by name, ignoring the case of ASCII letters.
-#include "data_files.hpp"
+#include "rivlox/data_files.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Windows-1250 messages turned into UTF-8 for the terminal, and long words cut.
-#include "message_text.hpp"
+#include "rivlox/message_text.hpp"
 
 #include <cstdint>
 
