@@ -10,6 +10,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Standin/StandinInput.h"
+#include "Standin/StandinReset.h"
 #include "Widgets/SWindow.h"
 
 #define SDL_MAIN_HANDLED
@@ -775,6 +776,18 @@ void FYelkStandinWindow::Close()
 		SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 	}
 	S = FWindowState();
+}
+
+namespace
+{
+	// The reset closes the window: the engine below never names it, so the
+	// window adds its close to the reset wherever this file is part of the
+	// program (every program that can open it).
+	const bool bCloseOnReset = []
+	{
+		YelkAddStandinResetStep(&FYelkStandinWindow::Close);
+		return true;
+	}();
 }
 
 bool FYelkStandinWindow::IsOpen()
