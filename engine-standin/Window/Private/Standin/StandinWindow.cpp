@@ -783,8 +783,7 @@ namespace
 	// The reset closes the window: the engine below never names it, so the
 	// window adds its close to the reset wherever this file is part of the
 	// program (every program that can open it).
-	const bool bCloseOnReset = []
-	{
+	const bool bCloseOnReset = [] {
 		YelkAddStandinResetStep(&FYelkStandinWindow::Close);
 		return true;
 	}();
