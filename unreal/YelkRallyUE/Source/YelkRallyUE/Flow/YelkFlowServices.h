@@ -1,5 +1,5 @@
-// What the screen flow asks of the replays, the online client and the menu
-// style. The replay hand-over is the replay area's (Replay/YelkReplaySelection.h);
+// What the screen flow asks of the replays, the online client and the opponent
+// roster. The replay hand-over is the replay area's (Replay/YelkReplaySelection.h);
 // the online client never wants its page unless it is logged in or asked to
 // return to the lobby.
 #pragma once
@@ -21,6 +21,3 @@ YELKRALLYUE_API FString OpponentResultText(const UYelkSimulation* Sim, int32 Cra
 YELKRALLYUE_API bool WantsOnlinePage();
 // An online race world is active; false without the subsystem.
 YELKRALLYUE_API bool IsInOnlineRace();
-
-// Menu (menu area): the frames-per-second box.
-YELKRALLYUE_API TSharedRef<SWidget> MakeFpsCounter();
