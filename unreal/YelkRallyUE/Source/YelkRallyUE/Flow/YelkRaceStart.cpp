@@ -3,7 +3,7 @@
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
-#include "Flow/YelkFlowServices.h"
+#include "Replay/YelkReplaySelection.h"
 #include "Common/YelkFlowState.h"
 #include "GameData/YelkCatalog.h"
 #include "GameData/YelkClassicData.h"

@@ -1,4 +1,4 @@
-#include "Hud/YelkRaceOverlay.h"
+#include "Replay/YelkRaceOverlay.h"
 
 #include "Common/YelkFlowState.h"
 #include "HAL/PlatformTime.h"
