@@ -16,7 +16,7 @@ std::string YelkToCore(const FString& Text);
 // valid UTF-8 is read as that.
 FString YelkFromCore(const std::string& Text);
 
-// Reads a whole regular file of at most MaxBytes (read as the race runner
+// Reads a whole regular file of at most MaxBytes (read as the core's race start
 // reads it); false when it cannot be read. What is there but cannot be read
 // (too large, a folder, a named pipe or another kind of file, which is
 // refused unopened) is also named in a warning with the reason.
