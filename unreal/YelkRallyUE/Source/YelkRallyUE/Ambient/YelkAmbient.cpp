@@ -1,4 +1,5 @@
 #include "Ambient/YelkAmbient.h"
+#include "Ambient/Testing/YelkAmbientForTests.h"
 
 #include "Common/YelkSwitches.h"
 
@@ -10,6 +11,7 @@
 #include "Environment/YelkEnvironment.h"
 #include "GameFramework/PlayerController.h"
 #include "ProceduralMeshComponent.h"
+
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 

@@ -29,6 +29,7 @@
 #include "Misc/App.h"
 #include "Misc/CString.h"
 #include "Pawn/YelkCarPawn.h"
+
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackActor.h"
 #include "Widgets/SWeakWidget.h"

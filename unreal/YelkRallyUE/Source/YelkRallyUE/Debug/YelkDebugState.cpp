@@ -1,4 +1,5 @@
 #include "Debug/YelkDebugState.h"
+#include "Debug/Testing/YelkDebugStateForTests.h"
 
 #include "Common/YelkSwitches.h"
 
@@ -7,8 +8,10 @@
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugDragBar.h"
 #include "Debug/YelkDebugKeys.h"
+#include "Debug/Testing/YelkDebugKeysForTests.h"
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"
+
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"

@@ -11,7 +11,9 @@
 #include "Common/YelkSwitches.h"
 #include "Environment/YelkEnvironment.h"
 
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
+
+#include "Misc/CommandLine.h"
 #include "Misc/CString.h"
 #include "Misc/DateTime.h"
 #include "Settings/YelkSettings.h"

@@ -18,6 +18,7 @@
 #include "Misc/CString.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
 

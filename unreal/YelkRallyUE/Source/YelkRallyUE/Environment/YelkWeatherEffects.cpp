@@ -9,6 +9,7 @@
 // own value is still there, and puts itself on top of every new base.
 #include "Common/YelkSwitches.h"
 #include "Environment/YelkWeather.h"
+#include "Environment/Testing/YelkWeatherForTests.h"
 
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Engine/DirectionalLight.h"

@@ -6,7 +6,7 @@
 #include "GameData/YelkCatalog.h"
 #include "Logging/LogMacros.h"
 #include "Misc/CString.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 #include "YelkCarIds.h"
 

@@ -3,8 +3,7 @@
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
-#include "Flow/YelkFlowServices.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Flow/YelkRaceRequestSources.h"
 #include "GameData/YelkCatalog.h"
 #include "GameData/YelkClassicData.h"
@@ -12,7 +11,6 @@
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkGameMode.h"
 #include "Settings/YelkSettings.h"
 #include "Templates/UniquePtr.h"
 #include "YelkCarIds.h"
@@ -51,9 +49,8 @@ void ParseRaceOptions()
 	GYelkRaceOptionsParsed = true;
 }
 
-void SpawnFlowActor(AYelkGameMode* GameMode)
+void SpawnFlowActor(UWorld* World)
 {
-	UWorld* World = GameMode != nullptr ? GameMode->GetWorld() : nullptr;
 	if (World == nullptr)
 	{
 		return;

@@ -11,14 +11,14 @@
 
 #include "CoreMinimal.h"
 
-class AYelkGameMode;
+class UWorld;
 
 // Reads YelkTrack=, YelkCar=, YelkGear=, YelkOpp= and YelkOppCar= into the
 // settings store (in memory), once per process.
 YELKRALLYUE_API void ParseRaceOptions();
 
 // Applies the start-up display options and spawns the screen-flow actor.
-YELKRALLYUE_API void SpawnFlowActor(AYelkGameMode* GameMode);
+YELKRALLYUE_API void SpawnFlowActor(UWorld* World);
 
 // Whether the pair can be raced: the catalogue lets it, or a snapshot
 // <Track>_<Car>.mem exists, or the track's own snapshot holds that car.

@@ -1,6 +1,6 @@
 #include "Game/YelkRaceRequestBuild.h"
 
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Flow/YelkRaceRequestSources.h"
 #include "Flow/YelkRaceStart.h"
 #include "Loc/YelkLoc.h"

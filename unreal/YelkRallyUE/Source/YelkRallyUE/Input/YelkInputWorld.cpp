@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Pages/YelkControls.h"
+
 #include "Input/YelkTouchPad.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "Misc/Paths.h"
 #include "UnrealClient.h"
 #include "UObject/WeakObjectPtr.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Pages/YelkLanguageAutomation.h"
 #include "Loc/YelkLoc.h"
 

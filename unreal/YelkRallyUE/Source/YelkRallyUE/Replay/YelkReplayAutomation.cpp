@@ -7,8 +7,9 @@
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
 #include "HAL/PlatformTime.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
+
 #include "Settings/YelkSettingsServices.h"
 #include "YelkSimulation.h"
 

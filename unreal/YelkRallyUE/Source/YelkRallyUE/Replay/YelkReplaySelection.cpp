@@ -1,4 +1,5 @@
 #include "Replay/YelkReplaySelection.h"
+#include "Replay/Testing/YelkReplaySelectionForTests.h"
 
 #include "Common/YelkSwitches.h"
 
@@ -12,12 +13,13 @@
 #include "Loc/YelkLoc.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkReplayNames.h"
+#include "Common/YelkReplayNames.h"
 #include "Replay/YelkReplayAutomation.h"
 #include "Replay/YelkReplayControl.h"
 #include "Replay/YelkReplayList.h"
+#include "Replay/Testing/YelkReplayListForTests.h"
 #include "Replay/YelkReplayToast.h"
 #include "Settings/YelkSettings.h"
 #include "YelkCoreLibrary.h"

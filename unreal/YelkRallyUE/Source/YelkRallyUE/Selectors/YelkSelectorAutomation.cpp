@@ -14,7 +14,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Misc/Paths.h"
 #include "Pages/YelkLanguageAutomation.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Selectors/YelkCarSelect.h"
 #include "Selectors/YelkTrackSelect.h"
 #include "Settings/YelkSettings.h"
