@@ -20,10 +20,9 @@ namespace
 {
 	constexpr int32 MaxSide = 16384;
 
-	// The sky where nothing is drawn (linear colours).
-	const FVector SkyHorizon(0.55, 0.68, 0.86);
-	const FVector SkyZenith(0.10, 0.26, 0.62);
-	constexpr double GroundHaze = 0.75;
+	const FVector& SkyHorizon = YelkStandinSkyHorizon;
+	const FVector& SkyZenith = YelkStandinSkyZenith;
+	constexpr double GroundHaze = YelkStandinGroundHaze;
 
 	// Linear value to sRGB byte: a table over 16-bit steps of the linear
 	// value, filled once with the sRGB curve the colour type encodes with.
@@ -64,16 +63,13 @@ namespace
 	FViewFrame MakeFrame(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
 	{
 		FViewFrame Frame;
-		const FRotationMatrix Axes(View.Rotation);
-		Frame.Location = View.Location;
-		Frame.Forward = Axes.GetScaledAxis(EAxis::X);
-		Frame.Right = Axes.GetScaledAxis(EAxis::Y);
-		Frame.Up = Axes.GetScaledAxis(EAxis::Z);
-		const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
-		// The horizontal field of view is kept; the vertical one follows the
-		// drawn rectangle's shape.
-		Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
-		Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+		const FYelkViewAxes Axes = YelkViewAxesOf(View, RectWidth, RectHeight);
+		Frame.Location = Axes.Location;
+		Frame.Forward = Axes.Forward;
+		Frame.Right = Axes.Right;
+		Frame.Up = Axes.Up;
+		Frame.TanHalfX = Axes.TanHalfX;
+		Frame.TanHalfY = Axes.TanHalfY;
 		Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
 		Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
 		Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
@@ -798,6 +794,41 @@ namespace
 	};
 }
 
+FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
+{
+	FYelkViewAxes Frame;
+	const FRotationMatrix Axes(View.Rotation);
+	Frame.Location = View.Location;
+	Frame.Forward = Axes.GetScaledAxis(EAxis::X);
+	Frame.Right = Axes.GetScaledAxis(EAxis::Y);
+	Frame.Up = Axes.GetScaledAxis(EAxis::Z);
+	const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
+	Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
+	Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+	return Frame;
+}
+
+FYelkDrawnRect YelkDrawnRectOf(const FYelkStandinView& View)
+{
+	FYelkDrawnRect Rect{ 0, 0, View.Width, View.Height };
+	const double Aspect = static_cast<double>(View.AspectRatio);
+	if (View.bConstrainAspectRatio && Aspect > 0.0 && std::isfinite(Aspect) && View.Width > 0 && View.Height > 0)
+	{
+		const double PictureAspect = static_cast<double>(View.Width) / View.Height;
+		if (PictureAspect > Aspect)
+		{
+			Rect.Width = FMath::Max(1, static_cast<int32>(std::floor(View.Height * Aspect + 0.5)));
+			Rect.X = (View.Width - Rect.Width) / 2;
+		}
+		else
+		{
+			Rect.Height = FMath::Max(1, static_cast<int32>(std::floor(View.Width / Aspect + 0.5)));
+			Rect.Y = (View.Height - Rect.Height) / 2;
+		}
+	}
+	return Rect;
+}
+
 bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage, TArray<double>* OutViewDepth)
 {
 	OutImage = FYelkStandinImage();
@@ -817,27 +848,11 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		OutViewDepth->SetNumZeroed(View.Width * View.Height);
 	}
 
-	// The drawn rectangle: the whole picture, or the largest one of the
-	// wanted shape centred in it.
-	int32 RectX = 0;
-	int32 RectY = 0;
-	int32 RectWidth = View.Width;
-	int32 RectHeight = View.Height;
-	const double Aspect = static_cast<double>(View.AspectRatio);
-	if (View.bConstrainAspectRatio && Aspect > 0.0 && std::isfinite(Aspect))
-	{
-		const double PictureAspect = static_cast<double>(View.Width) / View.Height;
-		if (PictureAspect > Aspect)
-		{
-			RectWidth = FMath::Max(1, static_cast<int32>(std::floor(View.Height * Aspect + 0.5)));
-			RectX = (View.Width - RectWidth) / 2;
-		}
-		else
-		{
-			RectHeight = FMath::Max(1, static_cast<int32>(std::floor(View.Width / Aspect + 0.5)));
-			RectY = (View.Height - RectHeight) / 2;
-		}
-	}
+	const FYelkDrawnRect Drawn = YelkDrawnRectOf(View);
+	const int32 RectX = Drawn.X;
+	const int32 RectY = Drawn.Y;
+	const int32 RectWidth = Drawn.Width;
+	const int32 RectHeight = Drawn.Height;
 
 	FYelkRenderScene Scene;
 	if (World != nullptr)

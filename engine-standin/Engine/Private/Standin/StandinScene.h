@@ -118,4 +118,35 @@ struct FYelkRenderScene
 	FYelkScenePost Post;
 };
 
+// The sky where nothing is drawn (linear colours): a gradient from the
+// horizon to the zenith, a haze below the horizon.
+inline const FVector YelkStandinSkyHorizon(0.55, 0.68, 0.86);
+inline const FVector YelkStandinSkyZenith(0.10, 0.26, 0.62);
+inline constexpr double YelkStandinGroundHaze = 0.75;
+
+// The drawn rectangle of a view's picture: the whole picture, or the largest
+// one of the wanted shape centred in it (black bars keep the rest).
+struct FYelkDrawnRect
+{
+	int32 X = 0;
+	int32 Y = 0;
+	int32 Width = 0;
+	int32 Height = 0;
+};
+FYelkDrawnRect YelkDrawnRectOf(const FYelkStandinView& View);
+
+// Where a view looks from, its axes, and the tangents of half its fields
+// of view (the horizontal one kept, the vertical one following the drawn
+// rectangle's shape).
+struct FYelkViewAxes
+{
+	FVector Location;
+	FVector Forward;
+	FVector Right;
+	FVector Up;
+	double TanHalfX = 1.0;
+	double TanHalfY = 1.0;
+};
+FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight);
+
 void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FYelkRenderScene& OutScene);

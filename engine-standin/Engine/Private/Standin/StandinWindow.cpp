@@ -9,15 +9,16 @@
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Standin/GL/StandinGlContext.h"
+#include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinInput.h"
 #include "Widgets/SWindow.h"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -32,6 +33,10 @@ namespace
 	{
 		SDL_Window* Window = nullptr;
 		SDL_Renderer* Renderer = nullptr;
+		// With the OpenGL back end: its context and renderer (no SDL renderer).
+		SDL_GLContext GlContext = nullptr;
+		std::unique_ptr<FYelkGlRenderer> Gl;
+		FString RendererName;
 		SDL_Texture* Texture = nullptr;
 		FIntPoint TextureSize = FIntPoint(0, 0);
 		EWindowMode::Type Mode = EWindowMode::Windowed;
@@ -58,6 +63,92 @@ namespace
 	bool HasEnvironment(const TCHAR* Name)
 	{
 		return !FPlatformMisc::GetEnvironmentVariable(Name).IsEmpty();
+	}
+
+	// The window's drawable size in pixels (more than its size in window
+	// units on a high-density display).
+	void OutputSize(int& OutWidth, int& OutHeight)
+	{
+		FWindowState& S = State();
+		OutWidth = 0;
+		OutHeight = 0;
+		if (S.Gl != nullptr)
+		{
+			SDL_GL_GetDrawableSize(S.Window, &OutWidth, &OutHeight);
+		}
+		else if (S.Renderer != nullptr)
+		{
+			SDL_GetRendererOutputSize(S.Renderer, &OutWidth, &OutHeight);
+		}
+	}
+
+	enum class EWantedRenderer : uint8
+	{
+		Any,
+		OpenGL,
+		Software,
+	};
+
+	// The switch YelkRenderer=gl|software, else the environment's
+	// YELK_RENDERER; without either the card draws when it can.
+	EWantedRenderer WantedRenderer()
+	{
+		FString Name;
+		if (!FParse::Value(FCommandLine::Get(), TEXT("YelkRenderer="), Name))
+		{
+			Name = FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_RENDERER"));
+		}
+		if (Name.Equals(TEXT("software"), ESearchCase::IgnoreCase))
+		{
+			return EWantedRenderer::Software;
+		}
+		if (Name.Equals(TEXT("gl"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("opengl"), ESearchCase::IgnoreCase))
+		{
+			return EWantedRenderer::OpenGL;
+		}
+		return EWantedRenderer::Any;
+	}
+
+	void CloseGl()
+	{
+		FWindowState& S = State();
+		S.Gl.reset();
+		if (S.GlContext != nullptr)
+		{
+			SDL_GL_DeleteContext(S.GlContext);
+			S.GlContext = nullptr;
+		}
+	}
+
+	// The window with the OpenGL back end drawing into it; false with the
+	// reason, nothing left open.
+	bool OpenGlWindow(FString& OutError)
+	{
+		FWindowState& S = State();
+		YelkAskForGlContext();
+		S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+			SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+		if (S.Window == nullptr)
+		{
+			OutError = FString::Printf(TEXT("no OpenGL window: %s"), *FString(SDL_GetError()));
+			SDL_GL_ResetAttributes();
+			return false;
+		}
+		S.GlContext = YelkMakeGlContext(S.Window, OutError);
+		if (S.GlContext != nullptr)
+		{
+			S.Gl = std::make_unique<FYelkGlRenderer>();
+			if (S.Gl->Init(&OutError))
+			{
+				S.RendererName = TEXT("OpenGL (") + S.Gl->GetDescription() + TEXT(")");
+				return true;
+			}
+		}
+		CloseGl();
+		SDL_DestroyWindow(S.Window);
+		S.Window = nullptr;
+		SDL_GL_ResetAttributes();
+		return false;
 	}
 
 	// The keyboard's keys by position (a US layout's names), as the engine's keys.
@@ -211,7 +302,7 @@ namespace
 		FWindowState& S = State();
 		int OutWidth = 0;
 		int OutHeight = 0;
-		SDL_GetRendererOutputSize(S.Renderer, &OutWidth, &OutHeight);
+		OutputSize(OutWidth, OutHeight);
 		int WindowWidth = 0;
 		int WindowHeight = 0;
 		SDL_GetWindowSize(S.Window, &WindowWidth, &WindowHeight);
@@ -720,23 +811,36 @@ bool FYelkStandinWindow::Open(FString* OutError)
 	const FIntPoint Resolution = User != nullptr ? User->GetScreenResolution() : FIntPoint(1920, 1080);
 	const EWindowMode::Type Mode = User != nullptr ? User->GetFullscreenMode() : EWindowMode::Windowed;
 	// It opens small on the first display and takes its size and place there
-	// (ApplyMode below), so that it never lies partly off the desktop.
-	S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-		SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	// (ApplyMode below), so that it never lies partly off the desktop. The
+	// card draws into it when an OpenGL context can be made, else the
+	// software renderer's pictures are shown.
+	const EWantedRenderer Wanted = WantedRenderer();
+	FString GlError;
+	if (Wanted != EWantedRenderer::Software && !OpenGlWindow(GlError))
+	{
+		std::fprintf(stderr, "yelk: the OpenGL back end is not available (%s); the window draws with the software renderer\n",
+			GlError.ToUtf8().c_str());
+	}
 	if (S.Window == nullptr)
 	{
-		Close();
-		return Fail("no window");
-	}
-	S.Renderer = SDL_CreateRenderer(S.Window, -1, 0);
-	if (S.Renderer == nullptr)
-	{
-		S.Renderer = SDL_CreateRenderer(S.Window, -1, SDL_RENDERER_SOFTWARE);
-	}
-	if (S.Renderer == nullptr)
-	{
-		Close();
-		return Fail("no renderer");
+		S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+			SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+		if (S.Window == nullptr)
+		{
+			Close();
+			return Fail("no window");
+		}
+		S.Renderer = SDL_CreateRenderer(S.Window, -1, 0);
+		if (S.Renderer == nullptr)
+		{
+			S.Renderer = SDL_CreateRenderer(S.Window, -1, SDL_RENDERER_SOFTWARE);
+		}
+		if (S.Renderer == nullptr)
+		{
+			Close();
+			return Fail("no renderer");
+		}
+		S.RendererName = TEXT("software");
 	}
 	SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 	ApplyMode(Resolution, Mode);
@@ -753,7 +857,7 @@ void FYelkStandinWindow::Close()
 {
 	UGameViewportClient::SetStandinGameWindow(nullptr);
 	FWindowState& S = State();
-	const bool bWasOpen = S.Window != nullptr || S.Renderer != nullptr;
+	const bool bWasOpen = S.Window != nullptr || S.Renderer != nullptr || S.GlContext != nullptr;
 	for (const auto& Entry : S.Controllers)
 	{
 		SDL_GameControllerClose(Entry.second);
@@ -766,6 +870,7 @@ void FYelkStandinWindow::Close()
 	{
 		SDL_DestroyRenderer(S.Renderer);
 	}
+	CloseGl();
 	if (S.Window != nullptr)
 	{
 		SDL_DestroyWindow(S.Window);
@@ -816,6 +921,18 @@ void FYelkStandinWindow::Present(const UWorld* World)
 	FollowRumble(Player);
 
 	const FIntPoint Size = ViewportSize();
+	if (S.Gl != nullptr)
+	{
+		// Queued on the card; the swap does not wait for the display.
+		S.Gl->DrawFrame(World, Size.X, Size.Y, true);
+		int OutWidth = 0;
+		int OutHeight = 0;
+		OutputSize(OutWidth, OutHeight);
+		const SDL_Rect Rect = PictureRect(Size, OutWidth, OutHeight);
+		S.Gl->ShowFrame(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h);
+		SDL_GL_SwapWindow(S.Window);
+		return;
+	}
 	YelkRenderStandinFrame(World, Size.X, Size.Y, true, S.Presented);
 	if (S.Texture == nullptr || S.TextureSize != Size)
 	{
@@ -854,13 +971,9 @@ int32 FYelkStandinWindow::GetRefreshRate()
 
 FIntPoint FYelkStandinWindow::GetWindowSize()
 {
-	FWindowState& S = State();
 	int Width = 0;
 	int Height = 0;
-	if (S.Renderer != nullptr)
-	{
-		SDL_GetRendererOutputSize(S.Renderer, &Width, &Height);
-	}
+	OutputSize(Width, Height);
 	return FIntPoint(Width, Height);
 }
 
@@ -895,10 +1008,39 @@ const FYelkStandinImage& FYelkStandinWindow::GetLastPresented()
 	return State().Presented;
 }
 
+bool FYelkStandinWindow::ReadFramePixels(FYelkStandinImage& OutImage)
+{
+	FWindowState& S = State();
+	if (S.Gl != nullptr)
+	{
+		return S.Gl->ReadFrame(OutImage);
+	}
+	OutImage = S.Presented;
+	return OutImage.Width > 0;
+}
+
+bool FYelkStandinWindow::IsDrawingOnCard()
+{
+	return State().Gl != nullptr;
+}
+
+FString FYelkStandinWindow::GetRendererName()
+{
+	return State().RendererName;
+}
+
 bool FYelkStandinWindow::ReadWindowPixels(FYelkStandinImage& OutImage)
 {
 	FWindowState& S = State();
 	OutImage = FYelkStandinImage();
+	if (S.Gl != nullptr)
+	{
+		int OutWidth = 0;
+		int OutHeight = 0;
+		OutputSize(OutWidth, OutHeight);
+		const SDL_Rect Rect = PictureRect(ViewportSize(), OutWidth, OutHeight);
+		return S.Gl->ReadWindow(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h, OutImage);
+	}
 	if (S.Renderer == nullptr)
 	{
 		return false;

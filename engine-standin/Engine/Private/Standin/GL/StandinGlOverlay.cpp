@@ -1,0 +1,104 @@
+#include "Standin/GL/StandinGlOverlay.h"
+
+#include "Components/TextRenderComponent.h"
+#include "Engine/Canvas.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/PlayerController.h"
+#include "Standin/StandinCanvasPainter.h"
+#include "Standin/StandinSlatePainter.h"
+#include "Standin/StandinTextRenderPainter.h"
+#include "Standin/StandinThreads.h"
+
+void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View, bool bShowUI, const TArray<double>* ViewDepth,
+	FYelkInterfaceOverlay& Out)
+{
+	Out.Ink = YelkMakeStandinImage(View.Width, View.Height, FColor(0, 0, 0, 255));
+	FYelkStandinImage White = YelkMakeStandinImage(View.Width, View.Height, FColor(255, 255, 255, 255));
+	FYelkStandinImage* const Pictures[2] = { &Out.Ink, &White };
+	for (FYelkStandinImage* Picture : Pictures)
+	{
+		YelkPaintTextRenders(World, View, *Picture, ViewDepth);
+	}
+	if (bShowUI)
+	{
+		// The HUD draws its canvas once; both pictures paint the same items.
+		APlayerController* Player = World != nullptr ? World->GetFirstPlayerController() : nullptr;
+		AHUD* Hud = Player != nullptr ? Player->GetHUD() : nullptr;
+		if (Hud != nullptr && IsValid(Hud) && Hud->bShowHUD)
+		{
+			UCanvas Canvas;
+			Canvas.Init(View.Width, View.Height);
+			Hud->PostRender(&Canvas);
+			for (FYelkStandinImage* Picture : Pictures)
+			{
+				YelkPaintCanvas(Canvas, *Picture);
+			}
+		}
+		const FSlateWindowElementList& Elements = FSlateApplication::Get().GetStandinDrawElements();
+		for (FYelkStandinImage* Picture : Pictures)
+		{
+			YelkPaintSlateElements(Elements, *Picture);
+		}
+	}
+	Out.Through = MoveTemp(White);
+	const int32 Count = Out.Ink.Pixels.Num();
+	FColor* const Through = Out.Through.Pixels.GetData();
+	const FColor* const Ink = Out.Ink.Pixels.GetData();
+	constexpr int32 PixelsPerRun = 65536;
+	YelkParallelFor((Count + PixelsPerRun - 1) / PixelsPerRun, [&](int32 Run) {
+		const int32 End = FMath::Min(Count, (Run + 1) * PixelsPerRun);
+		for (int32 Index = Run * PixelsPerRun; Index < End; ++Index)
+		{
+			// Over white a channel never comes out darker than over black;
+			// were rounding to make it so, nothing shows through.
+			FColor& T = Through[Index];
+			const FColor& K = Ink[Index];
+			T = FColor(T.R > K.R ? T.R - K.R : 0, T.G > K.G ? T.G - K.G : 0, T.B > K.B ? T.B - K.B : 0, 255);
+		}
+	});
+}
+
+void YelkLayInterfaceOverlay(const FYelkInterfaceOverlay& Overlay, FYelkStandinImage& InOutScene)
+{
+	if (Overlay.Ink.Pixels.Num() != InOutScene.Pixels.Num() || Overlay.Through.Pixels.Num() != InOutScene.Pixels.Num())
+	{
+		return;
+	}
+	auto Lay = [](uint8 Ink, uint8 Through, uint8 Scene) {
+		const int32 Shown = Ink + (Through * Scene + 127) / 255;
+		return static_cast<uint8>(Shown < 255 ? Shown : 255);
+	};
+	for (int32 Index = 0; Index < InOutScene.Pixels.Num(); ++Index)
+	{
+		const FColor& K = Overlay.Ink.Pixels[Index];
+		const FColor& T = Overlay.Through.Pixels[Index];
+		FColor& S = InOutScene.Pixels[Index];
+		S = FColor(Lay(K.R, T.R, S.R), Lay(K.G, T.G, S.G), Lay(K.B, T.B, S.B), 255);
+	}
+}
+
+bool YelkWorldHasTextRenders(const UWorld* World)
+{
+	if (World == nullptr)
+	{
+		return false;
+	}
+	for (const AActor* Actor : World->GetActors())
+	{
+		if (Actor == nullptr || Actor->IsHidden())
+		{
+			continue;
+		}
+		for (const UActorComponent* Component : Actor->GetComponents())
+		{
+			const UTextRenderComponent* Text = dynamic_cast<const UTextRenderComponent*>(Component);
+			if (Text != nullptr && Text->IsRegistered() && Text->IsVisible())
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}

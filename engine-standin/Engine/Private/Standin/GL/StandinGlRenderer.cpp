@@ -1,0 +1,870 @@
+#include "Standin/StandinGlRenderer.h"
+
+#include "Engine/World.h"
+#include "Standin/GL/StandinGlMeshCache.h"
+#include "Standin/GL/StandinGlOverlay.h"
+#include "Standin/GL/StandinGlShaders.h"
+#include "Standin/StandinScene.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+	constexpr int32 MaxSide = 16384;
+	constexpr int32 MaxLights = 16;
+	// Surfaces nearer than this along the view axis are cut off, as in the
+	// software renderer.
+	constexpr float NearPlane = 10.0f;
+	// Instance transforms are kept relative to a point near the eye that
+	// moves in steps this long, so that still instances keep their bytes
+	// while the camera drives past them.
+	constexpr double AnchorStep = 65536.0;
+
+	// An instance on the card: its local-to-anchor rows, and the rows that
+	// turn its normals (rotation over scale).
+	struct FGlInstance
+	{
+		float Rows[3][4];
+		float NormalRows[3][4];
+	};
+
+	// A corner of a particle's or a soft quad's camera-facing quad.
+	struct FGlSpriteCorner
+	{
+		float Eye[3];
+		float Centre[3];
+		float Color[3];
+		float Shape[4];
+	};
+
+	// Consecutive items of one mesh, drawn as one instanced draw per section.
+	struct FRun
+	{
+		const FYelkSceneMesh* Mesh = nullptr;
+		int32 FirstItem = 0;
+		int32 NumItems = 0;
+	};
+
+	// A range of the frame's sprite corners, drawn with one blending.
+	struct FSpriteDraw
+	{
+		GLint First = 0;
+		GLsizei Count = 0;
+		bool bLit = false;
+	};
+
+	bool IsSprite(const FYelkSceneMesh& Mesh, int32 Section)
+	{
+		return Mesh.Sprites.IsValidIndex(Section) && Mesh.Sprites[Section] != nullptr;
+	}
+
+	bool IsBlended(const FYelkSceneMesh& Mesh, int32 Section)
+	{
+		return Mesh.Blends.IsValidIndex(Section) && (Mesh.Blends[Section] == BLEND_Translucent || Mesh.Blends[Section] == BLEND_Additive);
+	}
+
+	bool Flag(const TArray<uint8>& Flags, int32 Section)
+	{
+		return Flags.IsValidIndex(Section) && Flags[Section] != 0;
+	}
+
+	double ColorScaleOf(const FYelkSceneMesh& Mesh, int32 Section)
+	{
+		return Mesh.ColorScales.IsValidIndex(Section) ? Mesh.ColorScales[Section] : 1.0;
+	}
+
+	bool ChannelsMeet(const FLightingChannels& A, const FLightingChannels& B)
+	{
+		return (A.bChannel0 && B.bChannel0) || (A.bChannel1 && B.bChannel1) || (A.bChannel2 && B.bChannel2);
+	}
+
+	const FVector& PositionOf(const FYelkStandinSection& Section, int32 Index)
+	{
+		return *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
+	}
+
+	const FColor& ColorOf(const FYelkStandinSection& Section, int32 Index)
+	{
+		return *reinterpret_cast<const FColor*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.ColorOffset);
+	}
+
+	void SetVector(GLuint Program, const char* Name, const FVector& V)
+	{
+		glUniform3f(glGetUniformLocation(Program, Name), float(V.X), float(V.Y), float(V.Z));
+	}
+
+	void SetFloat(GLuint Program, const char* Name, double Value)
+	{
+		glUniform1f(glGetUniformLocation(Program, Name), float(Value));
+	}
+
+	void SetInt(GLuint Program, const char* Name, int32 Value)
+	{
+		glUniform1i(glGetUniformLocation(Program, Name), Value);
+	}
+
+	GLuint MakeTexture(GLenum Format, GLsizei Width, GLsizei Height, GLenum PixelFormat, GLenum Type)
+	{
+		GLuint Texture = 0;
+		glGenTextures(1, &Texture);
+		glBindTexture(GL_TEXTURE_2D, Texture);
+		glTexImage2D(GL_TEXTURE_2D, 0, GLint(Format), Width, Height, 0, PixelFormat, Type, nullptr);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		return Texture;
+	}
+}
+
+struct FYelkGlRenderer::FImpl
+{
+	GLuint MeshProgram = 0;
+	GLuint SpriteProgram = 0;
+	GLuint ResolveProgram = 0;
+	GLuint EmptyArray = 0;
+	GLuint InstanceBuffer = 0;
+	GLuint SpriteArray = 0;
+	GLuint SpriteBuffer = 0;
+	// The scene at the frame's size: linear colour, and in alpha the
+	// distance of the nearest opaque surface (0 where none is).
+	GLuint SceneFramebuffer = 0;
+	GLuint SceneColor = 0;
+	GLuint SceneDepth = 0;
+	// The finished frame, sRGB bytes.
+	GLuint FrameFramebuffer = 0;
+	GLuint FrameColor = 0;
+	GLuint InkTexture = 0;
+	GLuint ThroughTexture = 0;
+	int32 Width = 0;
+	int32 Height = 0;
+	FString Description;
+	FYelkGlMeshCache Meshes;
+	std::vector<FGlInstance> Instances;
+	std::vector<FGlInstance> UploadedInstances;
+	std::vector<FGlSpriteCorner> SpriteCorners;
+	FYelkInterfaceOverlay Overlay;
+
+	~FImpl()
+	{
+		glDeleteProgram(MeshProgram);
+		glDeleteProgram(SpriteProgram);
+		glDeleteProgram(ResolveProgram);
+		glDeleteVertexArrays(1, &EmptyArray);
+		glDeleteVertexArrays(1, &SpriteArray);
+		glDeleteBuffers(1, &InstanceBuffer);
+		glDeleteBuffers(1, &SpriteBuffer);
+		FreeTargets();
+	}
+
+	void FreeTargets()
+	{
+		glDeleteFramebuffers(1, &SceneFramebuffer);
+		glDeleteFramebuffers(1, &FrameFramebuffer);
+		glDeleteTextures(1, &SceneColor);
+		glDeleteRenderbuffers(1, &SceneDepth);
+		glDeleteTextures(1, &FrameColor);
+		glDeleteTextures(1, &InkTexture);
+		glDeleteTextures(1, &ThroughTexture);
+		SceneFramebuffer = FrameFramebuffer = SceneColor = SceneDepth = FrameColor = InkTexture = ThroughTexture = 0;
+		Width = Height = 0;
+	}
+
+	bool MakeTargets(int32 InWidth, int32 InHeight)
+	{
+		if (InWidth == Width && InHeight == Height && SceneFramebuffer != 0)
+		{
+			return true;
+		}
+		FreeTargets();
+		SceneColor = MakeTexture(GL_RGBA32F, InWidth, InHeight, GL_RGBA, GL_FLOAT);
+		glGenRenderbuffers(1, &SceneDepth);
+		glBindRenderbuffer(GL_RENDERBUFFER, SceneDepth);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, InWidth, InHeight);
+		glGenFramebuffers(1, &SceneFramebuffer);
+		glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, SceneColor, 0);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, SceneDepth);
+		const bool bSceneDone = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+		FrameColor = MakeTexture(GL_RGBA8, InWidth, InHeight, GL_RGBA, GL_UNSIGNED_BYTE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glGenFramebuffers(1, &FrameFramebuffer);
+		glBindFramebuffer(GL_FRAMEBUFFER, FrameFramebuffer);
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FrameColor, 0);
+		const bool bFrameDone = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+		InkTexture = MakeTexture(GL_RGBA8, InWidth, InHeight, GL_BGRA, GL_UNSIGNED_BYTE);
+		ThroughTexture = MakeTexture(GL_RGBA8, InWidth, InHeight, GL_BGRA, GL_UNSIGNED_BYTE);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		if (!bSceneDone || !bFrameDone)
+		{
+			FreeTargets();
+			return false;
+		}
+		Width = InWidth;
+		Height = InHeight;
+		return true;
+	}
+
+	// The view, the lights and the anchor for the mesh and sprite programs.
+	void SetSceneUniforms(GLuint Program, const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FVector& AnchorToEye)
+	{
+		glUseProgram(Program);
+		SetVector(Program, "uViewRight", Axes.Right);
+		SetVector(Program, "uViewUp", Axes.Up);
+		SetVector(Program, "uViewForward", Axes.Forward);
+		glUniform2f(glGetUniformLocation(Program, "uInverseTanHalf"), float(1.0 / Axes.TanHalfX), float(1.0 / Axes.TanHalfY));
+		SetFloat(Program, "uNear", NearPlane);
+		SetVector(Program, "uAnchorToEye", AnchorToEye);
+		SetVector(Program, "uSkyAmbient", Scene.SkyAmbient);
+		const int32 Count = FMath::Min(Scene.Lights.Num(), MaxLights);
+		SetInt(Program, "uNumLights", Count);
+		float Radiance[MaxLights][4] = {};
+		float Direction[MaxLights][3] = {};
+		float Position[MaxLights][4] = {};
+		float Cone[MaxLights][3] = {};
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			const FYelkSceneLight& Light = Scene.Lights[Index];
+			const FVector Eye = Light.Position - Axes.Location;
+			const float Kind = Light.Kind == FYelkSceneLight::EKind::Directional ? 0.0f : Light.Kind == FYelkSceneLight::EKind::Point ? 1.0f
+																																	  : 2.0f;
+			const float R[4] = { float(Light.Radiance.X), float(Light.Radiance.Y), float(Light.Radiance.Z), Kind };
+			const float D[3] = { float(Light.Direction.X), float(Light.Direction.Y), float(Light.Direction.Z) };
+			const float P[4] = { float(Eye.X), float(Eye.Y), float(Eye.Z), float(Light.Radius) };
+			const float C[3] = { float(Light.FalloffExponent), float(Light.CosInner), float(Light.CosOuter) };
+			std::memcpy(Radiance[Index], R, sizeof(R));
+			std::memcpy(Direction[Index], D, sizeof(D));
+			std::memcpy(Position[Index], P, sizeof(P));
+			std::memcpy(Cone[Index], C, sizeof(C));
+		}
+		glUniform4fv(glGetUniformLocation(Program, "uLightRadiance"), MaxLights, &Radiance[0][0]);
+		glUniform3fv(glGetUniformLocation(Program, "uLightDirection"), MaxLights, &Direction[0][0]);
+		glUniform4fv(glGetUniformLocation(Program, "uLightPosition"), MaxLights, &Position[0][0]);
+		glUniform3fv(glGetUniformLocation(Program, "uLightCone"), MaxLights, &Cone[0][0]);
+	}
+
+	static int32 LightMaskOf(const FYelkRenderScene& Scene, const FLightingChannels& Channels)
+	{
+		int32 Mask = 0;
+		for (int32 Index = 0; Index < FMath::Min(Scene.Lights.Num(), MaxLights); ++Index)
+		{
+			if (ChannelsMeet(Scene.Lights[Index].Channels, Channels))
+			{
+				Mask |= 1 << Index;
+			}
+		}
+		return Mask;
+	}
+
+	// Every item's rows; uploaded only where they differ from the last frame's.
+	void UploadInstances(const FYelkRenderScene& Scene, const FVector& Anchor)
+	{
+		Instances.resize(size_t(Scene.Items.Num()));
+		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		{
+			const FTransform& ToWorld = Scene.Items[Index].ToWorld;
+			const FVector Origin = ToWorld.TransformPosition(FVector::ZeroVector) - Anchor;
+			const FVector Scale = ToWorld.GetScale3D();
+			auto Inverse = [](double S) { return std::fabs(S) < 1e-8 ? 0.0 : 1.0 / S; };
+			const FVector InverseScale(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
+			const FVector Columns[3] = { ToWorld.TransformVector(FVector(1.0, 0.0, 0.0)), ToWorld.TransformVector(FVector(0.0, 1.0, 0.0)),
+				ToWorld.TransformVector(FVector(0.0, 0.0, 1.0)) };
+			const FVector NormalColumns[3] = { ToWorld.GetRotation().RotateVector(FVector(InverseScale.X, 0.0, 0.0)),
+				ToWorld.GetRotation().RotateVector(FVector(0.0, InverseScale.Y, 0.0)),
+				ToWorld.GetRotation().RotateVector(FVector(0.0, 0.0, InverseScale.Z)) };
+			FGlInstance& Instance = Instances[size_t(Index)];
+			const double OriginAxes[3] = { Origin.X, Origin.Y, Origin.Z };
+			for (int32 Row = 0; Row < 3; ++Row)
+			{
+				for (int32 Column = 0; Column < 3; ++Column)
+				{
+					const double Values[3] = { Columns[Column].X, Columns[Column].Y, Columns[Column].Z };
+					const double Normals[3] = { NormalColumns[Column].X, NormalColumns[Column].Y, NormalColumns[Column].Z };
+					Instance.Rows[Row][Column] = float(Values[Row]);
+					Instance.NormalRows[Row][Column] = float(Normals[Row]);
+				}
+				Instance.Rows[Row][3] = float(OriginAxes[Row]);
+				Instance.NormalRows[Row][3] = 0.0f;
+			}
+		}
+		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+		const size_t Bytes = Instances.size() * sizeof(FGlInstance);
+		if (Instances.size() != UploadedInstances.size())
+		{
+			glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Bytes), Instances.data(), GL_DYNAMIC_DRAW);
+		}
+		else
+		{
+			// Runs of changed instances, each its own upload.
+			size_t Index = 0;
+			while (Index < Instances.size())
+			{
+				if (std::memcmp(&Instances[Index], &UploadedInstances[Index], sizeof(FGlInstance)) == 0)
+				{
+					++Index;
+					continue;
+				}
+				size_t End = Index + 1;
+				while (End < Instances.size() && std::memcmp(&Instances[End], &UploadedInstances[End], sizeof(FGlInstance)) != 0)
+				{
+					++End;
+				}
+				glBufferSubData(GL_ARRAY_BUFFER, GLintptr(Index * sizeof(FGlInstance)), GLsizeiptr((End - Index) * sizeof(FGlInstance)),
+					&Instances[Index]);
+				Index = End;
+			}
+		}
+		UploadedInstances = Instances;
+	}
+
+	void PointInstancesAt(int32 FirstItem)
+	{
+		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			const size_t Base = size_t(FirstItem) * sizeof(FGlInstance);
+			glEnableVertexAttribArray(GLuint(3 + Row));
+			glVertexAttribPointer(GLuint(3 + Row), 4, GL_FLOAT, GL_FALSE, sizeof(FGlInstance),
+				reinterpret_cast<const void*>(Base + offsetof(FGlInstance, Rows) + size_t(Row) * 4 * sizeof(float)));
+			glVertexAttribDivisor(GLuint(3 + Row), 1);
+			glEnableVertexAttribArray(GLuint(6 + Row));
+			glVertexAttribPointer(GLuint(6 + Row), 3, GL_FLOAT, GL_FALSE, sizeof(FGlInstance),
+				reinterpret_cast<const void*>(Base + offsetof(FGlInstance, NormalRows) + size_t(Row) * 4 * sizeof(float)));
+			glVertexAttribDivisor(GLuint(6 + Row), 1);
+		}
+	}
+
+	// One section for every item of the run; two-sided sections once more
+	// with their back faces, lit from their side.
+	void DrawSectionRun(const FRun& Run, int32 Section, const FYelkRenderScene& Scene, bool bBlended, bool bLocalLights)
+	{
+		const FYelkSceneMesh& Mesh = *Run.Mesh;
+		const FYelkGlMeshCache::FEntry& Entry = Meshes.Get(Mesh.Primitive, Section, Mesh.Sections[Section]);
+		if (Entry.NumIndices == 0)
+		{
+			return;
+		}
+		const bool bUnlit = Flag(Mesh.Unlit, Section);
+		const bool bAdditive = bBlended && Mesh.Blends[Section] == BLEND_Additive;
+		const bool bLit = bBlended ? !bAdditive && !bUnlit : !bUnlit;
+		SetInt(MeshProgram, "uLightMask", LightMaskOf(Scene, Mesh.Primitive->LightingChannels));
+		SetInt(MeshProgram, "uLit", bLit ? 1 : 0);
+		SetInt(MeshProgram, "uLocalLights", bLocalLights ? 1 : 0);
+		// Lit opaque corners take their colour bytes as they are; unlit ones
+		// and blended ones their colour times the section's scale.
+		SetFloat(MeshProgram, "uColorScale", bBlended || bUnlit ? ColorScaleOf(Mesh, Section) : 1.0);
+		SetInt(MeshProgram, "uFaceUp", bBlended ? 1 : 0);
+		SetInt(MeshProgram, "uBlended", bBlended ? 1 : 0);
+		const double OpacityScale = Mesh.OpacityScales.IsValidIndex(Section) ? Mesh.OpacityScales[Section] : 1.0;
+		SetFloat(MeshProgram, "uOpacity", FMath::Clamp(OpacityScale, 0.0, 0.999));
+		glBindVertexArray(Entry.VertexArray);
+		PointInstancesAt(Run.FirstItem);
+		if (bBlended)
+		{
+			glBlendFuncSeparate(GL_SRC_ALPHA, bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+			glDisable(GL_CULL_FACE);
+			SetFloat(MeshProgram, "uNormalSign", 1.0);
+			glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+			return;
+		}
+		glEnable(GL_CULL_FACE);
+		glCullFace(GL_BACK);
+		SetFloat(MeshProgram, "uNormalSign", 1.0);
+		glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+		if (Flag(Mesh.TwoSided, Section))
+		{
+			glCullFace(GL_FRONT);
+			SetFloat(MeshProgram, "uNormalSign", -1.0);
+			glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+		}
+	}
+
+	// A camera-facing quad round Centre spanning ±Across and ±Up (a disc),
+	// or from Centre down by Down (a streak), into the frame's corners.
+	void AddSpriteQuad(const FVector& Centre, const FVector& Across, const FVector& Up, const FVector& Colour, double Opacity, bool bStreak,
+		const FVector& Eye)
+	{
+		const FVector C = Centre - Eye;
+		FVector Corners[4];
+		float Shape[4][2];
+		if (bStreak)
+		{
+			// Up holds the streak's whole drop.
+			Corners[0] = C - Across;
+			Corners[1] = C + Across;
+			Corners[2] = C + Up + Across;
+			Corners[3] = C + Up - Across;
+			const float S[4][2] = { { -1.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { -1.0f, 1.0f } };
+			std::memcpy(Shape, S, sizeof(S));
+		}
+		else
+		{
+			Corners[0] = C - Across - Up;
+			Corners[1] = C + Across - Up;
+			Corners[2] = C + Across + Up;
+			Corners[3] = C - Across + Up;
+			const float S[4][2] = { { -1.0f, -1.0f }, { 1.0f, -1.0f }, { 1.0f, 1.0f }, { -1.0f, 1.0f } };
+			std::memcpy(Shape, S, sizeof(S));
+		}
+		static constexpr int32 Order[6] = { 0, 1, 2, 0, 2, 3 };
+		for (int32 Corner : Order)
+		{
+			FGlSpriteCorner Out;
+			const FVector& P = Corners[Corner];
+			const float E[3] = { float(P.X), float(P.Y), float(P.Z) };
+			const float Middle[3] = { float(C.X), float(C.Y), float(C.Z) };
+			const float Tone[3] = { float(Colour.X), float(Colour.Y), float(Colour.Z) };
+			const float Form[4] = { Shape[Corner][0], Shape[Corner][1], bStreak ? 1.0f : 0.0f, float(Opacity) };
+			std::memcpy(Out.Eye, E, sizeof(E));
+			std::memcpy(Out.Centre, Middle, sizeof(Middle));
+			std::memcpy(Out.Color, Tone, sizeof(Tone));
+			std::memcpy(Out.Shape, Form, sizeof(Form));
+			SpriteCorners.push_back(Out);
+		}
+	}
+
+	// A soft-quad section's quads of one item as discs: the quad's middle and
+	// half its two sides, its corners' mean colour and alpha.
+	void AddSoftQuads(const FYelkSceneMesh& Mesh, int32 Section, const FTransform& ToWorld, const FYelkViewAxes& Axes)
+	{
+		const FYelkStandinSection& S = Mesh.Sections[Section];
+		const double OpacityScale = Mesh.OpacityScales.IsValidIndex(Section) ? Mesh.OpacityScales[Section] : 1.0;
+		const double Scale = ColorScaleOf(Mesh, Section);
+		for (int32 First = 0; First + 3 < S.NumVertices; First += 4)
+		{
+			FVector Q[4];
+			FVector Colour = FVector::ZeroVector;
+			double Alpha = 0.0;
+			for (int32 Corner = 0; Corner < 4; ++Corner)
+			{
+				Q[Corner] = ToWorld.TransformPosition(PositionOf(S, First + Corner));
+				const FColor& Albedo = ColorOf(S, First + Corner);
+				Colour += FVector(Albedo.R / 255.0 * Scale, Albedo.G / 255.0 * Scale, Albedo.B / 255.0 * Scale);
+				Alpha += Albedo.A / 255.0;
+			}
+			Alpha *= 0.25;
+			if (Alpha * OpacityScale <= 0.0)
+			{
+				continue;
+			}
+			const FVector Centre = (Q[0] + Q[1] + Q[2] + Q[3]) * 0.25;
+			const FVector Across = (Q[1] - Q[0] + Q[2] - Q[3]) * 0.25;
+			const FVector Up = (Q[3] - Q[0] + Q[2] - Q[1]) * 0.25;
+			AddSpriteQuad(Centre, Across, Up, Colour * 0.25, FMath::Min(Alpha * OpacityScale, 0.999), false, Axes.Location);
+		}
+	}
+
+	// A sprite section's particles, one at the centre every four vertices share.
+	void AddParticles(const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite, const FTransform& ToWorld, const FYelkViewAxes& Axes)
+	{
+		const FVector Colour(Sprite.Color.R, Sprite.Color.G, Sprite.Color.B);
+		const double HalfWidth = FMath::Max(static_cast<double>(Sprite.Width), 0.0) * 0.5;
+		const double Length = FMath::Max(static_cast<double>(Sprite.Length), 0.0);
+		const double Opacity = FMath::Clamp(static_cast<double>(Sprite.Opacity), 0.0, 0.999);
+		for (int32 First = 0; First + 3 < Section.NumVertices; First += 4)
+		{
+			const FVector Centre = ToWorld.TransformPosition(PositionOf(Section, First));
+			const FVector Eye = Centre - Axes.Location;
+			if ((Eye | Axes.Forward) <= NearPlane)
+			{
+				continue;
+			}
+			const FVector Ray = Eye.GetSafeNormal();
+			const FVector Across = (Axes.Right - Ray * (Axes.Right | Ray)).GetSafeNormal() * HalfWidth;
+			if (Sprite.bStreak)
+			{
+				AddSpriteQuad(Centre, Across, FVector(0.0, 0.0, -Length), Colour, Opacity, true, Axes.Location);
+			}
+			else
+			{
+				AddSpriteQuad(Centre, Across, Axes.Up * (Length * 0.5), Colour, Opacity, false, Axes.Location);
+			}
+		}
+	}
+
+	void DrawSprites(const FSpriteDraw& Draw, int32 LightMask)
+	{
+		if (Draw.Count == 0)
+		{
+			return;
+		}
+		glUseProgram(SpriteProgram);
+		SetInt(SpriteProgram, "uLit", Draw.bLit ? 1 : 0);
+		SetInt(SpriteProgram, "uLightMask", LightMask);
+		glBindVertexArray(SpriteArray);
+		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+		glDisable(GL_CULL_FACE);
+		glDrawArrays(GL_TRIANGLES, Draw.First, Draw.Count);
+		glUseProgram(MeshProgram);
+	}
+
+	void DrawScene(const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FYelkDrawnRect& Rect)
+	{
+		const FVector Anchor(std::floor(Axes.Location.X / AnchorStep) * AnchorStep, std::floor(Axes.Location.Y / AnchorStep) * AnchorStep,
+			std::floor(Axes.Location.Z / AnchorStep) * AnchorStep);
+		UploadInstances(Scene, Anchor);
+		glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
+		glViewport(0, 0, Width, Height);
+		glDisable(GL_SCISSOR_TEST);
+		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		glClearDepth(1.0);
+		glDepthMask(GL_TRUE);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		glViewport(Rect.X, Height - Rect.Y - Rect.Height, Rect.Width, Rect.Height);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_LESS);
+		// A face shows where its corners run counter-clockwise on screen.
+		glFrontFace(GL_CCW);
+		SetSceneUniforms(SpriteProgram, Scene, Axes, Anchor - Axes.Location);
+		SetSceneUniforms(MeshProgram, Scene, Axes, Anchor - Axes.Location);
+		bool bLocalLights = false;
+		for (const FYelkSceneLight& Light : Scene.Lights)
+		{
+			bLocalLights = bLocalLights || Light.Kind != FYelkSceneLight::EKind::Directional;
+		}
+
+		std::vector<FRun> Runs;
+		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		{
+			if (!Runs.empty() && Runs.back().Mesh == Scene.Items[Index].Mesh)
+			{
+				++Runs.back().NumItems;
+			}
+			else
+			{
+				Runs.push_back(FRun{ Scene.Items[Index].Mesh, Index, 1 });
+			}
+		}
+		// Opaque sections first, writing their depth.
+		glDisable(GL_BLEND);
+		for (const FRun& Run : Runs)
+		{
+			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
+			{
+				if (!IsSprite(*Run.Mesh, Section) && !IsBlended(*Run.Mesh, Section))
+				{
+					DrawSectionRun(Run, Section, Scene, false, bLocalLights);
+				}
+			}
+		}
+		// The soft quads and the particles are made here, in the order they
+		// are drawn in below.
+		SpriteCorners.clear();
+		std::vector<FSpriteDraw> SoftDraws;
+		std::vector<int32> SoftMasks;
+		for (const FRun& Run : Runs)
+		{
+			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
+			{
+				if (IsBlended(*Run.Mesh, Section) && Flag(Run.Mesh->SoftQuads, Section) && !IsSprite(*Run.Mesh, Section))
+				{
+					FSpriteDraw Draw;
+					Draw.First = GLint(SpriteCorners.size());
+					Draw.bLit = Run.Mesh->Blends[Section] != BLEND_Additive && !Flag(Run.Mesh->Unlit, Section);
+					for (int32 Item = Run.FirstItem; Item < Run.FirstItem + Run.NumItems; ++Item)
+					{
+						AddSoftQuads(*Run.Mesh, Section, Scene.Items[Item].ToWorld, Axes);
+					}
+					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
+					SoftDraws.push_back(Draw);
+					SoftMasks.push_back(LightMaskOf(Scene, Run.Mesh->Primitive->LightingChannels));
+				}
+			}
+		}
+		std::vector<FSpriteDraw> ParticleDraws;
+		std::vector<int32> ParticleMasks;
+		for (const FYelkSceneDrawItem& Item : Scene.Items)
+		{
+			for (int32 Section = 0; Section < Item.Mesh->Sections.Num() && Section < Item.Mesh->Sprites.Num(); ++Section)
+			{
+				if (IsSprite(*Item.Mesh, Section))
+				{
+					FSpriteDraw Draw;
+					Draw.First = GLint(SpriteCorners.size());
+					Draw.bLit = true;
+					AddParticles(Item.Mesh->Sections[Section], *Item.Mesh->Sprites[Section], Item.ToWorld, Axes);
+					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
+					ParticleDraws.push_back(Draw);
+					ParticleMasks.push_back(LightMaskOf(Scene, Item.Mesh->Primitive->LightingChannels));
+				}
+			}
+		}
+		glBindBuffer(GL_ARRAY_BUFFER, SpriteBuffer);
+		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
+
+		// Then everything blended over it, depth tested but not written: the
+		// translucent and additive sections, then the particles.
+		glDepthMask(GL_FALSE);
+		glEnable(GL_BLEND);
+		size_t Soft = 0;
+		glUseProgram(MeshProgram);
+		for (const FRun& Run : Runs)
+		{
+			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
+			{
+				if (!IsBlended(*Run.Mesh, Section) || IsSprite(*Run.Mesh, Section))
+				{
+					continue;
+				}
+				if (Flag(Run.Mesh->SoftQuads, Section))
+				{
+					DrawSprites(SoftDraws[Soft], SoftMasks[Soft]);
+					++Soft;
+					continue;
+				}
+				DrawSectionRun(Run, Section, Scene, true, bLocalLights);
+			}
+		}
+		for (size_t Index = 0; Index < ParticleDraws.size(); ++Index)
+		{
+			DrawSprites(ParticleDraws[Index], ParticleMasks[Index]);
+		}
+		glDepthMask(GL_TRUE);
+		glDisable(GL_BLEND);
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_CULL_FACE);
+		glBindVertexArray(0);
+		Meshes.EndFrame();
+	}
+
+	// The scene's distances read back, for texts hidden behind surfaces.
+	void ReadViewDepth(TArray<double>& OutDepth)
+	{
+		std::vector<float> Alpha(size_t(Width) * size_t(Height));
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneFramebuffer);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, Width, Height, GL_ALPHA, GL_FLOAT, Alpha.data());
+		OutDepth.SetNumZeroed(Width * Height);
+		for (int32 Row = 0; Row < Height; ++Row)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				OutDepth[Row * Width + X] = Alpha[size_t(Height - 1 - Row) * size_t(Width) + size_t(X)];
+			}
+		}
+	}
+
+	void Resolve(const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FYelkDrawnRect& Rect)
+	{
+		glBindFramebuffer(GL_FRAMEBUFFER, FrameFramebuffer);
+		glViewport(0, 0, Width, Height);
+		glUseProgram(ResolveProgram);
+		const GLuint P = ResolveProgram;
+		glActiveTexture(GL_TEXTURE0);
+		glBindTexture(GL_TEXTURE_2D, SceneColor);
+		glActiveTexture(GL_TEXTURE1);
+		glBindTexture(GL_TEXTURE_2D, InkTexture);
+		glActiveTexture(GL_TEXTURE2);
+		glBindTexture(GL_TEXTURE_2D, ThroughTexture);
+		glActiveTexture(GL_TEXTURE0);
+		SetInt(P, "uScene", 0);
+		SetInt(P, "uInk", 1);
+		SetInt(P, "uThrough", 2);
+		glUniform2i(glGetUniformLocation(P, "uSize"), Width, Height);
+		glUniform4i(glGetUniformLocation(P, "uRect"), Rect.X, Rect.Y, Rect.Width, Rect.Height);
+		SetVector(P, "uViewRight", Axes.Right);
+		SetVector(P, "uViewUp", Axes.Up);
+		SetVector(P, "uViewForward", Axes.Forward);
+		glUniform2f(glGetUniformLocation(P, "uTanHalf"), float(Axes.TanHalfX), float(Axes.TanHalfY));
+		SetFloat(P, "uEyeHeight", Axes.Location.Z);
+		SetInt(P, "uFog", Scene.Fog.bEnabled ? 1 : 0);
+		SetFloat(P, "uFogHeight", Scene.Fog.Height);
+		SetFloat(P, "uFogExtinction", Scene.Fog.Extinction);
+		SetFloat(P, "uFogFalloff", Scene.Fog.Falloff);
+		SetFloat(P, "uFogStart", Scene.Fog.StartDistance);
+		SetFloat(P, "uFogMaxOpacity", Scene.Fog.MaxOpacity);
+		SetVector(P, "uFogColor", Scene.Fog.Color);
+		SetInt(P, "uSky", Scene.bSkyAtmosphere ? 1 : 0);
+		SetFloat(P, "uSkyBrightness", Scene.SkyBrightness);
+		SetVector(P, "uSkyHorizon", YelkStandinSkyHorizon);
+		SetVector(P, "uSkyZenith", YelkStandinSkyZenith);
+		SetFloat(P, "uGroundHaze", YelkStandinGroundHaze);
+		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
+		SetInt(P, "uLook", bLook ? 1 : 0);
+		SetFloat(P, "uExposure", Scene.Post.ExposureScale);
+		SetFloat(P, "uSaturation", Scene.Post.Saturation);
+		SetVector(P, "uTint", Scene.Post.Tint);
+		glBindVertexArray(EmptyArray);
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+		glBindVertexArray(0);
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	}
+
+	void UploadOverlay()
+	{
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+		glBindTexture(GL_TEXTURE_2D, InkTexture);
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Overlay.Ink.Pixels.GetData());
+		glBindTexture(GL_TEXTURE_2D, ThroughTexture);
+		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Overlay.Through.Pixels.GetData());
+		glBindTexture(GL_TEXTURE_2D, 0);
+	}
+};
+
+FYelkGlRenderer::FYelkGlRenderer() = default;
+
+FYelkGlRenderer::~FYelkGlRenderer() = default;
+
+bool FYelkGlRenderer::Init(FString* OutError)
+{
+	Impl.reset();
+	auto Fail = [OutError](const FString& Why) {
+		if (OutError != nullptr)
+		{
+			*OutError = Why;
+		}
+		return false;
+	};
+	if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0)
+	{
+		return Fail(FString::Printf(TEXT("OpenGL %d.%d, not 3.3"), epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+	}
+	std::unique_ptr<FImpl> Made = std::make_unique<FImpl>();
+	FString Error;
+	Made->MeshProgram = YelkBuildGlProgram("StandinGlMesh.vert", "StandinGlMesh.frag", true, Error);
+	if (Made->MeshProgram != 0)
+	{
+		Made->SpriteProgram = YelkBuildGlProgram("StandinGlSprite.vert", "StandinGlSprite.frag", true, Error);
+	}
+	if (Made->SpriteProgram != 0)
+	{
+		Made->ResolveProgram = YelkBuildGlProgram("StandinGlResolve.vert", "StandinGlResolve.frag", false, Error);
+	}
+	if (Made->ResolveProgram == 0)
+	{
+		return Fail(Error);
+	}
+	glGenVertexArrays(1, &Made->EmptyArray);
+	glGenBuffers(1, &Made->InstanceBuffer);
+	glGenBuffers(1, &Made->SpriteBuffer);
+	glGenVertexArrays(1, &Made->SpriteArray);
+	glBindVertexArray(Made->SpriteArray);
+	glBindBuffer(GL_ARRAY_BUFFER, Made->SpriteBuffer);
+	const GLsizei Stride = sizeof(FGlSpriteCorner);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Eye)));
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Centre)));
+	glEnableVertexAttribArray(2);
+	glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Color)));
+	glEnableVertexAttribArray(3);
+	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Shape)));
+	glBindVertexArray(0);
+	const GLubyte* Renderer = glGetString(GL_RENDERER);
+	const GLubyte* Version = glGetString(GL_VERSION);
+	Made->Description = FString::Printf(TEXT("%s, %s"), *FString(Renderer != nullptr ? reinterpret_cast<const char*>(Renderer) : "?"),
+		*FString(Version != nullptr ? reinterpret_cast<const char*>(Version) : "?"));
+	Impl = std::move(Made);
+	return true;
+}
+
+FString FYelkGlRenderer::GetDescription() const
+{
+	return Impl != nullptr ? Impl->Description : FString();
+}
+
+bool FYelkGlRenderer::DrawFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI)
+{
+	if (Impl == nullptr || Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide || !Impl->MakeTargets(Width, Height))
+	{
+		return false;
+	}
+	FYelkStandinView View;
+	if (!YelkMakePlayerView(World, Width, Height, View))
+	{
+		View.Width = Width;
+		View.Height = Height;
+	}
+	const FYelkDrawnRect Rect = YelkDrawnRectOf(View);
+	const FYelkViewAxes Axes = YelkViewAxesOf(View, Rect.Width, Rect.Height);
+	FYelkRenderScene Scene;
+	if (World != nullptr)
+	{
+		YelkGatherRenderScene(*World, View, Scene);
+	}
+	Impl->DrawScene(Scene, Axes, Rect);
+	// Texts hide behind what stands in front of them: only then does the
+	// frame wait for the scene's distances.
+	TArray<double> ViewDepth;
+	const bool bTexts = YelkWorldHasTextRenders(World);
+	if (bTexts)
+	{
+		Impl->ReadViewDepth(ViewDepth);
+	}
+	YelkPaintInterfaceOverlay(World, View, bShowUI, bTexts ? &ViewDepth : nullptr, Impl->Overlay);
+	Impl->UploadOverlay();
+	Impl->Resolve(Scene, Axes, Rect);
+	return true;
+}
+
+void FYelkGlRenderer::ShowFrame(int32 OutWidth, int32 OutHeight, int32 X, int32 Y, int32 W, int32 H) const
+{
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	glViewport(0, 0, OutWidth, OutHeight);
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	if (Impl == nullptr || Impl->FrameFramebuffer == 0)
+	{
+		return;
+	}
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, Impl->FrameFramebuffer);
+	const GLint Bottom = OutHeight - Y - H;
+	const bool bSameSize = W == Impl->Width && H == Impl->Height;
+	glBlitFramebuffer(0, 0, Impl->Width, Impl->Height, X, Bottom, X + W, Bottom + H, GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+namespace
+{
+	// The bound read framebuffer's pixels, rows from the top.
+	void ReadPixels(int32 Width, int32 Height, FYelkStandinImage& OutImage)
+	{
+		std::vector<uint8> Bytes(size_t(Width) * size_t(Height) * 4);
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Bytes.data());
+		OutImage.Width = Width;
+		OutImage.Height = Height;
+		OutImage.Pixels.SetNum(Width * Height);
+		for (int32 Row = 0; Row < Height; ++Row)
+		{
+			const uint8* Source = &Bytes[size_t(Height - 1 - Row) * size_t(Width) * 4];
+			for (int32 X = 0; X < Width; ++X)
+			{
+				OutImage.Pixels[Row * Width + X] = FColor(Source[X * 4], Source[X * 4 + 1], Source[X * 4 + 2], 255);
+			}
+		}
+	}
+}
+
+bool FYelkGlRenderer::ReadFrame(FYelkStandinImage& OutImage) const
+{
+	OutImage = FYelkStandinImage();
+	if (Impl == nullptr || Impl->FrameFramebuffer == 0)
+	{
+		return false;
+	}
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, Impl->FrameFramebuffer);
+	ReadPixels(Impl->Width, Impl->Height, OutImage);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	return true;
+}
+
+bool FYelkGlRenderer::ReadWindow(int32 OutWidth, int32 OutHeight, int32 X, int32 Y, int32 W, int32 H, FYelkStandinImage& OutImage) const
+{
+	OutImage = FYelkStandinImage();
+	if (OutWidth <= 0 || OutHeight <= 0 || OutWidth > MaxSide || OutHeight > MaxSide)
+	{
+		return false;
+	}
+	ShowFrame(OutWidth, OutHeight, X, Y, W, H);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	glReadBuffer(GL_BACK);
+	ReadPixels(OutWidth, OutHeight, OutImage);
+	return true;
+}
