@@ -5,6 +5,11 @@
 // 1920 x 1080. The "threads" argument 1 draws on one thread, for
 // comparison; 0 uses the renderer's default count.
 //
+// RaceFrameOpenGL draws the same frame with the window's OpenGL back end,
+// through a hidden window's context (on a desktop the graphics card's
+// driver, under Xvfb Mesa's software OpenGL), until the card has finished
+// it; skipped with a message when no display or no OpenGL 3.3 context is there.
+//
 //   bench_RaceFrameBench --benchmark_repetitions=5
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
@@ -17,6 +22,7 @@
 #include "Misc/Paths.h"
 #include "Pawn/YelkGameMode.h"
 #include "Standin/StandinCanvasPainter.h"
+#include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinRenderer.h"
@@ -129,7 +135,44 @@ namespace
 		State.counters["threads"] = YelkGetRenderThreadCount();
 		YelkSetRenderThreadCount(0);
 	}
+
+	void RaceFrameOpenGL(benchmark::State& State)
+	{
+		const int32 Width = static_cast<int32>(State.range(0));
+		const int32 Height = static_cast<int32>(State.range(1));
+		if (!Race().SetSize(Width, Height))
+		{
+			State.SkipWithError("the race level did not start");
+			return;
+		}
+		FYelkGlOffscreenContext Context;
+		FString Error;
+		FYelkGlRenderer Renderer;
+		if (!Context.Open(&Error) || !Renderer.Init(&Error))
+		{
+			State.SkipWithError(("skipped, no OpenGL: " + Error.ToUtf8()).c_str());
+			return;
+		}
+		UWorld* World = Race().GetWorld();
+		// The first frame uploads the meshes; the window's frames after it
+		// upload only what changed.
+		Renderer.DrawFrame(World, Width, Height, true);
+		Renderer.WaitForCard();
+		for (auto _ : State)
+		{
+			Renderer.DrawFrame(World, Width, Height, true);
+			Renderer.WaitForCard();
+		}
+		State.SetLabel(Renderer.GetDescription().ToUtf8());
+	}
 }
+
+BENCHMARK(RaceFrameOpenGL)
+	->ArgNames({ "width", "height" })
+	->Args({ 1280, 720 })
+	->Args({ 1920, 1080 })
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
 
 BENCHMARK(RaceFrameWithHud)
 	->ArgNames({ "width", "height", "threads" })

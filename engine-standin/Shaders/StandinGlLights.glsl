@@ -18,13 +18,13 @@ uniform vec3 uLightCone[MaxLights];
 
 bool LightCounts(int Index)
 {
-	return Index < uNumLights && ((uLightMask >> Index) & 1) != 0;
+	return ((uLightMask >> Index) & 1) != 0;
 }
 
 vec3 AmbientAndDirectional(vec3 Normal)
 {
 	vec3 Sum = uSkyAmbient * (0.75 + 0.25 * Normal.z);
-	for (int Index = 0; Index < MaxLights; ++Index)
+	for (int Index = 0; Index < uNumLights; ++Index)
 	{
 		if (!LightCounts(Index) || uLightRadiance[Index].w != 0.0)
 		{
@@ -42,7 +42,7 @@ vec3 AmbientAndDirectional(vec3 Normal)
 vec3 LocalLights(vec3 Position, vec3 Normal)
 {
 	vec3 Sum = vec3(0.0);
-	for (int Index = 0; Index < MaxLights; ++Index)
+	for (int Index = 0; Index < uNumLights; ++Index)
 	{
 		if (!LightCounts(Index) || uLightRadiance[Index].w == 0.0)
 		{

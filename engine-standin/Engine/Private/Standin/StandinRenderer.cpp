@@ -47,34 +47,11 @@ namespace
 		return Table[size_t(Clamped * 65535.0 + 0.5)];
 	}
 
-	struct FViewFrame
-	{
-		FVector Location;
-		FVector Forward;
-		FVector Right;
-		FVector Up;
-		double TanHalfX = 1.0;
-		double TanHalfY = 1.0;
-		// The four sides of the drawn rectangle as planes through the eye,
-		// unit normals pointing out of the view.
-		FVector Sides[4];
-	};
+	using FViewFrame = FYelkViewAxes;
 
 	FViewFrame MakeFrame(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
 	{
-		FViewFrame Frame;
-		const FYelkViewAxes Axes = YelkViewAxesOf(View, RectWidth, RectHeight);
-		Frame.Location = Axes.Location;
-		Frame.Forward = Axes.Forward;
-		Frame.Right = Axes.Right;
-		Frame.Up = Axes.Up;
-		Frame.TanHalfX = Axes.TanHalfX;
-		Frame.TanHalfY = Axes.TanHalfY;
-		Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
-		Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
-		Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
-		Frame.Sides[3] = (-Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
-		return Frame;
+		return YelkViewAxesOf(View, RectWidth, RectHeight);
 	}
 
 	bool ChannelsMeet(const FLightingChannels& A, const FLightingChannels& B)
@@ -140,63 +117,12 @@ namespace
 
 	FYelkSectionBounds BoundsOf(const FYelkStandinSection& Section)
 	{
-		FYelkSectionBounds Bounds;
-		if (Section.NumVertices <= 0 || Section.VertexBase == nullptr)
-		{
-			return Bounds;
-		}
-		FVector Min(std::numeric_limits<double>::max());
-		FVector Max(-std::numeric_limits<double>::max());
-		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
-		{
-			const FVector& P = *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
-			if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
-			{
-				// Such corners are dropped by the clipper; the section is
-				// simply never left out.
-				Bounds.Radius = std::numeric_limits<double>::max();
-				return Bounds;
-			}
-			Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
-			Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
-		}
-		Bounds.Centre = (Min + Max) * 0.5;
-		Bounds.Radius = (Max - Min).Size() * 0.5;
-		return Bounds;
+		return YelkSectionBoundsOf(Section);
 	}
 
-	// Whether a section drawn at the transform lies wholly outside the view:
-	// behind the near plane or beyond one side of the drawn rectangle. Every
-	// triangle of such a section would be clipped away or cover no pixel
-	// centre, so leaving it out changes no pixel. The sphere is widened a
-	// little so that rounding never leaves out a corner that is inside.
 	bool IsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FViewFrame& Frame)
 	{
-		if (Bounds.Radius < 0.0)
-		{
-			return true;
-		}
-		const FVector Scale = ToWorld.GetScale3D();
-		const double Stretch = FMath::Max(std::fabs(Scale.X), FMath::Max(std::fabs(Scale.Y), std::fabs(Scale.Z)));
-		const double Radius = Bounds.Radius * Stretch * 1.001 + 1.0;
-		const FVector Eye = ToWorld.TransformPosition(Bounds.Centre) - Frame.Location;
-		if (!std::isfinite(Radius) || !std::isfinite(Eye.X) || !std::isfinite(Eye.Y) || !std::isfinite(Eye.Z))
-		{
-			return false;
-		}
-		// Surfaces nearer than the renderer's near plane (10 units) are cut off.
-		if ((Eye | Frame.Forward) + Radius < 10.0)
-		{
-			return true;
-		}
-		for (const FVector& Side : Frame.Sides)
-		{
-			if ((Eye | Side) > Radius)
-			{
-				return true;
-			}
-		}
-		return false;
+		return YelkIsOutsideView(Bounds, ToWorld, Frame);
 	}
 
 	// Whether all three corners lie beyond one plane of the view (nearer
@@ -794,6 +720,67 @@ namespace
 	};
 }
 
+FYelkSectionBounds YelkSectionBoundsOf(const FYelkStandinSection& Section)
+{
+	FYelkSectionBounds Bounds;
+	if (Section.NumVertices <= 0 || Section.VertexBase == nullptr)
+	{
+		return Bounds;
+	}
+	FVector Min(std::numeric_limits<double>::max());
+	FVector Max(-std::numeric_limits<double>::max());
+	for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+	{
+		const FVector& P = *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
+		if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
+		{
+			// Such corners are dropped by the clipper; the section is
+			// simply never left out.
+			Bounds.Radius = std::numeric_limits<double>::max();
+			return Bounds;
+		}
+		Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
+		Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
+	}
+	Bounds.Centre = (Min + Max) * 0.5;
+	Bounds.Radius = (Max - Min).Size() * 0.5;
+	return Bounds;
+}
+
+// Whether a section drawn at the transform lies wholly outside the view:
+// behind the near plane or beyond one side of the drawn rectangle. Every
+// triangle of such a section would be clipped away or cover no pixel
+// centre, so leaving it out changes no pixel. The sphere is widened a
+// little so that rounding never leaves out a corner that is inside.
+bool YelkIsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FYelkViewAxes& Frame)
+{
+	if (Bounds.Radius < 0.0)
+	{
+		return true;
+	}
+	const FVector Scale = ToWorld.GetScale3D();
+	const double Stretch = FMath::Max(std::fabs(Scale.X), FMath::Max(std::fabs(Scale.Y), std::fabs(Scale.Z)));
+	const double Radius = Bounds.Radius * Stretch * 1.001 + 1.0;
+	const FVector Eye = ToWorld.TransformPosition(Bounds.Centre) - Frame.Location;
+	if (!std::isfinite(Radius) || !std::isfinite(Eye.X) || !std::isfinite(Eye.Y) || !std::isfinite(Eye.Z))
+	{
+		return false;
+	}
+	// Surfaces nearer than the renderer's near plane (10 units) are cut off.
+	if ((Eye | Frame.Forward) + Radius < 10.0)
+	{
+		return true;
+	}
+	for (const FVector& Side : Frame.Sides)
+	{
+		if ((Eye | Side) > Radius)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
 {
 	FYelkViewAxes Frame;
@@ -805,6 +792,10 @@ FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int3
 	const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
 	Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
 	Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+	Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+	Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+	Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
+	Frame.Sides[3] = (-Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
 	return Frame;
 }
 

@@ -146,7 +146,18 @@ struct FYelkViewAxes
 	FVector Up;
 	double TanHalfX = 1.0;
 	double TanHalfY = 1.0;
+	// The four sides of the drawn rectangle as planes through the eye,
+	// unit normals pointing out of the view.
+	FVector Sides[4];
 };
 FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight);
+
+// The sphere round the corners of a section: the middle of their box and
+// half its diagonal (an endless radius when a corner is not finite).
+FYelkSectionBounds YelkSectionBoundsOf(const FYelkStandinSection& Section);
+// Whether a section with these bounds drawn at the transform lies wholly
+// outside the view (every triangle of it would be clipped away or cover no
+// pixel centre); true for a section without corners.
+bool YelkIsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FYelkViewAxes& Frame);
 
 void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FYelkRenderScene& OutScene);

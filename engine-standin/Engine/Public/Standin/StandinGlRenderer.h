@@ -53,6 +53,9 @@ public:
 	// The last frame scaled into the bound window's drawable of the size, at
 	// the rectangle (rows from the top), black around it.
 	void ShowFrame(int32 OutWidth, int32 OutHeight, int32 X, int32 Y, int32 W, int32 H) const;
+	// Waits until the card has drawn everything asked of it: for
+	// measurements only, never in the frame loop.
+	void WaitForCard() const;
 	// The last frame read back from the card (waits for it), rows from the top.
 	bool ReadFrame(FYelkStandinImage& OutImage) const;
 	// What ShowFrame shows in the window's drawable, read back.

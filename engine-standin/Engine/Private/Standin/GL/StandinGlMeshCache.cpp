@@ -99,6 +99,7 @@ namespace
 			}
 		}
 		Entry.NumIndices = static_cast<GLsizei>(Drawn.size());
+		Entry.Bounds = YelkSectionBoundsOf(Section);
 		glBindVertexArray(Entry.VertexArray);
 		glBindBuffer(GL_ARRAY_BUFFER, Entry.Vertices);
 		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Corners.size() * sizeof(FGlCorner)), Corners.data(), GL_STATIC_DRAW);
@@ -142,6 +143,7 @@ const FYelkGlMeshCache::FEntry& FYelkGlMeshCache::Get(const void* Owner, int32 S
 	if (bEmpty)
 	{
 		Entry.NumIndices = 0;
+		Entry.Bounds = FYelkSectionBounds();
 		Entry.Colors.clear();
 		Entry.SourceIndices.clear();
 		return Entry;

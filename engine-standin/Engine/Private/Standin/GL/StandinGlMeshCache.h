@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
+#include "Standin/StandinScene.h"
 
 #include <epoxy/gl.h>
 
@@ -28,6 +29,8 @@ public:
 		GLuint Indices = 0;
 		// Whole triangles among the indices that name a vertex of the section.
 		GLsizei NumIndices = 0;
+		// The sphere round the corners, in the section's own space.
+		FYelkSectionBounds Bounds;
 		// What was uploaded, to tell a change.
 		std::vector<double> Positions;
 		std::vector<double> Normals;

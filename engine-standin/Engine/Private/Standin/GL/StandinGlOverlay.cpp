@@ -1,4 +1,4 @@
-#include "Standin/GL/StandinGlOverlay.h"
+#include "Standin/StandinGlOverlay.h"
 
 #include "Components/TextRenderComponent.h"
 #include "Engine/Canvas.h"
@@ -11,41 +11,16 @@
 #include "Standin/StandinTextRenderPainter.h"
 #include "Standin/StandinThreads.h"
 
-void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View, bool bShowUI, const TArray<double>* ViewDepth,
-	FYelkInterfaceOverlay& Out)
+void YelkPaintOverlay(int32 Width, int32 Height, const TFunction<void(FYelkStandinImage& Picture)>& Paint, FYelkInterfaceOverlay& Out)
 {
-	Out.Ink = YelkMakeStandinImage(View.Width, View.Height, FColor(0, 0, 0, 255));
-	FYelkStandinImage White = YelkMakeStandinImage(View.Width, View.Height, FColor(255, 255, 255, 255));
-	FYelkStandinImage* const Pictures[2] = { &Out.Ink, &White };
-	for (FYelkStandinImage* Picture : Pictures)
-	{
-		YelkPaintTextRenders(World, View, *Picture, ViewDepth);
-	}
-	if (bShowUI)
-	{
-		// The HUD draws its canvas once; both pictures paint the same items.
-		APlayerController* Player = World != nullptr ? World->GetFirstPlayerController() : nullptr;
-		AHUD* Hud = Player != nullptr ? Player->GetHUD() : nullptr;
-		if (Hud != nullptr && IsValid(Hud) && Hud->bShowHUD)
-		{
-			UCanvas Canvas;
-			Canvas.Init(View.Width, View.Height);
-			Hud->PostRender(&Canvas);
-			for (FYelkStandinImage* Picture : Pictures)
-			{
-				YelkPaintCanvas(Canvas, *Picture);
-			}
-		}
-		const FSlateWindowElementList& Elements = FSlateApplication::Get().GetStandinDrawElements();
-		for (FYelkStandinImage* Picture : Pictures)
-		{
-			YelkPaintSlateElements(Elements, *Picture);
-		}
-	}
-	Out.Through = MoveTemp(White);
+	Out.Ink = YelkMakeStandinImage(Width, Height, FColor(0, 0, 0, 255));
+	Out.Through = YelkMakeStandinImage(Width, Height, FColor(255, 255, 255, 255));
+	Paint(Out.Ink);
+	Paint(Out.Through);
 	const int32 Count = Out.Ink.Pixels.Num();
 	FColor* const Through = Out.Through.Pixels.GetData();
 	const FColor* const Ink = Out.Ink.Pixels.GetData();
+	auto Less = [](uint8 White, uint8 Black) { return static_cast<uint8>(White > Black ? White - Black : 0); };
 	constexpr int32 PixelsPerRun = 65536;
 	YelkParallelFor((Count + PixelsPerRun - 1) / PixelsPerRun, [&](int32 Run) {
 		const int32 End = FMath::Min(Count, (Run + 1) * PixelsPerRun);
@@ -55,9 +30,38 @@ void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View
 			// were rounding to make it so, nothing shows through.
 			FColor& T = Through[Index];
 			const FColor& K = Ink[Index];
-			T = FColor(T.R > K.R ? T.R - K.R : 0, T.G > K.G ? T.G - K.G : 0, T.B > K.B ? T.B - K.B : 0, 255);
+			T = FColor(Less(T.R, K.R), Less(T.G, K.G), Less(T.B, K.B), 255);
 		}
 	});
+}
+
+void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View, bool bShowUI, const TArray<double>* ViewDepth,
+	FYelkInterfaceOverlay& Out)
+{
+	// The HUD draws its canvas once; both pictures paint the same items.
+	APlayerController* Player = World != nullptr ? World->GetFirstPlayerController() : nullptr;
+	AHUD* Hud = Player != nullptr ? Player->GetHUD() : nullptr;
+	UCanvas Canvas;
+	const bool bHud = bShowUI && Hud != nullptr && IsValid(Hud) && Hud->bShowHUD;
+	if (bHud)
+	{
+		Canvas.Init(View.Width, View.Height);
+		Hud->PostRender(&Canvas);
+	}
+	YelkPaintOverlay(
+		View.Width, View.Height,
+		[&](FYelkStandinImage& Picture) {
+			YelkPaintTextRenders(World, View, Picture, ViewDepth);
+			if (bHud)
+			{
+				YelkPaintCanvas(Canvas, Picture);
+			}
+			if (bShowUI)
+			{
+				YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Picture);
+			}
+		},
+		Out);
 }
 
 void YelkLayInterfaceOverlay(const FYelkInterfaceOverlay& Overlay, FYelkStandinImage& InOutScene)

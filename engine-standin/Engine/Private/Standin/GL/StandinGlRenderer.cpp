@@ -2,7 +2,7 @@
 
 #include "Engine/World.h"
 #include "Standin/GL/StandinGlMeshCache.h"
-#include "Standin/GL/StandinGlOverlay.h"
+#include "Standin/StandinGlOverlay.h"
 #include "Standin/GL/StandinGlShaders.h"
 #include "Standin/StandinScene.h"
 
@@ -56,6 +56,18 @@ namespace
 		GLint First = 0;
 		GLsizei Count = 0;
 		bool bLit = false;
+		int32 LightMask = 0;
+	};
+
+	// One section drawn for the items of a run the view may show: their
+	// rows from FirstInstance on in the frame's instances.
+	struct FMeshDraw
+	{
+		const FYelkSceneMesh* Mesh = nullptr;
+		int32 Section = 0;
+		const FYelkGlMeshCache::FEntry* Entry = nullptr;
+		int32 FirstInstance = 0;
+		int32 NumInstances = 0;
 	};
 
 	bool IsSprite(const FYelkSceneMesh& Mesh, int32 Section)
@@ -145,6 +157,9 @@ struct FYelkGlRenderer::FImpl
 	int32 Height = 0;
 	FString Description;
 	FYelkGlMeshCache Meshes;
+	// Every item's rows, and the frame's instances (the rows of the items
+	// each planned draw shows, draw after draw).
+	std::vector<FGlInstance> ItemRows;
 	std::vector<FGlInstance> Instances;
 	std::vector<FGlInstance> UploadedInstances;
 	std::vector<FGlSpriteCorner> SpriteCorners;
@@ -262,37 +277,63 @@ struct FYelkGlRenderer::FImpl
 		return Mask;
 	}
 
-	// Every item's rows; uploaded only where they differ from the last frame's.
-	void UploadInstances(const FYelkRenderScene& Scene, const FVector& Anchor)
+	// An item's rows relative to the anchor.
+	static FGlInstance InstanceOf(const FTransform& ToWorld, const FVector& Anchor)
 	{
-		Instances.resize(size_t(Scene.Items.Num()));
-		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		const FVector Origin = ToWorld.TransformPosition(FVector::ZeroVector) - Anchor;
+		const FVector Scale = ToWorld.GetScale3D();
+		auto Inverse = [](double S) { return std::fabs(S) < 1e-8 ? 0.0 : 1.0 / S; };
+		const FVector InverseScale(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
+		const FVector Columns[3] = { ToWorld.TransformVector(FVector(1.0, 0.0, 0.0)), ToWorld.TransformVector(FVector(0.0, 1.0, 0.0)),
+			ToWorld.TransformVector(FVector(0.0, 0.0, 1.0)) };
+		const FVector NormalColumns[3] = { ToWorld.GetRotation().RotateVector(FVector(InverseScale.X, 0.0, 0.0)),
+			ToWorld.GetRotation().RotateVector(FVector(0.0, InverseScale.Y, 0.0)),
+			ToWorld.GetRotation().RotateVector(FVector(0.0, 0.0, InverseScale.Z)) };
+		FGlInstance Instance;
+		const double OriginAxes[3] = { Origin.X, Origin.Y, Origin.Z };
+		for (int32 Row = 0; Row < 3; ++Row)
 		{
-			const FTransform& ToWorld = Scene.Items[Index].ToWorld;
-			const FVector Origin = ToWorld.TransformPosition(FVector::ZeroVector) - Anchor;
-			const FVector Scale = ToWorld.GetScale3D();
-			auto Inverse = [](double S) { return std::fabs(S) < 1e-8 ? 0.0 : 1.0 / S; };
-			const FVector InverseScale(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
-			const FVector Columns[3] = { ToWorld.TransformVector(FVector(1.0, 0.0, 0.0)), ToWorld.TransformVector(FVector(0.0, 1.0, 0.0)),
-				ToWorld.TransformVector(FVector(0.0, 0.0, 1.0)) };
-			const FVector NormalColumns[3] = { ToWorld.GetRotation().RotateVector(FVector(InverseScale.X, 0.0, 0.0)),
-				ToWorld.GetRotation().RotateVector(FVector(0.0, InverseScale.Y, 0.0)),
-				ToWorld.GetRotation().RotateVector(FVector(0.0, 0.0, InverseScale.Z)) };
-			FGlInstance& Instance = Instances[size_t(Index)];
-			const double OriginAxes[3] = { Origin.X, Origin.Y, Origin.Z };
-			for (int32 Row = 0; Row < 3; ++Row)
+			for (int32 Column = 0; Column < 3; ++Column)
 			{
-				for (int32 Column = 0; Column < 3; ++Column)
-				{
-					const double Values[3] = { Columns[Column].X, Columns[Column].Y, Columns[Column].Z };
-					const double Normals[3] = { NormalColumns[Column].X, NormalColumns[Column].Y, NormalColumns[Column].Z };
-					Instance.Rows[Row][Column] = float(Values[Row]);
-					Instance.NormalRows[Row][Column] = float(Normals[Row]);
-				}
-				Instance.Rows[Row][3] = float(OriginAxes[Row]);
-				Instance.NormalRows[Row][3] = 0.0f;
+				const double Values[3] = { Columns[Column].X, Columns[Column].Y, Columns[Column].Z };
+				const double Normals[3] = { NormalColumns[Column].X, NormalColumns[Column].Y, NormalColumns[Column].Z };
+				Instance.Rows[Row][Column] = float(Values[Row]);
+				Instance.NormalRows[Row][Column] = float(Normals[Row]);
+			}
+			Instance.Rows[Row][3] = float(OriginAxes[Row]);
+			Instance.NormalRows[Row][3] = 0.0f;
+		}
+		return Instance;
+	}
+
+	// One section of a run for the items whose copy of it the view may
+	// show (the software renderer's test): their rows go to the frame's
+	// instances.
+	void PlanMeshDraw(const FRun& Run, int32 Section, const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, std::vector<FMeshDraw>& Out)
+	{
+		const FYelkGlMeshCache::FEntry& Entry = Meshes.Get(Run.Mesh->Primitive, Section, Run.Mesh->Sections[Section]);
+		if (Entry.NumIndices == 0)
+		{
+			return;
+		}
+		FMeshDraw Draw{ Run.Mesh, Section, &Entry, int32(Instances.size()), 0 };
+		for (int32 Item = Run.FirstItem; Item < Run.FirstItem + Run.NumItems; ++Item)
+		{
+			if (!YelkIsOutsideView(Entry.Bounds, Scene.Items[Item].ToWorld, Axes))
+			{
+				Instances.push_back(ItemRows[size_t(Item)]);
+				++Draw.NumInstances;
 			}
 		}
+		if (Draw.NumInstances > 0)
+		{
+			Out.push_back(Draw);
+		}
+	}
+
+	// The frame's instances, uploaded only where they differ from the last frame's.
+	void UploadInstances()
+	{
 		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 		const size_t Bytes = Instances.size() * sizeof(FGlInstance);
 		if (Instances.size() != UploadedInstances.size())
@@ -323,12 +364,12 @@ struct FYelkGlRenderer::FImpl
 		UploadedInstances = Instances;
 	}
 
-	void PointInstancesAt(int32 FirstItem)
+	void PointInstancesAt(int32 FirstInstance)
 	{
 		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 		for (int32 Row = 0; Row < 3; ++Row)
 		{
-			const size_t Base = size_t(FirstItem) * sizeof(FGlInstance);
+			const size_t Base = size_t(FirstInstance) * sizeof(FGlInstance);
 			glEnableVertexAttribArray(GLuint(3 + Row));
 			glVertexAttribPointer(GLuint(3 + Row), 4, GL_FLOAT, GL_FALSE, sizeof(FGlInstance),
 				reinterpret_cast<const void*>(Base + offsetof(FGlInstance, Rows) + size_t(Row) * 4 * sizeof(float)));
@@ -340,16 +381,12 @@ struct FYelkGlRenderer::FImpl
 		}
 	}
 
-	// One section for every item of the run; two-sided sections once more
-	// with their back faces, lit from their side.
-	void DrawSectionRun(const FRun& Run, int32 Section, const FYelkRenderScene& Scene, bool bBlended, bool bLocalLights)
+	// A planned section for its items; a two-sided opaque section once more
+	// with its back faces, lit from their side.
+	void DrawMesh(const FMeshDraw& Draw, const FYelkRenderScene& Scene, bool bBlended, bool bLocalLights)
 	{
-		const FYelkSceneMesh& Mesh = *Run.Mesh;
-		const FYelkGlMeshCache::FEntry& Entry = Meshes.Get(Mesh.Primitive, Section, Mesh.Sections[Section]);
-		if (Entry.NumIndices == 0)
-		{
-			return;
-		}
+		const FYelkSceneMesh& Mesh = *Draw.Mesh;
+		const int32 Section = Draw.Section;
 		const bool bUnlit = Flag(Mesh.Unlit, Section);
 		const bool bAdditive = bBlended && Mesh.Blends[Section] == BLEND_Additive;
 		const bool bLit = bBlended ? !bAdditive && !bUnlit : !bUnlit;
@@ -363,25 +400,26 @@ struct FYelkGlRenderer::FImpl
 		SetInt(MeshProgram, "uBlended", bBlended ? 1 : 0);
 		const double OpacityScale = Mesh.OpacityScales.IsValidIndex(Section) ? Mesh.OpacityScales[Section] : 1.0;
 		SetFloat(MeshProgram, "uOpacity", FMath::Clamp(OpacityScale, 0.0, 0.999));
-		glBindVertexArray(Entry.VertexArray);
-		PointInstancesAt(Run.FirstItem);
+		glBindVertexArray(Draw.Entry->VertexArray);
+		PointInstancesAt(Draw.FirstInstance);
+		const GLsizei Count = Draw.Entry->NumIndices;
 		if (bBlended)
 		{
 			glBlendFuncSeparate(GL_SRC_ALPHA, bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 			glDisable(GL_CULL_FACE);
 			SetFloat(MeshProgram, "uNormalSign", 1.0);
-			glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
 			return;
 		}
 		glEnable(GL_CULL_FACE);
 		glCullFace(GL_BACK);
 		SetFloat(MeshProgram, "uNormalSign", 1.0);
-		glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+		glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
 		if (Flag(Mesh.TwoSided, Section))
 		{
 			glCullFace(GL_FRONT);
 			SetFloat(MeshProgram, "uNormalSign", -1.0);
-			glDrawElementsInstanced(GL_TRIANGLES, Entry.NumIndices, GL_UNSIGNED_INT, nullptr, Run.NumItems);
+			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
 		}
 	}
 
@@ -488,7 +526,7 @@ struct FYelkGlRenderer::FImpl
 		}
 	}
 
-	void DrawSprites(const FSpriteDraw& Draw, int32 LightMask)
+	void DrawSprites(const FSpriteDraw& Draw)
 	{
 		if (Draw.Count == 0)
 		{
@@ -496,7 +534,7 @@ struct FYelkGlRenderer::FImpl
 		}
 		glUseProgram(SpriteProgram);
 		SetInt(SpriteProgram, "uLit", Draw.bLit ? 1 : 0);
-		SetInt(SpriteProgram, "uLightMask", LightMask);
+		SetInt(SpriteProgram, "uLightMask", Draw.LightMask);
 		glBindVertexArray(SpriteArray);
 		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 		glDisable(GL_CULL_FACE);
@@ -508,7 +546,101 @@ struct FYelkGlRenderer::FImpl
 	{
 		const FVector Anchor(std::floor(Axes.Location.X / AnchorStep) * AnchorStep, std::floor(Axes.Location.Y / AnchorStep) * AnchorStep,
 			std::floor(Axes.Location.Z / AnchorStep) * AnchorStep);
-		UploadInstances(Scene, Anchor);
+		bool bLocalLights = false;
+		for (const FYelkSceneLight& Light : Scene.Lights)
+		{
+			bLocalLights = bLocalLights || Light.Kind != FYelkSceneLight::EKind::Directional;
+		}
+		std::vector<FRun> Runs;
+		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		{
+			if (!Runs.empty() && Runs.back().Mesh == Scene.Items[Index].Mesh)
+			{
+				++Runs.back().NumItems;
+			}
+			else
+			{
+				Runs.push_back(FRun{ Scene.Items[Index].Mesh, Index, 1 });
+			}
+		}
+		ItemRows.resize(size_t(Scene.Items.Num()));
+		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		{
+			ItemRows[size_t(Index)] = InstanceOf(Scene.Items[Index].ToWorld, Anchor);
+		}
+
+		// What is drawn, in order: the opaque sections, then everything
+		// blended over them (translucent and additive sections and soft
+		// quads in item order), then the particles.
+		Instances.clear();
+		SpriteCorners.clear();
+		std::vector<FMeshDraw> Opaque;
+		std::vector<FMeshDraw> BlendedMeshes;
+		std::vector<FSpriteDraw> Sprites;
+		// Blended steps: a mesh draw (its index) or a sprite draw (its index, negative - 1).
+		std::vector<int32> Blended;
+		for (const FRun& Run : Runs)
+		{
+			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
+			{
+				if (!IsSprite(*Run.Mesh, Section) && !IsBlended(*Run.Mesh, Section))
+				{
+					PlanMeshDraw(Run, Section, Scene, Axes, Opaque);
+				}
+			}
+		}
+		for (const FRun& Run : Runs)
+		{
+			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
+			{
+				if (!IsBlended(*Run.Mesh, Section) || IsSprite(*Run.Mesh, Section))
+				{
+					continue;
+				}
+				if (!Flag(Run.Mesh->SoftQuads, Section))
+				{
+					const size_t Before = BlendedMeshes.size();
+					PlanMeshDraw(Run, Section, Scene, Axes, BlendedMeshes);
+					if (BlendedMeshes.size() > Before)
+					{
+						Blended.push_back(int32(Before));
+					}
+					continue;
+				}
+				FSpriteDraw Draw;
+				Draw.First = GLint(SpriteCorners.size());
+				Draw.bLit = Run.Mesh->Blends[Section] != BLEND_Additive && !Flag(Run.Mesh->Unlit, Section);
+				Draw.LightMask = LightMaskOf(Scene, Run.Mesh->Primitive->LightingChannels);
+				for (int32 Item = Run.FirstItem; Item < Run.FirstItem + Run.NumItems; ++Item)
+				{
+					AddSoftQuads(*Run.Mesh, Section, Scene.Items[Item].ToWorld, Axes);
+				}
+				Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
+				Blended.push_back(-1 - int32(Sprites.size()));
+				Sprites.push_back(Draw);
+			}
+		}
+		const size_t FirstParticles = Sprites.size();
+		for (const FYelkSceneDrawItem& Item : Scene.Items)
+		{
+			for (int32 Section = 0; Section < Item.Mesh->Sections.Num() && Section < Item.Mesh->Sprites.Num(); ++Section)
+			{
+				if (IsSprite(*Item.Mesh, Section))
+				{
+					FSpriteDraw Draw;
+					Draw.First = GLint(SpriteCorners.size());
+					Draw.bLit = true;
+					Draw.LightMask = LightMaskOf(Scene, Item.Mesh->Primitive->LightingChannels);
+					AddParticles(Item.Mesh->Sections[Section], *Item.Mesh->Sprites[Section], Item.ToWorld, Axes);
+					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
+					Sprites.push_back(Draw);
+				}
+			}
+		}
+		UploadInstances();
+		glBindBuffer(GL_ARRAY_BUFFER, SpriteBuffer);
+		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
+
 		glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
 		glViewport(0, 0, Width, Height);
 		glDisable(GL_SCISSOR_TEST);
@@ -523,107 +655,29 @@ struct FYelkGlRenderer::FImpl
 		glFrontFace(GL_CCW);
 		SetSceneUniforms(SpriteProgram, Scene, Axes, Anchor - Axes.Location);
 		SetSceneUniforms(MeshProgram, Scene, Axes, Anchor - Axes.Location);
-		bool bLocalLights = false;
-		for (const FYelkSceneLight& Light : Scene.Lights)
+		// Opaque sections first, writing their depth.
+		glDisable(GL_BLEND);
+		for (const FMeshDraw& Draw : Opaque)
 		{
-			bLocalLights = bLocalLights || Light.Kind != FYelkSceneLight::EKind::Directional;
+			DrawMesh(Draw, Scene, false, bLocalLights);
 		}
-
-		std::vector<FRun> Runs;
-		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
+		// Then everything blended over them, depth tested but not written.
+		glDepthMask(GL_FALSE);
+		glEnable(GL_BLEND);
+		for (const int32 Step : Blended)
 		{
-			if (!Runs.empty() && Runs.back().Mesh == Scene.Items[Index].Mesh)
+			if (Step >= 0)
 			{
-				++Runs.back().NumItems;
+				DrawMesh(BlendedMeshes[size_t(Step)], Scene, true, bLocalLights);
 			}
 			else
 			{
-				Runs.push_back(FRun{ Scene.Items[Index].Mesh, Index, 1 });
+				DrawSprites(Sprites[size_t(-1 - Step)]);
 			}
 		}
-		// Opaque sections first, writing their depth.
-		glDisable(GL_BLEND);
-		for (const FRun& Run : Runs)
+		for (size_t Index = FirstParticles; Index < Sprites.size(); ++Index)
 		{
-			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
-			{
-				if (!IsSprite(*Run.Mesh, Section) && !IsBlended(*Run.Mesh, Section))
-				{
-					DrawSectionRun(Run, Section, Scene, false, bLocalLights);
-				}
-			}
-		}
-		// The soft quads and the particles are made here, in the order they
-		// are drawn in below.
-		SpriteCorners.clear();
-		std::vector<FSpriteDraw> SoftDraws;
-		std::vector<int32> SoftMasks;
-		for (const FRun& Run : Runs)
-		{
-			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
-			{
-				if (IsBlended(*Run.Mesh, Section) && Flag(Run.Mesh->SoftQuads, Section) && !IsSprite(*Run.Mesh, Section))
-				{
-					FSpriteDraw Draw;
-					Draw.First = GLint(SpriteCorners.size());
-					Draw.bLit = Run.Mesh->Blends[Section] != BLEND_Additive && !Flag(Run.Mesh->Unlit, Section);
-					for (int32 Item = Run.FirstItem; Item < Run.FirstItem + Run.NumItems; ++Item)
-					{
-						AddSoftQuads(*Run.Mesh, Section, Scene.Items[Item].ToWorld, Axes);
-					}
-					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
-					SoftDraws.push_back(Draw);
-					SoftMasks.push_back(LightMaskOf(Scene, Run.Mesh->Primitive->LightingChannels));
-				}
-			}
-		}
-		std::vector<FSpriteDraw> ParticleDraws;
-		std::vector<int32> ParticleMasks;
-		for (const FYelkSceneDrawItem& Item : Scene.Items)
-		{
-			for (int32 Section = 0; Section < Item.Mesh->Sections.Num() && Section < Item.Mesh->Sprites.Num(); ++Section)
-			{
-				if (IsSprite(*Item.Mesh, Section))
-				{
-					FSpriteDraw Draw;
-					Draw.First = GLint(SpriteCorners.size());
-					Draw.bLit = true;
-					AddParticles(Item.Mesh->Sections[Section], *Item.Mesh->Sprites[Section], Item.ToWorld, Axes);
-					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
-					ParticleDraws.push_back(Draw);
-					ParticleMasks.push_back(LightMaskOf(Scene, Item.Mesh->Primitive->LightingChannels));
-				}
-			}
-		}
-		glBindBuffer(GL_ARRAY_BUFFER, SpriteBuffer);
-		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
-
-		// Then everything blended over it, depth tested but not written: the
-		// translucent and additive sections, then the particles.
-		glDepthMask(GL_FALSE);
-		glEnable(GL_BLEND);
-		size_t Soft = 0;
-		glUseProgram(MeshProgram);
-		for (const FRun& Run : Runs)
-		{
-			for (int32 Section = 0; Section < Run.Mesh->Sections.Num(); ++Section)
-			{
-				if (!IsBlended(*Run.Mesh, Section) || IsSprite(*Run.Mesh, Section))
-				{
-					continue;
-				}
-				if (Flag(Run.Mesh->SoftQuads, Section))
-				{
-					DrawSprites(SoftDraws[Soft], SoftMasks[Soft]);
-					++Soft;
-					continue;
-				}
-				DrawSectionRun(Run, Section, Scene, true, bLocalLights);
-			}
-		}
-		for (size_t Index = 0; Index < ParticleDraws.size(); ++Index)
-		{
-			DrawSprites(ParticleDraws[Index], ParticleMasks[Index]);
+			DrawSprites(Sprites[Index]);
 		}
 		glDepthMask(GL_TRUE);
 		glDisable(GL_BLEND);
@@ -840,6 +894,11 @@ namespace
 			}
 		}
 	}
+}
+
+void FYelkGlRenderer::WaitForCard() const
+{
+	glFinish();
 }
 
 bool FYelkGlRenderer::ReadFrame(FYelkStandinImage& OutImage) const

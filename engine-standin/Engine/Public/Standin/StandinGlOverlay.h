@@ -9,6 +9,7 @@
 
 #include "CoreMinimal.h"
 #include "Standin/StandinRenderer.h"
+#include "Templates/Function.h"
 
 class UWorld;
 
@@ -18,7 +19,11 @@ struct FYelkInterfaceOverlay
 	FYelkStandinImage Through;
 };
 
-// ViewDepth (the scene's depth along the view axis per pixel, 0 where
+// The overlay of whatever Paint paints (in a fixed order, the same both
+// times) over a picture of the size.
+void YelkPaintOverlay(int32 Width, int32 Height, const TFunction<void(FYelkStandinImage& Picture)>& Paint, FYelkInterfaceOverlay& Out);
+
+// A frame's interface. ViewDepth (the scene's depth along the view axis per pixel, 0 where
 // nothing is) hides texts behind surfaces, as over the software picture.
 void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View, bool bShowUI, const TArray<double>* ViewDepth,
 	FYelkInterfaceOverlay& Out);
