@@ -720,6 +720,29 @@ namespace
 	};
 }
 
+void YelkForEachDrawnLine(const UWorld& World, const std::function<void(const FBatchedLine& Line)>& Visit)
+{
+	for (const AActor* Actor : World.GetActors())
+	{
+		if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
+		{
+			continue;
+		}
+		for (const UActorComponent* Component : Actor->GetComponents())
+		{
+			const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
+			if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
+			{
+				continue;
+			}
+			for (const FBatchedLine& Line : Lines->BatchedLines)
+			{
+				Visit(Line);
+			}
+		}
+	}
+}
+
 FYelkSectionBounds YelkSectionBoundsOf(const FYelkStandinSection& Section)
 {
 	FYelkSectionBounds Bounds;
@@ -923,29 +946,13 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	std::vector<FYelkScreenLine> ScreenLines;
 	if (World != nullptr)
 	{
-		for (const AActor* Actor : World->GetActors())
-		{
-			if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
-			{
-				continue;
-			}
-			for (const UActorComponent* Component : Actor->GetComponents())
-			{
-				const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
-				if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
-				{
-					continue;
-				}
-				for (const FBatchedLine& Line : Lines->BatchedLines)
-				{
-					const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
-					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
-					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
-					Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
-						Line.DepthPriority == SDPG_World, ScreenLines, Line.Thickness);
-				}
-			}
-		}
+		YelkForEachDrawnLine(*World, [&](const FBatchedLine& Line) {
+			const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
+			const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
+			const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
+			Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
+				Line.DepthPriority == SDPG_World, ScreenLines, Line.Thickness);
+		});
 	}
 	// Each band of rows is resolved as soon as it is drawn, while its depths
 	// and colours are at hand; the bars' rows on their own.

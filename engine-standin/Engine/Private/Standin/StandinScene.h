@@ -6,8 +6,11 @@
 #include "Materials/Material.h"
 #include "Standin/StandinRenderer.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+struct FBatchedLine;
 
 struct FYelkSceneLight
 {
@@ -151,6 +154,10 @@ struct FYelkViewAxes
 	FVector Sides[4];
 };
 FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight);
+
+// Every debug line the world's shown line batches hold, batch after batch
+// in the actors' order, each batch's in its order.
+void YelkForEachDrawnLine(const UWorld& World, const std::function<void(const FBatchedLine& Line)>& Visit);
 
 // The sphere round the corners of a section: the middle of their box and
 // half its diagonal (an endless radius when a corner is not finite).

@@ -14,7 +14,7 @@
 // paint lists, once on black and once on white, and laid over the scene on
 // the card from the two: the white picture less the black one is how much of
 // the scene shows through in each channel, the black one what the interface
-// adds. Debug lines are left out.
+// adds. Debug lines are drawn last, widened on screen to their width.
 //
 // Mesh sections upload once and again only when their vertices or indices
 // change; instance transforms are kept relative to an anchor near the eye

@@ -1,6 +1,7 @@
 #include "Standin/StandinGlRenderer.h"
 
 #include "Engine/World.h"
+#include "Standin/GL/StandinGlLines.h"
 #include "Standin/GL/StandinGlMeshCache.h"
 #include "Standin/StandinGlOverlay.h"
 #include "Standin/GL/StandinGlShaders.h"
@@ -139,6 +140,10 @@ struct FYelkGlRenderer::FImpl
 	GLuint MeshProgram = 0;
 	GLuint SpriteProgram = 0;
 	GLuint ResolveProgram = 0;
+	GLuint LineProgram = 0;
+	GLuint LineArray = 0;
+	GLuint LineBuffer = 0;
+	FYelkGlLines Lines;
 	GLuint EmptyArray = 0;
 	GLuint InstanceBuffer = 0;
 	GLuint SpriteArray = 0;
@@ -170,6 +175,9 @@ struct FYelkGlRenderer::FImpl
 		glDeleteProgram(MeshProgram);
 		glDeleteProgram(SpriteProgram);
 		glDeleteProgram(ResolveProgram);
+		glDeleteProgram(LineProgram);
+		glDeleteVertexArrays(1, &LineArray);
+		glDeleteBuffers(1, &LineBuffer);
 		glDeleteVertexArrays(1, &EmptyArray);
 		glDeleteVertexArrays(1, &SpriteArray);
 		glDeleteBuffers(1, &InstanceBuffer);
@@ -542,7 +550,40 @@ struct FYelkGlRenderer::FImpl
 		glUseProgram(MeshProgram);
 	}
 
-	void DrawScene(const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FYelkDrawnRect& Rect)
+	// The debug lines after everything else, each group in its order: the
+	// world's where no surface is nearer (writing their depth), the
+	// foreground's over everything.
+	void DrawLines(const UWorld* World, const FYelkViewAxes& Axes, const FYelkDrawnRect& Rect)
+	{
+		if (World == nullptr)
+		{
+			return;
+		}
+		YelkBuildGlLines(*World, Axes, Rect, NearPlane, Lines);
+		if (Lines.World.empty() && Lines.Foreground.empty())
+		{
+			return;
+		}
+		glBindBuffer(GL_ARRAY_BUFFER, LineBuffer);
+		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((Lines.World.size() + Lines.Foreground.size()) * sizeof(FYelkGlLineCorner)), nullptr,
+			GL_STREAM_DRAW);
+		glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(Lines.World.size() * sizeof(FYelkGlLineCorner)), Lines.World.data());
+		glBufferSubData(GL_ARRAY_BUFFER, GLintptr(Lines.World.size() * sizeof(FYelkGlLineCorner)),
+			GLsizeiptr(Lines.Foreground.size() * sizeof(FYelkGlLineCorner)), Lines.Foreground.data());
+		glUseProgram(LineProgram);
+		glBindVertexArray(LineArray);
+		glDisable(GL_BLEND);
+		glDisable(GL_CULL_FACE);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_LEQUAL);
+		glDepthMask(GL_TRUE);
+		glDrawArrays(GL_TRIANGLES, 0, GLsizei(Lines.World.size()));
+		glDisable(GL_DEPTH_TEST);
+		glDrawArrays(GL_TRIANGLES, GLint(Lines.World.size()), GLsizei(Lines.Foreground.size()));
+		glDepthFunc(GL_LESS);
+	}
+
+	void DrawScene(const UWorld* World, const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FYelkDrawnRect& Rect)
 	{
 		const FVector Anchor(std::floor(Axes.Location.X / AnchorStep) * AnchorStep, std::floor(Axes.Location.Y / AnchorStep) * AnchorStep,
 			std::floor(Axes.Location.Z / AnchorStep) * AnchorStep);
@@ -680,6 +721,7 @@ struct FYelkGlRenderer::FImpl
 			DrawSprites(Sprites[Index]);
 		}
 		glDepthMask(GL_TRUE);
+		DrawLines(World, Axes, Rect);
 		glDisable(GL_BLEND);
 		glDisable(GL_DEPTH_TEST);
 		glDisable(GL_CULL_FACE);
@@ -790,7 +832,11 @@ bool FYelkGlRenderer::Init(FString* OutError)
 	{
 		Made->ResolveProgram = YelkBuildGlProgram("StandinGlResolve.vert", "StandinGlResolve.frag", false, Error);
 	}
-	if (Made->ResolveProgram == 0)
+	if (Made->ResolveProgram != 0)
+	{
+		Made->LineProgram = YelkBuildGlProgram("StandinGlLine.vert", "StandinGlLine.frag", false, Error);
+	}
+	if (Made->LineProgram == 0)
 	{
 		return Fail(Error);
 	}
@@ -809,6 +855,15 @@ bool FYelkGlRenderer::Init(FString* OutError)
 	glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Color)));
 	glEnableVertexAttribArray(3);
 	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Shape)));
+	glBindVertexArray(0);
+	glGenBuffers(1, &Made->LineBuffer);
+	glGenVertexArrays(1, &Made->LineArray);
+	glBindVertexArray(Made->LineArray);
+	glBindBuffer(GL_ARRAY_BUFFER, Made->LineBuffer);
+	glEnableVertexAttribArray(0);
+	glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(FYelkGlLineCorner), reinterpret_cast<const void*>(offsetof(FYelkGlLineCorner, Clip)));
+	glEnableVertexAttribArray(1);
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FYelkGlLineCorner), reinterpret_cast<const void*>(offsetof(FYelkGlLineCorner, Color)));
 	glBindVertexArray(0);
 	const GLubyte* Renderer = glGetString(GL_RENDERER);
 	const GLubyte* Version = glGetString(GL_VERSION);
@@ -842,7 +897,7 @@ bool FYelkGlRenderer::DrawFrame(const UWorld* World, int32 Width, int32 Height, 
 	{
 		YelkGatherRenderScene(*World, View, Scene);
 	}
-	Impl->DrawScene(Scene, Axes, Rect);
+	Impl->DrawScene(World, Scene, Axes, Rect);
 	// Texts hide behind what stands in front of them: only then does the
 	// frame wait for the scene's distances.
 	TArray<double> ViewDepth;
