@@ -7,6 +7,7 @@
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Standin/GL/StandinGlContext.h"
@@ -141,6 +142,7 @@ namespace
 			if (S.Gl->Init(&OutError))
 			{
 				S.RendererName = TEXT("OpenGL (") + S.Gl->GetDescription() + TEXT(")");
+				FApp::SetStandinGraphicsRHI(TEXT("Stand-in OpenGL 3.3 renderer: ") + S.Gl->GetDescription());
 				return true;
 			}
 		}
@@ -871,6 +873,7 @@ void FYelkStandinWindow::Close()
 		SDL_DestroyRenderer(S.Renderer);
 	}
 	CloseGl();
+	FApp::SetStandinGraphicsRHI(FString());
 	if (S.Window != nullptr)
 	{
 		SDL_DestroyWindow(S.Window);
