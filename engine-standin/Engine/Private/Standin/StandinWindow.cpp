@@ -51,6 +51,8 @@ namespace
 		FVector2D Rumble = FVector2D::ZeroVector;
 		int32 RumbleRecordsSeen = 0;
 		const APlayerController* RumblePlayer = nullptr;
+		// Open started SDL's video, events and controllers.
+		bool bSdlStarted = false;
 		bool bCursorShown = true;
 		bool bMouseCaptured = false;
 	};
@@ -808,6 +810,7 @@ bool FYelkStandinWindow::Open(FString* OutError)
 	{
 		return Fail("no display");
 	}
+	S.bSdlStarted = true;
 	TakeDisplayMetrics();
 	const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
 	const FIntPoint Resolution = User != nullptr ? User->GetScreenResolution() : FIntPoint(1920, 1080);
@@ -859,7 +862,9 @@ void FYelkStandinWindow::Close()
 {
 	UGameViewportClient::SetStandinGameWindow(nullptr);
 	FWindowState& S = State();
-	const bool bWasOpen = S.Window != nullptr || S.Renderer != nullptr || S.GlContext != nullptr;
+	// SDL's video is shut down only as far as the window started it: an
+	// OpenGL context of a benchmark or check lives on.
+	const bool bStarted = S.bSdlStarted;
 	for (const auto& Entry : S.Controllers)
 	{
 		SDL_GameControllerClose(Entry.second);
@@ -878,7 +883,7 @@ void FYelkStandinWindow::Close()
 	{
 		SDL_DestroyWindow(S.Window);
 	}
-	if (bWasOpen || SDL_WasInit(SDL_INIT_VIDEO) != 0)
+	if (bStarted)
 	{
 		SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 	}

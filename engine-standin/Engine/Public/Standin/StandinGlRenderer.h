@@ -50,6 +50,9 @@ public:
 	// with the interface over it when bShowUI: into the back end's frame,
 	// queued on the card (nothing waits for it).
 	bool DrawFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI);
+	// The same from a given view (its size the frame's; false for a size
+	// below 1 or above 16384 on a side).
+	bool DrawView(const UWorld* World, const FYelkStandinView& View, bool bShowUI);
 	// The last frame scaled into the bound window's drawable of the size, at
 	// the rectangle (rows from the top), black around it.
 	void ShowFrame(int32 OutWidth, int32 OutHeight, int32 X, int32 Y, int32 W, int32 H) const;
@@ -58,6 +61,9 @@ public:
 	void WaitForCard() const;
 	// The last frame read back from the card (waits for it), rows from the top.
 	bool ReadFrame(FYelkStandinImage& OutImage) const;
+	// How many times mesh sections were uploaded since Init: once each when
+	// first drawn, again only when their vertices or indices changed.
+	int64 GetMeshUploads() const;
 	// What ShowFrame shows in the window's drawable, read back.
 	bool ReadWindow(int32 OutWidth, int32 OutHeight, int32 X, int32 Y, int32 W, int32 H, FYelkStandinImage& OutImage) const;
 

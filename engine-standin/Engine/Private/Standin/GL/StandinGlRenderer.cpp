@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -169,6 +170,8 @@ struct FYelkGlRenderer::FImpl
 	std::vector<FGlInstance> UploadedInstances;
 	std::vector<FGlSpriteCorner> SpriteCorners;
 	FYelkInterfaceOverlay Overlay;
+	// What the interface textures hold.
+	FYelkInterfaceOverlay UploadedOverlay;
 
 	~FImpl()
 	{
@@ -195,6 +198,7 @@ struct FYelkGlRenderer::FImpl
 		glDeleteTextures(1, &InkTexture);
 		glDeleteTextures(1, &ThroughTexture);
 		SceneFramebuffer = FrameFramebuffer = SceneColor = SceneDepth = FrameColor = InkTexture = ThroughTexture = 0;
+		UploadedOverlay = FYelkInterfaceOverlay();
 		Width = Height = 0;
 	}
 
@@ -792,14 +796,46 @@ struct FYelkGlRenderer::FImpl
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	}
 
+	// The rows of a picture that differ from what the texture holds.
+	void UploadChangedRows(GLuint Texture, const FYelkStandinImage& Picture, const FYelkStandinImage& Held, bool bAll)
+	{
+		glBindTexture(GL_TEXTURE_2D, Texture);
+		const size_t RowBytes = size_t(Width) * sizeof(FColor);
+		auto Changed = [&](int32 Row) {
+			return bAll || std::memcmp(&Picture.Pixels[Row * Width], &Held.Pixels[Row * Width], RowBytes) != 0;
+		};
+		int32 Row = 0;
+		while (Row < Height)
+		{
+			if (!Changed(Row))
+			{
+				++Row;
+				continue;
+			}
+			int32 End = Row + 1;
+			while (End < Height && Changed(End))
+			{
+				++End;
+			}
+			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, Row, Width, End - Row, GL_BGRA, GL_UNSIGNED_BYTE, &Picture.Pixels[Row * Width]);
+			Row = End;
+		}
+		glBindTexture(GL_TEXTURE_2D, 0);
+	}
+
+	// The interface's two pictures, only the rows that changed since the
+	// last frame's (the HUD's numbers, a moving menu).
 	void UploadOverlay()
 	{
+		if (Overlay.Ink.Pixels.Num() != Width * Height || Overlay.Through.Pixels.Num() != Width * Height)
+		{
+			return;
+		}
+		const bool bAll = UploadedOverlay.Ink.Pixels.Num() != Width * Height || UploadedOverlay.Through.Pixels.Num() != Width * Height;
 		glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-		glBindTexture(GL_TEXTURE_2D, InkTexture);
-		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Overlay.Ink.Pixels.GetData());
-		glBindTexture(GL_TEXTURE_2D, ThroughTexture);
-		glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Overlay.Through.Pixels.GetData());
-		glBindTexture(GL_TEXTURE_2D, 0);
+		UploadChangedRows(InkTexture, Overlay.Ink, UploadedOverlay.Ink, bAll);
+		UploadChangedRows(ThroughTexture, Overlay.Through, UploadedOverlay.Through, bAll);
+		std::swap(Overlay, UploadedOverlay);
 	}
 };
 
@@ -880,15 +916,27 @@ FString FYelkGlRenderer::GetDescription() const
 
 bool FYelkGlRenderer::DrawFrame(const UWorld* World, int32 Width, int32 Height, bool bShowUI)
 {
-	if (Impl == nullptr || Width < 1 || Height < 1 || Width > MaxSide || Height > MaxSide || !Impl->MakeTargets(Width, Height))
-	{
-		return false;
-	}
 	FYelkStandinView View;
 	if (!YelkMakePlayerView(World, Width, Height, View))
 	{
+		// No player: the sky alone, as the software renderer's frame shows.
 		View.Width = Width;
 		View.Height = Height;
+	}
+	return DrawView(World, View, bShowUI);
+}
+
+int64 FYelkGlRenderer::GetMeshUploads() const
+{
+	return Impl != nullptr ? Impl->Meshes.GetUploads() : 0;
+}
+
+bool FYelkGlRenderer::DrawView(const UWorld* World, const FYelkStandinView& View, bool bShowUI)
+{
+	if (Impl == nullptr || View.Width < 1 || View.Height < 1 || View.Width > MaxSide || View.Height > MaxSide ||
+		!Impl->MakeTargets(View.Width, View.Height))
+	{
+		return false;
 	}
 	const FYelkDrawnRect Rect = YelkDrawnRectOf(View);
 	const FYelkViewAxes Axes = YelkViewAxesOf(View, Rect.Width, Rect.Height);
