@@ -174,12 +174,12 @@ protected:
 	// The two pictures agree: a mean difference of at most 1.5 in every
 	// channel, and at most 2 % of the pixels off by more than 24 (edges
 	// fall on other pixels); and the scene showed something.
-	static void ExpectSamePicture(const UWorld* World, const FYelkStandinView& View, const char* Name)
+	static FYelkStandinImage ExpectSamePicture(const UWorld* World, const FYelkStandinView& View, const char* Name)
 	{
 		const FYelkStandinImage Software = Render(World, View);
 		const FYelkStandinImage Card = DrawGl(World, View);
 		FYelkImageDifference Difference;
-		ASSERT_TRUE(YelkCompareStandinImages(Software, Card, 24, Difference)) << Name;
+		EXPECT_TRUE(YelkCompareStandinImages(Software, Card, 24, Difference)) << Name;
 		for (int32 Channel = 0; Channel < 3; ++Channel)
 		{
 			EXPECT_LE(Difference.MeanAbsolute[Channel], 1.5) << Name << ", channel " << Channel;
@@ -191,6 +191,7 @@ protected:
 			Drawn += Pixel != Software.Pixels[0] ? 1 : 0;
 		}
 		EXPECT_GT(Drawn, Side * Side / 20) << Name << ": the scene shows hardly anything";
+		return Software;
 	}
 };
 
@@ -222,7 +223,9 @@ TEST_F(StandinGlRenderTest, ScenesLookAsTheSoftwareRendererDrawsThem)
 		{ "a turned, scaled actor", [&] { Walls->SetActorTransform(FTransform(FRotator(0.0, 8.0, 5.0), FVector(50, 20, -10), FVector(1.2, 0.8, 1.1))); },
 			[](FYelkStandinView&) {} },
 		{ "the back face of a two-sided section", [&] { Walls->Mesh->SetMaterial(2, TwoSided); }, [](FYelkStandinView&) {} },
-		{ "a translucent square", [&] { Walls->Mesh->SetMaterial(1, Glass); }, [](FYelkStandinView&) {} },
+		{ "a translucent square", [&] {
+			 Walls->Mesh->SetMaterial(1, Glass);
+			 AddQuad(*Walls->Mesh, 1, FVector(400, -60, 40), 200, FLinearColor(0.9f, 0.3f, 0.1f, 0.5f)); }, [](FYelkStandinView&) {} },
 		// Faces near a light at a point: the software renderer cuts them
 		// and lights the corners, the card lights every pixel.
 		{ "a point light before the near square", [&] {
@@ -239,6 +242,37 @@ TEST_F(StandinGlRenderTest, ScenesLookAsTheSoftwareRendererDrawsThem)
 			 World->SpawnActor<ASkyAtmosphere>(FVector::ZeroVector, FRotator::ZeroRotator);
 			 World->SpawnActor<AExponentialHeightFog>(FVector::ZeroVector, FRotator::ZeroRotator); },
 			[](FYelkStandinView& View) { View.Rotation = FRotator(25.0, 0.0, 0.0); } },
+		{ "a snow flake, a rain streak and a soft puff", [&] {
+			 AMeshTestActor* Flakes = SpawnMesh();
+			 const FVector At(300, 20, 10);
+			 const FVector Drop(350, -40, 30);
+			 Flakes->Mesh->CreateMeshSection_LinearColor(0, { At, At, At, At }, { 0, 1, 2, 0, 2, 3 }, {}, {}, {}, {}, false);
+			 Flakes->Mesh->CreateMeshSection_LinearColor(1, { Drop, Drop, Drop, Drop }, { 0, 1, 2, 0, 2, 3 }, {}, {}, {}, {}, false);
+			 UMaterial* Flake = NewObject<UMaterial>();
+			 Flake->StandinSprite.bEnabled = true;
+			 Flake->StandinSprite.Width = 60.0f;
+			 Flake->StandinSprite.Length = 60.0f;
+			 Flake->StandinSprite.Opacity = 0.9f;
+			 UMaterial* Streak = NewObject<UMaterial>();
+			 Streak->StandinSprite = Flake->StandinSprite;
+			 Streak->StandinSprite.bStreak = true;
+			 Streak->StandinSprite.Width = 12.0f;
+			 Streak->StandinSprite.Length = 120.0f;
+			 Flakes->Mesh->SetMaterial(0, Flake);
+			 Flakes->Mesh->SetMaterial(1, Streak);
+			 AMeshTestActor* Puff = SpawnMesh();
+			 AddQuad(*Puff->Mesh, 0, FVector(250, 40, -40), 80, FLinearColor(1.0f, 1.0f, 1.0f, 0.8f));
+			 UMaterial* Soft = NewObject<UMaterial>();
+			 Soft->BlendMode = BLEND_Translucent;
+			 Soft->bStandinSoftQuads = true;
+			 Puff->Mesh->SetMaterial(0, Soft); },
+			[](FYelkStandinView&) {} },
+		{ "debug lines, thin and thick, and a text in the world", [&] {
+			 ALineTestActor* Lines = World->SpawnActor<ALineTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+			 Lines->Lines->DrawLine(FVector(600, -300, -50), FVector(600, 300, 80), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), SDPG_World);
+			 Lines->Lines->DrawLine(FVector(500, 0, -300), FVector(500, 50, 300), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f), SDPG_Foreground, 5.0f);
+			 World->SpawnActor<ATagTestActor>(FVector(350, 0, -20), FRotator::ZeroRotator); },
+			[](FYelkStandinView&) {} },
 		{ "black bars", [] {},
 			[](FYelkStandinView& View) {
 				View.bConstrainAspectRatio = true;
@@ -246,11 +280,19 @@ TEST_F(StandinGlRenderTest, ScenesLookAsTheSoftwareRendererDrawsThem)
 			} },
 	};
 	FYelkStandinView View = Ahead();
+	FYelkStandinImage Before;
 	for (const FCase& Case : Cases)
 	{
 		Case.Change();
 		Case.Look(View);
-		ExpectSamePicture(World, View, Case.Name);
+		const FYelkStandinImage Software = ExpectSamePicture(World, View, Case.Name);
+		// Each change shows, so that its case is tried at all.
+		FYelkImageDifference Change;
+		if (YelkCompareStandinImages(Before, Software, 24, Change))
+		{
+			EXPECT_GT(Change.ShareOver, 0.002) << Case.Name << " changes nothing to see";
+		}
+		Before = Software;
 	}
 }
 
