@@ -1,5 +1,7 @@
 #include "Standin/GL/StandinGlMeshCache.h"
 
+#include "Standin/GL/StandinGlSection.h"
+
 #include <cstring>
 
 namespace
@@ -15,21 +17,6 @@ namespace
 
 	// Frames a section may go undrawn before its buffers are freed.
 	constexpr int64_t KeepFrames = 120;
-
-	const FVector& PositionOf(const FYelkStandinSection& Section, int32 Index)
-	{
-		return *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
-	}
-
-	const FVector& NormalOf(const FYelkStandinSection& Section, int32 Index)
-	{
-		return *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.NormalOffset);
-	}
-
-	const FColor& ColorOf(const FYelkStandinSection& Section, int32 Index)
-	{
-		return *reinterpret_cast<const FColor*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.ColorOffset);
-	}
 
 	uint32_t Packed(const FColor& Color)
 	{
@@ -47,12 +34,12 @@ namespace
 		}
 		for (size_t Index = 0; Index < Count; ++Index)
 		{
-			const FVector& P = PositionOf(Section, int32(Index));
-			const FVector& N = NormalOf(Section, int32(Index));
+			const FVector& P = YelkGlPositionOf(Section, int32(Index));
+			const FVector& N = YelkGlNormalOf(Section, int32(Index));
 			const double* const Kept = &Entry.Positions[Index * 3];
 			const double* const KeptNormal = &Entry.Normals[Index * 3];
 			if (P.X != Kept[0] || P.Y != Kept[1] || P.Z != Kept[2] || N.X != KeptNormal[0] || N.Y != KeptNormal[1] ||
-				N.Z != KeptNormal[2] || Packed(ColorOf(Section, int32(Index))) != Entry.Colors[Index])
+				N.Z != KeptNormal[2] || Packed(YelkGlColorOf(Section, int32(Index))) != Entry.Colors[Index])
 			{
 				return false;
 			}
@@ -69,9 +56,9 @@ namespace
 		std::vector<FGlCorner> Corners(Count);
 		for (size_t Index = 0; Index < Count; ++Index)
 		{
-			const FVector& P = PositionOf(Section, int32(Index));
-			const FVector& N = NormalOf(Section, int32(Index));
-			const FColor& C = ColorOf(Section, int32(Index));
+			const FVector& P = YelkGlPositionOf(Section, int32(Index));
+			const FVector& N = YelkGlNormalOf(Section, int32(Index));
+			const FColor& C = YelkGlColorOf(Section, int32(Index));
 			const double Position[3] = { P.X, P.Y, P.Z };
 			const double Normal[3] = { N.X, N.Y, N.Z };
 			for (int32 Axis = 0; Axis < 3; ++Axis)

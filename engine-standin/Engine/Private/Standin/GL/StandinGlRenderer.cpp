@@ -2,9 +2,12 @@
 
 #include "Engine/World.h"
 #include "Standin/GL/StandinGlLines.h"
+#include "Standin/GL/StandinGlInstances.h"
 #include "Standin/GL/StandinGlMeshCache.h"
+#include "Standin/GL/StandinGlSceneLights.h"
 #include "Standin/StandinGlOverlay.h"
 #include "Standin/GL/StandinGlShaders.h"
+#include "Standin/GL/StandinGlSprites.h"
 #include "Standin/StandinScene.h"
 
 #include <epoxy/gl.h>
@@ -18,7 +21,6 @@
 namespace
 {
 	constexpr int32 MaxSide = 16384;
-	constexpr int32 MaxLights = 16;
 	// Surfaces nearer than this along the view axis are cut off, as in the
 	// software renderer.
 	constexpr float NearPlane = 10.0f;
@@ -26,23 +28,6 @@ namespace
 	// moves in steps this long, so that still instances keep their bytes
 	// while the camera drives past them.
 	constexpr double AnchorStep = 65536.0;
-
-	// An instance on the card: its local-to-anchor rows, and the rows that
-	// turn its normals (rotation over scale).
-	struct FGlInstance
-	{
-		float Rows[3][4];
-		float NormalRows[3][4];
-	};
-
-	// A corner of a particle's or a soft quad's camera-facing quad.
-	struct FGlSpriteCorner
-	{
-		float Eye[3];
-		float Centre[3];
-		float Color[3];
-		float Shape[4];
-	};
 
 	// Consecutive items of one mesh, drawn as one instanced draw per section.
 	struct FRun
@@ -92,36 +77,6 @@ namespace
 		return Mesh.ColorScales.IsValidIndex(Section) ? Mesh.ColorScales[Section] : 1.0;
 	}
 
-	bool ChannelsMeet(const FLightingChannels& A, const FLightingChannels& B)
-	{
-		return (A.bChannel0 && B.bChannel0) || (A.bChannel1 && B.bChannel1) || (A.bChannel2 && B.bChannel2);
-	}
-
-	const FVector& PositionOf(const FYelkStandinSection& Section, int32 Index)
-	{
-		return *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
-	}
-
-	const FColor& ColorOf(const FYelkStandinSection& Section, int32 Index)
-	{
-		return *reinterpret_cast<const FColor*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.ColorOffset);
-	}
-
-	void SetVector(GLuint Program, const char* Name, const FVector& V)
-	{
-		glUniform3f(glGetUniformLocation(Program, Name), float(V.X), float(V.Y), float(V.Z));
-	}
-
-	void SetFloat(GLuint Program, const char* Name, double Value)
-	{
-		glUniform1f(glGetUniformLocation(Program, Name), float(Value));
-	}
-
-	void SetInt(GLuint Program, const char* Name, int32 Value)
-	{
-		glUniform1i(glGetUniformLocation(Program, Name), Value);
-	}
-
 	GLuint MakeTexture(GLenum Format, GLsizei Width, GLsizei Height, GLenum PixelFormat, GLenum Type)
 	{
 		GLuint Texture = 0;
@@ -146,7 +101,6 @@ struct FYelkGlRenderer::FImpl
 	GLuint LineBuffer = 0;
 	FYelkGlLines Lines;
 	GLuint EmptyArray = 0;
-	GLuint InstanceBuffer = 0;
 	GLuint SpriteArray = 0;
 	GLuint SpriteBuffer = 0;
 	// The scene at the frame's size: linear colour, and in alpha the
@@ -165,10 +119,10 @@ struct FYelkGlRenderer::FImpl
 	FYelkGlMeshCache Meshes;
 	// Every item's rows, and the frame's instances (the rows of the items
 	// each planned draw shows, draw after draw).
-	std::vector<FGlInstance> ItemRows;
-	std::vector<FGlInstance> Instances;
-	std::vector<FGlInstance> UploadedInstances;
-	std::vector<FGlSpriteCorner> SpriteCorners;
+	std::vector<FYelkGlInstance> ItemRows;
+	std::vector<FYelkGlInstance> Instances;
+	FYelkGlInstanceBuffer InstanceBuffer;
+	std::vector<FYelkGlSpriteCorner> SpriteCorners;
 	FYelkInterfaceOverlay Overlay;
 	// What the interface textures hold.
 	FYelkInterfaceOverlay UploadedOverlay;
@@ -183,7 +137,6 @@ struct FYelkGlRenderer::FImpl
 		glDeleteBuffers(1, &LineBuffer);
 		glDeleteVertexArrays(1, &EmptyArray);
 		glDeleteVertexArrays(1, &SpriteArray);
-		glDeleteBuffers(1, &InstanceBuffer);
 		glDeleteBuffers(1, &SpriteBuffer);
 		FreeTargets();
 	}
@@ -238,86 +191,6 @@ struct FYelkGlRenderer::FImpl
 		return true;
 	}
 
-	// The view, the lights and the anchor for the mesh and sprite programs.
-	void SetSceneUniforms(GLuint Program, const FYelkRenderScene& Scene, const FYelkViewAxes& Axes, const FVector& AnchorToEye)
-	{
-		glUseProgram(Program);
-		SetVector(Program, "uViewRight", Axes.Right);
-		SetVector(Program, "uViewUp", Axes.Up);
-		SetVector(Program, "uViewForward", Axes.Forward);
-		glUniform2f(glGetUniformLocation(Program, "uInverseTanHalf"), float(1.0 / Axes.TanHalfX), float(1.0 / Axes.TanHalfY));
-		SetFloat(Program, "uNear", NearPlane);
-		SetVector(Program, "uAnchorToEye", AnchorToEye);
-		SetVector(Program, "uSkyAmbient", Scene.SkyAmbient);
-		const int32 Count = FMath::Min(Scene.Lights.Num(), MaxLights);
-		SetInt(Program, "uNumLights", Count);
-		float Radiance[MaxLights][4] = {};
-		float Direction[MaxLights][3] = {};
-		float Position[MaxLights][4] = {};
-		float Cone[MaxLights][3] = {};
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			const FYelkSceneLight& Light = Scene.Lights[Index];
-			const FVector Eye = Light.Position - Axes.Location;
-			const float Kind = Light.Kind == FYelkSceneLight::EKind::Directional ? 0.0f : Light.Kind == FYelkSceneLight::EKind::Point ? 1.0f
-																																	  : 2.0f;
-			const float R[4] = { float(Light.Radiance.X), float(Light.Radiance.Y), float(Light.Radiance.Z), Kind };
-			const float D[3] = { float(Light.Direction.X), float(Light.Direction.Y), float(Light.Direction.Z) };
-			const float P[4] = { float(Eye.X), float(Eye.Y), float(Eye.Z), float(Light.Radius) };
-			const float C[3] = { float(Light.FalloffExponent), float(Light.CosInner), float(Light.CosOuter) };
-			std::memcpy(Radiance[Index], R, sizeof(R));
-			std::memcpy(Direction[Index], D, sizeof(D));
-			std::memcpy(Position[Index], P, sizeof(P));
-			std::memcpy(Cone[Index], C, sizeof(C));
-		}
-		glUniform4fv(glGetUniformLocation(Program, "uLightRadiance"), MaxLights, &Radiance[0][0]);
-		glUniform3fv(glGetUniformLocation(Program, "uLightDirection"), MaxLights, &Direction[0][0]);
-		glUniform4fv(glGetUniformLocation(Program, "uLightPosition"), MaxLights, &Position[0][0]);
-		glUniform3fv(glGetUniformLocation(Program, "uLightCone"), MaxLights, &Cone[0][0]);
-	}
-
-	static int32 LightMaskOf(const FYelkRenderScene& Scene, const FLightingChannels& Channels)
-	{
-		int32 Mask = 0;
-		for (int32 Index = 0; Index < FMath::Min(Scene.Lights.Num(), MaxLights); ++Index)
-		{
-			if (ChannelsMeet(Scene.Lights[Index].Channels, Channels))
-			{
-				Mask |= 1 << Index;
-			}
-		}
-		return Mask;
-	}
-
-	// An item's rows relative to the anchor.
-	static FGlInstance InstanceOf(const FTransform& ToWorld, const FVector& Anchor)
-	{
-		const FVector Origin = ToWorld.TransformPosition(FVector::ZeroVector) - Anchor;
-		const FVector Scale = ToWorld.GetScale3D();
-		auto Inverse = [](double S) { return std::fabs(S) < 1e-8 ? 0.0 : 1.0 / S; };
-		const FVector InverseScale(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
-		const FVector Columns[3] = { ToWorld.TransformVector(FVector(1.0, 0.0, 0.0)), ToWorld.TransformVector(FVector(0.0, 1.0, 0.0)),
-			ToWorld.TransformVector(FVector(0.0, 0.0, 1.0)) };
-		const FVector NormalColumns[3] = { ToWorld.GetRotation().RotateVector(FVector(InverseScale.X, 0.0, 0.0)),
-			ToWorld.GetRotation().RotateVector(FVector(0.0, InverseScale.Y, 0.0)),
-			ToWorld.GetRotation().RotateVector(FVector(0.0, 0.0, InverseScale.Z)) };
-		FGlInstance Instance;
-		const double OriginAxes[3] = { Origin.X, Origin.Y, Origin.Z };
-		for (int32 Row = 0; Row < 3; ++Row)
-		{
-			for (int32 Column = 0; Column < 3; ++Column)
-			{
-				const double Values[3] = { Columns[Column].X, Columns[Column].Y, Columns[Column].Z };
-				const double Normals[3] = { NormalColumns[Column].X, NormalColumns[Column].Y, NormalColumns[Column].Z };
-				Instance.Rows[Row][Column] = float(Values[Row]);
-				Instance.NormalRows[Row][Column] = float(Normals[Row]);
-			}
-			Instance.Rows[Row][3] = float(OriginAxes[Row]);
-			Instance.NormalRows[Row][3] = 0.0f;
-		}
-		return Instance;
-	}
-
 	// One section of a run for the items whose copy of it the view may
 	// show (the software renderer's test): their rows go to the frame's
 	// instances.
@@ -343,56 +216,6 @@ struct FYelkGlRenderer::FImpl
 		}
 	}
 
-	// The frame's instances, uploaded only where they differ from the last frame's.
-	void UploadInstances()
-	{
-		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-		const size_t Bytes = Instances.size() * sizeof(FGlInstance);
-		if (Instances.size() != UploadedInstances.size())
-		{
-			glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Bytes), Instances.data(), GL_DYNAMIC_DRAW);
-		}
-		else
-		{
-			// Runs of changed instances, each its own upload.
-			size_t Index = 0;
-			while (Index < Instances.size())
-			{
-				if (std::memcmp(&Instances[Index], &UploadedInstances[Index], sizeof(FGlInstance)) == 0)
-				{
-					++Index;
-					continue;
-				}
-				size_t End = Index + 1;
-				while (End < Instances.size() && std::memcmp(&Instances[End], &UploadedInstances[End], sizeof(FGlInstance)) != 0)
-				{
-					++End;
-				}
-				glBufferSubData(GL_ARRAY_BUFFER, GLintptr(Index * sizeof(FGlInstance)), GLsizeiptr((End - Index) * sizeof(FGlInstance)),
-					&Instances[Index]);
-				Index = End;
-			}
-		}
-		UploadedInstances = Instances;
-	}
-
-	void PointInstancesAt(int32 FirstInstance)
-	{
-		glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-		for (int32 Row = 0; Row < 3; ++Row)
-		{
-			const size_t Base = size_t(FirstInstance) * sizeof(FGlInstance);
-			glEnableVertexAttribArray(GLuint(3 + Row));
-			glVertexAttribPointer(GLuint(3 + Row), 4, GL_FLOAT, GL_FALSE, sizeof(FGlInstance),
-				reinterpret_cast<const void*>(Base + offsetof(FGlInstance, Rows) + size_t(Row) * 4 * sizeof(float)));
-			glVertexAttribDivisor(GLuint(3 + Row), 1);
-			glEnableVertexAttribArray(GLuint(6 + Row));
-			glVertexAttribPointer(GLuint(6 + Row), 3, GL_FLOAT, GL_FALSE, sizeof(FGlInstance),
-				reinterpret_cast<const void*>(Base + offsetof(FGlInstance, NormalRows) + size_t(Row) * 4 * sizeof(float)));
-			glVertexAttribDivisor(GLuint(6 + Row), 1);
-		}
-	}
-
 	// A planned section for its items; a two-sided opaque section once more
 	// with its back faces, lit from their side.
 	void DrawMesh(const FMeshDraw& Draw, const FYelkRenderScene& Scene, bool bBlended, bool bLocalLights)
@@ -402,139 +225,36 @@ struct FYelkGlRenderer::FImpl
 		const bool bUnlit = Flag(Mesh.Unlit, Section);
 		const bool bAdditive = bBlended && Mesh.Blends[Section] == BLEND_Additive;
 		const bool bLit = bBlended ? !bAdditive && !bUnlit : !bUnlit;
-		SetInt(MeshProgram, "uLightMask", LightMaskOf(Scene, Mesh.Primitive->LightingChannels));
-		SetInt(MeshProgram, "uLit", bLit ? 1 : 0);
-		SetInt(MeshProgram, "uLocalLights", bLocalLights ? 1 : 0);
+		YelkSetGlUniform(MeshProgram, "uLightMask", YelkGlLightMaskOf(Scene, Mesh.Primitive->LightingChannels));
+		YelkSetGlUniform(MeshProgram, "uLit", bLit ? 1 : 0);
+		YelkSetGlUniform(MeshProgram, "uLocalLights", bLocalLights ? 1 : 0);
 		// Lit opaque corners take their colour bytes as they are; unlit ones
 		// and blended ones their colour times the section's scale.
-		SetFloat(MeshProgram, "uColorScale", bBlended || bUnlit ? ColorScaleOf(Mesh, Section) : 1.0);
-		SetInt(MeshProgram, "uFaceUp", bBlended ? 1 : 0);
-		SetInt(MeshProgram, "uBlended", bBlended ? 1 : 0);
+		YelkSetGlUniform(MeshProgram, "uColorScale", bBlended || bUnlit ? ColorScaleOf(Mesh, Section) : 1.0);
+		YelkSetGlUniform(MeshProgram, "uFaceUp", bBlended ? 1 : 0);
+		YelkSetGlUniform(MeshProgram, "uBlended", bBlended ? 1 : 0);
 		const double OpacityScale = Mesh.OpacityScales.IsValidIndex(Section) ? Mesh.OpacityScales[Section] : 1.0;
-		SetFloat(MeshProgram, "uOpacity", FMath::Clamp(OpacityScale, 0.0, 0.999));
+		YelkSetGlUniform(MeshProgram, "uOpacity", FMath::Clamp(OpacityScale, 0.0, 0.999));
 		glBindVertexArray(Draw.Entry->VertexArray);
-		PointInstancesAt(Draw.FirstInstance);
+		InstanceBuffer.PointAt(Draw.FirstInstance);
 		const GLsizei Count = Draw.Entry->NumIndices;
 		if (bBlended)
 		{
 			glBlendFuncSeparate(GL_SRC_ALPHA, bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 			glDisable(GL_CULL_FACE);
-			SetFloat(MeshProgram, "uNormalSign", 1.0);
+			YelkSetGlUniform(MeshProgram, "uNormalSign", 1.0);
 			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
 			return;
 		}
 		glEnable(GL_CULL_FACE);
 		glCullFace(GL_BACK);
-		SetFloat(MeshProgram, "uNormalSign", 1.0);
+		YelkSetGlUniform(MeshProgram, "uNormalSign", 1.0);
 		glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
 		if (Flag(Mesh.TwoSided, Section))
 		{
 			glCullFace(GL_FRONT);
-			SetFloat(MeshProgram, "uNormalSign", -1.0);
+			YelkSetGlUniform(MeshProgram, "uNormalSign", -1.0);
 			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, nullptr, Draw.NumInstances);
-		}
-	}
-
-	// A camera-facing quad round Centre spanning ±Across and ±Up (a disc),
-	// or from Centre down by Down (a streak), into the frame's corners.
-	void AddSpriteQuad(const FVector& Centre, const FVector& Across, const FVector& Up, const FVector& Colour, double Opacity, bool bStreak,
-		const FVector& Eye)
-	{
-		const FVector C = Centre - Eye;
-		FVector Corners[4];
-		float Shape[4][2];
-		if (bStreak)
-		{
-			// Up holds the streak's whole drop.
-			Corners[0] = C - Across;
-			Corners[1] = C + Across;
-			Corners[2] = C + Up + Across;
-			Corners[3] = C + Up - Across;
-			const float S[4][2] = { { -1.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { -1.0f, 1.0f } };
-			std::memcpy(Shape, S, sizeof(S));
-		}
-		else
-		{
-			Corners[0] = C - Across - Up;
-			Corners[1] = C + Across - Up;
-			Corners[2] = C + Across + Up;
-			Corners[3] = C - Across + Up;
-			const float S[4][2] = { { -1.0f, -1.0f }, { 1.0f, -1.0f }, { 1.0f, 1.0f }, { -1.0f, 1.0f } };
-			std::memcpy(Shape, S, sizeof(S));
-		}
-		static constexpr int32 Order[6] = { 0, 1, 2, 0, 2, 3 };
-		for (int32 Corner : Order)
-		{
-			FGlSpriteCorner Out;
-			const FVector& P = Corners[Corner];
-			const float E[3] = { float(P.X), float(P.Y), float(P.Z) };
-			const float Middle[3] = { float(C.X), float(C.Y), float(C.Z) };
-			const float Tone[3] = { float(Colour.X), float(Colour.Y), float(Colour.Z) };
-			const float Form[4] = { Shape[Corner][0], Shape[Corner][1], bStreak ? 1.0f : 0.0f, float(Opacity) };
-			std::memcpy(Out.Eye, E, sizeof(E));
-			std::memcpy(Out.Centre, Middle, sizeof(Middle));
-			std::memcpy(Out.Color, Tone, sizeof(Tone));
-			std::memcpy(Out.Shape, Form, sizeof(Form));
-			SpriteCorners.push_back(Out);
-		}
-	}
-
-	// A soft-quad section's quads of one item as discs: the quad's middle and
-	// half its two sides, its corners' mean colour and alpha.
-	void AddSoftQuads(const FYelkSceneMesh& Mesh, int32 Section, const FTransform& ToWorld, const FYelkViewAxes& Axes)
-	{
-		const FYelkStandinSection& S = Mesh.Sections[Section];
-		const double OpacityScale = Mesh.OpacityScales.IsValidIndex(Section) ? Mesh.OpacityScales[Section] : 1.0;
-		const double Scale = ColorScaleOf(Mesh, Section);
-		for (int32 First = 0; First + 3 < S.NumVertices; First += 4)
-		{
-			FVector Q[4];
-			FVector Colour = FVector::ZeroVector;
-			double Alpha = 0.0;
-			for (int32 Corner = 0; Corner < 4; ++Corner)
-			{
-				Q[Corner] = ToWorld.TransformPosition(PositionOf(S, First + Corner));
-				const FColor& Albedo = ColorOf(S, First + Corner);
-				Colour += FVector(Albedo.R / 255.0 * Scale, Albedo.G / 255.0 * Scale, Albedo.B / 255.0 * Scale);
-				Alpha += Albedo.A / 255.0;
-			}
-			Alpha *= 0.25;
-			if (Alpha * OpacityScale <= 0.0)
-			{
-				continue;
-			}
-			const FVector Centre = (Q[0] + Q[1] + Q[2] + Q[3]) * 0.25;
-			const FVector Across = (Q[1] - Q[0] + Q[2] - Q[3]) * 0.25;
-			const FVector Up = (Q[3] - Q[0] + Q[2] - Q[1]) * 0.25;
-			AddSpriteQuad(Centre, Across, Up, Colour * 0.25, FMath::Min(Alpha * OpacityScale, 0.999), false, Axes.Location);
-		}
-	}
-
-	// A sprite section's particles, one at the centre every four vertices share.
-	void AddParticles(const FYelkStandinSection& Section, const FYelkStandinSprite& Sprite, const FTransform& ToWorld, const FYelkViewAxes& Axes)
-	{
-		const FVector Colour(Sprite.Color.R, Sprite.Color.G, Sprite.Color.B);
-		const double HalfWidth = FMath::Max(static_cast<double>(Sprite.Width), 0.0) * 0.5;
-		const double Length = FMath::Max(static_cast<double>(Sprite.Length), 0.0);
-		const double Opacity = FMath::Clamp(static_cast<double>(Sprite.Opacity), 0.0, 0.999);
-		for (int32 First = 0; First + 3 < Section.NumVertices; First += 4)
-		{
-			const FVector Centre = ToWorld.TransformPosition(PositionOf(Section, First));
-			const FVector Eye = Centre - Axes.Location;
-			if ((Eye | Axes.Forward) <= NearPlane)
-			{
-				continue;
-			}
-			const FVector Ray = Eye.GetSafeNormal();
-			const FVector Across = (Axes.Right - Ray * (Axes.Right | Ray)).GetSafeNormal() * HalfWidth;
-			if (Sprite.bStreak)
-			{
-				AddSpriteQuad(Centre, Across, FVector(0.0, 0.0, -Length), Colour, Opacity, true, Axes.Location);
-			}
-			else
-			{
-				AddSpriteQuad(Centre, Across, Axes.Up * (Length * 0.5), Colour, Opacity, false, Axes.Location);
-			}
 		}
 	}
 
@@ -545,8 +265,8 @@ struct FYelkGlRenderer::FImpl
 			return;
 		}
 		glUseProgram(SpriteProgram);
-		SetInt(SpriteProgram, "uLit", Draw.bLit ? 1 : 0);
-		SetInt(SpriteProgram, "uLightMask", Draw.LightMask);
+		YelkSetGlUniform(SpriteProgram, "uLit", Draw.bLit ? 1 : 0);
+		YelkSetGlUniform(SpriteProgram, "uLightMask", Draw.LightMask);
 		glBindVertexArray(SpriteArray);
 		glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 		glDisable(GL_CULL_FACE);
@@ -611,7 +331,7 @@ struct FYelkGlRenderer::FImpl
 		ItemRows.resize(size_t(Scene.Items.Num()));
 		for (int32 Index = 0; Index < Scene.Items.Num(); ++Index)
 		{
-			ItemRows[size_t(Index)] = InstanceOf(Scene.Items[Index].ToWorld, Anchor);
+			ItemRows[size_t(Index)] = YelkGlInstanceOf(Scene.Items[Index].ToWorld, Anchor);
 		}
 
 		// What is drawn, in order: the opaque sections, then everything
@@ -655,10 +375,10 @@ struct FYelkGlRenderer::FImpl
 				FSpriteDraw Draw;
 				Draw.First = GLint(SpriteCorners.size());
 				Draw.bLit = Run.Mesh->Blends[Section] != BLEND_Additive && !Flag(Run.Mesh->Unlit, Section);
-				Draw.LightMask = LightMaskOf(Scene, Run.Mesh->Primitive->LightingChannels);
+				Draw.LightMask = YelkGlLightMaskOf(Scene, Run.Mesh->Primitive->LightingChannels);
 				for (int32 Item = Run.FirstItem; Item < Run.FirstItem + Run.NumItems; ++Item)
 				{
-					AddSoftQuads(*Run.Mesh, Section, Scene.Items[Item].ToWorld, Axes);
+					YelkAddGlSoftQuads(*Run.Mesh, Section, Scene.Items[Item].ToWorld, Axes.Location, SpriteCorners);
 				}
 				Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
 				Blended.push_back(-1 - int32(Sprites.size()));
@@ -675,16 +395,16 @@ struct FYelkGlRenderer::FImpl
 					FSpriteDraw Draw;
 					Draw.First = GLint(SpriteCorners.size());
 					Draw.bLit = true;
-					Draw.LightMask = LightMaskOf(Scene, Item.Mesh->Primitive->LightingChannels);
-					AddParticles(Item.Mesh->Sections[Section], *Item.Mesh->Sprites[Section], Item.ToWorld, Axes);
+					Draw.LightMask = YelkGlLightMaskOf(Scene, Item.Mesh->Primitive->LightingChannels);
+					YelkAddGlParticles(Item.Mesh->Sections[Section], *Item.Mesh->Sprites[Section], Item.ToWorld, Axes, NearPlane, SpriteCorners);
 					Draw.Count = GLsizei(GLint(SpriteCorners.size()) - Draw.First);
 					Sprites.push_back(Draw);
 				}
 			}
 		}
-		UploadInstances();
+		InstanceBuffer.Upload(Instances);
 		glBindBuffer(GL_ARRAY_BUFFER, SpriteBuffer);
-		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
+		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FYelkGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
 
 		glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer);
 		glViewport(0, 0, Width, Height);
@@ -698,8 +418,8 @@ struct FYelkGlRenderer::FImpl
 		glDepthFunc(GL_LESS);
 		// A face shows where its corners run counter-clockwise on screen.
 		glFrontFace(GL_CCW);
-		SetSceneUniforms(SpriteProgram, Scene, Axes, Anchor - Axes.Location);
-		SetSceneUniforms(MeshProgram, Scene, Axes, Anchor - Axes.Location);
+		YelkSetGlSceneUniforms(SpriteProgram, Scene, Axes, Anchor - Axes.Location, NearPlane);
+		YelkSetGlSceneUniforms(MeshProgram, Scene, Axes, Anchor - Axes.Location, NearPlane);
 		// Opaque sections first, writing their depth.
 		glDisable(GL_BLEND);
 		for (const FMeshDraw& Draw : Opaque)
@@ -763,33 +483,33 @@ struct FYelkGlRenderer::FImpl
 		glActiveTexture(GL_TEXTURE2);
 		glBindTexture(GL_TEXTURE_2D, ThroughTexture);
 		glActiveTexture(GL_TEXTURE0);
-		SetInt(P, "uScene", 0);
-		SetInt(P, "uInk", 1);
-		SetInt(P, "uThrough", 2);
+		YelkSetGlUniform(P, "uScene", 0);
+		YelkSetGlUniform(P, "uInk", 1);
+		YelkSetGlUniform(P, "uThrough", 2);
 		glUniform2i(glGetUniformLocation(P, "uSize"), Width, Height);
 		glUniform4i(glGetUniformLocation(P, "uRect"), Rect.X, Rect.Y, Rect.Width, Rect.Height);
-		SetVector(P, "uViewRight", Axes.Right);
-		SetVector(P, "uViewUp", Axes.Up);
-		SetVector(P, "uViewForward", Axes.Forward);
+		YelkSetGlUniform(P, "uViewRight", Axes.Right);
+		YelkSetGlUniform(P, "uViewUp", Axes.Up);
+		YelkSetGlUniform(P, "uViewForward", Axes.Forward);
 		glUniform2f(glGetUniformLocation(P, "uTanHalf"), float(Axes.TanHalfX), float(Axes.TanHalfY));
-		SetFloat(P, "uEyeHeight", Axes.Location.Z);
-		SetInt(P, "uFog", Scene.Fog.bEnabled ? 1 : 0);
-		SetFloat(P, "uFogHeight", Scene.Fog.Height);
-		SetFloat(P, "uFogExtinction", Scene.Fog.Extinction);
-		SetFloat(P, "uFogFalloff", Scene.Fog.Falloff);
-		SetFloat(P, "uFogStart", Scene.Fog.StartDistance);
-		SetFloat(P, "uFogMaxOpacity", Scene.Fog.MaxOpacity);
-		SetVector(P, "uFogColor", Scene.Fog.Color);
-		SetInt(P, "uSky", Scene.bSkyAtmosphere ? 1 : 0);
-		SetFloat(P, "uSkyBrightness", Scene.SkyBrightness);
-		SetVector(P, "uSkyHorizon", YelkStandinSkyHorizon);
-		SetVector(P, "uSkyZenith", YelkStandinSkyZenith);
-		SetFloat(P, "uGroundHaze", YelkStandinGroundHaze);
+		YelkSetGlUniform(P, "uEyeHeight", Axes.Location.Z);
+		YelkSetGlUniform(P, "uFog", Scene.Fog.bEnabled ? 1 : 0);
+		YelkSetGlUniform(P, "uFogHeight", Scene.Fog.Height);
+		YelkSetGlUniform(P, "uFogExtinction", Scene.Fog.Extinction);
+		YelkSetGlUniform(P, "uFogFalloff", Scene.Fog.Falloff);
+		YelkSetGlUniform(P, "uFogStart", Scene.Fog.StartDistance);
+		YelkSetGlUniform(P, "uFogMaxOpacity", Scene.Fog.MaxOpacity);
+		YelkSetGlUniform(P, "uFogColor", Scene.Fog.Color);
+		YelkSetGlUniform(P, "uSky", Scene.bSkyAtmosphere ? 1 : 0);
+		YelkSetGlUniform(P, "uSkyBrightness", Scene.SkyBrightness);
+		YelkSetGlUniform(P, "uSkyHorizon", YelkStandinSkyHorizon);
+		YelkSetGlUniform(P, "uSkyZenith", YelkStandinSkyZenith);
+		YelkSetGlUniform(P, "uGroundHaze", YelkStandinGroundHaze);
 		const bool bLook = Scene.Post.ExposureScale != 1.0 || Scene.Post.Saturation != 1.0 || Scene.Post.Tint != FVector(1.0, 1.0, 1.0);
-		SetInt(P, "uLook", bLook ? 1 : 0);
-		SetFloat(P, "uExposure", Scene.Post.ExposureScale);
-		SetFloat(P, "uSaturation", Scene.Post.Saturation);
-		SetVector(P, "uTint", Scene.Post.Tint);
+		YelkSetGlUniform(P, "uLook", bLook ? 1 : 0);
+		YelkSetGlUniform(P, "uExposure", Scene.Post.ExposureScale);
+		YelkSetGlUniform(P, "uSaturation", Scene.Post.Saturation);
+		YelkSetGlUniform(P, "uTint", Scene.Post.Tint);
 		glBindVertexArray(EmptyArray);
 		glDrawArrays(GL_TRIANGLES, 0, 3);
 		glBindVertexArray(0);
@@ -877,20 +597,19 @@ bool FYelkGlRenderer::Init(FString* OutError)
 		return Fail(Error);
 	}
 	glGenVertexArrays(1, &Made->EmptyArray);
-	glGenBuffers(1, &Made->InstanceBuffer);
 	glGenBuffers(1, &Made->SpriteBuffer);
 	glGenVertexArrays(1, &Made->SpriteArray);
 	glBindVertexArray(Made->SpriteArray);
 	glBindBuffer(GL_ARRAY_BUFFER, Made->SpriteBuffer);
-	const GLsizei Stride = sizeof(FGlSpriteCorner);
+	const GLsizei Stride = sizeof(FYelkGlSpriteCorner);
 	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Eye)));
+	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FYelkGlSpriteCorner, Eye)));
 	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Centre)));
+	glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FYelkGlSpriteCorner, Centre)));
 	glEnableVertexAttribArray(2);
-	glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Color)));
+	glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FYelkGlSpriteCorner, Color)));
 	glEnableVertexAttribArray(3);
-	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FGlSpriteCorner, Shape)));
+	glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<const void*>(offsetof(FYelkGlSpriteCorner, Shape)));
 	glBindVertexArray(0);
 	glGenBuffers(1, &Made->LineBuffer);
 	glGenVertexArrays(1, &Made->LineArray);
