@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 namespace
 {
@@ -35,8 +34,7 @@ namespace
 		SDL_Window* Window = nullptr;
 		SDL_Renderer* Renderer = nullptr;
 		// With the OpenGL back end: its context and renderer (no SDL renderer).
-		SDL_GLContext GlContext = nullptr;
-		std::unique_ptr<FYelkGlRenderer> Gl;
+		FYelkGlWindow Gl;
 		FString RendererName;
 		SDL_Texture* Texture = nullptr;
 		FIntPoint TextureSize = FIntPoint(0, 0);
@@ -75,7 +73,7 @@ namespace
 		FWindowState& S = State();
 		OutWidth = 0;
 		OutHeight = 0;
-		if (S.Gl != nullptr)
+		if (S.Gl.Renderer != nullptr)
 		{
 			SDL_GL_GetDrawableSize(S.Window, &OutWidth, &OutHeight);
 		}
@@ -83,76 +81,6 @@ namespace
 		{
 			SDL_GetRendererOutputSize(S.Renderer, &OutWidth, &OutHeight);
 		}
-	}
-
-	enum class EWantedRenderer : uint8
-	{
-		Any,
-		OpenGL,
-		Software,
-	};
-
-	// The switch YelkRenderer=gl|software, else the environment's
-	// YELK_RENDERER; without either the card draws when it can.
-	EWantedRenderer WantedRenderer()
-	{
-		FString Name;
-		if (!FParse::Value(FCommandLine::Get(), TEXT("YelkRenderer="), Name))
-		{
-			Name = FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_RENDERER"));
-		}
-		if (Name.Equals(TEXT("software"), ESearchCase::IgnoreCase))
-		{
-			return EWantedRenderer::Software;
-		}
-		if (Name.Equals(TEXT("gl"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("opengl"), ESearchCase::IgnoreCase))
-		{
-			return EWantedRenderer::OpenGL;
-		}
-		return EWantedRenderer::Any;
-	}
-
-	void CloseGl()
-	{
-		FWindowState& S = State();
-		S.Gl.reset();
-		if (S.GlContext != nullptr)
-		{
-			SDL_GL_DeleteContext(S.GlContext);
-			S.GlContext = nullptr;
-		}
-	}
-
-	// The window with the OpenGL back end drawing into it; false with the
-	// reason, nothing left open.
-	bool OpenGlWindow(FString& OutError)
-	{
-		FWindowState& S = State();
-		YelkAskForGlContext();
-		S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-			SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-		if (S.Window == nullptr)
-		{
-			OutError = FString::Printf(TEXT("no OpenGL window: %s"), *FString(SDL_GetError()));
-			SDL_GL_ResetAttributes();
-			return false;
-		}
-		S.GlContext = YelkMakeGlContext(S.Window, OutError);
-		if (S.GlContext != nullptr)
-		{
-			S.Gl = std::make_unique<FYelkGlRenderer>();
-			if (S.Gl->Init(&OutError))
-			{
-				S.RendererName = TEXT("OpenGL (") + S.Gl->GetDescription() + TEXT(")");
-				FApp::SetStandinGraphicsRHI(TEXT("Stand-in OpenGL 3.3 renderer: ") + S.Gl->GetDescription());
-				return true;
-			}
-		}
-		CloseGl();
-		SDL_DestroyWindow(S.Window);
-		S.Window = nullptr;
-		SDL_GL_ResetAttributes();
-		return false;
 	}
 
 	// The keyboard's keys by position (a US layout's names), as the engine's keys.
@@ -819,9 +747,15 @@ bool FYelkStandinWindow::Open(FString* OutError)
 	// (ApplyMode below), so that it never lies partly off the desktop. The
 	// card draws into it when an OpenGL context can be made, else the
 	// software renderer's pictures are shown.
-	const EWantedRenderer Wanted = WantedRenderer();
 	FString GlError;
-	if (Wanted != EWantedRenderer::Software && !OpenGlWindow(GlError))
+	if (YelkWantedRenderer() != EYelkWantedRenderer::Software &&
+		YelkOpenGlWindow("Yelk Rally", 640, 360, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, S.Gl, GlError))
+	{
+		S.Window = S.Gl.Window;
+		S.RendererName = TEXT("OpenGL (") + S.Gl.Renderer->GetDescription() + TEXT(")");
+		FApp::SetStandinGraphicsRHI(TEXT("Stand-in OpenGL 3.3 renderer: ") + S.Gl.Renderer->GetDescription());
+	}
+	else if (!GlError.IsEmpty())
 	{
 		std::fprintf(stderr, "yelk: the OpenGL back end is not available (%s); the window draws with the software renderer\n",
 			GlError.ToUtf8().c_str());
@@ -877,7 +811,7 @@ void FYelkStandinWindow::Close()
 	{
 		SDL_DestroyRenderer(S.Renderer);
 	}
-	CloseGl();
+	YelkCloseGlContext(S.Gl);
 	FApp::SetStandinGraphicsRHI(FString());
 	if (S.Window != nullptr)
 	{
@@ -929,15 +863,15 @@ void FYelkStandinWindow::Present(const UWorld* World)
 	FollowRumble(Player);
 
 	const FIntPoint Size = ViewportSize();
-	if (S.Gl != nullptr)
+	if (S.Gl.Renderer != nullptr)
 	{
 		// Queued on the card; the swap does not wait for the display.
-		S.Gl->DrawFrame(World, Size.X, Size.Y, true);
+		S.Gl.Renderer->DrawFrame(World, Size.X, Size.Y, true);
 		int OutWidth = 0;
 		int OutHeight = 0;
 		OutputSize(OutWidth, OutHeight);
 		const SDL_Rect Rect = PictureRect(Size, OutWidth, OutHeight);
-		S.Gl->ShowFrame(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h);
+		S.Gl.Renderer->ShowFrame(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h);
 		SDL_GL_SwapWindow(S.Window);
 		return;
 	}
@@ -1019,9 +953,9 @@ const FYelkStandinImage& FYelkStandinWindow::GetLastPresented()
 bool FYelkStandinWindow::ReadFramePixels(FYelkStandinImage& OutImage)
 {
 	FWindowState& S = State();
-	if (S.Gl != nullptr)
+	if (S.Gl.Renderer != nullptr)
 	{
-		return S.Gl->ReadFrame(OutImage);
+		return S.Gl.Renderer->ReadFrame(OutImage);
 	}
 	OutImage = S.Presented;
 	return OutImage.Width > 0;
@@ -1029,7 +963,7 @@ bool FYelkStandinWindow::ReadFramePixels(FYelkStandinImage& OutImage)
 
 bool FYelkStandinWindow::IsDrawingOnCard()
 {
-	return State().Gl != nullptr;
+	return State().Gl.Renderer != nullptr;
 }
 
 FString FYelkStandinWindow::GetRendererName()
@@ -1041,13 +975,13 @@ bool FYelkStandinWindow::ReadWindowPixels(FYelkStandinImage& OutImage)
 {
 	FWindowState& S = State();
 	OutImage = FYelkStandinImage();
-	if (S.Gl != nullptr)
+	if (S.Gl.Renderer != nullptr)
 	{
 		int OutWidth = 0;
 		int OutHeight = 0;
 		OutputSize(OutWidth, OutHeight);
 		const SDL_Rect Rect = PictureRect(ViewportSize(), OutWidth, OutHeight);
-		return S.Gl->ReadWindow(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h, OutImage);
+		return S.Gl.Renderer->ReadWindow(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h, OutImage);
 	}
 	if (S.Renderer == nullptr)
 	{

@@ -1,6 +1,8 @@
 #include "Standin/GL/StandinGlContext.h"
 
-#include "Standin/StandinGlRenderer.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 
 void YelkAskForGlContext()
 {
@@ -88,5 +90,59 @@ void FYelkGlOffscreenContext::Close()
 	{
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 		bVideo = false;
+	}
+}
+
+EYelkWantedRenderer YelkWantedRenderer()
+{
+	FString Name;
+	if (!FParse::Value(FCommandLine::Get(), TEXT("YelkRenderer="), Name))
+	{
+		Name = FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_RENDERER"));
+	}
+	if (Name.Equals(TEXT("software"), ESearchCase::IgnoreCase))
+	{
+		return EYelkWantedRenderer::Software;
+	}
+	if (Name.Equals(TEXT("gl"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("opengl"), ESearchCase::IgnoreCase))
+	{
+		return EYelkWantedRenderer::OpenGL;
+	}
+	return EYelkWantedRenderer::Any;
+}
+
+bool YelkOpenGlWindow(const char* Title, int32 Width, int32 Height, Uint32 Flags, FYelkGlWindow& Out, FString& OutError)
+{
+	YelkAskForGlContext();
+	Out.Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, Flags | SDL_WINDOW_OPENGL);
+	if (Out.Window == nullptr)
+	{
+		OutError = FString::Printf(TEXT("no OpenGL window: %s"), *FString(SDL_GetError()));
+		SDL_GL_ResetAttributes();
+		return false;
+	}
+	Out.Context = YelkMakeGlContext(Out.Window, OutError);
+	if (Out.Context != nullptr)
+	{
+		Out.Renderer = std::make_unique<FYelkGlRenderer>();
+		if (Out.Renderer->Init(&OutError))
+		{
+			return true;
+		}
+	}
+	YelkCloseGlContext(Out);
+	SDL_DestroyWindow(Out.Window);
+	Out.Window = nullptr;
+	SDL_GL_ResetAttributes();
+	return false;
+}
+
+void YelkCloseGlContext(FYelkGlWindow& Window)
+{
+	Window.Renderer.reset();
+	if (Window.Context != nullptr)
+	{
+		SDL_GL_DeleteContext(Window.Context);
+		Window.Context = nullptr;
 	}
 }
