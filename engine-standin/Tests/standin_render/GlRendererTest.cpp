@@ -14,6 +14,7 @@
 #include "Engine/SkyLight.h"
 #include "Materials/Material.h"
 #include "Standin/StandinGlRenderer.h"
+#include "Standin/StandinTextRenderPainter.h"
 
 #include <chrono>
 #include <csignal>
@@ -176,7 +177,12 @@ protected:
 	// fall on other pixels); and the scene showed something.
 	static FYelkStandinImage ExpectSamePicture(const UWorld* World, const FYelkStandinView& View, const char* Name)
 	{
-		const FYelkStandinImage Software = Render(World, View);
+		// The software frame without the interface: the scene, and the
+		// world's texts over it where nothing nearer hides them.
+		FYelkStandinImage Software;
+		TArray<double> Depth;
+		EXPECT_TRUE(YelkRenderStandinView(World, View, Software, &Depth)) << Name;
+		YelkPaintTextRenders(World, View, Software, &Depth);
 		const FYelkStandinImage Card = DrawGl(World, View);
 		FYelkImageDifference Difference;
 		EXPECT_TRUE(YelkCompareStandinImages(Software, Card, 24, Difference)) << Name;
@@ -316,4 +322,33 @@ TEST_F(StandinGlRenderTest, AMeshSectionUploadsOnceAndAgainOnlyWhenItChanges)
 	EXPECT_EQ(GGl->Renderer.GetMeshUploads(), Before + 2);
 	ExpectSamePicture(World, View, "the changed section");
 	EXPECT_EQ(GGl->Renderer.GetMeshUploads(), Before + 2);
+}
+
+TEST_F(StandinGlRenderTest, WorldTextsHideBehindTheSurfacesTheCardDrew)
+{
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SetIntensity(1.0f / 0.35f / 0.75f);
+	// A tall name behind a wall that covers half the view, its left half.
+	AMeshTestActor* Wall = SpawnMesh();
+	AddQuad(*Wall->Mesh, 0, FVector(400, -500, 0), 1000, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	ATagTestActor* Hidden = World->SpawnActor<ATagTestActor>(FVector(700, -150, -100), FRotator::ZeroRotator);
+	Hidden->Tag->SetWorldSize(300.0f);
+	ATagTestActor* Shown = World->SpawnActor<ATagTestActor>(FVector(700, 250, -100), FRotator::ZeroRotator);
+	Shown->Tag->SetWorldSize(300.0f);
+	const FYelkStandinView View = Ahead();
+	const FYelkStandinImage Card = DrawGl(World, View);
+	const FYelkStandinImage Software = ExpectSamePicture(World, View, "texts before and behind a wall");
+	int32 OnWall = 0;
+	int32 Beside = 0;
+	for (int32 Y = 0; Y < Side; ++Y)
+	{
+		for (int32 X = 0; X < Side; ++X)
+		{
+			const bool bLit = Card.At(X, Y).R > 128;
+			OnWall += X < Side / 2 && bLit ? 1 : 0;
+			Beside += X >= Side / 2 && bLit ? 1 : 0;
+		}
+	}
+	EXPECT_EQ(OnWall, 0) << "the text behind the wall shows through it";
+	EXPECT_GT(Beside, 20) << "the text beside the wall is drawn";
 }

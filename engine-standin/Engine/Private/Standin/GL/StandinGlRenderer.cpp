@@ -456,16 +456,17 @@ struct FYelkGlRenderer::FImpl
 	// The scene's distances read back, for texts hidden behind surfaces.
 	void ReadViewDepth(TArray<double>& OutDepth)
 	{
-		std::vector<float> Alpha(size_t(Width) * size_t(Height));
+		// The core profile reads whole pixels; the distance is their alpha.
+		std::vector<float> Pixels(size_t(Width) * size_t(Height) * 4);
 		glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneFramebuffer);
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glReadPixels(0, 0, Width, Height, GL_ALPHA, GL_FLOAT, Alpha.data());
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		glReadPixels(0, 0, Width, Height, GL_RGBA, GL_FLOAT, Pixels.data());
 		OutDepth.SetNumZeroed(Width * Height);
 		for (int32 Row = 0; Row < Height; ++Row)
 		{
 			for (int32 X = 0; X < Width; ++X)
 			{
-				OutDepth[Row * Width + X] = Alpha[size_t(Height - 1 - Row) * size_t(Width) + size_t(X)];
+				OutDepth[Row * Width + X] = Pixels[(size_t(Height - 1 - Row) * size_t(Width) + size_t(X)) * 4 + 3];
 			}
 		}
 	}
