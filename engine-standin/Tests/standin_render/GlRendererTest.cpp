@@ -11,6 +11,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/ExponentialHeightFog.h"
+#include "Engine/PostProcessVolume.h"
 #include "Engine/SkyLight.h"
 #include "Materials/Material.h"
 #include "Standin/StandinGlRenderer.h"
@@ -278,6 +279,18 @@ TEST_F(StandinGlRenderTest, ScenesLookAsTheSoftwareRendererDrawsThem)
 			 Lines->Lines->DrawLine(FVector(600, -300, -50), FVector(600, 300, 80), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), SDPG_World);
 			 Lines->Lines->DrawLine(FVector(500, 0, -300), FVector(500, 50, 300), FLinearColor(0.0f, 1.0f, 0.0f, 1.0f), SDPG_Foreground, 5.0f);
 			 World->SpawnActor<ATagTestActor>(FVector(350, 0, -20), FRotator::ZeroRotator); },
+			[](FYelkStandinView&) {} },
+		{ "exposure, saturation and tint", [&] {
+			 APostProcessVolume* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector, FRotator::ZeroRotator);
+			 Volume->bUnbound = true;
+			 Volume->Settings.bOverride_AutoExposureMinBrightness = true;
+			 Volume->Settings.bOverride_AutoExposureMaxBrightness = true;
+			 Volume->Settings.AutoExposureMinBrightness = -0.5f;
+			 Volume->Settings.AutoExposureMaxBrightness = -0.5f;
+			 Volume->Settings.bOverride_ColorSaturation = true;
+			 Volume->Settings.ColorSaturation = FVector4(0.4, 0.4, 0.4, 1.0);
+			 Volume->Settings.bOverride_SceneColorTint = true;
+			 Volume->Settings.SceneColorTint = FLinearColor(1.0f, 0.8f, 0.6f, 1.0f); },
 			[](FYelkStandinView&) {} },
 		{ "black bars", [] {},
 			[](FYelkStandinView& View) {
