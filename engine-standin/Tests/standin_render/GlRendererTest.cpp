@@ -14,6 +14,7 @@
 #include "Engine/PostProcessVolume.h"
 #include "Engine/SkyLight.h"
 #include "Materials/Material.h"
+#include "Standin/StandinGlOffscreenContext.h"
 #include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinTextRenderPainter.h"
 

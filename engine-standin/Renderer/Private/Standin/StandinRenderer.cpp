@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Math/Matrix.h"
+#include "Standin/StandinMemo.h"
 #include "Standin/StandinRaster.h"
 #include "Standin/StandinScene.h"
 #include "Standin/StandinThreads.h"
@@ -586,27 +587,14 @@ namespace
 		}
 	}
 
+	double Exp(double Exponent)
+	{
+		return std::exp(Exponent);
+	}
+
 	// exp of the last exponent met. Where the fog starts at the eye, every
 	// ray enters it at the eye's height: one exponent for the whole picture.
-	struct FExpMemo
-	{
-		uint64 Bits = 0;
-		double Value = 0.0;
-		bool bValid = false;
-
-		double operator()(double Exponent)
-		{
-			uint64 Key;
-			std::memcpy(&Key, &Exponent, sizeof(Key));
-			if (!bValid || Key != Bits)
-			{
-				Bits = Key;
-				Value = std::exp(Exponent);
-				bValid = true;
-			}
-			return Value;
-		}
-	};
+	using FExpMemo = TYelkLastResultMemo<&Exp>;
 
 	// The share of light that the fog takes away between the eye and a point
 	// Distance along a ray whose height changes by Rise over that distance.

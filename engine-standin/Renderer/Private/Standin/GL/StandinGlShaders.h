@@ -1,4 +1,4 @@
-// The OpenGL back end's GLSL programs, read from engine-standin/Shaders and
+// The OpenGL back end's GLSL programs, read from engine-standin/Renderer/Shaders and
 // compiled when it starts.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "Rendering/DrawElements.h"
+#include "Standin/StandinMemo.h"
 #include "Standin/StandinSlatePainter.h"
 
 #include <cmath>
@@ -94,25 +95,7 @@ namespace
 
 	// EncodeSrgb of the last channel value met: a triangle's pixels mostly
 	// repeat the same colour, and the curve's power is the costly part.
-	struct FEncodeMemo
-	{
-		uint64 Bits = 0;
-		double Encoded = 0.0;
-		bool bValid = false;
-
-		double operator()(double Linear)
-		{
-			uint64 Key;
-			std::memcpy(&Key, &Linear, sizeof(Key));
-			if (!bValid || Key != Bits)
-			{
-				Bits = Key;
-				Encoded = EncodeSrgb(Linear);
-				bValid = true;
-			}
-			return Encoded;
-		}
-	};
+	using FEncodeMemo = TYelkLastResultMemo<&EncodeSrgb>;
 
 	// A canvas triangle turned to run one way round, with the pixels its
 	// bounds reach and which of its edges take ties: worked out once, then

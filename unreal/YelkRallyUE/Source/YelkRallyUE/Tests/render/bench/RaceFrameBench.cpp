@@ -22,6 +22,7 @@
 #include "Misc/Paths.h"
 #include "Pawn/YelkGameMode.h"
 #include "Standin/StandinCanvasPainter.h"
+#include "Standin/StandinGlOffscreenContext.h"
 #include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"

@@ -1,5 +1,7 @@
 #include "Standin/GL/StandinGlContext.h"
 
+#include "Standin/StandinGlOffscreenContext.h"
+
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"

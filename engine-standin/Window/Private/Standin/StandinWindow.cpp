@@ -13,6 +13,7 @@
 #include "Standin/GL/StandinGlContext.h"
 #include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinInput.h"
+#include "Standin/StandinReset.h"
 #include "Widgets/SWindow.h"
 
 #include <algorithm>
@@ -822,6 +823,17 @@ void FYelkStandinWindow::Close()
 		SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 	}
 	S = FWindowState();
+}
+
+namespace
+{
+	// The reset closes the window: the engine below never names it, so the
+	// window adds its close to the reset wherever this file is part of the
+	// program (every program that can open it).
+	const bool bCloseOnReset = [] {
+		YelkAddStandinResetStep(&FYelkStandinWindow::Close);
+		return true;
+	}();
 }
 
 bool FYelkStandinWindow::IsOpen()

@@ -19,10 +19,11 @@
 // Mesh sections upload once and again only when their vertices or indices
 // change; instance transforms are kept relative to an anchor near the eye
 // that moves in large steps, so still instances upload only when they move.
-// Shaders are GLSL files of engine-standin/Shaders, compiled when the back
+// Shaders are GLSL files of engine-standin/Renderer/Shaders, compiled when the back
 // end starts (a failure names the file and carries the compiler's log).
 //
-// All calls need the context current that Init ran in. Stand-in only.
+// All calls need the OpenGL 3.3 context current that Init ran in (the
+// window's, or Standin/StandinGlOffscreenContext.h's). Stand-in only.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -71,25 +72,6 @@ public:
 
 private:
 	std::unique_ptr<FImpl> Impl;
-};
-
-// A hidden window with an OpenGL 3.3 core context, current on the calling
-// thread, for drawing without the game's window (benchmarks, checks).
-class FYelkGlOffscreenContext
-{
-public:
-	FYelkGlOffscreenContext() = default;
-	~FYelkGlOffscreenContext();
-	FYelkGlOffscreenContext(const FYelkGlOffscreenContext&) = delete;
-	FYelkGlOffscreenContext& operator=(const FYelkGlOffscreenContext&) = delete;
-	// False with the reason when no display or no such context is there.
-	bool Open(FString* OutError = nullptr);
-	void Close();
-
-private:
-	void* Window = nullptr;
-	void* Context = nullptr;
-	bool bVideo = false;
 };
 
 // How far two pictures of the same size lie apart: the mean absolute
