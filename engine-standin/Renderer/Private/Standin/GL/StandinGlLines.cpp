@@ -46,7 +46,10 @@ namespace
 		{
 			return;
 		}
-		const int32 Width = Line.Thickness <= 1.0f ? 1 : FMath::Min(WidestLine, static_cast<int32>(std::floor(Line.Thickness + 0.5f)));
+		// Never a width from a thickness that is not a number or past the widest.
+		const float Thickness = Line.Thickness;
+		const int32 Width = !(Thickness > 1.0f) ? 1 : Thickness >= float(WidestLine) ? WidestLine
+																					 : static_cast<int32>(std::floor(Thickness + 0.5f));
 		// Across the run on screen, in pixels; a line that is a point is a square.
 		const double DX = (Q.X / Q.W - P.X / P.W) * Rect.Width * 0.5;
 		const double DY = (Q.Y / Q.W - P.Y / P.W) * Rect.Height * 0.5;
@@ -56,7 +59,6 @@ namespace
 		// Pixels to the picture's -1 .. 1.
 		const double AcrossX = (bPoint ? Half : -DY / Length * Half) * 2.0 / Rect.Width;
 		const double AcrossY = (bPoint ? 0.0 : DX / Length * Half) * 2.0 / Rect.Height;
-		const double AlongX = 0.0;
 		const double AlongY = (bPoint ? Half : 0.0) * 2.0 / Rect.Height;
 		auto Corner = [&](const FClipPoint& At, double SideX, double SideY) {
 			FYelkGlLineCorner Made;
@@ -72,8 +74,8 @@ namespace
 			}
 			return Made;
 		};
-		const FYelkGlLineCorner Quad[4] = { Corner(P, AcrossX - AlongX, AcrossY - AlongY), Corner(P, -AcrossX - AlongX, -AcrossY - AlongY),
-			Corner(Q, -AcrossX + AlongX, -AcrossY + AlongY), Corner(Q, AcrossX + AlongX, AcrossY + AlongY) };
+		const FYelkGlLineCorner Quad[4] = { Corner(P, AcrossX, AcrossY - AlongY), Corner(P, -AcrossX, -AcrossY - AlongY),
+			Corner(Q, -AcrossX, -AcrossY + AlongY), Corner(Q, AcrossX, AcrossY + AlongY) };
 		static constexpr int32 Order[6] = { 0, 1, 2, 0, 2, 3 };
 		for (const int32 Index : Order)
 		{
