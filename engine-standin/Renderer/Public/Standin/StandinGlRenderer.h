@@ -62,6 +62,15 @@ public:
 	void WaitForCard() const;
 	// The last frame read back from the card (waits for it), rows from the top.
 	bool ReadFrame(FYelkStandinImage& OutImage) const;
+	// The processor's part of the last frame, which stays on the processor
+	// whatever the card: gathering the scene and planning its draws, and
+	// painting the interface (seconds of the steady clock).
+	struct FFrameCost
+	{
+		double SceneSeconds = 0.0;
+		double InterfaceSeconds = 0.0;
+	};
+	FFrameCost GetLastFrameCost() const;
 	// How many times mesh sections were uploaded since Init: once each when
 	// first drawn, again only when their vertices or indices changed.
 	int64 GetMeshUploads() const;

@@ -11,17 +11,40 @@
 #include "Standin/StandinTextRenderPainter.h"
 #include "Standin/StandinThreads.h"
 
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+	constexpr int32 PixelsPerRun = 65536;
+
+	// A picture of the size in one colour, in the memory it had when it
+	// already has the size (a frame's pictures are made again every frame).
+	void Fill(FYelkStandinImage& Picture, int32 Width, int32 Height, const FColor& Colour)
+	{
+		if (Picture.Width != Width || Picture.Height != Height || Picture.Pixels.Num() != Width * Height)
+		{
+			Picture = YelkMakeStandinImage(Width, Height, Colour);
+			return;
+		}
+		const int32 Count = Picture.Pixels.Num();
+		FColor* const Pixels = Picture.Pixels.GetData();
+		YelkParallelFor((Count + PixelsPerRun - 1) / PixelsPerRun, [&](int32 Run) {
+			std::fill(Pixels + Run * PixelsPerRun, Pixels + FMath::Min(Count, (Run + 1) * PixelsPerRun), Colour);
+		});
+	}
+}
+
 void YelkPaintOverlay(int32 Width, int32 Height, const TFunction<void(FYelkStandinImage& Picture)>& Paint, FYelkInterfaceOverlay& Out)
 {
-	Out.Ink = YelkMakeStandinImage(Width, Height, FColor(0, 0, 0, 255));
-	Out.Through = YelkMakeStandinImage(Width, Height, FColor(255, 255, 255, 255));
+	Fill(Out.Ink, Width, Height, FColor(0, 0, 0, 255));
+	Fill(Out.Through, Width, Height, FColor(255, 255, 255, 255));
 	Paint(Out.Ink);
 	Paint(Out.Through);
 	const int32 Count = Out.Ink.Pixels.Num();
 	FColor* const Through = Out.Through.Pixels.GetData();
 	const FColor* const Ink = Out.Ink.Pixels.GetData();
 	auto Less = [](uint8 White, uint8 Black) { return static_cast<uint8>(White > Black ? White - Black : 0); };
-	constexpr int32 PixelsPerRun = 65536;
 	YelkParallelFor((Count + PixelsPerRun - 1) / PixelsPerRun, [&](int32 Run) {
 		const int32 End = FMath::Min(Count, (Run + 1) * PixelsPerRun);
 		for (int32 Index = Run * PixelsPerRun; Index < End; ++Index)
@@ -48,6 +71,12 @@ void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View
 		Canvas.Init(View.Width, View.Height);
 		Hud->PostRender(&Canvas);
 	}
+	// Slate's elements are made ready for painting once, for both pictures
+	// (they have one size), as YelkPaintSlateElements makes them for one.
+	const TArray<const FSlateDrawElement*> Sorted =
+		bShowUI ? FSlateApplication::Get().GetStandinDrawElements().GetSortedElements() : TArray<const FSlateDrawElement*>();
+	std::unique_ptr<FYelkSlatePaintList> Slate;
+	TArray<FYelkPaintRows> SlateRows;
 	YelkPaintOverlay(
 		View.Width, View.Height,
 		[&](FYelkStandinImage& Picture) {
@@ -56,10 +85,19 @@ void YelkPaintInterfaceOverlay(const UWorld* World, const FYelkStandinView& View
 			{
 				YelkPaintCanvas(Canvas, Picture);
 			}
-			if (bShowUI)
+			if (!bShowUI || Picture.Width <= 0 || Picture.Height <= 0)
 			{
-				YelkPaintSlateElements(FSlateApplication::Get().GetStandinDrawElements(), Picture);
+				return;
 			}
+			if (Slate == nullptr)
+			{
+				Slate = std::make_unique<FYelkSlatePaintList>(Sorted, Picture);
+				for (int32 Index = 0; Index < Slate->Num(); ++Index)
+				{
+					SlateRows.Add(Slate->GetRows(Index));
+				}
+			}
+			YelkPaintJobsInBands(Picture, SlateRows, [&](int32 Job, const FYelkPaintRows& Rows) { Slate->Paint(Job, Picture, Rows); });
 		},
 		Out);
 }

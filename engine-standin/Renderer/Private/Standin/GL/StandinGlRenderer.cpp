@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -124,6 +125,9 @@ struct FYelkGlRenderer::FImpl
 	FYelkGlInstanceBuffer InstanceBuffer;
 	std::vector<FYelkGlSpriteCorner> SpriteCorners;
 	FYelkInterfaceOverlay Overlay;
+	// When the frame's draws were planned, and what the last frame cost the processor.
+	std::chrono::steady_clock::time_point PlannedAt;
+	FYelkGlRenderer::FFrameCost Cost;
 	// What the interface textures hold.
 	FYelkInterfaceOverlay UploadedOverlay;
 
@@ -402,6 +406,7 @@ struct FYelkGlRenderer::FImpl
 				}
 			}
 		}
+		PlannedAt = std::chrono::steady_clock::now();
 		InstanceBuffer.Upload(Instances);
 		glBindBuffer(GL_ARRAY_BUFFER, SpriteBuffer);
 		glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(SpriteCorners.size() * sizeof(FYelkGlSpriteCorner)), SpriteCorners.data(), GL_STREAM_DRAW);
@@ -646,6 +651,11 @@ bool FYelkGlRenderer::DrawFrame(const UWorld* World, int32 Width, int32 Height, 
 	return DrawView(World, View, bShowUI);
 }
 
+FYelkGlRenderer::FFrameCost FYelkGlRenderer::GetLastFrameCost() const
+{
+	return Impl != nullptr ? Impl->Cost : FFrameCost();
+}
+
 int64 FYelkGlRenderer::GetMeshUploads() const
 {
 	return Impl != nullptr ? Impl->Meshes.GetUploads() : 0;
@@ -658,6 +668,7 @@ bool FYelkGlRenderer::DrawView(const UWorld* World, const FYelkStandinView& View
 	{
 		return false;
 	}
+	const auto Start = std::chrono::steady_clock::now();
 	const FYelkDrawnRect Rect = YelkDrawnRectOf(View);
 	const FYelkViewAxes Axes = YelkViewAxesOf(View, Rect.Width, Rect.Height);
 	FYelkRenderScene Scene;
@@ -674,7 +685,10 @@ bool FYelkGlRenderer::DrawView(const UWorld* World, const FYelkStandinView& View
 	{
 		Impl->ReadViewDepth(ViewDepth);
 	}
+	const auto Painting = std::chrono::steady_clock::now();
 	YelkPaintInterfaceOverlay(World, View, bShowUI, bTexts ? &ViewDepth : nullptr, Impl->Overlay);
+	Impl->Cost.SceneSeconds = std::chrono::duration<double>(Impl->PlannedAt - Start).count();
+	Impl->Cost.InterfaceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Painting).count();
 	Impl->UploadOverlay();
 	Impl->Resolve(Scene, Axes, Rect);
 	return true;

@@ -8,7 +8,10 @@
 // RaceFrameOpenGL draws the same frame with the window's OpenGL back end,
 // through a hidden window's context (on a desktop the graphics card's
 // driver, under Xvfb Mesa's software OpenGL), until the card has finished
-// it; skipped with a message when no display or no OpenGL 3.3 context is there.
+// it; skipped with a message when no display or no OpenGL 3.3 context is
+// there. Its "scene_cpu_ms" and "ui_cpu_ms" are the processor's part of the
+// frame, which a graphics card does not take over: the scene gathered and
+// its draws planned, and the interface painted.
 //
 //   bench_RaceFrameBench --benchmark_repetitions=5
 #include "CoreMinimal.h"
@@ -159,11 +162,20 @@ namespace
 		// upload only what changed.
 		Renderer.DrawFrame(World, Width, Height, true);
 		Renderer.WaitForCard();
+		double SceneSeconds = 0.0;
+		double InterfaceSeconds = 0.0;
 		for (auto _ : State)
 		{
 			Renderer.DrawFrame(World, Width, Height, true);
 			Renderer.WaitForCard();
+			SceneSeconds += Renderer.GetLastFrameCost().SceneSeconds;
+			InterfaceSeconds += Renderer.GetLastFrameCost().InterfaceSeconds;
 		}
+		// The processor's part, whatever the card: the scene gathered and
+		// planned, and the interface painted.
+		const double Frames = static_cast<double>(State.iterations());
+		State.counters["scene_cpu_ms"] = Frames > 0.0 ? SceneSeconds * 1000.0 / Frames : 0.0;
+		State.counters["ui_cpu_ms"] = Frames > 0.0 ? InterfaceSeconds * 1000.0 / Frames : 0.0;
 		State.SetLabel(Renderer.GetDescription().ToUtf8());
 	}
 }
