@@ -1,4 +1,4 @@
-#include "Pawn/YelkReplayNames.h"
+#include "Common/YelkReplayNames.h"
 
 #include "Misc/Paths.h"
 

@@ -1,6 +1,6 @@
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 
-#include "GameData/YelkClassicData.h"
+#include "Common/YelkDataName.h"
 
 #include "Dom/JsonObject.h"
 #include "Misc/CString.h"

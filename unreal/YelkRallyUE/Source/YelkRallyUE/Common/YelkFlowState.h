@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Menu/YelkMenuPage.h"
+#include "Common/YelkMenuPage.h"
 
 // The next level start runs the race.
 extern YELKRALLYUE_API bool GYelkRaceMode;
@@ -41,6 +41,3 @@ YELKRALLYUE_API bool IsFlowScreenRun();
 YELKRALLYUE_API bool IsPageScreenRun();
 // This level start shows the menu: no external automation and no race mode.
 YELKRALLYUE_API bool IsMenuMode();
-
-// Tests: every value above back to how a fresh process finds it.
-YELKRALLYUE_API void ResetFlowStateForTests();

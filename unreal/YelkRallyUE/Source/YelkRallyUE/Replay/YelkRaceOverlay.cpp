@@ -1,6 +1,6 @@
-#include "Hud/YelkRaceOverlay.h"
+#include "Replay/YelkRaceOverlay.h"
 
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "HAL/PlatformTime.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkCarPawn.h"

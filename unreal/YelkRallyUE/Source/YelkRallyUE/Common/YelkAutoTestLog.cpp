@@ -1,10 +1,11 @@
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
+#include "Common/Testing/YelkAutoTestLogForTests.h"
 
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkAuto, Log, All);
 
@@ -47,11 +48,6 @@ void ResetAutoTestLogForTests()
 void SetAutoTestLogEnabled(bool bEnabled)
 {
 	GAutoTestLogEnabled = bEnabled;
-}
-
-bool IsAutoTestLogEnabled()
-{
-	return GAutoTestLogEnabled;
 }
 
 void AutoTestLog(const FString& Text, bool bAppend)

@@ -1,4 +1,4 @@
-#include "Pawn/YelkSavedFiles.h"
+#include "Common/YelkSavedFiles.h"
 
 #include "Misc/Paths.h"
 

@@ -1,7 +1,7 @@
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
+#include "Common/Testing/YelkFlowStateForTests.h"
 
-#include "Flow/YelkEarlyAccess.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 
 bool GYelkRaceMode = false;
 EYelkMenuPage GYelkNextMenuPage = EYelkMenuPage::Main;
@@ -71,5 +71,4 @@ void ResetFlowStateForTests()
 	GYelkFlowRestartDone = false;
 	GYelkFlowStartRefusal.Empty();
 	GYelkCreditsShown = false;
-	ResetVersionTextForTests();
 }

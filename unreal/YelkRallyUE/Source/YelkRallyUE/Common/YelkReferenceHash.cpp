@@ -1,4 +1,4 @@
-#include "Pawn/YelkReferenceHash.h"
+#include "Common/YelkReferenceHash.h"
 
 #include <cmath>
 

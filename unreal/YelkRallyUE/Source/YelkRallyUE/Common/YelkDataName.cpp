@@ -1,4 +1,4 @@
-#include "GameData/YelkDataName.h"
+#include "Common/YelkDataName.h"
 
 bool YelkIsSafeDataName(const FString& Id)
 {

@@ -1,4 +1,4 @@
-#include "Menu/YelkTextFit.h"
+#include "Common/YelkTextFit.h"
 
 #include "Fonts/FontMeasure.h"
 

@@ -13,7 +13,6 @@
 class SButton;
 class STextBlock;
 class SWidget;
-class SYelkMenu;
 
 struct FYelkMenuStyle
 {
@@ -55,14 +54,6 @@ YELKRALLYUE_API FLinearColor MenuColor(const TCHAR* Hex, float Alpha = 1.0f);
 // "Black" at Size points, drawn in Colour.
 YELKRALLYUE_API TSharedRef<STextBlock> MakeMenuText(const FString& Text, float Size, const FLinearColor& Colour, const TCHAR* Typeface);
 
-// The button of one navigable row: clicking makes the row the focused one
-// (when enabled) and activates it, hovering focuses it; the border shows
-// FocusBrush while the menu's focused row is RowIndex. The button becomes the
-// row's widget when the row exists; otherwise it is a plain button that does
-// nothing when clicked.
-YELKRALLYUE_API TSharedRef<SButton> MakeRowButton(SYelkMenu& Menu, int32 RowIndex, const FSlateBrush* NormalBrush, const FSlateBrush* FocusBrush,
-	const FMargin& Padding, const TSharedRef<SWidget>& Content);
-
 // The smoothed frame rate, "%d fps": the first frame sets the smoothed frame
 // time, later ones move it 5 % of the way; 0 fps while it is not above 1e-5 s.
 struct FYelkFpsSmoother
@@ -70,3 +61,6 @@ struct FYelkFpsSmoother
 	float Smoothed = 0.0f;
 	FString Next(float DeltaTime);
 };
+
+// The frames-per-second box of the screen flow, fed by FYelkFpsSmoother.
+YELKRALLYUE_API TSharedRef<SWidget> MakeFpsCounter();

@@ -1,4 +1,4 @@
-#include "Pawn/YelkGameMode.h"
+#include "Game/YelkGameMode.h"
 
 #include "Components/DirectionalLightComponent.h"
 #include "Components/SkyAtmosphereComponent.h"
@@ -13,7 +13,7 @@
 #include "Flow/YelkRaceStart.h"
 #include "Hud/YelkHUD.h"
 #include "Pages/YelkLanguagePage.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Selectors/YelkSelectorAutomation.h"
 #include "Track/YelkTrackActor.h"
 
@@ -48,7 +48,7 @@ void AYelkGameMode::StartPlay()
 	SpawnEnvironment();
 	SpawnAmbientActor(GetWorld(), Track);
 	Super::StartPlay();
-	SpawnFlowActor(this);
+	SpawnFlowActor(GetWorld());
 	StartSelectorAutomation(GetWorld());
 	RunLanguagePageAutomation(GetWorld());
 }
@@ -66,7 +66,7 @@ void AYelkGameMode::ChooseTrack()
 		Track = FromCommandLine;
 	}
 	// In an external automation run this keeps the command line's track.
-	SelectStartTrack(this);
+	SelectStartTrack(Track);
 }
 
 void AYelkGameMode::SpawnTrackActor()

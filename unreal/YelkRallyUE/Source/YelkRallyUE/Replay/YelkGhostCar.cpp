@@ -1,4 +1,4 @@
-#include "Hud/YelkGhostCar.h"
+#include "Replay/YelkGhostCar.h"
 
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"

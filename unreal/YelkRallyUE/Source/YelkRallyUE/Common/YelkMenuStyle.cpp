@@ -1,11 +1,7 @@
-#include "Menu/YelkMenuStyle.h"
+#include "Common/YelkMenuStyle.h"
 
-#include "Flow/YelkFlowActor.h"
-#include "Flow/YelkFlowServices.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Menu/YelkMenu.h"
 #include "Styling/CoreStyle.h"
-#include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/Text/STextBlock.h"
@@ -61,38 +57,6 @@ const FYelkMenuStyle& GetMenuStyle()
 TSharedRef<STextBlock> MakeMenuText(const FString& Text, float Size, const FLinearColor& Colour, const TCHAR* Typeface)
 {
 	return SNew(STextBlock).Text(FText::FromString(Text)).Font(FCoreStyle::GetDefaultFontStyle(Typeface, Size)).ColorAndOpacity(FSlateColor(Colour));
-}
-
-TSharedRef<SButton> MakeRowButton(SYelkMenu& Menu, int32 RowIndex, const FSlateBrush* NormalBrush, const FSlateBrush* FocusBrush, const FMargin& Padding,
-	const TSharedRef<SWidget>& Content)
-{
-	// The menu owns its buttons, so the widget outlives every callback here;
-	// the weak pointer still guards a button kept beyond its menu.
-	const TWeakPtr<SYelkMenu> WeakMenu = StaticCastSharedRef<SYelkMenu>(Menu.AsShared());
-	TSharedRef<SButton> Button = SNew(SButton)
-		.ButtonStyle(&FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(TEXT("NoBorder")))
-		.IsFocusable(false)
-		.OnClicked_Lambda([WeakMenu, RowIndex]() {
-			if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
-			{
-				Pinned->FocusRowIfEnabled(RowIndex);
-				Pinned->ActivateRow(RowIndex);
-			}
-			return FReply::Handled();
-		})
-		.OnHovered_Lambda([WeakMenu, RowIndex]() {
-			if (const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin())
-			{
-				Pinned->FocusRowIfEnabled(RowIndex);
-			}
-		})[SNew(SBorder)
-				.Padding(Padding)
-				.BorderImage_Lambda([WeakMenu, RowIndex, NormalBrush, FocusBrush]() {
-					const TSharedPtr<SYelkMenu> Pinned = WeakMenu.Pin();
-					return Pinned.IsValid() && Pinned->GetFocusedRow() == RowIndex ? FocusBrush : NormalBrush;
-				})[Content]];
-	Menu.SetRowWidget(RowIndex, Button);
-	return Button;
 }
 
 FString FYelkFpsSmoother::Next(float DeltaTime)

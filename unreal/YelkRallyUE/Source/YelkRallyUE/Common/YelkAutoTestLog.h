@@ -23,5 +23,3 @@ YELKRALLYUE_API bool IsAutoTestLogEnabled();
 
 YELKRALLYUE_API void AutoTestLog(const FString& Text, bool bAppend = true);
 YELKRALLYUE_API void RewindTestLog(const FString& Text);
-// Tests: the next replacing write replaces the file again.
-YELKRALLYUE_API void ResetAutoTestLogForTests();
