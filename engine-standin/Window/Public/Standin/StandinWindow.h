@@ -22,7 +22,8 @@
 //   Open      draws with the OpenGL back end (Standin/StandinGlRenderer.h)
 //             when an OpenGL 3.3 context can be made, else with the software
 //             renderer, with a line on standard error saying why; the switch
-//             YelkRenderer=gl|software (or the environment's YELK_RENDERER)
+//             YelkRenderer=gl|software (or the environment's YELK_RENDERER, or
+//             Renderer= in the user settings' [YelkStandin] section)
 //             forces either (a forced OpenGL that fails falls back too).
 //   Present   the first player's view with the HUD canvas and the Slate
 //             interface over it (what a screenshot with the UI shows), at the

@@ -4,6 +4,7 @@
 
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
 
 void YelkAskForGlContext()
@@ -101,6 +102,10 @@ EYelkWantedRenderer YelkWantedRenderer()
 	if (!FParse::Value(FCommandLine::Get(), TEXT("YelkRenderer="), Name))
 	{
 		Name = FPlatformMisc::GetEnvironmentVariable(TEXT("YELK_RENDERER"));
+	}
+	if (Name.IsEmpty() && GConfig != nullptr)
+	{
+		GConfig->GetString(TEXT("YelkStandin"), TEXT("Renderer"), Name, GGameUserSettingsIni);
 	}
 	if (Name.Equals(TEXT("software"), ESearchCase::IgnoreCase))
 	{

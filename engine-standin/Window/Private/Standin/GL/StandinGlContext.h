@@ -17,8 +17,9 @@ void YelkAskForGlContext();
 SDL_GLContext YelkMakeGlContext(SDL_Window* Window, FString& OutError);
 
 // Which back end the window is to draw with: the switch YelkRenderer=gl or
-// YelkRenderer=software, else the environment's YELK_RENDERER; without
-// either the card draws when it can.
+// YelkRenderer=software, else the environment's YELK_RENDERER, else the
+// user settings' Renderer= in [YelkStandin] (Saved/Config/GameUserSettings.ini);
+// without any the card draws when it can.
 enum class EYelkWantedRenderer : uint8
 {
 	Any,
