@@ -6,7 +6,8 @@
 # (YelkCompareRenderers=10). The OpenGL run must say it draws with OpenGL
 # and its frame must lie within the measure below of the software picture;
 # the same run with YelkRenderer=software must draw with the software
-# renderer and match it exactly.
+# renderer and match it exactly, and a start with Renderer=software in the
+# user settings' [YelkStandin] section must draw with it too.
 #
 #   CheckYelkRendererCompare.sh <yelk_game> <work folder> [display number ...]
 #
@@ -122,6 +123,19 @@ if [ "$renderer" = "renderer: software" ] && [ "$verdict" = ok ] && [[ "$line" =
 else
   echo "renderer compare: FAILED forced off: ${renderer:-no renderer line}, ${verdict} (${line:-no comparison})"
   sed 's/^/  stderr: /' "$WORK/software/stderr.txt" | head -5
+  failures=$((failures + 1))
+fi
+
+# The user settings force it off too: Renderer=software in [YelkStandin].
+mkdir -p "$WORK/settings/Saved/Config"
+printf '[YelkStandin]\nRenderer=software\n' >"$WORK/settings/Saved/Config/GameUserSettings.ini"
+DISPLAY=":$DISPLAY_NUMBER" WAYLAND_DISPLAY= SDL_VIDEODRIVER= SDL_AUDIODRIVER=dummy YELK_RENDERER= YELK_PROJECT_DIR="$WORK/settings" \
+  timeout 120 "$GAME" YelkTrack=OKRUH YelkCar=ZUBR YelkNoAudio YelkQuit=1 >"$WORK/settings/stdout.txt" 2>"$WORK/settings/stderr.txt"
+renderer=$(grep -m1 '^renderer: ' "$WORK/settings/stdout.txt")
+if [ "$renderer" = "renderer: software" ]; then
+  echo "renderer compare: forced off in the user settings, $renderer"
+else
+  echo "renderer compare: FAILED forced off in the user settings: ${renderer:-no renderer line}"
   failures=$((failures + 1))
 fi
 
