@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
@@ -116,6 +117,11 @@ namespace {
 constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
 constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
 constexpr double kRankMargin = 1e-8;
+// Rows this long or longer rank only their residue classes next to F; the
+// nearest search's index penalty (at most 12e-6 over its window) must stay
+// below the ranked step 1/L for that.
+constexpr int kSortedFrom = 9;
+constexpr double kSortedPenaltyBound = 2e-5;
 // Along the wider search's solved axis a candidate farther than 8000 from p
 // does not count; ranked values within this band of the limit are decided by
 // the exact formula.
@@ -212,12 +218,119 @@ int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int
     return count;
 }
 
+// The columns of a line whose residues step by an arbitrary amount, sorted
+// by their own residue (column j's is j times the step, modulo m): a row
+// whose start residue is r0 puts column j at r0 plus that. Along such a row
+// the candidates nearest F lie in the one or two residues next to F on
+// either side; every other residue is a whole step farther from F than one
+// of those, which ranks it at least 1/L higher, more than any index penalty
+// and the rank margin. So a row needs only those two classes of columns,
+// found by a binary search, instead of a rank per column; a class is every
+// column of that residue, since they rank alike bit for bit.
+struct SortedColumns {
+    static constexpr int kMaxColumns = 81;
+    static constexpr int kColumnBits = 7;
+    std::uint32_t key[kMaxColumns];  // residue << kColumnBits | column
+    int count = 0;
+    std::int64_t m = 1;
+
+    SortedColumns(std::int64_t step, std::int64_t modulus, int columns) : count(columns), m(modulus) {
+        std::uint32_t own[kMaxColumns];
+        own[0] = 0;
+        int a = 1, b = 1;
+        std::int64_t r = 0;
+        for (int j = 1; j < columns; ++j) {
+            r = step_residue(r, step, m);
+            own[j] = std::uint32_t(r);
+            if (own[j] < own[a]) a = j;
+            if (own[j] > own[b]) b = j;
+        }
+        if (walk_in_order(own, a, b)) return;
+        for (int j = 0; j < columns; ++j) key[j] = own[j] << kColumnBits | std::uint32_t(j);
+        std::sort(key, key + count);
+    }
+
+    // The multiples of a step modulo m in increasing order without a sort
+    // (the three-gap successor rule): with a the column of the least
+    // residue after column 0 and b that of the greatest, the next residue
+    // above column j's is column j + a's, else j - b's, else j + a - b's.
+    // The rule holds where no two columns share a residue; the walk checks
+    // that its residues rise, and a sort takes the rest.
+    bool walk_in_order(const std::uint32_t* own, int a, int b) {
+        int j = 0;
+        key[0] = 0;
+        for (int q = 1; q < count; ++q) {
+            j = j + a < count ? j + a : (j - b >= 0 ? j - b : j + a - b);
+            if (j < 0 || j >= count || own[j] << kColumnBits <= key[q - 1]) return false;
+            key[q] = own[j] << kColumnBits | std::uint32_t(j);
+        }
+        return true;
+    }
+    static std::int64_t residue_of(std::uint32_t k) { return std::int64_t(k >> kColumnBits); }
+    static int column_of(std::uint32_t k) { return int(k & ((1u << kColumnBits) - 1)); }
+    int after(int q) const { return q + 1 == count ? 0 : q + 1; }
+    int before(int q) const { return q == 0 ? count - 1 : q - 1; }
+
+    // Calls add(column, residue) for each column in [j0, j1] of the row's
+    // classes next to F, the row starting at residue r0 (both in [0, m)).
+    template <typename Add>
+    void nearest_classes(double F, std::int64_t r0, int j0, int j1, const Add& add) const {
+        // The row's columns at or below F, modulo m, are those whose own
+        // residue is at most t; the first above lies at `above`.
+        double T = F - double(r0);
+        if (T < 0) T += double(m);
+        const std::int64_t t = std::min<std::int64_t>(std::int64_t(T), m - 1);
+        const int above = int(std::lower_bound(key, key + count, std::uint32_t(t + 1) << kColumnBits) - key);
+        const auto residue_in_row = [&](std::int64_t own) {
+            const std::int64_t r = r0 + own;
+            return r >= m ? r - m : r;
+        };
+        if (j0 <= 0 && j1 >= count - 1) {
+            // The whole row: the classes next to `above`, wrapping round.
+            const int up = above == count ? 0 : above, down = before(up);
+            const std::int64_t upper = residue_of(key[up]), lower = residue_of(key[down]);
+            int q = up;
+            for (int w = 0; w < count && residue_of(key[q]) == upper; ++w, q = after(q))
+                add(column_of(key[q]), residue_in_row(upper));
+            if (lower == upper) return;
+            q = down;
+            for (int w = 0; w < count && residue_of(key[q]) == lower; ++w, q = before(q))
+                add(column_of(key[q]), residue_in_row(lower));
+            return;
+        }
+        const auto in_row = [&](int q) {
+            const int j = column_of(key[q]);
+            return j >= j0 && j <= j1;
+        };
+        // Walks from `start` up (or down) to the first column of the row,
+        // then takes every column of its residue; the residue is returned
+        // (-1 when the row has none).
+        const auto take_class = [&](int start, bool up, std::int64_t skip) -> std::int64_t {
+            int q = start;
+            for (int s = 0; s < count; ++s, q = up ? after(q) : before(q)) {
+                if (!in_row(q)) continue;
+                const std::int64_t own = residue_of(key[q]);
+                if (own == skip) return own;
+                for (int w = 0, e = q; w < count && residue_of(key[e]) == own; ++w, e = up ? after(e) : before(e))
+                    if (in_row(e)) add(column_of(key[e]), residue_in_row(own));
+                return own;
+            }
+            return -1;
+        };
+        const int up = above == count ? 0 : above;
+        const std::int64_t first = take_class(up, true, -1);
+        if (first >= 0) take_class(before(up), false, first);
+    }
+};
+
 // The candidates of a ranked search kept for the exact formula, in window order.
 int in_window_order(Ranked* list, int count, double least) {
     int kept = 0;
     for (int q = 0; q < count; ++q)
         if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
-    std::sort(list, list + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    // Rows ranked column by column leave the list in window order already.
+    const auto window_order = [](const Ranked& x, const Ranked& y) { return x.k < y.k; };
+    if (!std::is_sorted(list, list + kept, window_order)) std::sort(list, list + kept, window_order);
     return kept;
 }
 
@@ -299,6 +412,11 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
             for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
                 rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
         }
+    } else if (columns >= kSortedFrom && stepJ != 0 && invL > kSortedPenaltyBound) {
+        const SortedColumns sorted(stepJ, m, columns);
+        std::int64_t rowStart = corner;
+        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m))
+            sorted.nearest_classes(F, rowStart, 0, columns - 1, [&](int q, std::int64_t r) { rank(i, jLo + q, r); });
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
@@ -377,6 +495,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     double least = INFINITY;
     const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
     const int sigma = unit_step(n[w.v], m);
+    std::optional<SortedColumns> sorted;
     std::int64_t rowResidue = 0;
     for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
         const double base = reach0 - stepA * i;
@@ -415,6 +534,9 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             int at[4];
             for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
                 rank(j0 + at[q], line_residue(first, sigma, at[q], m));
+        } else if (K >= kSortedFrom && stepJ != 0) {
+            if (!sorted) sorted.emplace(stepJ, m, columns);
+            sorted->nearest_classes(F, rowResidue, j0, j1, rank);
         } else {
             std::int64_t r = first;
             for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
