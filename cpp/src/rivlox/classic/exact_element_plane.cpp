@@ -135,6 +135,16 @@ bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
     return n[a] != 0;
 }
 
+// std::floor, bit for bit, through the truncating conversion below 2^52:
+// SSE2 has no rounding instruction, and the library call costs more than
+// the arithmetic around it. Zeros keep their sign; NaN, the infinities and
+// the integral magnitudes beyond 2^52 go to the library.
+double floor_of(double x) {
+    if (x == 0 || !(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
+    const double toward_zero = double(std::int64_t(x));
+    return toward_zero > x ? toward_zero - 1 : toward_zero;
+}
+
 // x mod m in [0, m) for an integer x and m > 0.
 std::int64_t residue(std::int64_t x, std::int64_t m) {
     const std::int64_t r = x % m;
@@ -156,7 +166,7 @@ std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
 // F taken into [0, m).
 double offset_in(double x, std::int64_t m) {
     const double md = double(m);
-    double f = x - md * std::floor(x / md);
+    double f = x - md * floor_of(x / md);
     if (f < 0) f += md;
     if (f >= md) f -= md;
     return f;
@@ -233,21 +243,52 @@ struct SortedColumns {
     std::uint32_t key[kMaxColumns];  // residue << kColumnBits | column
     int count = 0;
     std::int64_t m = 1;
+    bool distinct = false;  // no two columns share a residue
 
     SortedColumns(std::int64_t step, std::int64_t modulus, int columns) : count(columns), m(modulus) {
+        // The residues and the columns of the least and the greatest after
+        // column 0, chosen without branches: the comparisons follow no pattern.
         std::uint32_t own[kMaxColumns];
         own[0] = 0;
+        const std::uint32_t s = std::uint32_t(step), mod = std::uint32_t(m);
+        std::uint32_t r = 0, least = ~0u, greatest = 0;
         int a = 1, b = 1;
-        std::int64_t r = 0;
         for (int j = 1; j < columns; ++j) {
-            r = step_residue(r, step, m);
-            own[j] = std::uint32_t(r);
-            if (own[j] < own[a]) a = j;
-            if (own[j] > own[b]) b = j;
+            r += s;
+            r = r >= mod ? r - mod : r;
+            own[j] = r;
+            const bool lower = r<least, higher = r> greatest;
+            least = lower ? r : least;
+            a = lower ? j : a;
+            greatest = higher ? r : greatest;
+            b = higher ? j : b;
         }
-        if (walk_in_order(own, a, b)) return;
+        distinct = walk_in_order(own, a, b, count);
+        if (distinct || repeat_in_order(own)) return;
         for (int j = 0; j < columns; ++j) key[j] = own[j] << kColumnBits | std::uint32_t(j);
         std::sort(key, key + count);
+    }
+
+    // Residues that repeat: with P the first column back at residue 0, the
+    // columns repeat every P, so the first P walk in order and each takes
+    // its later repeats with it (a class's columns in increasing order).
+    bool repeat_in_order(const std::uint32_t* own) {
+        int period = 1;
+        while (period < count && own[period] != 0) ++period;
+        if (period < 2 || period >= count) return false;
+        int a = 1, b = 1;
+        for (int j = 2; j < period; ++j) {
+            a = own[j] < own[a] ? j : a;
+            b = own[j] > own[b] ? j : b;
+        }
+        if (!walk_in_order(own, a, b, period)) return false;
+        std::uint32_t first[kMaxColumns];
+        std::copy(key, key + period, first);
+        int at = 0;
+        for (int q = 0; q < period; ++q)
+            for (int j = column_of(first[q]); j < count; j += period)
+                key[at++] = own[j] << kColumnBits | std::uint32_t(j);
+        return true;
     }
 
     // The multiples of a step modulo m in increasing order without a sort
@@ -256,19 +297,33 @@ struct SortedColumns {
     // above column j's is column j + a's, else j - b's, else j + a - b's.
     // The rule holds where no two columns share a residue; the walk checks
     // that its residues rise, and a sort takes the rest.
-    bool walk_in_order(const std::uint32_t* own, int a, int b) {
+    bool walk_in_order(const std::uint32_t* own, int a, int b, int columns) {
         int j = 0;
         key[0] = 0;
-        for (int q = 1; q < count; ++q) {
-            j = j + a < count ? j + a : (j - b >= 0 ? j - b : j + a - b);
-            if (j < 0 || j >= count || own[j] << kColumnBits <= key[q - 1]) return false;
+        bool rising = true;
+        for (int q = 1; q < columns; ++q) {
+            const int up = j + a, down = j - b;
+            j = up < columns ? up : (down >= 0 ? down : up - b);
+            if (j < 0 || j >= columns) return false;
             key[q] = own[j] << kColumnBits | std::uint32_t(j);
+            rising &= (key[q] >> kColumnBits) > (key[q - 1] >> kColumnBits);
         }
-        return true;
+        return rising;
     }
     static std::int64_t residue_of(std::uint32_t k) { return std::int64_t(k >> kColumnBits); }
     static int column_of(std::uint32_t k) { return int(k & ((1u << kColumnBits) - 1)); }
     int after(int q) const { return q + 1 == count ? 0 : q + 1; }
+    // The first place whose key is at least `bound` (count when none is),
+    // halving without branches: where the bound falls follows no pattern.
+    int first_at_least(std::uint32_t bound) const {
+        const std::uint32_t* at = key;
+        for (int n = count; n > 1;) {
+            const int half = n / 2;
+            at = at[half] < bound ? at + half : at;
+            n -= half;
+        }
+        return int(at - key) + (*at < bound ? 1 : 0);
+    }
     int before(int q) const { return q == 0 ? count - 1 : q - 1; }
 
     // Calls add(column, residue) for each column in [j0, j1] of the row's
@@ -280,7 +335,7 @@ struct SortedColumns {
         double T = F - double(r0);
         if (T < 0) T += double(m);
         const std::int64_t t = std::min<std::int64_t>(std::int64_t(T), m - 1);
-        const int above = int(std::lower_bound(key, key + count, std::uint32_t(t + 1) << kColumnBits) - key);
+        const int above = first_at_least(std::uint32_t(t + 1) << kColumnBits);
         const auto residue_in_row = [&](std::int64_t own) {
             const std::int64_t r = r0 + own;
             return r >= m ? r - m : r;
@@ -288,6 +343,11 @@ struct SortedColumns {
         if (j0 <= 0 && j1 >= count - 1) {
             // The whole row: the classes next to `above`, wrapping round.
             const int up = above == count ? 0 : above, down = before(up);
+            if (distinct) {
+                add(column_of(key[up]), residue_in_row(residue_of(key[up])));
+                if (down != up) add(column_of(key[down]), residue_in_row(residue_of(key[down])));
+                return;
+            }
             const std::int64_t upper = residue_of(key[up]), lower = residue_of(key[down]);
             int q = up;
             for (int w = 0; w < count && residue_of(key[q]) == upper; ++w, q = after(q))
@@ -503,7 +563,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
         int j0 = 0, j1 = columns - 1;
         if (stepV != 0) {
             const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
-            const double first = std::floor(lo < hi ? lo : hi) - 1, last = std::ceil(lo < hi ? hi : lo) + 1;
+            const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
             if (!(first <= double(j1) && last >= 0)) continue;
             if (first > 0) j0 = int(first);
             if (last < double(j1)) j1 = int(last);
