@@ -714,19 +714,28 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
 
 }  // namespace
 
-void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
-    // Every plane of a flat road: one line of candidates.
+bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger) {
+    // Every plane of a flat road: one line of candidates, its x made 1.
     if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
         n[0] = 1;
+        major = 1, smaller = 0, larger = 2;
+        return true;
+    }
+    int b, c;
+    plane_axes(n, major, b, c);
+    smaller = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
+    larger = smaller == b ? c : b;
+    // A zero smaller minor component becomes 1, in the caller's normal too.
+    if (n[smaller] == 0) n[smaller] = 1;
+    return false;
+}
+
+void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
+    int a, s, t;
+    if (lattice_plane_normal(n, a, s, t)) {
         level_plane_point(p, n, out);
         return;
     }
-    int a, b, c;
-    plane_axes(n, a, b, c);
-    const int s = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
-    const int t = s == b ? c : b;
-    // A zero smaller minor component becomes 1, in the caller's normal too.
-    if (n[s] == 0) n[s] = 1;
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);
