@@ -163,9 +163,16 @@ std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
     return r >= m ? r - m : (r < 0 ? r + m : r);
 }
 
-// F taken into [0, m).
+// F taken into [0, m). Within one period of it the floor is 0 or -1 and
+// the general form comes to x itself or x + m (its own rounding checks
+// included), without a division.
 double offset_in(double x, std::int64_t m) {
     const double md = double(m);
+    if (x >= 0 && x < md) return x;
+    if (x < 0 && x > -md) {
+        const double f = x + md;
+        return f >= md ? f - md : f;
+    }
     double f = x - md * floor_of(x / md);
     if (f < 0) f += md;
     if (f >= md) f -= md;
@@ -388,9 +395,19 @@ int in_window_order(Ranked* list, int count, double least) {
     int kept = 0;
     for (int q = 0; q < count; ++q)
         if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
-    // Rows ranked column by column leave the list in window order already.
+    // Rows ranked column by column leave the list in window order already,
+    // and what is kept is mostly a handful: an insertion sort for those.
     const auto window_order = [](const Ranked& x, const Ranked& y) { return x.k < y.k; };
-    if (!std::is_sorted(list, list + kept, window_order)) std::sort(list, list + kept, window_order);
+    if (kept > 16) {
+        if (!std::is_sorted(list, list + kept, window_order)) std::sort(list, list + kept, window_order);
+        return kept;
+    }
+    for (int q = 1; q < kept; ++q) {
+        const Ranked r = list[q];
+        int at = q;
+        for (; at > 0 && r.k < list[at - 1].k; --at) list[at] = list[at - 1];
+        list[at] = r;
+    }
     return kept;
 }
 
@@ -604,7 +621,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     }
     int kept = in_window_order(sure, sureCount, least);
     for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
-    std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    if (nearCount > 0) std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
     // The scan's own formula, in window order. Its residuals are compared
     // before they are divided by L: the quotient rounds the same way for
     // every candidate, so only residuals within a relative 1e-14 of the

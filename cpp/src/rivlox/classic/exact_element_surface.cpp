@@ -131,12 +131,18 @@ struct HashedBitsMemo {
         }
         return std::size_t(h ^ (h >> 17)) % Sets;
     }
+    // Word by word, the first word (a coordinate's bits) telling most keys apart.
+    static bool same_key(const Key& a, const Key& b) {
+        for (int i = 0; i < Keys; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     // The key's set goes to `set`, for the put that follows a miss.
     const Value* find(const Key& key, std::size_t& set) {
         const std::size_t s = set = set_of(key);
         for (int w = 0; w < 2; ++w) {
             const Entry& e = entries[s][w];
-            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) {
+            if (e.used && same_key(e.key, key)) {
                 older[s] = w == 0;
                 return &e.value;
             }
