@@ -91,9 +91,14 @@ struct BitsMemo {
     Entry entries[Entries];
     int next = 0;
 
+    static bool same_bits(const double (&a)[Keys], const double (&b)[Keys]) {
+        for (int i = 0; i < Keys; ++i)
+            if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+        return true;
+    }
     const Value* find(const double (&key)[Keys]) const {
         for (const Entry& e : entries)
-            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
+            if (e.used && same_bits(e.key, key)) return &e.value;
         return nullptr;
     }
     void put(const double (&key)[Keys], const Value& value) {
