@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
@@ -252,6 +251,7 @@ struct SortedColumns {
     std::int64_t m = 1;
     bool distinct = false;  // no two columns share a residue
 
+    SortedColumns() = default;
     SortedColumns(std::int64_t step, std::int64_t modulus, int columns) : count(columns), m(modulus) {
         // The residues and the columns of the least and the greatest after
         // column 0, chosen without branches: the comparisons follow no pattern.
@@ -390,6 +390,26 @@ struct SortedColumns {
     }
 };
 
+// The sorted columns of a step, modulus and row length, kept for the thread
+// in a few places chosen by the key: the faces of a mesh, and so the
+// normals' components, recur from query to query.
+const SortedColumns& sorted_columns(std::int64_t step, std::int64_t m, int columns) {
+    struct Place {
+        std::int64_t step = -1, m = 0;
+        int columns = 0;
+        SortedColumns sorted;
+    };
+    constexpr std::size_t kPlaces = 32;
+    thread_local Place places[kPlaces];
+    const std::uint64_t h = (std::uint64_t(step) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(m) * 0xC2B2AE3D27D4EB4Full);
+    Place& place = places[(h ^ (h >> 29) ^ std::uint64_t(columns)) % kPlaces];
+    if (place.step != step || place.m != m || place.columns != columns) {
+        place.sorted = SortedColumns(step, m, columns);
+        place.step = step, place.m = m, place.columns = columns;
+    }
+    return place.sorted;
+}
+
 // The candidates of a ranked search kept for the exact formula, in window order.
 int in_window_order(Ranked* list, int count, double least) {
     int kept = 0;
@@ -490,7 +510,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
                 rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
         }
     } else if (columns >= kSortedFrom && stepJ != 0 && invL > kSortedPenaltyBound) {
-        const SortedColumns sorted(stepJ, m, columns);
+        const SortedColumns& sorted = sorted_columns(stepJ, m, columns);
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m))
             sorted.nearest_classes(F, rowStart, 0, columns - 1, [&](int q, std::int64_t r) { rank(i, jLo + q, r); });
@@ -572,7 +592,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     double least = INFINITY;
     const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
     const int sigma = unit_step(n[w.v], m);
-    std::optional<SortedColumns> sorted;
+    const SortedColumns* sorted = nullptr;
     std::int64_t rowResidue = 0;
     for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
         const double base = reach0 - stepA * i;
@@ -612,7 +632,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
                 rank(j0 + at[q], line_residue(first, sigma, at[q], m));
         } else if (K >= kSortedFrom && stepJ != 0) {
-            if (!sorted) sorted.emplace(stepJ, m, columns);
+            if (!sorted) sorted = &sorted_columns(stepJ, m, columns);
             sorted->nearest_classes(F, rowResidue, j0, j1, rank);
         } else {
             std::int64_t r = first;
