@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "race/data_files.hpp"
-#include "race/message_text.hpp"
-#include "race/race_files.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
 
 std::string YelkToCore(const FString& Text)
 {
@@ -18,16 +18,6 @@ std::string YelkToCore(const FString& Text)
 FString YelkFromCore(const std::string& Text)
 {
 	return FString::FromUtf8(race::utf8_message(Text));
-}
-
-FString YelkBytesToText(const uint8* Bytes, int32 Count)
-{
-	FString Text;
-	for (int32 Index = 0; Index < Count; ++Index)
-	{
-		Text.AppendChar(static_cast<TCHAR>(Bytes[Index]));
-	}
-	return Text;
 }
 
 bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 MaxBytes)

@@ -3,9 +3,10 @@
 // game pad's camera axes.
 #include "Camera/YelkCameraRig.h"
 
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "Input/YelkInputConfig.h"
 #include "YelkSimulation.h"
 
@@ -24,8 +25,8 @@ namespace
 
 void UYelkCameraRig::HandleInput(float DeltaSeconds)
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	APlayerController* Player = Pawn != nullptr ? Pawn->GetController<APlayerController>() : nullptr;
+	const IYelkCarView* Pawn = GetCarView();
+	APlayerController* Player = Pawn != nullptr ? Cast<APawn>(GetOwner())->GetController<APlayerController>() : nullptr;
 	if (Player == nullptr)
 	{
 		return;
@@ -96,7 +97,7 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 	{
 		Y += AxisX * 1.5 * Dt;
 		// Under the full bike model the stick's Y leans the rider instead.
-		const bool bRiderAxis = Pawn->Sim != nullptr && Pawn->Sim->IsBike() && Pawn->Sim->GetSimModel() == 2;
+		const bool bRiderAxis = Pawn->GetCarSim() != nullptr && Pawn->GetCarSim()->IsBike() && Pawn->GetCarSim()->GetSimModel() == 2;
 		if (!bRiderAxis)
 		{
 			X += AxisY * 0.9 * Dt;

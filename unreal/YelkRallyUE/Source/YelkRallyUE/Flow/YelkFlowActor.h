@@ -18,7 +18,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "Flow/YelkRaceEndWatch.h"
-#include "Menu/YelkMenuPage.h"
+#include "Common/YelkMenuPage.h"
 #include "YelkFlowActor.generated.h"
 
 class ACameraActor;

@@ -8,7 +8,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Pages/YelkControls.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Input/YelkTouchPad.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
-#include "Menu/YelkMenuStyle.h"
+#include "Common/YelkMenuStyle.h"
 #include "Net/YelkNetPage.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Replay/YelkReplayList.h"
