@@ -1,7 +1,6 @@
 #include "YelkRendererCompare.h"
 
-#include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
+#include "Common/YelkSwitches.h"
 #include "Misc/Paths.h"
 #include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinRenderer.h"
@@ -18,7 +17,7 @@ namespace
 double YelkRendererCompareSeconds()
 {
 	double Seconds = -1.0;
-	if (!FParse::Value(FCommandLine::Get(), TEXT("YelkCompareRenderers="), Seconds))
+	if (!YelkSwitchValue(TEXT("YelkCompareRenderers="), Seconds))
 	{
 		return -1.0;
 	}

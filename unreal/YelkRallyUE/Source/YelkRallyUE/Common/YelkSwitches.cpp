@@ -80,6 +80,8 @@ namespace
 		{ TEXT("YelkDmgView="), EYelkSwitchType::List, 0.0, 0.0, TEXT("a damage view camera: angle, distance, height") },
 		{ TEXT("YelkGhostDemo"), EYelkSwitchType::Flag, 0.0, 0.0, TEXT("the ghost car plays its demonstration") },
 		{ TEXT("YelkGhostDemo="), EYelkSwitchType::Integer, 0.0, 0.0, TEXT("the ghost demonstration's delay, at least 1") },
+		{ TEXT("YelkCompareRenderers="), EYelkSwitchType::Number, 0.0, 0.0,
+			TEXT("after these seconds the window's frame is compared with the software renderer's") },
 		{ TEXT("YelkNoAudio"), EYelkSwitchType::Flag, 0.0, 0.0, TEXT("the race is silent") },
 		{ TEXT("YelkVol="), EYelkSwitchType::Number, 0.0, 0.0, TEXT("the master volume, 0 to 1") },
 		{ TEXT("YelkAudioDump="), EYelkSwitchType::Text, 0.0, 0.0, TEXT("records the audio into this .wav inside Saved") },
