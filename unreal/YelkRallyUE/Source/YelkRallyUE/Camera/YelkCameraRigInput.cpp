@@ -47,7 +47,7 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 	{
 		SetMode(CameraMode % 7 + 1);
 	}
-	if (Config.OpenPages == 0)
+	if (!FYelkFocusStack::Get().BlocksGameInput())
 	{
 		if (Player->WasInputKeyJustPressed(EKeys::Seven) && IsUnbound(Config, EKeys::Seven))
 		{

@@ -357,7 +357,7 @@ bool UYelkBikeVisualComponent::BuildBike(const FYelkMeshLibrary& Library, const 
 
 float UYelkBikeVisualComponent::ReadRiderInput(const APlayerController* Controller)
 {
-	if (Controller == nullptr || FYelkInputConfig::Get().OpenPages > 0)
+	if (Controller == nullptr || FYelkFocusStack::Get().BlocksGameInput())
 	{
 		return 0.0f;
 	}

@@ -55,7 +55,7 @@ namespace
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
-	bool PageHoldsKeyboard() { return FYelkInputConfig::InputCaptureCount > 0; }
+	bool PageHoldsKeyboard() { return FYelkFocusStack::Get().HoldsTextEntry(); }
 
 	FString F0(double V) { return FString::Printf(TEXT("%.0f"), V); }
 }

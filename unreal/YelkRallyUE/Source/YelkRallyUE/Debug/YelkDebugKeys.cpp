@@ -36,7 +36,7 @@ bool FYelkDebugKeys::HandleKeyDownEvent(FSlateApplication& SlateApp, const FKeyE
 {
 	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
 	// Without a page holding the keyboard the actor's tick reads the keys.
-	if (InKeyEvent.IsRepeat() || Actor == nullptr || FYelkInputConfig::InputCaptureCount <= 0)
+	if (InKeyEvent.IsRepeat() || Actor == nullptr || !FYelkFocusStack::Get().HoldsTextEntry())
 	{
 		return false;
 	}

@@ -14,6 +14,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkInputConfig.h"
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetSystemLibrary.h"
@@ -517,11 +518,7 @@ void AYelkFlowActor::ShowMenu(EYelkMenuPage Page)
 		Player->bShowMouseCursor = true;
 	}
 	FSlateApplication::Get().SetKeyboardFocus(Menu, EFocusCause::SetDirectly);
-	if (!bMenuCounted)
-	{
-		bMenuCounted = true;
-		FYelkInputConfig::Get().ChangeOpenPages(true);
-	}
+	MenuHold.Take(EYelkFocusKind::Page);
 }
 
 void AYelkFlowActor::HideMenu()
@@ -535,11 +532,7 @@ void AYelkFlowActor::HideMenu()
 	}
 	MenuHost.Reset();
 	Menu.Reset();
-	if (bMenuCounted)
-	{
-		bMenuCounted = false;
-		FYelkInputConfig::Get().ChangeOpenPages(false);
-	}
+	MenuHold.Release();
 	SetPlayerGameOnly(GetPlayer());
 	if (FSlateApplication::IsInitialized())
 	{

@@ -168,7 +168,7 @@ void AYelkHUD::ReadHudKeys(const AYelkCarPawn* Pawn)
 	// D toggles the dashboard unless a page holds the keyboard or the player
 	// has bound D to an action.
 	int32 Slot = 0;
-	if (Input.OpenPages == 0 && Player->WasInputKeyJustPressed(EKeys::D) &&
+	if (!FYelkFocusStack::Get().BlocksGameInput() && Player->WasInputKeyJustPressed(EKeys::D) &&
 		Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot) == EYelkAction::None && Pawn != nullptr && Pawn->Sim != nullptr &&
 		Pawn->Sim->IsRunning())
 	{

@@ -87,7 +87,7 @@ void FYelkInputConfig::RefreshFrameState(const APlayerController* PlayerControll
 		return;
 	}
 	LastFrame = Frame;
-	const bool bBlocked = OpenPages > 0;
+	const bool bBlocked = FYelkFocusStack::Get().BlocksGameInput();
 	const FYelkKeyReader Reader(PlayerController, AnalogFallback);
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
@@ -146,7 +146,7 @@ bool FYelkInputConfig::GetCameraAxes(const APlayerController* PlayerController, 
 {
 	OutX = 0.0f;
 	OutY = 0.0f;
-	if (OpenPages >= 1 || PlayerController == nullptr)
+	if (FYelkFocusStack::Get().BlocksGameInput() || PlayerController == nullptr)
 	{
 		return false;
 	}

@@ -150,8 +150,6 @@ namespace
 	void ReadBool(const FString& Value, bool& Out) { Out = ReadInteger(Value) != 0; }
 }
 
-int32 FYelkInputConfig::InputCaptureCount = 0;
-
 FYelkInputConfig& FYelkInputConfig::Get()
 {
 	static FYelkInputConfig Instance;
@@ -167,17 +165,6 @@ const FYelkActionInfo& FYelkInputConfig::GetActionInfo(EYelkAction Action)
 {
 	const int32 Index = static_cast<int32>(Action);
 	return ActionTable[Index < YelkNumActions ? Index : 0];
-}
-
-const TCHAR* FYelkInputConfig::GetAxisName(EYelkAxis Axis)
-{
-	const int32 Index = static_cast<int32>(Axis);
-	return AxisTable[Index < YelkNumAxes ? Index : 0].Name;
-}
-
-void FYelkInputConfig::ChangeOpenPages(bool bOpen)
-{
-	OpenPages = bOpen ? OpenPages + 1 : FMath::Max(0, OpenPages - 1);
 }
 
 void FYelkInputConfig::SetDefaultKeys()

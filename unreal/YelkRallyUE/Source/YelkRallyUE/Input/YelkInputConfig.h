@@ -20,6 +20,7 @@
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
 #include "YelkSimTypes.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkKeyReader.h"
 
 class APlayerController;
@@ -97,9 +98,6 @@ class YELKRALLYUE_API FYelkInputConfig
 public:
 	// The singleton, created on first use with the default bindings.
 	static FYelkInputConfig& Get();
-	// Pages that hold the keyboard (the controls page, a chat entry); while
-	// it is above 0 the game's own key reading stands aside.
-	static int32 InputCaptureCount;
 
 	// A fresh table: empty slots, then the default bindings and settings.
 	FYelkInputConfig();
@@ -130,7 +128,6 @@ public:
 	float ThrottleValue = 0.0f;
 	float BrakeValue = 0.0f;
 	int64 LastFrame = -1;      // engine frame of the last action-state refresh
-	int32 OpenPages = 0;       // open controls and language pages; above 0 the game ignores input
 	bool bShiftUpQueued = false;
 	bool bShiftDownQueued = false;
 	// Driving keys (throttle, brake, left, right, handbrake) pressed in a
@@ -184,10 +181,6 @@ public:
 	void NoteTaps();
 	void ForgetTaps();
 
-	// A page that takes input opens (OpenPages + 1) or closes (- 1, never
-	// below 0).
-	void ChangeOpenPages(bool bOpen);
-
 	// Empties every slot, installs the default bindings and axis keys, clears
 	// the inverts and resets the shaping settings and Touch. Run-time state is
 	// untouched.
@@ -228,7 +221,6 @@ public:
 
 	// The constant action table (Action must be below None).
 	static const FYelkActionInfo& GetActionInfo(EYelkAction Action);
-	static const TCHAR* GetAxisName(EYelkAxis Axis);
 };
 
 // The short name shown for a key in the binding table ("↑", "Space" by
@@ -245,7 +237,3 @@ float YelkShapePedal(float Value, float PedalMin);
 
 // Whether a game pad is attached, as the platform application reports it.
 bool IsGamepadConnected();
-
-// The input's part of every level start: the bindings of YelkInput.ini (read
-// once per process, over the defaults).
-void InitInputForWorld(UWorld* World);

@@ -26,7 +26,7 @@ SYelkControlsPage::~SYelkControlsPage()
 	FYelkInputConfig& Config = Model.GetConfig();
 	Model.SaveIfDirty();
 	Config.AnalogFallback.Empty();
-	Config.ChangeOpenPages(false);
+	FocusHold.Release();
 }
 
 TSharedRef<SYelkControlsPage> MakeControlsPage(UWorld* World, const FSimpleDelegate& OnClose)
@@ -38,7 +38,7 @@ void SYelkControlsPage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 {
 	World = InWorld;
 	OnClose = InOnClose;
-	Model.GetConfig().ChangeOpenPages(true);
+	FocusHold.Take(EYelkFocusKind::Page);
 	// Automation opens the page straight into the capture of Throttle's first key.
 	if (FParse::Param(FCommandLine::Get(), TEXT("YelkControlsCapture")))
 	{
@@ -141,13 +141,6 @@ void SYelkControlsPage::HandleCaptureAnalog(const FKey& Key, float Value)
 {
 	const bool bWasCapturing = Capture.IsCapturing();
 	Capture.HandleAnalog(Key, Value);
-	RestoreFocusIfEnded(bWasCapturing);
-}
-
-void SYelkControlsPage::CommitCapture(int32 Action, const FKey& Key)
-{
-	const bool bWasCapturing = Capture.IsCapturing();
-	Capture.Commit(Action, Key);
 	RestoreFocusIfEnded(bWasCapturing);
 }
 

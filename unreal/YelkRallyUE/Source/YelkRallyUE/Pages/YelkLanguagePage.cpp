@@ -88,7 +88,7 @@ SYelkLanguagePage::SYelkLanguagePage()
 
 SYelkLanguagePage::~SYelkLanguagePage()
 {
-	FYelkInputConfig::Get().ChangeOpenPages(false);
+	FocusHold.Release();
 }
 
 TSharedRef<SYelkLanguagePage> MakeLanguagePage(UWorld* World, const FSimpleDelegate& OnDone)
@@ -116,7 +116,7 @@ void SYelkLanguagePage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 	System.DefaultLocale = FPlatformMisc::GetDefaultLocale();
 	Selected = FindLanguageIndex(Codes, GetWantedLanguage(System));
 	Columns = GetLanguageGridColumns(Codes.Num());
-	FYelkInputConfig::Get().ChangeOpenPages(true);
+	FocusHold.Take(EYelkFocusKind::Page);
 	RowWidgets.SetNum(Codes.Num());
 
 	// The grid: rows of Columns equal cells.

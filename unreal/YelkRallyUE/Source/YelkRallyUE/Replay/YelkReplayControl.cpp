@@ -302,7 +302,7 @@ void UYelkReplayControl::HandleReplayKeys(AYelkCarPawn& Pawn)
 {
 	APlayerController* Controller = Cast<APlayerController>(Pawn.GetController());
 	// Not while a page holds the keyboard.
-	if (Controller == nullptr || FYelkInputConfig::Get().OpenPages >= 1)
+	if (Controller == nullptr || FYelkFocusStack::Get().BlocksGameInput())
 	{
 		return;
 	}

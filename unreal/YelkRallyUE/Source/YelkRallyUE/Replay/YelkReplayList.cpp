@@ -9,6 +9,7 @@
 #include "Flow/YelkRaceStart.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
@@ -90,6 +91,7 @@ namespace
 			}
 			GYelkReplayListContainer.Reset();
 		}
+		FYelkFocusStack::Get().Pop(&GYelkReplayListContainer);
 		// Closing usually runs inside the list's own key or click handler:
 		// the widget is let go only on the next ticker tick.
 		TSharedPtr<SYelkReplayList> Released = MoveTemp(GYelkReplayListWidget);
@@ -378,6 +380,9 @@ void ShowReplayList(UWorld* World)
 	GYelkReplayListWidget = List;
 	GYelkReplayListViewport = Viewport;
 	GYelkReplayListContainer = SNew(SWeakWidget).PossiblyNullContent(List);
+	// The list lies over the page it was opened from (the pause page, the
+	// main menu) and owns the keyboard until it closes.
+	FYelkFocusStack::Get().Push(&GYelkReplayListContainer, EYelkFocusKind::Overlay);
 	Viewport->AddViewportWidgetContent(GYelkReplayListContainer.ToSharedRef(), ReplayListZOrder);
 	if (FSlateApplication::IsInitialized())
 	{
@@ -396,6 +401,7 @@ void CloseReplayListForLevelEnd()
 
 void ResetReplayListForTests()
 {
+	FYelkFocusStack::Get().Pop(&GYelkReplayListContainer);
 	GYelkReplayListContainer.Reset();
 	GYelkReplayListWidget.Reset();
 	GYelkReplayListPrevFocus.Reset();

@@ -74,10 +74,12 @@ TEST_F(HudRace, TheMapAndDebugTextActionsAndTheDKeyFlipTheirStates)
 	EXPECT_EQ(Hud->IsDashOn(), bDash);
 
 	// A page holding the keyboard, or D bound to an action: D leaves the dashboard alone.
-	Input.ChangeOpenPages(true);
-	Tap(EKeys::D);
-	EXPECT_EQ(Hud->IsDashOn(), bDash) << "a page holds the keyboard";
-	Input.ChangeOpenPages(false);
+	{
+		FYelkFocusHold Page;
+		Page.Take(EYelkFocusKind::Page);
+		Tap(EKeys::D);
+		EXPECT_EQ(Hud->IsDashOn(), bDash) << "a page holds the keyboard";
+	}
 	Input.Keys(EYelkAction::CamReset).Key2 = EKeys::D;
 	Tap(EKeys::D);
 	EXPECT_EQ(Hud->IsDashOn(), bDash) << "D is bound to an action";

@@ -107,7 +107,7 @@ TEST_F(InputTest, DefaultBindingsAndTheirFile)
 	EXPECT_EQ(FString(FYelkInputConfig::GetActionInfo(EYelkAction::PhysView).GroupKey).ToU16(), u"group.other");
 	EXPECT_EQ(Config.LastFrame, -1);
 	EXPECT_EQ(Config.SteerRate, 16.0);
-	EXPECT_EQ(Config.OpenPages, 0);
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 0);
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
 		for (int32 Slot = 0; Slot < 3; ++Slot)
@@ -122,11 +122,9 @@ TEST_F(InputTest, SetDefaultKeysResetsBindingsAndShapingButNotRunTimeState)
 {
 	FYelkInputConfig Config;
 	Config.Load(FString::FromUtf8(DefaultIni()) + TEXT("Action.Throttle=None,None,None\r\nAxis.CamY=None,1\r\nCurve=2\r\nTouch=1\r\n"));
-	Config.OpenPages = 2;
 	Config.bDown[3] = true;
 	Config.SetDefaultKeys();
 	EXPECT_EQ(Config.BuildIniText().ToUtf8(), DefaultIni());
-	EXPECT_EQ(Config.OpenPages, 2);
 	EXPECT_TRUE(Config.bDown[3]);
 }
 

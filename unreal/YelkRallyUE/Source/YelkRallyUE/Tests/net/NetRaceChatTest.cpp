@@ -96,8 +96,8 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	Tap(EKeys::T);
 	ASSERT_TRUE(Race->Chat.bOpen);
 	EXPECT_TRUE(Box->HasKeyboardFocus());
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 1);
-	EXPECT_GT(FYelkInputConfig::Get().OpenPages, 0) << "typing does not drive";
+	EXPECT_TRUE(FYelkFocusStack::Get().HoldsTextEntry());
+	EXPECT_TRUE(FYelkFocusStack::Get().BlocksGameInput()) << "typing does not drive";
 	Loop.Run(1, 1.0f / 60.0f);
 	EXPECT_TRUE(Box->WasPaintedLastFrame());
 	EXPECT_TRUE(Box->GetText().IsEmpty()) << "the T that opened it is not typed into it";
@@ -114,8 +114,8 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	EXPECT_FALSE(Box->HasKeyboardFocus());
 	Loop.Run(1, 1.0f / 60.0f);
 	EXPECT_FALSE(Race->Chat.bOpen);
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0);
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry());
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
 
 	// Enter opens it too; Escape closes it without sending. Through the frame
 	// of the close the game's keys stay silenced, so that Escape is the
@@ -128,10 +128,10 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	Tap(EKeys::Escape);
 	EXPECT_FALSE(Race->Chat.bOpen);
 	EXPECT_TRUE(Box->GetText().IsEmpty());
-	EXPECT_GT(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_TRUE(FYelkFocusStack::Get().BlocksGameInput());
 	Loop.Run(1, 1.0f / 60.0f);
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry());
 	EXPECT_FALSE(Race->Chat.bOpen);
 }
 
@@ -163,6 +163,6 @@ TEST_F(FNetChatEntryTest, EnterSendsTheLineToTheLobbyAndALostFocusSendsNothing)
 	RunUntil([]() { return false; }, 500.0);
 	EXPECT_EQ(Net->ChatLines.Num(), Lines);
 	Chat.End();
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0) << "the end gives the keys back at once";
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry()) << "the end gives the keys back at once";
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
 }
