@@ -412,9 +412,10 @@ void AYelkDebugActor::ReadDebugActions(APlayerController* Controller)
 	}
 	if (Input.WasActionPressed(Controller, EYelkAction::PhysView))
 	{
-		// On a motorbike V is the bike's own key; the view keeps its other keys.
+		// On a motorbike the rider's lean-back key is the bike's own; the
+		// view keeps its other keys.
 		const bool bBikeKey = IsRunning(Car) && Car->Sim->IsBike()
-			&& Input.Bindings[int32(EYelkAction::PhysView)].Key1 == EKeys::V;
+			&& Input.IsBoundTo(Input.Keys(EYelkAction::PhysView).Key1, EYelkAction::RiderBack);
 		if (!bBikeKey)
 		{
 			SetPhysViewMode((GYelkPhysViewMode + 1) % 4);

@@ -45,6 +45,20 @@ namespace
 		{ TEXT("ReplayRef"), TEXT("action.replay_ref"), TEXT("group.other") },
 		{ TEXT("DebugPanel"), TEXT("action.debug_panel"), TEXT("group.other") },
 		{ TEXT("PhysView"), TEXT("action.phys_view"), TEXT("group.other") },
+		{ TEXT("Dashboard"), TEXT("action.dashboard"), TEXT("group.other"), EYelkInputContext::Race, true },
+		{ TEXT("TimeOfDay"), TEXT("action.time_of_day"), TEXT("group.other"), EYelkInputContext::Race, true },
+		{ TEXT("CamFree"), TEXT("action.cam_free"), TEXT("group.camera"), EYelkInputContext::Race, true },
+		{ TEXT("CamFollow"), TEXT("action.cam_follow"), TEXT("group.camera"), EYelkInputContext::Race, true },
+		{ TEXT("RiderForward"), TEXT("action.rider_forward"), TEXT("group.bike"), EYelkInputContext::Bike, true },
+		{ TEXT("RiderBack"), TEXT("action.rider_back"), TEXT("group.bike"), EYelkInputContext::Bike, true },
+		{ TEXT("Chat"), TEXT("action.chat"), TEXT("group.online"), EYelkInputContext::Online, true },
+		{ TEXT("ReplayPlay"), TEXT("action.replay_play"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayBack"), TEXT("action.replay_back"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayForward"), TEXT("action.replay_forward"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayFaster"), TEXT("action.replay_faster"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplaySlower"), TEXT("action.replay_slower"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayToEnd"), TEXT("action.replay_to_end"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayJump"), TEXT("action.replay_jump"), TEXT("group.replay"), EYelkInputContext::Replay, true },
 	};
 
 	const FDefaultKeys DefaultKeys[YelkNumActions] = {
@@ -78,6 +92,23 @@ namespace
 		{ TEXT("F10"), nullptr, nullptr },
 		{ TEXT("Semicolon"), nullptr, nullptr },
 		{ TEXT("V"), nullptr, nullptr },
+		// The keys these had before they were actions: D the dashboard, T
+		// the time of day, 7 the free camera; following the opponent has no
+		// key of its own (T was its key only while bound to nothing).
+		{ TEXT("D"), nullptr, nullptr },
+		{ TEXT("T"), nullptr, nullptr },
+		{ TEXT("Seven"), nullptr, nullptr },
+		{ nullptr, nullptr, nullptr },
+		{ TEXT("F"), nullptr, nullptr },
+		{ TEXT("V"), nullptr, nullptr },
+		{ TEXT("T"), TEXT("Enter"), nullptr },
+		{ TEXT("SpaceBar"), nullptr, TEXT("Gamepad_FaceButton_Bottom") },
+		{ TEXT("Left"), nullptr, TEXT("Gamepad_DPad_Left") },
+		{ TEXT("Right"), nullptr, TEXT("Gamepad_DPad_Right") },
+		{ TEXT("Up"), nullptr, TEXT("Gamepad_DPad_Up") },
+		{ TEXT("Down"), nullptr, TEXT("Gamepad_DPad_Down") },
+		{ TEXT("LeftControl"), TEXT("RightControl"), nullptr },
+		{ TEXT("LeftShift"), TEXT("RightShift"), nullptr },
 	};
 
 	struct FAxisInfo
@@ -388,9 +419,11 @@ EYelkAction FYelkInputConfig::FindActionForKey(const FKey& Key, EYelkAction Exce
 	{
 		return EYelkAction::None;
 	}
+	const EYelkInputContext Context =
+		ExceptAction == EYelkAction::None ? EYelkInputContext::Race : GetActionInfo(ExceptAction).Context;
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
-		if (Index == static_cast<int32>(ExceptAction))
+		if (Index == static_cast<int32>(ExceptAction) || ActionTable[Index].Context != Context)
 		{
 			continue;
 		}
@@ -404,6 +437,32 @@ EYelkAction FYelkInputConfig::FindActionForKey(const FKey& Key, EYelkAction Exce
 		}
 	}
 	return EYelkAction::None;
+}
+
+bool FYelkInputConfig::IsKeyClaimed(const FKey& Key, EYelkAction Action) const
+{
+	if (!IsOnlineRace() || GetActionInfo(Action).Context == EYelkInputContext::Online)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < YelkNumActions; ++Index)
+	{
+		if (ActionTable[Index].Context == EYelkInputContext::Online && IsBoundTo(Key, static_cast<EYelkAction>(Index)))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool FYelkInputConfig::IsBoundTo(const FKey& Key, EYelkAction Action) const
+{
+	if (!Key.IsValid() || static_cast<int32>(Action) >= YelkNumActions)
+	{
+		return false;
+	}
+	const FYelkActionKeys& Own = Keys(Action);
+	return Own.Key1 == Key || Own.Key2 == Key || Own.Pad == Key;
 }
 
 const TCHAR* FYelkInputConfig::GetActionText(EYelkAction Action)

@@ -18,7 +18,7 @@ void FYelkNetChatEntry::TickKey(const APlayerController* Controller, bool bPause
 	{
 		return;
 	}
-	if (Controller->WasInputKeyJustPressed(EKeys::T) || Controller->WasInputKeyJustPressed(EKeys::Enter))
+	if (FYelkInputConfig::Get().WasActionPressed(Controller, EYelkAction::Chat))
 	{
 		Open();
 	}

@@ -1,5 +1,5 @@
 // SYelkControlsPage: the page on which the player edits the bindings and the
-// input settings: a table of the 30 actions (two keyboard keys and one
+// input settings: a table of the actions (two keyboard keys and one
 // game-pad control each) and the three axes, the game-pad settings, live
 // bars of the driver's input and the on-screen touch mode. A click on a cell
 // starts the binding capture, which waits for the key, button or stick the

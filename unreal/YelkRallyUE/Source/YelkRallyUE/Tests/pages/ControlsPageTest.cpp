@@ -170,7 +170,6 @@ TEST_F(PageWidgetsTest, DefaultsNeedTwoClicksAndTheTouchButtonCyclesItsModes)
 
 TEST_F(PageWidgetsTest, ThePageCountsAsAnOpenPageAndSavesWhenDroppedDirty)
 {
-	FYelkInputConfig& Config = FYelkInputConfig::Get();
 	{
 		TSharedRef<SYelkControlsPage> Page = MakePage();
 		FYelkSlateHarness Harness(Page, 1920, 1080);
