@@ -2,6 +2,7 @@
 // YelkControlsWidgets.cpp.
 #include "Pages/YelkControls.h"
 
+#include "Input/YelkPageKeys.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Misc/CommandLine.h"
@@ -77,15 +78,14 @@ FReply SYelkControlsPage::OnPreviewKeyDown(const FGeometry& MyGeometry, const FK
 	// Repeats of a held key are swallowed without binding or refusing.
 	if (!InKeyEvent.IsRepeat())
 	{
-		HandleCaptureKey(InKeyEvent.GetKey());
+		HandleCaptureKey(GetCapturedKey(InKeyEvent));
 	}
 	return FReply::Handled();
 }
 
 FReply SYelkControlsPage::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey& Key = InKeyEvent.GetKey();
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
+	if (GetPageCommand(InKeyEvent, EYelkPageKeys::ControlsPage) == EYelkPageCommand::Back)
 	{
 		return OnBackClicked();
 	}
@@ -100,12 +100,12 @@ FReply SYelkControlsPage::OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& 
 FReply SYelkControlsPage::OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent)
 {
 	// The bars and input queries read these where the player reports 0.
-	Model.GetConfig().AnalogFallback.Add(InAnalogInputEvent.GetKey(), InAnalogInputEvent.GetAnalogValue());
+	Model.GetConfig().AnalogFallback.Add(GetCapturedKey(InAnalogInputEvent), InAnalogInputEvent.GetAnalogValue());
 	if (!Capture.IsCapturing())
 	{
 		return FReply::Unhandled();
 	}
-	HandleCaptureAnalog(InAnalogInputEvent.GetKey(), InAnalogInputEvent.GetAnalogValue());
+	HandleCaptureAnalog(GetCapturedKey(InAnalogInputEvent), InAnalogInputEvent.GetAnalogValue());
 	return FReply::Handled();
 }
 

@@ -10,6 +10,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
 #include "Input/YelkFocusStack.h"
+#include "Input/YelkPageKeys.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
@@ -328,23 +329,23 @@ void SYelkReplayList::ScrollToSelected()
 
 FReply SYelkReplayList::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::ReplayList);
 	const int32 Count = Rows.Num();
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
+	if (Command == EYelkPageCommand::Back)
 	{
 		Close();
 	}
-	else if ((Key == EKeys::Up || Key == EKeys::Gamepad_DPad_Up || Key == EKeys::Gamepad_LeftStick_Up) && Count > 0)
+	else if (Command == EYelkPageCommand::Up && Count > 0)
 	{
 		Selected = (Selected + Count - 1) % Count;
 		ScrollToSelected();
 	}
-	else if ((Key == EKeys::Down || Key == EKeys::Gamepad_DPad_Down || Key == EKeys::Gamepad_LeftStick_Down) && Count > 0)
+	else if (Command == EYelkPageCommand::Down && Count > 0)
 	{
 		Selected = (Selected + 1) % Count;
 		ScrollToSelected();
 	}
-	else if (Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom)
+	else if (Command == EYelkPageCommand::Accept)
 	{
 		PlaySelected();
 	}
