@@ -222,10 +222,38 @@ void FYelkInputConfig::SetDefaultKeys()
 	Touch = 0;
 }
 
+void FYelkInputConfig::GiveWayToTheFile(const bool (&bInFile)[YelkNumActions])
+{
+	// A file written before an action existed leaves it its default keys;
+	// where the file gave one of them to another action of its context, the
+	// file's binding holds and the newer action gives the key up (as those
+	// keys did while they were read only when bound to nothing).
+	for (int32 Index = 0; Index < YelkNumActions; ++Index)
+	{
+		if (bInFile[Index])
+		{
+			continue;
+		}
+		for (int32 Slot = 0; Slot < 3; ++Slot)
+		{
+			FKey& Key = Bindings[Index].Slot(Slot);
+			for (int32 Other = 0; Other < YelkNumActions && Key.IsValid(); ++Other)
+			{
+				if (bInFile[Other] && ActionTable[Other].Context == ActionTable[Index].Context &&
+					IsBoundTo(Key, static_cast<EYelkAction>(Other)))
+				{
+					Key = FKey();
+				}
+			}
+		}
+	}
+}
+
 void FYelkInputConfig::Load(const FString& Text)
 {
 	TArray<FString> Lines;
 	Text.ParseIntoArrayLines(Lines, true);
+	bool bInFile[YelkNumActions] = {};
 	for (const FString& RawLine : Lines)
 	{
 		const FString Line = RawLine.TrimStartAndEnd();
@@ -244,6 +272,7 @@ void FYelkInputConfig::Load(const FString& Text)
 			{
 				if (Name.Equals(ActionTable[Index].Name, ESearchCase::IgnoreCase))
 				{
+					bInFile[Index] = true;
 					TArray<FString> Items;
 					Value.ParseIntoArray(Items, TEXT(","), false);
 					if (Items.Num() > 0)
@@ -320,6 +349,7 @@ void FYelkInputConfig::Load(const FString& Text)
 			Touch = FMath::Clamp(ReadInteger(Value), 0, 2);
 		}
 	}
+	GiveWayToTheFile(bInFile);
 }
 
 bool FYelkInputConfig::LoadFile()

@@ -2,9 +2,11 @@
 //
 // Which keyboard keys and game-pad controls trigger each of the game's
 // actions, which analog axes steer and turn the camera, and how analog input
-// is shaped. Every key and pad button the game reacts to is one of these
-// actions; nothing outside the input reads a key itself. Kept in <Saved>/Config/YelkInput.ini, edited by the controls page,
-// read every frame by the drive input. Keys are engine keys (FKey, by the
+// is shaped. Every key and pad button the race reacts to is one of these
+// actions (the pages' own keys are the input's page tables, YelkPageKeys.h);
+// nothing outside the input reads a key itself. Kept in
+// <Saved>/Config/YelkInput.ini, edited by the controls page, read every
+// frame by the drive input. Keys are engine keys (FKey, by the
 // engine's key names); an empty key means "unbound".
 //
 // Invariants: an action's two key slots hold only keyboard keys (no game-pad
@@ -175,7 +177,13 @@ public:
 	bool bSteerChasing = false;
 	// YelkInput.ini has been read at a level start (once per process).
 	bool bFileReadForWorld = false;
+	// The online race's actor while it runs (SetOnlineRace).
 	TWeakObjectPtr<const UObject> OnlineRace;
+
+private:
+	void GiveWayToTheFile(const bool (&bInFile)[YelkNumActions]);
+
+public:
 
 	// Drive input (once per simulation frame) and action queries
 
@@ -224,6 +232,8 @@ public:
 	// Applies the text of YelkInput.ini on top of the current values. Nothing
 	// in the text is fatal: unknown lines, names and keys are ignored, numbers
 	// are clamped, a value without a number keeps the setting as it was.
+	// An action without a line in the text keeps its keys but those the text
+	// gives to another action of its context (a file older than the action).
 	void Load(const FString& Text);
 	// Reads YelkInput.ini when it exists; false (nothing changed) when it is
 	// missing or cannot be read.

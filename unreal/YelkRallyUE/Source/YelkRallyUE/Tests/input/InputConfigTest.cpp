@@ -205,6 +205,24 @@ TEST_F(InputTest, KeysConflictOnlyWithinOneContext)
 	EXPECT_EQ(Config.FindActionForKey(FKey(TEXT("Enter")), EYelkAction::Chat, Slot), EYelkAction::None) << "its own slot is no conflict";
 }
 
+// A file written before the dashboard, the time of day and the others were
+// actions: where it gives their keys to another action, the file's
+// binding holds and the newer action gives the key up.
+TEST_F(InputTest, AnOlderFilesBindingsKeepTheKeysTheyTook)
+{
+	FYelkInputConfig Config;
+	Config.Load(TEXT("[YelkInput]\r\nAction.CamReset=BackSpace,D,None\r\nAction.Throttle=T,W,None\r\n"));
+	EXPECT_EQ(Slots(Config, EYelkAction::Dashboard).ToU16(), u"None,None,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::TimeOfDay).ToU16(), u"None,None,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::CamReset).ToU16(), u"BackSpace,D,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::CamFree).ToU16(), u"Seven,None,None") << "a key the file gives nobody stays";
+	EXPECT_EQ(Slots(Config, EYelkAction::Chat).ToU16(), u"T,Enter,None") << "the chat's context is its own";
+
+	// A file that names the action keeps its own line, conflict or not.
+	Config.Load(TEXT("Action.Dashboard=D,None,None\r\n"));
+	EXPECT_EQ(Slots(Config, EYelkAction::Dashboard).ToU16(), u"D,None,None");
+}
+
 TEST_F(InputTest, ActionLinesChangeOnlyTheSlotsTheyName)
 {
 	struct FCase
