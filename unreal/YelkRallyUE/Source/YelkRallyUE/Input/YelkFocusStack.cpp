@@ -2,8 +2,10 @@
 
 FYelkFocusStack& FYelkFocusStack::Get()
 {
-	static FYelkFocusStack Instance;
-	return Instance;
+	// Never destroyed: a page the viewport still holds at exit gives its
+	// place back while the process's statics are going.
+	static FYelkFocusStack* const Instance = new FYelkFocusStack();
+	return *Instance;
 }
 
 int32 FYelkFocusStack::Find(const void* Owner) const
