@@ -14,10 +14,18 @@ namespace
 
 	// The arrows, the d-pad and the left stick: every page's directions.
 	const FPageKey Directions[] = {
-		{ TEXT("Up"), C::Up }, { TEXT("Gamepad_DPad_Up"), C::Up }, { TEXT("Gamepad_LeftStick_Up"), C::Up },
-		{ TEXT("Down"), C::Down }, { TEXT("Gamepad_DPad_Down"), C::Down }, { TEXT("Gamepad_LeftStick_Down"), C::Down },
-		{ TEXT("Left"), C::Left }, { TEXT("Gamepad_DPad_Left"), C::Left }, { TEXT("Gamepad_LeftStick_Left"), C::Left },
-		{ TEXT("Right"), C::Right }, { TEXT("Gamepad_DPad_Right"), C::Right }, { TEXT("Gamepad_LeftStick_Right"), C::Right },
+		{ TEXT("Up"), C::Up },
+		{ TEXT("Gamepad_DPad_Up"), C::Up },
+		{ TEXT("Gamepad_LeftStick_Up"), C::Up },
+		{ TEXT("Down"), C::Down },
+		{ TEXT("Gamepad_DPad_Down"), C::Down },
+		{ TEXT("Gamepad_LeftStick_Down"), C::Down },
+		{ TEXT("Left"), C::Left },
+		{ TEXT("Gamepad_DPad_Left"), C::Left },
+		{ TEXT("Gamepad_LeftStick_Left"), C::Left },
+		{ TEXT("Right"), C::Right },
+		{ TEXT("Gamepad_DPad_Right"), C::Right },
+		{ TEXT("Gamepad_LeftStick_Right"), C::Right },
 	};
 	const FPageKey AcceptKeys[] = { { TEXT("Enter"), C::Accept }, { TEXT("SpaceBar"), C::Accept }, { TEXT("Gamepad_FaceButton_Bottom"), C::Accept } };
 	const FPageKey BackKeys[] = { { TEXT("Escape"), C::Back }, { TEXT("Gamepad_FaceButton_Right"), C::Back } };

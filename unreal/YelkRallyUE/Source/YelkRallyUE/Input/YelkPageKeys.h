@@ -19,16 +19,43 @@ class FKeyEvent;
 enum class EYelkPageCommand : uint8
 {
 	None,
-	Up, Down, Left, Right, // the arrows, the d-pad and the left stick
-	Accept, Back,
-	Next,                // Tab
-	First, Last,         // the language grid's Home/PageUp and End/PageDown
-	PrevTab, NextTab,    // the pad's shoulders on the options page
-	Resume,              // the pad's Start on the pause page
-	FunctionKey,         // F0..F99: left to the game (the debug keys)
-	Drive, Car, Track, Options, Online, // the main page's letters
-	Info, PageUp, PageDown, Home, End, PrevGroup, NextGroup, Digit, // the selectors
-	WheelLook, PaintLook, Gear, // the car selector's own
+	// The arrows, the d-pad and the left stick.
+	Up,
+	Down,
+	Left,
+	Right,
+	Accept,
+	Back,
+	// Tab.
+	Next,
+	// The language grid's Home or PageUp, End or PageDown.
+	First,
+	Last,
+	// The pad's shoulders on the options page, its Start on the pause page.
+	PrevTab,
+	NextTab,
+	Resume,
+	// F0..F99: left to the game (the debug keys).
+	FunctionKey,
+	// The main page's letters.
+	Drive,
+	Car,
+	Track,
+	Options,
+	Online,
+	// The selectors'.
+	Info,
+	PageUp,
+	PageDown,
+	Home,
+	End,
+	PrevGroup,
+	NextGroup,
+	Digit,
+	// The car selector's own.
+	WheelLook,
+	PaintLook,
+	Gear,
 };
 
 // Whose table a key is read on.
