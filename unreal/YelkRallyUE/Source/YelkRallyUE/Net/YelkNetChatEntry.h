@@ -1,8 +1,8 @@
 // FYelkNetChatEntry: the chat entry of an online race: the overlay's text
-// box and whether it is open. The chat action (T or Enter) opens it (the box emptied and
-// focused, a text entry's place taken in the focus stack, driving and
-// action keys silenced); Enter sends its text to the lobby chat and closes it, Escape or
-// a focus lost closes it without sending.
+// box and whether it is open. The chat action (T or Enter) opens it (the
+// box emptied and focused, a text entry's place taken in the focus stack,
+// driving and action keys silenced); Enter sends its text to the lobby chat
+// and closes it, Escape or a focus lost closes it without sending.
 //
 // The game reads the same key presses as the user interface, so the keys
 // that close the chat (Enter, Escape) are still pressed in the frame they
