@@ -92,9 +92,9 @@ namespace
 		{ TEXT("F10"), nullptr, nullptr },
 		{ TEXT("Semicolon"), nullptr, nullptr },
 		{ TEXT("V"), nullptr, nullptr },
-		// The keys these had before they were actions: D the dashboard, T
-		// the time of day, 7 the free camera; following the opponent has no
-		// key of its own (T was its key only while bound to nothing).
+		// D the dashboard, T the time of day, 7 the free camera; following
+		// the opponent has no key of its own: T is the time of day's, and a
+		// key has one owner in the race.
 		{ TEXT("D"), nullptr, nullptr },
 		{ TEXT("T"), nullptr, nullptr },
 		{ TEXT("Seven"), nullptr, nullptr },

@@ -115,9 +115,10 @@ struct FYelkActionInfo
 	const TCHAR* GroupKey; // localisation key of the group heading
 	EYelkInputContext Context = EYelkInputContext::Race;
 	// Pressed whenever one of its keys goes down, held while one is down,
-	// read as the keys are at the query (no per-frame state, no latch): the
-	// actions that were single keys before they were bound (the dashboard,
-	// the time of day, the chat, the replay's keys, ...) act as those keys did.
+	// read as the keys are at the query (no per-frame state, no latch). The
+	// toggles and steps outside the driving (the dashboard, the time of day,
+	// the chat, the replay's keys, ...) take every press of any of their
+	// keys: the pad's D-pad down right after the key Down steps twice.
 	bool bEachKey = false;
 };
 

@@ -1,12 +1,13 @@
 // The key T in a plain race has one owner: the time of day. The camera's
-// follow-the-opponent acts on a key only when the player binds one (T
-// before served it only while bound to no action); binding T to it takes T
-// from the time of day, so one press never moves both.
+// follow-the-opponent has no key until the player binds one; binding T to
+// it takes T from the time of day, so one press never moves both, and a
+// page holding the keyboard keeps T from either.
 #include "../car/CarRace.h"
 
 #include "Camera/YelkCameraRig.h"
 #include "EngineUtils.h"
 #include "Environment/YelkEnvironment.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkInputConfig.h"
 
 TEST_F(PawnTest, InAPlainRaceTMovesOnlyItsOneOwner)
@@ -39,6 +40,15 @@ TEST_F(PawnTest, InAPlainRaceTMovesOnlyItsOneOwner)
 	EXPECT_NE(After, Before);
 	EXPECT_FALSE(Rig->bFollowOpponent) << "the camera does not act on the time of day's key";
 	EXPECT_EQ(Rig->GetMode(), Mode);
+
+	// A page holding the keyboard (the pause page, the chat) keeps T from the
+	// time of day: a T typed there changes nothing.
+	{
+		FYelkFocusHold Page;
+		Page.Take(EYelkFocusKind::Page);
+		TapT();
+		EXPECT_EQ(Environment->TimeOfDay, After);
+	}
 
 	// T bound to following the opponent: it leaves the time of day.
 	FYelkInputConfig& Input = FYelkInputConfig::Get();
