@@ -21,11 +21,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "records/world.hpp"
 #include "rigid/body_desc.hpp"
 #include "rigid/rigid_world.hpp"
 #include "rivlox/session.hpp"
 #include "support/sample_files.hpp"
-#include "world/world.hpp"
 
 namespace {
 

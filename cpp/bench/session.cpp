@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace {
 

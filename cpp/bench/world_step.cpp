@@ -59,21 +59,22 @@
 #include <string>
 #include <vector>
 
-#include "collision/world_queries.hpp"
+#include "classic/exact_buffers.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
-#include "race/race_files.hpp"
 #include "race/race_settings.hpp"
-#include "race/race_start.hpp"
-#include "race/reference_file.hpp"
+#include "race/runner_files.hpp"
+#include "records/car_mirror.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/image.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_setup.hpp"
 #include "support/sample_files.hpp"
-#include "world/car_mirror.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
 
 // Heap allocations of the whole program, counted for the allocation counters.
 namespace {

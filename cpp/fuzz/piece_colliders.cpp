@@ -16,10 +16,10 @@
 #include <memory>
 #include <string_view>
 
-#include "collision/world_queries.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/json.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace {
 

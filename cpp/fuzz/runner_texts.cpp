@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "race/input_script.hpp"
-#include "race/reference_file.hpp"
+#include "race/reference_write.hpp"
 #include "race/settings_changes.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/mode_settings.hpp"
+#include "rivlox/reference_file.hpp"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "records/world.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
 #include "sample_data/sample_parts.hpp"
-#include "world/world.hpp"
 
 namespace {
 

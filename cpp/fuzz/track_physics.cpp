@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "collision/phys_collider.hpp"
-#include "collision/world_queries.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/json.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -1,27 +1,14 @@
 # The race runner: yelk_race.cpp with its parts under race/.
 #
-#   yelk_race_start  starting a race from the data root (a core start from the
-#                    track file and the cars, a snapshot start), the race
-#                    settings, the reference file and the start and run of a
-#                    reference replay: the one implementation that the runner
-#                    and the game's simulation bridge (YelkCore) both link
-#   yelk_race_parts  the rest of the runner (command line, input scripts,
-#                    reports, the reference check), so that the
-#                    reference-replay tests use the same parts as the tool
-set(YELK_RACE_START_SOURCES
-  data_files.cpp message_text.cpp race_drive.cpp race_files.cpp race_settings.cpp race_start.cpp
-  reference_file.cpp reference_start.cpp settings_changes.cpp)
-list(TRANSFORM YELK_RACE_START_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/race/)
-add_library(yelk_race_start STATIC ${YELK_RACE_START_SOURCES})
-target_include_directories(yelk_race_start PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(yelk_race_start PUBLIC rivlox)
-yelk_warnings(yelk_race_start)
-yelk_deterministic(yelk_race_start)
-
+#   yelk_race_parts  the runner's own parts (command line, race settings,
+#                    driving a race, input scripts, reports, the reference
+#                    check) on the core's race start (rivlox/race_start.hpp,
+#                    the one start the runner and the game share), so that
+#                    the reference-replay tests use the same parts as the tool
 file(GLOB YELK_RACE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/race/*.cpp)
-list(REMOVE_ITEM YELK_RACE_SOURCES ${YELK_RACE_START_SOURCES})
 add_library(yelk_race_parts STATIC ${YELK_RACE_SOURCES})
-target_link_libraries(yelk_race_parts PUBLIC yelk_race_start)
+target_include_directories(yelk_race_parts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(yelk_race_parts PUBLIC rivlox)
 yelk_warnings(yelk_race_parts)
 yelk_deterministic(yelk_race_parts)
 

@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "race/message_text.hpp"
 #include "race/race_commands.hpp"
 #include "race/race_options.hpp"
+#include "rivlox/message_text.hpp"
 
 #ifndef YELK_SOURCE_DIR
 #define YELK_SOURCE_DIR ""

@@ -319,7 +319,7 @@ inline constexpr DsField<CarRecord, std::uint16_t> kLastSpeed{46};       // car_
 inline constexpr DsField<CarRecord, std::uint16_t> kGearRatio{48};       // car_gearratio
 inline constexpr DsField<CarRecord, std::uint16_t> kGearRatioShr8{50};   // car_gearratioshr8
 inline constexpr DsField<CarRecord, std::int16_t> kKnobX{52};            // car_knob_x
-inline constexpr DsField<CarRecord, std::int16_t> kWheelAngle{54};       // car_36MwhlAngle
+inline constexpr DsField<CarRecord, std::int16_t> kWheelAngle{54};       // car_wheelAngle
 inline constexpr DsField<CarRecord, std::int16_t> kKnobY{56};            // car_knob_y
 inline constexpr DsField<CarRecord, std::int16_t> kKnobX2{58};           // car_knob_x2
 inline constexpr DsField<CarRecord, std::int16_t> kKnobY2{60};           // car_knob_y2

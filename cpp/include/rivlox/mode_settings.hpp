@@ -73,8 +73,8 @@ struct BikeControlRecord {
 // name, except `float_` ("float", a keyword here) and the grouped fields noted.
 struct ModeSettings : TuningValues {
     bool on = false;          // the new mode is on; off: the full text is only "on"
-    bool float_ = false;      // "float": new physics for the player's car
-    bool floatOpp = false;    // new physics for the opponent
+    bool float_ = false;      // "float": the default car model for the player's car
+    bool floatOpp = false;    // the default car model for the opponent
     bool body = false;        // body contact: the nose lifts instead of cutting in
     bool lt = false;          // load transfer
     bool wg = false;          // wheel grip per wheel and axle

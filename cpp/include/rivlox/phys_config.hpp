@@ -53,7 +53,7 @@ struct SimTuning {
 };
 
 struct PhysConfig : TuningValues {
-    bool tm = true;         // tyre model: the new physics instead of the classic model
+    bool tm = true;         // tyre model: the default car model instead of the classic model
     bool lt = true;         // load transfer
     bool wg = true;         // wheel grip per wheel and axle
     bool df = true;         // downforce

@@ -29,7 +29,7 @@
 namespace rivlox {
 
 // The whole simulated state of one race; internal to the core. Code that reads
-// its records includes "world/world.hpp" from the core's internal headers.
+// its records includes "records/world.hpp" from the core's internal headers.
 struct World;
 
 // Start images of this many bytes or fewer are refused.
@@ -66,11 +66,6 @@ struct OpponentInfo {
     std::int32_t gapFrames = 0;  // positive: the player is behind
     std::int32_t playerFinishFrame = -1;
 };
-
-// Reads the whole file into `out` (appending); false, `out` untouched, when
-// it cannot be opened or read, or is no regular file (a named pipe, a device
-// or a folder is refused without waiting for a writer).
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out);
 
 class Session {
 public:
@@ -137,9 +132,6 @@ public:
     // fewer (nothing changes) or when the world build fails (no World then).
     bool start(const std::vector<std::uint8_t>& image, const std::string& layer, const std::string& settings,
                std::string* error = nullptr);
-    // Reads the image and, when the path is not empty, the layer file, then starts.
-    bool start_from_files(const std::string& imagePath, const std::string& layerPath, const std::string& settings,
-                          std::string* error = nullptr);
     // Rebuilds the World from the stored start image and texts, resets the
     // race record and sets `warnings`. Throws on failure; the session then
     // has no World, an empty race record and no warnings.

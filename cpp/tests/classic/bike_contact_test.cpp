@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "classic/tile_grid.hpp"
+#include "contact/bike_contact.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world_callbacks.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "classic/car_pair.hpp"
 #include "classic_track_fixture.hpp"
-#include "world/car_mirror.hpp"
+#include "records/car_mirror.hpp"
 
 namespace rivlox {
 namespace {
@@ -173,7 +173,7 @@ TEST(ResolveCarPairContact, CrashAboveTheLimitAndBounceBelowIt) {
     EXPECT_EQ(ds_get(crash.world->memory, ds::kPlayerRecord[car_record::kCrashBmpFlag]), 1);
     EXPECT_EQ(crash.car.carPosition[0], 63000);  // back to the start of the sub-step
     EXPECT_EQ(crash.car.carAngles[0], 5);
-    EXPECT_EQ(crash.car.car_36MwhlAngle, -512);
+    EXPECT_EQ(crash.car.car_wheelAngle, -512);
 
     ContactFixture bounce(6, 8, 20);
     bounce.car.car_speed2 = 8 * 256;

@@ -1,4 +1,4 @@
-#include "classic/classic_geometry.hpp"
+#include "records/classic_geometry.hpp"
 
 #include <gtest/gtest.h>
 

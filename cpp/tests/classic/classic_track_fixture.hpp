@@ -9,7 +9,7 @@
 
 #include "classic/classic_surface.hpp"
 #include "classic_fixture.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox::test {
 

@@ -18,8 +18,6 @@ TEST(ClassicTrig, SineFollowsTheFourQuadrantsOfTheTable) {
         {384, 11585}, {640, -11585}, {896, -11585}, {-256, -16384}, {1024 + 256, 16384},
     };
     for (const Case& c : cases) EXPECT_EQ(classic_sin(mem, c.angle), c.expected) << c.angle;
-    EXPECT_EQ(classic_cos(mem, 0), 16384);
-    EXPECT_EQ(classic_cos(mem, 512), -16384);
 }
 
 TEST(ClassicTrig, ArcTangentOctantsAndTheZeroVector) {

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "classic/classic_surface.hpp"
+#include "classic/element_mesh.hpp"
+#include "classic/exact_buffers.hpp"
 #include "classic_track_fixture.hpp"
 #include "collision/builtin_shapes.hpp"
-#include "collision/element_mesh.hpp"
-#include "collision/world_queries.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/json.hpp"
 
 namespace rivlox {

@@ -6,8 +6,8 @@
 
 #include "classic/car_pair.hpp"
 #include "classic_track_fixture.hpp"
-#include "world/car_mirror.hpp"
-#include "world/car_state.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_state.hpp"
 
 namespace rivlox {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classic_track_fixture.hpp"
-#include "scene/custom_scene.hpp"
+#include "records/custom_scene.hpp"
 
 namespace rivlox {
 namespace {

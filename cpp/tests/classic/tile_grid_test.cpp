@@ -7,8 +7,8 @@
 #include "classic_track_fixture.hpp"
 #include "collision/track_collider.hpp"
 #include "math/vec_math.hpp"
+#include "records/custom_scene.hpp"
 #include "rivlox/json.hpp"
-#include "scene/custom_scene.hpp"
 
 namespace rivlox {
 namespace {

@@ -1,4 +1,4 @@
-#include "collision/world_queries.hpp"
+#include "records/world_queries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "classic/classic_track_fixture.hpp"
 #include "collider_fixture.hpp"
+#include "records/custom_scene.hpp"
+#include "records/terrain_grid.hpp"
 #include "rivlox/json.hpp"
-#include "scene/custom_scene.hpp"
 #include "scene/scene_load.hpp"
-#include "scene/terrain_grid.hpp"
 
 namespace rivlox {
 namespace {

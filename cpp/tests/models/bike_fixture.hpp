@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "models/bike_model.hpp"
+#include "bike/bike_model.hpp"
 
 namespace bike_test {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
+#include "records/car_state.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace {
 

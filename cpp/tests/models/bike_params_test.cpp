@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/bike_model.hpp"
+#include "bike/bike_model.hpp"
 
 namespace {
 

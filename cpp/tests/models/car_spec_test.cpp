@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "math/vec_math.hpp"
-#include "models/car_spec.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
 
 namespace {
 

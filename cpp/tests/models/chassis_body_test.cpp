@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/chassis_body.hpp"
+#include "vehicle/chassis_body.hpp"
 
 namespace rivlox {
 namespace {

@@ -2,10 +2,10 @@
 // rest hold, soft ground, bounds, speed words and the guards on bad state.
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
+#include "chassis/chassis_telemetry.hpp"
 #include "models/chassis_rig.hpp"
-#include "models/chassis_telemetry.hpp"
-#include "models/world_step_models.hpp"
+#include "vehicle/car_models.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(ChassisFrame, AFrozenStartKeepsOnlyTheForwardMotion) {
     a.car.chassisVelocity = Vec3{3, 0, 4};
     a.car.chassisAngularVelocity = Vec3{0.1, 0.2, 0.3};
     a.run();
-    EXPECT_NEAR(a.car.car_36MwhlAngle, 0, 1e-9) << "no sideways motion left";
+    EXPECT_NEAR(a.car.car_wheelAngle, 0, 1e-9) << "no sideways motion left";
 }
 
 TEST(ChassisFrame, SpeedWordsNeverExceed62720) {
@@ -128,7 +128,7 @@ TEST(ChassisFrame, TheCopiesOfACallMatchTheCarUntilTheClassicLogicMovesIt) {
     a.car.carPosition[0] += 1;
     EXPECT_TRUE(chassis_copies_differ(a.car));
     a.run();
-    a.car.car_36MwhlAngle = NAN;
+    a.car.car_wheelAngle = NAN;
     EXPECT_TRUE(chassis_copies_differ(a.car)) << "a NaN counts as different";
 }
 

@@ -2,9 +2,9 @@
 // rows, and the telemetry record's layout.
 #include <gtest/gtest.h>
 
+#include "chassis/chassis_telemetry.hpp"
 #include "classic/classic_car.hpp"
 #include "models/chassis_rig.hpp"
-#include "models/chassis_telemetry.hpp"
 
 namespace {
 

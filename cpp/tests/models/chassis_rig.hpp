@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "models/car_spec.hpp"
-#include "models/chassis_model.hpp"
+#include "chassis/chassis_model.hpp"
 #include "models/tyre_world_fixture.hpp"
+#include "records/car_spec.hpp"
 #include "support/world_step_fixture.hpp"
 
 namespace chassis_test {

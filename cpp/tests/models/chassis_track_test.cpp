@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chassis/chassis_telemetry.hpp"
 #include "math/vec_math.hpp"
-#include "models/chassis_telemetry.hpp"
 #include "support/world_step_fixture.hpp"
 
 namespace {

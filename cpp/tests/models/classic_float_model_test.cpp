@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "collision/world_queries.hpp"
-#include "models/car_models.hpp"
+#include "records/car_state.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace {
 

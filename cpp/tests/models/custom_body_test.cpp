@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
-#include "models/car_spec.hpp"
-#include "models/custom_body_rollover.hpp"
-#include "models/world_step_models.hpp"
+#include "records/car_spec.hpp"
 #include "rivlox/det_math.hpp"
+#include "scene/body_support.hpp"
 #include "tyre_world_fixture.hpp"
+#include "vehicle/car_models.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "models/drivetrain.hpp"
-#include "models/integrate_wheels.hpp"
-#include "models/tyre_force.hpp"
-#include "models/world_step_models.hpp"
+#include "drivetrain/drivetrain.hpp"
+#include "drivetrain/integrate_wheels.hpp"
 #include "rivlox/det_math.hpp"
 #include "tyre_world_fixture.hpp"
+#include "tyres/tyre_force.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 
@@ -233,9 +233,9 @@ TEST(SolveWheelForces, AZeroEngineOrWheelInertiaMakesNoZeroPivot) {
     for (double d : r.delta) EXPECT_TRUE(std::isfinite(d));
 }
 
-// Whole sub-steps of the wheel level ("sim" on), through the new physics.
+// Whole sub-steps of the wheel level ("sim" on), through the default model.
 void sim_step(World& w, CarState& car, int inputBits, double S = 0.1) {
-    update_car_new_physics(world_step_test::player_sub_step(w, car, S, 20, inputBits));
+    update_car_default_model(world_step_test::player_sub_step(w, car, S, 20, inputBits));
 }
 
 // Held on, the brake pedal stops the car and then, below 128 speed units,
@@ -268,7 +268,7 @@ TEST(IntegrateWheels, HoldingTheBrakeAtAStandstillStopsCarAndWheels) {
     car.brakeRamp = OptDouble{true, 1.0};
     car.reversing = 1;  // stopping from reverse: the throttle brakes
     car.forwardSpeed.value = -0.17;
-    car.car_36MwhlAngle = 512;
+    car.car_wheelAngle = 512;
     sim_step(*w, car, kThrottle);
     EXPECT_EQ(car.forwardSpeed.value, 0);
     EXPECT_EQ(car.car_speed2, 0);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "drivetrain/pedal_speed_change.hpp"
 #include "math/vec_math.hpp"
-#include "models/car_models.hpp"
-#include "models/vehicle_helpers.hpp"
+#include "records/car_state.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace {
 

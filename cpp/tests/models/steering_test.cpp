@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "models/steering.hpp"
+#include "car/steering.hpp"
+#include "records/car_state.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
 
 namespace {
 

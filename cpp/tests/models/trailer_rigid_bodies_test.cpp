@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "math/vec_math.hpp"
-#include "models/trailer_body.hpp"
-#include "models/trailer_rigid_bodies.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rigid/rigid_world.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "trailer/trailer_body.hpp"
+#include "trailer/trailer_rigid_bodies.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "collision/world_queries.hpp"
-#include "models/trailer_hitch.hpp"
-#include "models/world_step_models.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "vehicle/trailer_hitch.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "math/vec_math.hpp"
-#include "models/trailer_body.hpp"
-#include "models/trailer_hitch.hpp"
-#include "models/trailer_solver.hpp"
-#include "models/vehicle_desc.hpp"
-#include "models/world_step_models.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_desc.hpp"
+#include "records/world.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "trailer/trailer_body.hpp"
+#include "trailer/trailer_solver.hpp"
+#include "vehicle/trailer_hitch.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Worked values of the tyre model, the new physics and the tow hitch in one
+// Worked values of the tyre model, the default model and the tow hitch in one
 // table: the tyre choice's grip factors, the top speed and the drift angle of
 // a slow car, the hitch behind the car's boxes, the nose load on the wheels
 // and the trailer's articulation limit.
@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "models/trailer_hitch.hpp"
-#include "models/tyre_force.hpp"
-#include "models/world_step_models.hpp"
 #include "tyre_world_fixture.hpp"
+#include "tyres/tyre_force.hpp"
+#include "vehicle/trailer_hitch.hpp"
+#include "vehicle/world_step_models.hpp"
 
 namespace {
 
@@ -38,21 +38,21 @@ void grip_cases(std::vector<Case>& out) {
     }
 }
 
-// The new physics' write-back of a car coasting at `mps` m/s straight on.
+// The default model' write-back of a car coasting at `mps` m/s straight on.
 CarState coasting(double mps) {
     auto w = tyre_world();
     CarState car = rolling_car(std::fabs(mps) / 0.00174625);
     car.forwardSpeed.value = mps;
     car.reversing = mps < 0 ? 1 : 0;
     car.car_sumSurfAllWheels = 0;  // in the air: the velocity is kept as it is
-    update_car_new_physics(world_step_test::player_sub_step(*w, car, 0.1));
+    update_car_default_model(world_step_test::player_sub_step(*w, car, 0.1));
     return car;
 }
 
 void write_back_cases(std::vector<Case>& out) {
     out.push_back({"above 245 mph the speed is stored as 62720", coasting(120).car_speed2, 62720});
-    out.push_back({"a slow car going forwards drifts 0", coasting(0.04).car_36MwhlAngle, 0});
-    out.push_back({"a slow car going backwards drifts 512", coasting(-0.04).car_36MwhlAngle, 512});
+    out.push_back({"a slow car going forwards drifts 0", coasting(0.04).car_wheelAngle, 0});
+    out.push_back({"a slow car going backwards drifts 512", coasting(-0.04).car_wheelAngle, 512});
 }
 
 void hitch_cases(std::vector<Case>& out) {

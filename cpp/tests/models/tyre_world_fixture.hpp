@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace tyre_test {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "models/car_models.hpp"
 #include "opponent_fixture.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

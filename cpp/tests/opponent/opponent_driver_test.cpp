@@ -6,10 +6,10 @@
 
 #include "opponent/opponent_driver.hpp"
 #include "opponent_fixture.hpp"
+#include "records/world.hpp"
 #include "rivlox/state_hash.hpp"
 #include "rivlox/track_check.hpp"
 #include "start/game_state.hpp"
-#include "world/world.hpp"
 #include "world/world_step.hpp"
 
 namespace rivlox::opponent_test {

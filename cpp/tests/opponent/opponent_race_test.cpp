@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "opponent_fixture.hpp"
+#include "records/world.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {

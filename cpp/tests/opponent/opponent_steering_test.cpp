@@ -7,8 +7,8 @@
 #include "classic/classic_trig.hpp"
 #include "opponent/opponent_driver.hpp"
 #include "opponent_fixture.hpp"
+#include "records/world.hpp"
 #include "start/game_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::opponent_test {
 namespace {
@@ -20,7 +20,8 @@ constexpr const char* kCalm = R"({"crash":1,"noCars":true})";
 // (the opponent faces +z at heading 0; angles grow towards +x).
 Point ahead_of(const Image& m, int angle, int distance) {
     const Point o = car_position(m, kOpp);
-    return Point{o.x + distance * classic_sin(m, angle) / 16384, -1, o.z + distance * classic_cos(m, angle) / 16384};
+    return Point{o.x + distance * classic_sin(m, angle) / 16384, -1,
+                 o.z + distance * classic_sin(m, angle + 256) / 16384};
 }
 
 struct SteeringRace {
@@ -115,7 +116,7 @@ TEST(OpponentSteering, AWideAngleRetargetsOnceThenClamps) {
         const Point o = car_position(m, kOpp);
         place_car(m, kOpp,
                   Point{next.x - 1000 * classic_sin(m, c.second) / 16384, o.y,
-                        next.z - 1000 * classic_cos(m, c.second) / 16384});
+                        next.z - 1000 * classic_sin(m, c.second + 256) / 16384});
         const Point aim = ahead_of(m, c.first, 1000);
         write_point(m, kOppAim, aim);
 

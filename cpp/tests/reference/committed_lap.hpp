@@ -10,9 +10,9 @@
 
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
-#include "race/race_files.hpp"
 #include "race/race_settings.hpp"
-#include "race/race_start.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/session.hpp"
 
 struct CommittedLap {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "race/race_files.hpp"
-#include "race/race_start.hpp"
-#include "race/reference_file.hpp"
 #include "rivlox/det_math.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "race/reference_file.hpp"
+#include "race/reference_write.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/replay_run.hpp"
 
 namespace {

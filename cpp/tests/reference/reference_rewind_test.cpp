@@ -14,11 +14,12 @@
 
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
-#include "race/race_files.hpp"
 #include "race/race_settings.hpp"
-#include "race/race_start.hpp"
-#include "race/reference_file.hpp"
+#include "race/runner_files.hpp"
 #include "reference_names.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 

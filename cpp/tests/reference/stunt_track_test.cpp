@@ -18,9 +18,9 @@
 #include "committed_lap.hpp"
 #include "race/input_script.hpp"
 #include "race/race_drive.hpp"
-#include "race/race_files.hpp"
 #include "race/race_settings.hpp"
-#include "race/race_start.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/session.hpp"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/mode_settings.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

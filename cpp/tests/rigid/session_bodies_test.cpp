@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "records/rigid_world_reset.hpp"
+#include "records/world.hpp"
 #include "rigid/rigid_fixture.hpp"
-#include "rigid/world_rigid.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
+#include "world/world_rigid.hpp"
 
 namespace rivlox {
 namespace {

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "classic/classic_surface.hpp"
+#include "records/world.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
 #include "scene/piece_surface.hpp"
 #include "scene/scene_load.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "collision/shape_mesh.hpp"
+#include "records/world.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "scene/plane_record.hpp"
 #include "scene/scene_load.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/memory_map.hpp"
 #include "scene/scene_load.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/session.hpp"
 #include "scene/scene_load.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "collision/builtin_shapes.hpp"
 #include "collision/shape_queries.hpp"
+#include "records/world.hpp"
 #include "session_fixture.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

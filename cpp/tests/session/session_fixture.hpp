@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::test {
 

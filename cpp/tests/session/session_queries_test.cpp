@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "session/car_pose_build.hpp"
 #include "session_fixture.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/memory_map.hpp"
 #include "session_fixture.hpp"
 #include "support/deep_hash.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
+#include "session/session_files.hpp"
 #include "session_fixture.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {
@@ -171,22 +172,22 @@ protected:
 TEST_F(SessionFiles, StartsFromTheImageAndTheLayer) {
     Session s;
     std::string error;
-    ASSERT_TRUE(s.start_from_files(image, layer, "", &error)) << error;
+    ASSERT_TRUE(start_from_files(s, image, layer, "", &error)) << error;
     ASSERT_TRUE(s.world->sceneJson);
     ASSERT_TRUE(s.world->terrainGrid);
     EXPECT_EQ(s.world->terrainGrid->heights.size(), 2u);
 
     Session t;
-    ASSERT_TRUE(t.start_from_files(image, "", "", &error)) << "an empty layer path reads only the image";
+    ASSERT_TRUE(start_from_files(t, image, "", "", &error)) << "an empty layer path reads only the image";
     EXPECT_TRUE(t.layerJson.empty());
 }
 
 TEST_F(SessionFiles, UnreadableFilesNameTheirPath) {
     Session s;
     std::string error;
-    EXPECT_FALSE(s.start_from_files(dir + "missing.mem", layer, "", &error));
+    EXPECT_FALSE(start_from_files(s, dir + "missing.mem", layer, "", &error));
     EXPECT_EQ(error, "nelze číst " + dir + "missing.mem");
-    EXPECT_FALSE(s.start_from_files(image, dir + "missing.layer.json", "", &error));
+    EXPECT_FALSE(start_from_files(s, image, dir + "missing.layer.json", "", &error));
     EXPECT_EQ(error, "nelze číst " + dir + "missing.layer.json");
     EXPECT_FALSE(s.world);
 
@@ -205,9 +206,9 @@ TEST_F(SessionFiles, RefusesWhatIsNoRegularFile) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     Session s;
     std::string error;
-    EXPECT_FALSE(s.start_from_files(image, pipe, "", &error));
+    EXPECT_FALSE(start_from_files(s, image, pipe, "", &error));
     EXPECT_EQ(error, "nelze číst " + pipe);
-    EXPECT_FALSE(s.start_from_files("/dev/zero", layer, "", &error));
+    EXPECT_FALSE(start_from_files(s, "/dev/zero", layer, "", &error));
     EXPECT_EQ(error, "nelze číst /dev/zero");
     for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null"), std::string("/")}) {
         std::vector<std::uint8_t> bytes = {9};

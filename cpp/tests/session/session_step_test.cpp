@@ -1,10 +1,10 @@
 // Stepping: keyframes, analog inputs, bike control and the swapped block.
 #include <gtest/gtest.h>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "session/analog_input.hpp"
 #include "session_fixture.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 namespace {

@@ -19,10 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "opponent/opponent_fixture.hpp"
+#include "records/world.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collision/element_mesh.hpp"
+#include "classic/element_mesh.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox::test {
 
@@ -220,7 +220,7 @@ void Hasher::add(const CarState& c) {
                            c.car_knob_y,
                            c.car_knob_x2,
                            c.car_knob_y2,
-                           c.car_36MwhlAngle,
+                           c.car_wheelAngle,
                            c.car_steeringAngle,
                            c.car_angle_z,
                            c.car_40MfrontWhlAngle,

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "records/sub_step_context.hpp"
+#include "records/world.hpp"
 #include "rivlox/memory_map.hpp"
 #include "rivlox/phys_config.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
 #include "support/sample_files.hpp"
-#include "world/sub_step_context.hpp"
-#include "world/world.hpp"
 
 namespace world_step_test {
 
@@ -71,7 +71,7 @@ inline void place_player(Image& m, std::int32_t x, std::int32_t y, std::int32_t 
     ds_set(m, player[car_record::kSpeed2], std::uint16_t(speed));
 }
 
-// The settings of the classic model: the new physics off.
+// The settings of the classic model: the default model off.
 inline const std::string kClassicSettings = R"({"tm":false})";
 
 inline void start_sample(rivlox::Session& s, const std::string& track = "VELKA", const std::string& car = "ZUBR",

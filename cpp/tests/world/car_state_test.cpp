@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "models/vehicle_desc.hpp"
-#include "world/car_mirror.hpp"
-#include "world/car_state.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_desc.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {

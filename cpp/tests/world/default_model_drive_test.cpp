@@ -1,4 +1,4 @@
-// The default car model (the new physics with its simple tyre model, "tm"
+// The default car model (with its simple tyre model, "tm"
 // on) driven over the sample tracks through the session at 50 sub-steps a
 // frame, the game's rate: steering and self-centring, sliding past the grip
 // limit, braking to a stop, the driving aids, and custom bodies of three and
@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ struct Race {
         f.mph = t.speedMph;
         f.steer = t.steer;
         f.crash = t.crash != 0;
-        f.drift = car.car_36MwhlAngle;
+        f.drift = car.car_wheelAngle;
         f.slip = s.world->maxWheelSlip;
         f.sliding = car.car_slidingFlag != 0;
         f.forwardSpeed = car.forwardSpeed.value;

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "records/state_hash_cache.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/state_hash_cache.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {

@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "chassis/chassis_telemetry.hpp"
 #include "math/vec_math.hpp"
-#include "models/chassis_telemetry.hpp"
-#include "models/trailer_body.hpp"
-#include "models/trailer_hitch.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/state_hash.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
+#include "trailer/trailer_body.hpp"
+#include "vehicle/trailer_hitch.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/phys_config.hpp"
-#include "world/world.hpp"
 
 namespace rivlox::test {
 

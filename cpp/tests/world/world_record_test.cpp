@@ -1,9 +1,10 @@
 // Construction, copying and the per-run resets of a World.
 #include <gtest/gtest.h>
 
-#include "world/world.hpp"
-#include "world/world_callbacks.hpp"
-#include "world/world_services.hpp"
+#include "classic/exact_buffers.hpp"
+#include "records/world.hpp"
+#include "world/rigid_ground_query.hpp"
+#include "world/scene_reset.hpp"
 #include "world_fixture.hpp"
 
 namespace rivlox {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "records/car_mirror.hpp"
 #include "rivlox/session.hpp"
 #include "support/world_step_fixture.hpp"
-#include "world/car_mirror.hpp"
 #include "world/event_history.hpp"
 #include "world/world_step.hpp"
 

@@ -33,7 +33,7 @@
 #include <array>
 #include <charconv>
 
-#include "message_text.hpp"
+#include "rivlox/message_text.hpp"
 
 namespace race {
 

@@ -7,16 +7,18 @@
 #include <string_view>
 #include <system_error>
 
-#include "data_files.hpp"
 #include "input_script.hpp"
-#include "message_text.hpp"
 #include "race_drive.hpp"
-#include "race_files.hpp"
 #include "race_report.hpp"
 #include "reference_check.hpp"
-#include "reference_file.hpp"
+#include "reference_write.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/state_hash.hpp"
+#include "runner_files.hpp"
 
 namespace race {
 

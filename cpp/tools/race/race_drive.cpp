@@ -1,10 +1,10 @@
-// The live race session, frame stepping and the timed replay check.
+// The live race session, frame stepping and the replay check.
 #include "race_drive.hpp"
 
 #include <chrono>
 #include <exception>
 
-#include "message_text.hpp"
+#include "rivlox/message_text.hpp"
 #include "rivlox/state_hash.hpp"
 
 namespace race {
@@ -51,19 +51,6 @@ std::vector<std::uint32_t> drive_race(rivlox::Session& session, const std::vecto
         if (onFrame) onFrame(std::int32_t(f), inputs[f], hash);
     }
     return hashes;
-}
-
-void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
-                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
-                      const rivlox::FixedPhysics& fixed) {
-    const auto begin = std::chrono::steady_clock::now();
-    try {
-        check.run = rivlox::run_replay(session, rpl, rpx, trig, -1, fixed);
-    } catch (const std::exception& e) {
-        check.run = rivlox::ReplayRun{};
-        check.run.error = utf8_message(e.what());
-    }
-    check.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>& rpl,

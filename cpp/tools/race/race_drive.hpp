@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "race_settings.hpp"
-#include "race_start.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_race.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 
@@ -32,23 +33,12 @@ using FrameCallback = std::function<void(std::int32_t frame, std::uint8_t input,
 std::vector<std::uint32_t> drive_race(rivlox::Session& session, const std::vector<std::uint8_t>& inputs,
                                       const rivlox::ModeSettings& settings, const FrameCallback& onFrame = {});
 
-// A replay run on a fresh session started from `start` with an empty
-// settings text, timed, with the fixed physics keys `fixed` (those of the
-// race it checks). Exceptions of the core's step are turned into the run's
-// error.
-struct ReplayCheck {
-    bool started = false;
-    std::string startError;
-    rivlox::ReplayRun run;
-    double seconds = 0.0;
-};
+// A timed replay run (`run_timed_replay`) on a fresh session started from
+// `start` with an empty settings text, with the fixed physics keys `fixed`
+// (those of the race it checks).
 ReplayCheck check_replay(const RaceStart& start, const std::vector<std::uint8_t>& rpl,
                          const std::vector<std::uint8_t>& rpx, int trig,
                          const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
-// The same on a session the caller started.
-void run_timed_replay(rivlox::Session& session, const std::vector<std::uint8_t>& rpl,
-                      const std::vector<std::uint8_t>& rpx, int trig, ReplayCheck& check,
-                      const rivlox::FixedPhysics& fixed = rivlox::FixedPhysics{});
 
 // Whether the replay `rpl` with `rpx` runs on a session started from `start`:
 // the replay run's own checks (the new mode with the floating-point physics,

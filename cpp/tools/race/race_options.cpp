@@ -3,10 +3,10 @@
 
 #include <charconv>
 
-#include "data_files.hpp"
-#include "message_text.hpp"
-#include "race_start.hpp"
 #include "reference_check.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_start.hpp"
 
 namespace race {
 
@@ -178,7 +178,7 @@ Start options:
   --opp-car ID       the opponent's car (default SRNA)
   --settings FILE    race-mode settings JSON, at most 1 MiB, over the runner's
                      defaults (the core's defaults at 1000 Hz, 50 sub-steps per
-                     frame: the default car model, the new physics with its
+                     frame: the default car model, the default model with its
                      tyre model "tm" on); "on" and "float" must stay true, and
                      settings the race cannot follow as written are named in
                      a warning. The runner fixes the physics keys no replay

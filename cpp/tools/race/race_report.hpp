@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reference_file.hpp"
+#include "rivlox/reference_file.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"

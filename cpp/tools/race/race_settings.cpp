@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "message_text.hpp"
 #include "rivlox/json.hpp"
+#include "rivlox/message_text.hpp"
 #include "rivlox/replay_file.hpp"
 #include "settings_changes.hpp"
 

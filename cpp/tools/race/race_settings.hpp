@@ -27,7 +27,7 @@ struct RaceSettings {
 std::string fixed_physics_text(const rivlox::FixedPhysics& fixed);
 
 // The runner's defaults: the core's default settings at the runner's rate,
-// so that the car runs on the default model, the new physics with its tyre
+// so that the car runs on the default model, the default model with its tyre
 // model ("tm" on); with `classic` the tyre model is off and the car runs on
 // the classic model in floating point. Then every key of the JSON text
 // `json` over them (an empty or blank text keeps the defaults). False with `error` =

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "message_text.hpp"
-#include "race_files.hpp"
 #include "race_report.hpp"
-#include "reference_start.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/reference_race.hpp"
 #include "rivlox/replay_file.hpp"
 
 namespace race {

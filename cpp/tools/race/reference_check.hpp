@@ -9,7 +9,7 @@
 #include <string>
 
 #include "race_drive.hpp"
-#include "reference_file.hpp"
+#include "rivlox/reference_file.hpp"
 
 namespace race {
 

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "message_text.hpp"
+#include "rivlox/message_text.hpp"
 
 namespace race {
 

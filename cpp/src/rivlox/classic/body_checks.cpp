@@ -7,9 +7,9 @@
 #include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -34,7 +34,7 @@ void impact_response(MoveCarState& s) {
     if (best < 0) return;
     const WheelWall& rec = s.impacts[best];
     // Velocity in the car frame.
-    const double th = car.car_36MwhlAngle * kAngleToRadians;
+    const double th = car.car_wheelAngle * kAngleToRadians;
     double sth, cth;
     quick_sin_cos(th, sth, cth);
     const double vx = sth * (-car.car_speed2);
@@ -57,7 +57,7 @@ void impact_response(MoveCarState& s) {
     const double speed = std::sqrt(vx2 * vx2 + 0 + vz2 * vz2);
     car.car_speed = speed;
     car.car_speed2 = speed;
-    if (speed > 1) car.car_36MwhlAngle = quick_atan2(-vx2, vz2) / kAngleToRadians;
+    if (speed > 1) car.car_wheelAngle = quick_atan2(-vx2, vz2) / kAngleToRadians;
     // The forward speed after the hit, m/s.
     classic_set_impact_speed(car, vz2 * 0.44704 * 0.00390625);
     world.impactCount += 1;
@@ -325,7 +325,7 @@ void pose_custom_body(MoveCarState& s) {
     car.car_sumSurfRearWheels = rear;
     // Roll-over.
     if (classic_take_tip_over(car) && car.car_crashBmpFlag == 0) {
-        car.car_36MwhlAngle = 512;
+        car.car_wheelAngle = 512;
         crash_and_reload_car(s.world, s.record, car, kCarEventCrash);
     }
 }

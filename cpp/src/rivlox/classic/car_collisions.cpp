@@ -10,9 +10,9 @@
 #include "classic/classic_surface.hpp"
 #include "classic/classic_trig.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -220,13 +220,13 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
                                              car.carPosition[2] * 0.015625,
                                              car.carAngles[0],
                                              car.car_speed2,
-                                             car.car_36MwhlAngle,
+                                             car.car_wheelAngle,
                                              double(ds_get(mem, sim[sim_block::kWeight]))};
                 const CarCollisionRecord oth{other.carPosition[0] * 0.015625,
                                              other.carPosition[2] * 0.015625,
                                              other.carAngles[0],
                                              other.car_speed2,
-                                             other.car_36MwhlAngle,
+                                             other.car_wheelAngle,
                                              double(ds_get(mem, otherSim[sim_block::kWeight]))};
                 const double lx = oth.x - own.x, lz = oth.z - own.z;
                 const double len = std::sqrt(lx * lx + 0 + lz * lz);
@@ -330,7 +330,7 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
             if (resolve_car_pair_contact(ctx, point, ds::kElementPointShape) == 1) break;
             return;
         }
-        car.car_36MwhlAngle = car.car_36MwhlAngle - 512;
+        car.car_wheelAngle = car.car_wheelAngle - 512;
         c.crash_back_to_old_pose();
         return;
     }

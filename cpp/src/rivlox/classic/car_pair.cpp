@@ -2,7 +2,7 @@
 #include "classic/car_pair.hpp"
 
 #include "classic/classic_trig.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

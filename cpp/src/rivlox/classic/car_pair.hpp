@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "classic/classic_geometry.hpp"
+#include "records/classic_geometry.hpp"
 
 namespace rivlox {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "classic/classic_geometry.hpp"
+#include "records/classic_geometry.hpp"
 #include "rivlox/vec3.hpp"
 
 namespace rivlox {
@@ -30,7 +30,7 @@ struct CrashLevel {
 const CrashLevel* crash_level(int level);
 
 // Copies from the car's record into the live car state, in this order:
-// car_crashBmpFlag, car_speed, car_speed2, car_36MwhlAngle, field_CF and
+// car_crashBmpFlag, car_speed, car_speed2, car_wheelAngle, field_CF and
 // record byte 200. Nothing else of the state changes.
 void reload_car_fields(World& world, int record, CarState& car);
 
@@ -64,7 +64,7 @@ struct CarCollisionRecord {
     double z = 0;  // coarse
     double heading = 0;
     double speed2 = 0;      // car_speed2
-    double wheelAngle = 0;  // car_36MwhlAngle
+    double wheelAngle = 0;  // car_wheelAngle
     double weight = 0;      // unsigned word at simulation block + 2
 };
 // The classic speed and the travel-angle change of a velocity (a lateral,

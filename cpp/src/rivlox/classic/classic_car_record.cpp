@@ -6,9 +6,9 @@
 #include "classic/car_pair.hpp"
 #include "classic/classic_car.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -39,7 +39,7 @@ void reload_car_fields(World& world, int record, CarState& car) {
     car.car_crashBmpFlag = fresh.car_crashBmpFlag;
     car.car_speed = fresh.car_speed;
     car.car_speed2 = fresh.car_speed2;
-    car.car_36MwhlAngle = fresh.car_36MwhlAngle;
+    car.car_wheelAngle = fresh.car_wheelAngle;
     car.field_CF = fresh.field_CF;
     car.recordByte200 = fresh.recordByte200;
 }
@@ -155,7 +155,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
     const double aN = m * sn + o * cs;
 
     // Closing speed.
-    const double psi = car.car_36MwhlAngle * k;
+    const double psi = car.car_wheelAngle * k;
     const double s = car.car_speed2 * 0.00390625;
     const double v = quick_sin(psi) * (-s);
     const double w = quick_cos(psi) * s;
@@ -165,7 +165,7 @@ int resolve_car_pair_contact(CarContactContext& ctx, const ClassicPoint& obstacl
 
     // Crash.
     if (draw > row.crashLimit) {
-        car.car_36MwhlAngle -= 512;
+        car.car_wheelAngle -= 512;
         crash_and_reload_car(world, ctx.record, car, kCarEventCrash);
         restore_pose();
         store_car_state(world, ctx.record, car);

@@ -13,8 +13,8 @@
 
 #include <array>
 
+#include "records/sub_step_context.hpp"
 #include "rivlox/vec3.hpp"
-#include "world/sub_step_context.hpp"
 
 namespace rivlox {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "classic/classic_services.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
+#include "records/world.hpp"
 #include "scene/piece_surface.hpp"
-#include "scene/vehicle_def.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -1,7 +1,7 @@
 // The custom vehicle body of a car, as the classic car logic asks for it.
 #include "classic/classic_services.hpp"
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "classic/classic_geometry.hpp"
+#include "records/classic_geometry.hpp"
 #include "rivlox/memory_map.hpp"
 
 namespace rivlox {

@@ -23,8 +23,6 @@ std::int16_t classic_sin(const Image& mem, int angle) {
     }
 }
 
-std::int16_t classic_cos(const Image& mem, int angle) { return classic_sin(mem, angle + 256); }
-
 int classic_atan2(const Image& mem, int a, int b) {
     const int sa = std::int16_t(std::uint16_t(a));
     const int sb = std::int16_t(std::uint16_t(b));

@@ -17,9 +17,6 @@ namespace rivlox {
 // from the 16-bit table word.
 std::int16_t classic_sin(const Image& mem, int angle);
 
-// Cosine of a classic angle: classic_sin(angle + 256).
-std::int16_t classic_cos(const Image& mem, int angle);
-
 // Angle of the vector (a, b) measured from the b axis towards the a axis,
 // 1024 units per turn, in -512 .. 512. Both inputs are taken as signed
 // 16-bit values. (0, 0) gives 0.

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "classic/car_pair.hpp"
-#include "classic/classic_geometry.hpp"
 #include "classic/classic_trig.hpp"
+#include "records/classic_geometry.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -3,7 +3,7 @@
 
 #include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -7,8 +7,8 @@
 #include "classic/exact_element.hpp"
 #include "collision/shape_queries.hpp"
 #include "math/vec_math.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

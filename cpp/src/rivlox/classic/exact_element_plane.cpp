@@ -6,8 +6,8 @@
 
 #include "classic/classic_surface.hpp"
 #include "classic/exact_element.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -8,12 +8,12 @@
 
 #include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
+#include "classic/element_mesh.hpp"
 #include "classic/exact_element.hpp"
-#include "collision/element_mesh.hpp"
 #include "collision/shape_queries.hpp"
 #include "math/vec_math.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

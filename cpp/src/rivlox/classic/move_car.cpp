@@ -7,9 +7,9 @@
 #include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -103,7 +103,7 @@ void move_car(const SubStepContext& ctx) {
         s.P0[i] = s.P[i];
         if (s.e != 0) {
             const bool steered = s.body ? classic_body_wheel(*s.body, i).steer != 0 : i < 2;
-            const double h = (w != 0 && steered) ? car.car_36MwhlAngle - w : car.car_36MwhlAngle;
+            const double h = (w != 0 && steered) ? car.car_wheelAngle - w : car.car_wheelAngle;
             world.probeValuesA[i] = h;
             if (world.probeCounts[0] < i + 1) world.probeCounts[0] = i + 1;
             const Vec3 step = element_point_transform(world, car, s.M, -1, s.e, h);

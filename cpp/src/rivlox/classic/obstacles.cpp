@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "classic/car_pair.hpp"
-#include "classic/classic_geometry.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/classic_trig.hpp"
-#include "world/world.hpp"
+#include "records/classic_geometry.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -11,10 +11,10 @@
 
 #include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
-#include "collision/world_queries.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -2,11 +2,11 @@
 // height limits under a point of the classic track.
 #include <cstdint>
 
-#include "classic/classic_geometry.hpp"
 #include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/classic_trig.hpp"
-#include "world/world.hpp"
+#include "records/classic_geometry.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -12,10 +12,10 @@
 #include "collision/shape.hpp"
 #include "collision/track_contacts.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "scene/vehicle_def.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

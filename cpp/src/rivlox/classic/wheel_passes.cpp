@@ -8,9 +8,9 @@
 #include "classic/classic_scene_link.hpp"
 #include "classic/classic_surface.hpp"
 #include "math/vec_math.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -121,7 +121,7 @@ void wall_handling(MoveCarState& s, int i, bool& hit, bool& toGround) {
     // Speed response.
     double& timer = world.impactHoldOff[world.currentCar];
     if (car.car_speed2 > thr) {
-        car.car_36MwhlAngle = (right ? -a : a) * 2;
+        car.car_wheelAngle = (right ? -a : a) * 2;
         crash_and_reload_car(world, s.record, car, kCarEventCrash);
     } else if (s.modeValid && world.phys.wall2) {
         if (timer <= 0) {
@@ -338,7 +338,7 @@ void run_wheel_passes(MoveCarState& s) {
             car.car_speed = 0;
             car.car_speed2 = 0;
         } else {
-            car.car_36MwhlAngle = 512;
+            car.car_wheelAngle = 512;
             crash_and_reload_car(world, s.record, car, kCarEventCrash);
         }
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// Collision triangle meshes of the new physics and the registry of named
+// Collision triangle meshes of the default model and the registry of named
 // meshes.
 //
 // A `ShapeMesh` is a named mesh of a custom scene (registered from the

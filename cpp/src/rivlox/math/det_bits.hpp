@@ -20,7 +20,6 @@ inline std::uint32_t low_word(double x) { return static_cast<std::uint32_t>(bits
 inline std::int32_t abs_high_word(double x) { return high_word(x) & 0x7FFFFFFF; }
 
 inline double from_words(std::uint32_t high, std::uint32_t low) { return from_bits((std::uint64_t{high} << 32) | low); }
-inline double with_high_word(double x, std::uint32_t high) { return from_words(high, low_word(x)); }
 inline double clear_low_word(double x) { return from_bits(bits(x) & 0xFFFFFFFF00000000u); }
 // Biased exponent (bits 52..62).
 inline int biased_exponent(double x) { return static_cast<int>((bits(x) >> 52) & 0x7FF); }

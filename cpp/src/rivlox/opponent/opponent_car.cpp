@@ -11,13 +11,13 @@
 #include <string>
 
 #include "classic/classic_move.hpp"
-#include "models/car_models.hpp"
-#include "models/car_spec.hpp"
+#include "classic/exact_buffers.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_spec.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/step_records.hpp"
-#include "world/car_mirror.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace rivlox {
 

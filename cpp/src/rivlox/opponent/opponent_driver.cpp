@@ -11,12 +11,12 @@
 #include "classic/car_pair.hpp"
 #include "classic/classic_trig.hpp"
 #include "collision/shape_mesh.hpp"
-#include "models/car_models.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/track_check.hpp"
 #include "start/game_state.hpp"
-#include "world/world.hpp"
+#include "vehicle/car_models.hpp"
 
 namespace rivlox {
 

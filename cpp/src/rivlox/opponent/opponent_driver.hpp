@@ -2,7 +2,7 @@
 // The classic computer opponent's driver.
 //
 // After the player's world step of a frame the session runs `step_opponent`
-// (declared in world_step.hpp) with the same sub-step count. The driver works
+// (declared below) with the same sub-step count. The driver works
 // on the opponent's classic car record ds::kOpponentRecord in the memory image, in
 // classic 16-bit arithmetic: it follows the route that the race start laid
 // out (a list of path indices at the far pointer ds::kOpponentRoute, ending with 0),
@@ -28,12 +28,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "classic/classic_geometry.hpp"
-#include "world/world_step.hpp"
+#include "records/classic_geometry.hpp"
 
 namespace rivlox {
 
 struct World;
+
+// The opponent's frame, in sub-steps when `subStepped` is set.
+void step_opponent(World& world, int subSteps, bool subStepped);
+// Clears the opponent driver state of the World.
+void reset_opponent_driver(World& world);
 
 // The opponent runs at most this many sub-steps per frame.
 inline constexpr int kMaxOpponentSubSteps = 10;

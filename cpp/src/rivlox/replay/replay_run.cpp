@@ -3,10 +3,10 @@
 
 #include "rivlox/replay_run.hpp"
 
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

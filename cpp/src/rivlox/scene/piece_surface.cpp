@@ -8,12 +8,12 @@
 
 #include "collision/phys_collider.hpp"
 #include "math/vec_math.hpp"
+#include "records/custom_scene.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/memory_map.hpp"
-#include "scene/custom_scene.hpp"
 #include "scene/plane_record.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

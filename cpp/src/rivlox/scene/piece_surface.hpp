@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "classic/classic_geometry.hpp"
+#include "records/classic_geometry.hpp"
 
 namespace rivlox {
 

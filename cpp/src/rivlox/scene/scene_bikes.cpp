@@ -1,10 +1,10 @@
 // The "bikes" section of a custom-track scene: one motorbike per car id.
 #include <string>
 
-#include "models/bike_model.hpp"
+#include "bike/bike_model.hpp"
+#include "records/world.hpp"
 #include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "collision/shape_mesh.hpp"
+#include "records/rigid_world_reset.hpp"
+#include "records/world.hpp"
 #include "rigid/body_desc.hpp"
 #include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
 
 namespace rivlox {
 

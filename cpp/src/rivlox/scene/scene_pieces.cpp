@@ -9,12 +9,12 @@
 #include <string>
 
 #include "math/vec_math.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/memory_map.hpp"
 #include "scene/plane_record.hpp"
 #include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

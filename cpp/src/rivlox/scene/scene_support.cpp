@@ -1,9 +1,9 @@
 // The terrain reader, surface names and the record of scene problems.
 #include <string>
 
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "models/custom_body_rollover.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
+#include "scene/body_support.hpp"
 #include "scene/scene_limits.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "records/car_state.hpp"
+#include "records/vehicle_def.hpp"
 #include "rivlox/car_pose.hpp"
 #include "rivlox/step_records.hpp"
 #include "rivlox/vec3.hpp"
-#include "scene/vehicle_def.hpp"
-#include "world/car_state.hpp"
 
 namespace rivlox {
 

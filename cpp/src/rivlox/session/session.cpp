@@ -1,29 +1,23 @@
-// Session construction, the two starts, the world build and the in-place
+// Session construction, the start, the world build and the in-place
 // change of physics settings.
 #include "rivlox/session.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <string>
 
-#include "collision/world_queries.hpp"
+#include "records/world.hpp"
+#include "records/world_queries.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/phys_config.hpp"
 #include "scene/scene_load.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
+#include "world/scene_reset.hpp"
 
 namespace rivlox {
 
 namespace {
 
 const char* const kShortImageMessage = "startovní snímek: paměť hry kratší než 110000h B";
-const char* const kUnreadablePrefix = "nelze číst ";
 
 // The physics configuration of a settings text: the defaults for an empty one.
 PhysConfig config_from_settings(const std::string& settings) {
@@ -40,29 +34,6 @@ std::string scene_warnings(const World& world) {
 }
 
 }  // namespace
-
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& out) {
-    // Only a regular file: a named pipe would hold the start until some
-    // process writes to it, a device may never end. Opened without blocking,
-    // so that even the open does not wait for a pipe's writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::vector<std::uint8_t> bytes;
-    constexpr std::size_t kChunk = 64u << 10;
-    while (ok) {
-        const std::size_t have = bytes.size();
-        bytes.resize(have + kChunk);
-        const ssize_t got = read(fd, bytes.data() + have, kChunk);
-        bytes.resize(have + std::size_t(got > 0 ? got : 0));
-        if (got == 0) break;
-        if (got < 0 && errno != EINTR) ok = false;
-    }
-    close(fd);
-    if (ok) out.insert(out.end(), bytes.begin(), bytes.end());
-    return ok;
-}
 
 Session::Session() = default;
 Session::~Session() = default;
@@ -84,22 +55,6 @@ bool Session::start(const std::vector<std::uint8_t>& image, const std::string& l
         world.reset();
         return false;
     }
-}
-
-bool Session::start_from_files(const std::string& imagePath, const std::string& layerPath, const std::string& settings,
-                               std::string* error) {
-    std::vector<std::uint8_t> image;
-    if (!read_whole_file(imagePath, image)) {
-        if (error) *error = kUnreadablePrefix + imagePath;
-        return false;
-    }
-    std::vector<std::uint8_t> layerBytes;
-    if (!layerPath.empty() && !read_whole_file(layerPath, layerBytes)) {
-        if (error) *error = kUnreadablePrefix + layerPath;
-        return false;
-    }
-    const std::string layer(layerBytes.begin(), layerBytes.end());
-    return start(image, layer, settings, error);
 }
 
 void Session::build_world() {

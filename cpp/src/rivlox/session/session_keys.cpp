@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <array>
 
+#include "records/world.hpp"
 #include "rivlox/session.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/session.hpp"
 #include "start/track_path.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

@@ -2,12 +2,12 @@
 // state and the bike state.
 #include <string>
 
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
 #include "session/car_pose_build.hpp"
 #include "start/track_path.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

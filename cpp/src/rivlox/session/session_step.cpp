@@ -5,10 +5,11 @@
 #include <cstddef>
 
 #include "collision/shape_mesh.hpp"
+#include "opponent/opponent_driver.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
 #include "session/analog_input.hpp"
-#include "world/world.hpp"
 #include "world/world_step.hpp"
 
 namespace rivlox {

@@ -1,12 +1,12 @@
 // Loading a car state from its classic record and resyncing a live one.
-#include "world/car_mirror.hpp"
+#include "records/car_mirror.hpp"
 
 #include <cstddef>
 #include <type_traits>
 
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 
@@ -43,7 +43,7 @@ const std::array<CarWordField, 20> kCarWordFields = {{
     word_row("car_knob_y", &CarState::car_knob_y, kKnobY),
     word_row("car_knob_x2", &CarState::car_knob_x2, kKnobX2),
     word_row("car_knob_y2", &CarState::car_knob_y2, kKnobY2),
-    word_row("car_36MwhlAngle", &CarState::car_36MwhlAngle, kWheelAngle),
+    word_row("car_wheelAngle", &CarState::car_wheelAngle, kWheelAngle),
     word_row("car_steeringAngle", &CarState::car_steeringAngle, kSteeringAngle),
     word_row("car_angle_z", &CarState::car_angle_z, kAngleZ),
     word_row("car_40MfrontWhlAngle", &CarState::car_40MfrontWhlAngle, kFrontWheelAngle),

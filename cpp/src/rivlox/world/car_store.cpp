@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "math/vec_math.hpp"
-#include "models/car_spec.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_spec.hpp"
+#include "records/car_state.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
-#include "world/car_mirror.hpp"
-#include "world/car_state.hpp"
-#include "world/world.hpp"
 
 namespace rivlox {
 

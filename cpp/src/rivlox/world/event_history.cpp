@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

@@ -1,8 +1,8 @@
 // The state hash: 32-bit FNV-1a over memory-image bytes.
 #include "rivlox/state_hash.hpp"
 
-#include "world/state_hash_cache.hpp"
-#include "world/world.hpp"
+#include "records/state_hash_cache.hpp"
+#include "records/world.hpp"
 
 namespace rivlox {
 

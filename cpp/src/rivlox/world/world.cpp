@@ -1,10 +1,11 @@
 // Construction and copying of a World.
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include <algorithm>
 
 #include "classic/tile_grid.hpp"
-#include "world/world_callbacks.hpp"
+#include "contact/bike_contact.hpp"
+#include "world/rigid_ground_query.hpp"
 
 namespace rivlox {
 

@@ -20,21 +20,21 @@
 #include <string>
 #include <vector>
 
+#include "car/steering.hpp"
 #include "classic/classic_move.hpp"
+#include "classic/exact_buffers.hpp"
 #include "collision/shape_mesh.hpp"
 #include "math/vec_math.hpp"
-#include "models/car_models.hpp"
-#include "models/car_spec.hpp"
-#include "models/steering.hpp"
-#include "models/world_step_models.hpp"
-#include "rigid/world_rigid.hpp"
+#include "records/car_mirror.hpp"
+#include "records/car_spec.hpp"
+#include "records/world.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/image.hpp"
 #include "rivlox/session.hpp"
-#include "world/car_mirror.hpp"
+#include "vehicle/car_models.hpp"
+#include "vehicle/world_step_models.hpp"
 #include "world/event_history.hpp"
-#include "world/world.hpp"
-#include "world/world_services.hpp"
+#include "world/world_rigid.hpp"
 
 namespace rivlox {
 
@@ -46,7 +46,7 @@ constexpr std::int32_t kMaxDynHz = 10000;
 
 constexpr double kPi = 3.141592653589793;
 
-enum class Mode { Bike, Chassis, CustomBody, NewPhysics, Classic };
+enum class Mode { Bike, Chassis, CustomBody, DefaultModel, Classic };
 
 void begin_frame(World& world) {
     if (!world.playerLoaded) {
@@ -108,7 +108,7 @@ Mode choose_mode(const World& world, const CarState& car, bool spec0) {
     if (spec0 && world.jsonBikes.count(car.carId) != 0 && !floatWorldOff) return Mode::Bike;
     if (phys.tm && phys.chassis >= 1 && !(car.hasTrailer && !phys.trl6) && !floatWorldOff) return Mode::Chassis;
     if (phys.tm && car.customBody) return Mode::CustomBody;
-    if (phys.tm) return Mode::NewPhysics;
+    if (phys.tm) return Mode::DefaultModel;
     return Mode::Classic;
 }
 
@@ -129,7 +129,7 @@ void classic_accelerations(World& world, CarState& car, double S, double frame) 
     // C library fmod: the remainder takes the sign of the dividend.
     const double dh = car.previousHeading.set ? std::fmod(heading - car.previousHeading.value + 1536, 1024) - 512 : 0.0;
     car.previousHeading = OptDouble{true, heading};
-    const double sign = std::fabs(car.car_36MwhlAngle) > 256 ? -1.0 : 1.0;
+    const double sign = std::fabs(car.car_wheelAngle) > 256 ? -1.0 : 1.0;
     world.longitudinalG = ((car.speedChange.value * 0.44704) * 0.00390625) / dt / 9.81 * sign;
     const double turn = ((car.car_speed2 * 0.44704) * 0.00390625) * dh;
     world.lateralG = (turn + turn) * kPi * 0.0009765625 / dt / 9.81 * sign;
@@ -248,7 +248,7 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
         // The tyre model's slip and yaw state.
         if (!phys.tm) {
             world.wheelSlipValid = false;
-        } else if (car.car_36MwhlAngle == 0 && car.yawRate.set && car.yawRate.value != 0 &&
+        } else if (car.car_wheelAngle == 0 && car.yawRate.set && car.yawRate.value != 0 &&
                    !std::isnan(car.yawRate.value)) {
             car.yawRate.value = 0;
         }
@@ -288,16 +288,16 @@ void step(World& world, const int* inputs, const SubStepInput* analog, int subSt
             case Mode::Bike: update_bike(ctx); break;
             case Mode::Chassis: update_car_chassis(ctx); break;
             case Mode::CustomBody: update_custom_vehicle(ctx); break;
-            case Mode::NewPhysics:
+            case Mode::DefaultModel:
                 if (phys.lt) update_load_transfer(ctx);
-                update_car_new_physics(ctx);
+                update_car_default_model(ctx);
                 break;
             case Mode::Classic:
                 update_car_classic(ctx);
                 classic_accelerations(world, car, S, frame);
                 break;
         }
-        if (mode == Mode::CustomBody || mode == Mode::NewPhysics || mode == Mode::Classic) move_car(ctx);
+        if (mode == Mode::CustomBody || mode == Mode::DefaultModel || mode == Mode::Classic) move_car(ctx);
 
         // Sub-step pose.
         SubStepPose pose;

@@ -1,8 +1,8 @@
 #pragma once
-// Entry points of the world step and of the opponent driver.
+// Entry points of the world step.
 //
 // The session calls one of the two step entries once per frame, then
-// `step_opponent` with the same sub-step count.
+// `step_opponent` (opponent/opponent_driver.hpp) with the same sub-step count.
 
 #include <cstdint>
 
@@ -26,9 +26,5 @@ void step_repeat_input(World& world, int input, int subSteps);
 // One frame with one input word per sub-step; `analog` is null or points to
 // `subSteps` records.
 void step_inputs(World& world, const int* inputs, const SubStepInput* analog, int subSteps);
-// The opponent's frame, in sub-steps when `subStepped` is set.
-void step_opponent(World& world, int subSteps, bool subStepped);
-// Clears the opponent driver state of the World.
-void reset_opponent_driver(World& world);
 
 }  // namespace rivlox

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "race/data_files.hpp"
-#include "race/message_text.hpp"
-#include "race/race_files.hpp"
+#include "rivlox/data_files.hpp"
+#include "rivlox/message_text.hpp"
+#include "rivlox/race_files.hpp"
 
 std::string YelkToCore(const FString& Text)
 {

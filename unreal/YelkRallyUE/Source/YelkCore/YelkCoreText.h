@@ -19,7 +19,7 @@ FString YelkFromCore(const std::string& Text);
 // is one character of that code, zero bytes included.
 FString YelkBytesToText(const uint8* Bytes, int32 Count);
 
-// Reads a whole regular file of at most MaxBytes (read as the race runner
+// Reads a whole regular file of at most MaxBytes (read as the core's race start
 // reads it); false when it cannot be read. What is there but cannot be read
 // (too large, a folder, a named pipe or another kind of file, which is
 // refused unopened) is also named in a warning with the reason.

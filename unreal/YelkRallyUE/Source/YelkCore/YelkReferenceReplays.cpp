@@ -8,11 +8,10 @@
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 
-#include "race/race_drive.hpp"
-#include "race/race_files.hpp"
-#include "race/race_start.hpp"
-#include "race/reference_file.hpp"
-#include "race/reference_start.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
+#include "rivlox/reference_file.hpp"
+#include "rivlox/reference_race.hpp"
 #include "rivlox/replay_file.hpp"
 #include "rivlox/session.hpp"
 
@@ -58,8 +57,8 @@ namespace
 	}
 
 	// Starts the race of a reference: the base session for the snapshot TEST,
-	// otherwise the start the race runner makes for it. On failure the report
-	// line of the failure.
+	// otherwise the core's race start for it, the one the race runner makes.
+	// On failure the report line of the failure.
 	bool StartReference(const FString& Name, const race::Reference& Ref, const std::vector<uint8_t>& Rpl,
 		const FString& Root, rivlox::Session& Base, rivlox::Session& Fresh, FReferenceStart& Out, FString& FailureLine)
 	{

@@ -1,6 +1,6 @@
 #include "YelkReplayHeader.h"
 
-#include "race/data_files.hpp"
+#include "rivlox/data_files.hpp"
 
 namespace
 {

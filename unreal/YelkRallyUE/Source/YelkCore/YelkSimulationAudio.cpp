@@ -4,10 +4,10 @@
 #include "YelkSimConvert.h"
 #include "YelkSimulation.h"
 
-#include "world/car_state.hpp"
+#include "records/car_state.hpp"
 #include "rivlox/det_math.hpp"
 #include "rivlox/memory_map.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include <algorithm>
 #include <array>

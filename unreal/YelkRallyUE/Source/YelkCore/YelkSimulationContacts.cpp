@@ -4,9 +4,9 @@
 #include "YelkSimConvert.h"
 #include "YelkSimulation.h"
 
-#include "models/car_spec.hpp"
+#include "records/car_spec.hpp"
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include <algorithm>
 

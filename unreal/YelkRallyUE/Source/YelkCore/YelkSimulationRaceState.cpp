@@ -7,7 +7,7 @@
 
 #include "rivlox/memory_map.hpp"
 #include "rivlox/state_hash.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace
 {

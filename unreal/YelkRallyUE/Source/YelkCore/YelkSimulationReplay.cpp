@@ -11,10 +11,10 @@
 
 #include "Misc/Paths.h"
 
-#include "race/data_files.hpp"
-#include "race/race_files.hpp"
-#include "race/race_start.hpp"
+#include "rivlox/data_files.hpp"
 #include "rivlox/memory_map.hpp"
+#include "rivlox/race_files.hpp"
+#include "rivlox/race_start.hpp"
 
 namespace
 {

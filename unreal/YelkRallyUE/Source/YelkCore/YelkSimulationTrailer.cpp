@@ -4,7 +4,7 @@
 #include "YelkSimulation.h"
 
 #include "rivlox/det_math.hpp"
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 namespace
 {

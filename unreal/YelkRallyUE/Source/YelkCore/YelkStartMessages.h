@@ -1,11 +1,12 @@
-// The game's words for a refused race start. The start itself is the one the
-// race runner uses too (race/race_start.hpp); it describes a refusal as
-// data, and these functions give the bridge's own Czech messages for it.
+// The game's words for a refused race start. The start itself is the core's,
+// the one the race runner uses too (rivlox/race_start.hpp); it describes a
+// refusal as data, and these functions give the bridge's own Czech messages
+// for it.
 #pragma once
 
 #include "CoreMinimal.h"
 
-#include "race/race_start.hpp"
+#include "rivlox/race_start.hpp"
 
 // A refused track or snapshot start: "chybné jméno tratě: …", "chybné auto
 // (4 znaky): …", "chybné auto soupeře (4 znaky): …", "nelze číst <path>

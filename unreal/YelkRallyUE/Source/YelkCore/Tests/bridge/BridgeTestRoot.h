@@ -11,7 +11,7 @@
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include "HAL/PlatformMisc.h"
 #include "Misc/FileHelper.h"

@@ -4,10 +4,11 @@
 // the same as the core's own run of the same inputs.
 #include "BridgeTestRoot.h"
 
-#include "race/race_start.hpp"
 #include "rivlox/json.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/state_hash.hpp"
+#include "session/session_files.hpp"
 
 using namespace BridgeTest;
 
@@ -183,7 +184,7 @@ TEST(BridgeRaceFlow, SnapshotRaceOfTheDataSetMatchesTheCore)
 	rivlox::Session Session;
 	const std::string Start = SourceDir() + "/data/start/TEST";
 	std::string Why;
-	ASSERT_TRUE(Session.start_from_files(Start + ".mem", Start + ".layer.json",
+	ASSERT_TRUE(rivlox::start_from_files(Session, Start + ".mem", Start + ".layer.json",
 		rivlox::physics_settings_json(Settings, rivlox::default_phys_active(), 1), &Why)) << Why;
 	Session.oppSubSteps = Settings.subai;
 	std::vector<uint32_t> Core;

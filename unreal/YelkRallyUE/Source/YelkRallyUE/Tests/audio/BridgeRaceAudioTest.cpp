@@ -16,7 +16,7 @@
 #include "YelkSessionHolder.h"
 #include "YelkSimulation.h"
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include <cmath>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "Standin/StandinReset.h"
 #include "YelkSessionHolder.h"
 
-#include "world/world.hpp"
+#include "records/world.hpp"
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "rivlox/replay_run.hpp"
 #include "rivlox/session.hpp"
 #include "rivlox/track_setup.hpp"
+#include "session/session_files.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -102,7 +103,7 @@ TEST(StartSnapshots, ReferenceReplaysRaceFromThemHashForHash)
 		const std::string Start = SourceDir() + "/data/start/" + C.Snapshot, Ref = SourceDir() + "/data/replays/" + C.Reference;
 		rivlox::Session Session;
 		std::string Error;
-		ASSERT_TRUE(Session.start_from_files(Start + ".mem", Start + ".layer.json", "", &Error)) << Error;
+		ASSERT_TRUE(rivlox::start_from_files(Session, Start + ".mem", Start + ".layer.json", "", &Error)) << Error;
 		const TSharedPtr<FJsonObject> Reference = ParseJsonFile(Ref + ".ref.json");
 		ASSERT_TRUE(Reference);
 		const rivlox::ReplayRun Run = rivlox::run_replay(Session, ReadBytes(Ref + ".RPL"), ReadBytes(Ref + ".RPX"),

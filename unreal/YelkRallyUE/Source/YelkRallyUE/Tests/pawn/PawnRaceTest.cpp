@@ -9,8 +9,8 @@
 
 #include "Components/SceneComponent.h"
 #include "ProceduralMeshComponent.h"
-#include "race/race_start.hpp"
 #include "rivlox/json.hpp"
+#include "rivlox/race_start.hpp"
 #include "rivlox/replay_run.hpp"
 #include "rivlox/state_hash.hpp"
 #include "Replay/YelkGhost.h"

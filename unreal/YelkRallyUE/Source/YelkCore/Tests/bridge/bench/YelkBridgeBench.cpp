@@ -7,8 +7,8 @@
 
 #include "HAL/PlatformMisc.h"
 
-#include "race/race_start.hpp"
 #include "rivlox/json.hpp"
+#include "rivlox/race_start.hpp"
 
 #include <benchmark/benchmark.h>
 

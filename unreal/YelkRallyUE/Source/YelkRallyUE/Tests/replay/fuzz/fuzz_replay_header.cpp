@@ -5,7 +5,7 @@
 // lengths, and its frame count is what the file holds of the header's count.
 #include "YelkReplayHeader.h"
 
-#include "race/data_files.hpp"
+#include "rivlox/data_files.hpp"
 
 #include <cstddef>
 #include <cstdint>
