@@ -78,6 +78,7 @@ class Resolver:
     """Maps the text of an include to the area that holds the file."""
 
     def __init__(self, root: str, folders: list[str]):
+        self.root = root
         self.folders = set(folders)
         self.modules = any(os.path.isdir(os.path.join(root, f, "Public")) for f in folders)
         self.public: dict[str, str] = {}
@@ -94,7 +95,10 @@ class Resolver:
         if self.modules:
             return self.public.get(included)
         head = included.split("/", 1)[0]
-        if "/" in included and head in self.folders:
+        # Only a file the area holds: an engine header may live in a folder
+        # of the same name on another include path ("Camera/CameraActor.h"
+        # beside the game's own Camera area).
+        if "/" in included and head in self.folders and os.path.isfile(os.path.join(self.root, included)):
             return head
         return None
 

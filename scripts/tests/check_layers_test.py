@@ -53,6 +53,11 @@ class FolderAreas(unittest.TestCase):
                 found = self.problems()
                 self.assertTrue(any(arrow in p and line in p and why in p for p in found), found)
 
+    def test_a_header_of_another_include_path_in_a_folder_of_an_area_name_is_no_arrow(self):
+        # Common/Log.h is the area's; Game/GameModeBase.h lives on the engine's path.
+        tree(self.root, {"Common/Log.h": '#pragma once\n#include "Game/GameModeBase.h"\n'})
+        self.assertEqual(self.problems(), [])
+
     def test_a_folder_missing_from_the_order_fails(self):
         tree(self.root, {"Net/Net.cpp": '#include "Common/Log.h"\n'})
         self.assertTrue(any("Net is not placed" in p for p in self.problems()))

@@ -46,7 +46,7 @@
 #include "YelkStandinContent.h"
 #include "YelkStandinEnvironmentContent.h"
 #include "UnrealClient.h"
-#include "Pawn/YelkGameMode.h"
+#include "Game/YelkGameMode.h"
 #include "YelkGameVegetationContent.h"
 
 #include <cstdio>

@@ -21,4 +21,3 @@
 #include "Templates/UniquePtr.h"
 #include "Templates/UnrealTemplate.h"
 #include "UObject/NameTypes.h"
-#include "UObject/ObjectMacros.h"

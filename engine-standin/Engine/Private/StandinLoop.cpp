@@ -13,11 +13,18 @@
 #include "Standin/StandinInput.h"
 #include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinLevels.h"
-#include "Standin/StandinRenderer.h"
 #include "UnrealClient.h"
 
 namespace
 {
+	// A function's own static, so that a writer registered while another
+	// module's statics start finds it ready.
+	FYelkStandinScreenshotWriter& ScreenshotWriter()
+	{
+		static FYelkStandinScreenshotWriter Writer = nullptr;
+		return Writer;
+	}
+
 	FYelkStandinLoop* GActiveLoop = nullptr;
 }
 
@@ -152,7 +159,10 @@ bool FYelkStandinLoop::Tick(float DeltaSeconds)
 
 	if (FScreenshotRequest::TakeStandinScreenshot(GFrameCounter))
 	{
-		YelkWriteStandinScreenshot(World, *FScreenshotRequest::GetLastStandinScreenshot());
+		if (const FYelkStandinScreenshotWriter Writer = ScreenshotWriter())
+		{
+			Writer(World, *FScreenshotRequest::GetLastStandinScreenshot());
+		}
 	}
 	GEngine->EndStandinFrame(DeltaSeconds);
 	FYelkStandinInput::EndFrame();
@@ -219,4 +229,9 @@ void FYelkStandinLoop::Shutdown()
 	YelkPurgeUnrootedObjects();
 	bBooted = false;
 	GActiveLoop = nullptr;
+}
+
+void FYelkStandinLoop::SetScreenshotWriter(FYelkStandinScreenshotWriter Writer)
+{
+	ScreenshotWriter() = Writer;
 }

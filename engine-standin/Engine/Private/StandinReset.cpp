@@ -15,9 +15,26 @@
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinSlateFrame.h"
 #include "Standin/StandinTasks.h"
-#include "Standin/StandinThreads.h"
-#include "Standin/StandinWindow.h"
 #include "UnrealClient.h"
+
+namespace
+{
+	// A function's own static: steps are added while other modules' statics
+	// start, in no order with this file's.
+	TArray<void (*)()>& ResetSteps()
+	{
+		static TArray<void (*)()> Steps;
+		return Steps;
+	}
+}
+
+void YelkAddStandinResetStep(void (*Step)())
+{
+	if (Step != nullptr)
+	{
+		ResetSteps().AddUnique(Step);
+	}
+}
 
 void YelkResetStandin()
 {
@@ -42,7 +59,10 @@ void YelkResetStandin()
 		GEngine->RemoveFromRoot();
 		GEngine = nullptr;
 	}
-	FYelkStandinWindow::Close();
+	for (void (*Step)() : ResetSteps())
+	{
+		Step();
+	}
 	FScreenshotRequest::ResetStandin();
 	FYelkStandinInput::Reset();
 	YelkResetStandinSlate();
@@ -55,7 +75,6 @@ void YelkResetStandin()
 	FDisplayMetrics::ResetStandinDisplayMetrics();
 	YelkResetStandinRHI();
 	YelkClearStandinAssets();
-	YelkSetRenderThreadCount(0);
 	FPlatformApplicationMisc::ResetStandinClipboard();
 	YelkPurgeUnrootedObjects();
 }

@@ -18,6 +18,7 @@
 #include "Standin/StandinSlatePainter.h"
 #include "Styling/CoreStyle.h"
 #include "Standin/StandinRenderer.h"
+#include "Standin/StandinReset.h"
 #include "Standin/StandinThreads.h"
 
 #include <algorithm>
@@ -106,6 +107,18 @@ TEST(StandinThreads, EveryIndexRunsOnceWhateverTheThreadCount)
 	YelkSetRenderThreadCount(0);
 	EXPECT_GE(YelkGetRenderThreadCount(), 1) << "back to the machine's count";
 	EXPECT_LE(YelkGetRenderThreadCount(), 32);
+}
+
+// The reset reaches the renderer's threads only through the step the renderer
+// adds to it: a count set by one test must not reach the next.
+TEST(StandinThreads, TheResetPutsTheMachinesCountBack)
+{
+	YelkSetRenderThreadCount(0);
+	const int32 MachineCount = YelkGetRenderThreadCount();
+	YelkSetRenderThreadCount(MachineCount == 3 ? 5 : 3);
+	ASSERT_NE(YelkGetRenderThreadCount(), MachineCount);
+	YelkResetStandin();
+	EXPECT_EQ(YelkGetRenderThreadCount(), MachineCount);
 }
 
 TEST(StandinThreads, ShortRunsBackToBackEachRunTheirOwnIndicesOnce)

@@ -33,6 +33,11 @@
 #include "Templates/SubclassOf.h"
 
 class UWorld;
+struct FYelkScreenshot;
+
+// Draws a taken screenshot request into its file; the renderer, which sits
+// above the engine, registers it, so the loop never names the renderer.
+using FYelkStandinScreenshotWriter = bool (*)(const UWorld* World, FYelkScreenshot& Shot);
 
 class FYelkStandinLoop
 {
@@ -71,6 +76,10 @@ public:
 
 	// The loop that runs now, or null.
 	static FYelkStandinLoop* GetActive();
+
+	// What turns the frame's screenshot into a file (null: a shot is taken
+	// but nothing is drawn).
+	static void SetScreenshotWriter(FYelkStandinScreenshotWriter Writer);
 
 private:
 	bool LoadLevel(FName Level);

@@ -11,3 +11,9 @@
 #pragma once
 
 void YelkResetStandin();
+
+// A step of the reset for state kept by a module above the engine (the
+// window, the renderer's threads): the module adds it when it starts, and
+// the reset runs the steps in the order they came, once the engine object
+// is gone. Adding the same step again changes nothing.
+void YelkAddStandinResetStep(void (*Step)());

@@ -8,12 +8,13 @@ include(${YELK_PNG_FUZZ_STANDIN_DIR}/cmake/YelkGenerated.cmake)
 find_package(PNG REQUIRED)
 file(GLOB YELK_PNG_FUZZ_STANDIN_SOURCES CONFIGURE_DEPENDS ${YELK_PNG_FUZZ_STANDIN_DIR}/Core/Private/*.cpp)
 add_executable(fuzz_png_decode ${CMAKE_CURRENT_LIST_DIR}/fuzz_png_decode.cpp
-  ${YELK_PNG_FUZZ_STANDIN_SOURCES} ${YELK_PNG_FUZZ_STANDIN_DIR}/Engine/Private/Standin/StandinPng.cpp)
+  ${YELK_PNG_FUZZ_STANDIN_SOURCES} ${YELK_PNG_FUZZ_STANDIN_DIR}/Renderer/Private/Standin/StandinPng.cpp)
 target_include_directories(fuzz_png_decode PRIVATE
   ${YELK_PNG_FUZZ_STANDIN_DIR}/Core/Public ${YELK_PNG_FUZZ_STANDIN_DIR}/Core/Private
-  ${YELK_PNG_FUZZ_STANDIN_DIR}/CoreUObject/Public ${YELK_PNG_FUZZ_STANDIN_DIR}/Engine/Public)
+  ${YELK_PNG_FUZZ_STANDIN_DIR}/CoreUObject/Public ${YELK_PNG_FUZZ_STANDIN_DIR}/Engine/Public
+  ${YELK_PNG_FUZZ_STANDIN_DIR}/Renderer/Public)
 target_link_libraries(fuzz_png_decode PRIVATE yelk_generated_headers PNG::PNG)
-target_compile_definitions(fuzz_png_decode PRIVATE CORE_API= COREUOBJECT_API= ENGINE_API=)
+target_compile_definitions(fuzz_png_decode PRIVATE CORE_API= COREUOBJECT_API= ENGINE_API= RENDERER_API=)
 target_compile_features(fuzz_png_decode PRIVATE cxx_std_20)
 yelk_generated_headers_for(${YELK_PNG_FUZZ_STANDIN_DIR}/Core/Public)
 target_compile_options(fuzz_png_decode PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -20,16 +20,6 @@ FString YelkFromCore(const std::string& Text)
 	return FString::FromUtf8(race::utf8_message(Text));
 }
 
-FString YelkBytesToText(const uint8* Bytes, int32 Count)
-{
-	FString Text;
-	for (int32 Index = 0; Index < Count; ++Index)
-	{
-		Text.AppendChar(static_cast<TCHAR>(Bytes[Index]));
-	}
-	return Text;
-}
-
 bool YelkReadFileBytes(const FString& Path, std::vector<uint8_t>& Out, uint64 MaxBytes)
 {
 	if (Path.IsEmpty())

@@ -15,9 +15,6 @@ std::string YelkToCore(const FString& Text);
 // reader's reasons, which are single-byte Windows-1250: a text that is not
 // valid UTF-8 is read as that.
 FString YelkFromCore(const std::string& Text);
-// A text of single-byte characters (a name in the memory image): each byte
-// is one character of that code, zero bytes included.
-FString YelkBytesToText(const uint8* Bytes, int32 Count);
 
 // Reads a whole regular file of at most MaxBytes (read as the core's race start
 // reads it); false when it cannot be read. What is there but cannot be read

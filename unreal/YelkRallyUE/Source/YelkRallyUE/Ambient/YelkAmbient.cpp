@@ -1,4 +1,5 @@
 #include "Ambient/YelkAmbient.h"
+#include "Ambient/Testing/YelkAmbientForTests.h"
 
 #include "Ambient/YelkAmbientKit.h"
 #include "Camera/PlayerCameraManager.h"
@@ -10,7 +11,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "ProceduralMeshComponent.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 

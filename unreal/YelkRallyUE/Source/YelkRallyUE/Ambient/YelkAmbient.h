@@ -131,6 +131,3 @@ YELKRALLYUE_API bool IsAmbientEnabled();
 
 // A uniform number in [0, 1] from the C run time's rand().
 float YelkAmbientRand();
-
-// Tests: forgets the cached YelkAmbient= value, as a fresh process has it.
-YELKRALLYUE_API void ResetAmbientSwitchForTests();

@@ -9,10 +9,10 @@
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
 #include "Audio/YelkCarAudioSimSource.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "Audio/YelkCarSoundGenerator.h"
 #include "Audio/YelkCarSoundState.h"
-#include "Pawn/YelkSavedFiles.h"
+#include "Common/YelkSavedFiles.h"
 #include "HAL/YelkWritableFile.h"
 
 #include <algorithm>
@@ -76,9 +76,9 @@ UYelkCarAudio* CreateCarAudio(APawn* Pawn)
 	}
 	UYelkCarAudio* Audio = NewObject<UYelkCarAudio>(Pawn, TEXT("CarAudio"));
 	// Only the player's car pawn is heard: it holds the simulation.
-	if (AYelkCarPawn* CarPawn = Cast<AYelkCarPawn>(Pawn))
+	if (YelkCarViewOf(Pawn) != nullptr)
 	{
-		Audio->SetSource(MakeShared<FYelkCarAudioSimSource>(CarPawn));
+		Audio->SetSource(MakeShared<FYelkCarAudioSimSource>(Pawn));
 	}
 	if (USceneComponent* Root = Pawn->GetRootComponent())
 	{

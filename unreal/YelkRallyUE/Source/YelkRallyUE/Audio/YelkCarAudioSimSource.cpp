@@ -2,7 +2,8 @@
 
 #include "Camera/CameraComponent.h"
 #include "Camera/YelkCameraRig.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
+#include "GameFramework/Pawn.h"
 #include "YelkSimulation.h"
 
 void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out)
@@ -42,24 +43,24 @@ void ReadCarAudioSimState(const FYelkAudioState& In, CarAudioSimState& Out)
 	}
 }
 
-FYelkCarAudioSimSource::FYelkCarAudioSimSource(AYelkCarPawn* InPawn) : Pawn(InPawn)
+FYelkCarAudioSimSource::FYelkCarAudioSimSource(APawn* InPawn) : Pawn(InPawn), View(YelkCarViewOf(InPawn))
 {
 }
 
 bool FYelkCarAudioSimSource::IsLive() const
 {
-	return Pawn.IsValid() && Pawn->Sim && Pawn->Sim->IsRunning();
+	return Pawn.IsValid() && View->GetCarSim() && View->GetCarSim()->IsRunning();
 }
 
 float FYelkCarAudioSimSource::GetInterpAlpha() const
 {
-	return IsLive() ? Pawn->Sim->GetInterpAlpha() : 0.0f;
+	return IsLive() ? View->GetCarSim()->GetInterpAlpha() : 0.0f;
 }
 
 bool FYelkCarAudioSimSource::GetAudioState(CarAudioSimState& Out)
 {
 	FYelkAudioState State;
-	if (!IsLive() || !Pawn->Sim->GetAudioState(State))
+	if (!IsLive() || !View->GetCarSim()->GetAudioState(State))
 	{
 		return false;
 	}
@@ -73,7 +74,7 @@ bool FYelkCarAudioSimSource::GetPose(FVector& OutLocation) const
 	{
 		return false;
 	}
-	const FYelkCarPose Pose = Pawn->Sim->GetPose();
+	const FYelkCarPose Pose = View->GetCarSim()->GetPose();
 	OutLocation = Pose.Location;
 	return Pose.bValid;
 }
@@ -84,29 +85,29 @@ bool FYelkCarAudioSimSource::GetPreviousPose(FVector& OutLocation) const
 	{
 		return false;
 	}
-	const FYelkCarPose Pose = Pawn->Sim->GetPreviousPose();
+	const FYelkCarPose Pose = View->GetCarSim()->GetPreviousPose();
 	OutLocation = Pose.Location;
 	return Pose.bValid;
 }
 
 FString FYelkCarAudioSimSource::GetCarId() const
 {
-	return Pawn.IsValid() && Pawn->Sim ? Pawn->Sim->GetCarId() : FString();
+	return Pawn.IsValid() && View->GetCarSim() ? View->GetCarSim()->GetCarId() : FString();
 }
 
 int32 FYelkCarAudioSimSource::GetCameraMode() const
 {
-	const UYelkCameraRig* Rig = Pawn.IsValid() ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
+	const UYelkCameraRig* Rig = Pawn.IsValid() ? Cast<UYelkCameraRig>(View->GetCarCamera()) : nullptr;
 	return Rig ? Rig->GetMode() : 0;
 }
 
 bool FYelkCarAudioSimSource::GetListener(FVector& OutLocation, FRotator& OutRotation) const
 {
-	if (!Pawn.IsValid() || !Pawn->Camera)
+	if (!Pawn.IsValid() || !View->GetCarCamera())
 	{
 		return false;
 	}
-	OutLocation = Pawn->Camera->GetComponentLocation();
-	OutRotation = Pawn->Camera->GetComponentRotation();
+	OutLocation = View->GetCarCamera()->GetComponentLocation();
+	OutRotation = View->GetCarCamera()->GetComponentRotation();
 	return true;
 }

@@ -1,11 +1,13 @@
-// The car audio's reading of the race from the player's pawn: its simulation
-// (the bridge's audio state, poses and car id) and its camera as the listener.
+// The car audio's reading of the race from the player's car view: its
+// simulation (the bridge's audio state, poses and car id) and its camera as
+// the listener.
 #pragma once
 
 #include "UObject/WeakObjectPtr.h"
 #include "Audio/YelkCarAudioSource.h"
 
-class AYelkCarPawn;
+class APawn;
+class IYelkCarView;
 struct FYelkAudioState;
 
 // The bridge's audio record in the car audio's terms.
@@ -15,8 +17,8 @@ class FYelkCarAudioSimSource : public IYelkCarAudioSource
 {
 public:
 	// Out of line: the weak pointer needs the pawn's class, which this header
-	// only names.
-	explicit FYelkCarAudioSimSource(AYelkCarPawn* InPawn);
+	// only names. InPawn is a car view (YelkCarViewOf).
+	explicit FYelkCarAudioSimSource(APawn* InPawn);
 
 	bool IsLive() const override;
 	float GetInterpAlpha() const override;
@@ -28,5 +30,7 @@ public:
 	bool GetListener(FVector& OutLocation, FRotator& OutRotation) const override;
 
 private:
-	TWeakObjectPtr<AYelkCarPawn> Pawn;
+	TWeakObjectPtr<APawn> Pawn;
+	// The car view Pawn is; read only while Pawn is valid.
+	const IYelkCarView* View = nullptr;
 };

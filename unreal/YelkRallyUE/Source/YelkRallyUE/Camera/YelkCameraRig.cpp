@@ -8,7 +8,8 @@
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
+#include "GameFramework/Pawn.h"
 #include "GameData/YelkClassicData.h"
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
@@ -89,21 +90,21 @@ void UYelkCameraRig::SetupFraming(const FString& CarId, int32 InForwardSign)
 	bTracking = false;
 }
 
-AYelkCarPawn* UYelkCameraRig::GetCarPawn() const
+IYelkCarView* UYelkCameraRig::GetCarView() const
 {
-	return Cast<AYelkCarPawn>(GetOwner());
+	return YelkCarViewOf(GetOwner());
 }
 
 USceneComponent* UYelkCameraRig::GetOpponentRoot() const
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	return Pawn != nullptr && Pawn->OppActor != nullptr ? Pawn->OppActor->GetRootComponent() : nullptr;
+	const IYelkCarView* Pawn = GetCarView();
+	return Pawn != nullptr && Pawn->GetOpponentCar() != nullptr ? Pawn->GetOpponentCar()->GetRootComponent() : nullptr;
 }
 
 bool UYelkCameraRig::CanFollowOpponent() const
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	return Pawn != nullptr && GetOpponentRoot() != nullptr && Pawn->Sim != nullptr && Pawn->Sim->HasOpponent();
+	const IYelkCarView* Pawn = GetCarView();
+	return Pawn != nullptr && GetOpponentRoot() != nullptr && Pawn->GetCarSim() != nullptr && Pawn->GetCarSim()->HasOpponent();
 }
 
 void UYelkCameraRig::SetFollowOpponent(bool bFollow)
@@ -175,8 +176,8 @@ void UYelkCameraRig::BeginPlay()
 void UYelkCameraRig::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	if (Pawn == nullptr || Pawn->CarRoot == nullptr)
+	const IYelkCarView* Pawn = GetCarView();
+	if (Pawn == nullptr || Pawn->GetCarRoot() == nullptr)
 	{
 		return;
 	}
@@ -219,7 +220,7 @@ void UYelkCameraRig::UpdateFollowing()
 	ViewpointIndex = -1;
 	if (bFollow)
 	{
-		const UYelkSimulation* Sim = GetCarPawn()->Sim;
+		const UYelkSimulation* Sim = GetCarView()->GetCarSim();
 		FollowSign = Sim->OpponentForwardSign < 0 ? -1 : 1;
 		FollowCarHeight = ReadCarHeight(Sim->GetOpponentCarId());
 	}
@@ -227,22 +228,22 @@ void UYelkCameraRig::UpdateFollowing()
 
 void UYelkCameraRig::UpdateHiding()
 {
-	AYelkCarPawn* Pawn = GetCarPawn();
+	IYelkCarView* Pawn = GetCarView();
 	// In the player's car its own meshes would fill the view.
-	SetPrimitivesOwnerNoSee(*Pawn, CameraMode == 1 && !bFollowing);
+	SetPrimitivesOwnerNoSee(*GetOwner(), CameraMode == 1 && !bFollowing);
 	const bool bHideOpponent = CameraMode == 1 && bFollowing;
-	if (Pawn->OppActor != nullptr && bHideOpponent != bOpponentHidden)
+	if (Pawn->GetOpponentCar() != nullptr && bHideOpponent != bOpponentHidden)
 	{
 		bOpponentHidden = bHideOpponent;
-		SetPrimitivesHidden(*Pawn->OppActor, bHideOpponent);
+		SetPrimitivesHidden(*Pawn->GetOpponentCar(), bHideOpponent);
 	}
 }
 
 FYelkFollowedCar UYelkCameraRig::ReadFollowedCar() const
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
+	const IYelkCarView* Pawn = GetCarView();
 	USceneComponent* Opponent = bFollowing ? GetOpponentRoot() : nullptr;
-	const USceneComponent* Root = Opponent != nullptr ? Opponent : Pawn->CarRoot;
+	const USceneComponent* Root = Opponent != nullptr ? Opponent : Pawn->GetCarRoot();
 	const int32 Sign = Opponent != nullptr ? FollowSign : ForwardSign;
 	const FTransform& Transform = Root->GetComponentTransform();
 	const FQuat Rotation = Transform.GetRotation();

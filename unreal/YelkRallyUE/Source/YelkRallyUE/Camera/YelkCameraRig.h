@@ -28,7 +28,7 @@
 #include "Math/Vector2D.h"
 #include "YelkCameraRig.generated.h"
 
-class AYelkCarPawn;
+class IYelkCarView;
 class USceneComponent;
 struct FYelkTrackLayout;
 
@@ -122,7 +122,7 @@ public:
 	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView) override;
 
 private:
-	AYelkCarPawn* GetCarPawn() const;
+	IYelkCarView* GetCarView() const;
 	USceneComponent* GetOpponentRoot() const;
 	void HandleInput(float DeltaSeconds);
 	void UpdateFollowing();

@@ -2,8 +2,9 @@
 // mouse, touch and the game pad's camera axes.
 #include "Camera/YelkCameraRig.h"
 
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkMouseInput.h"
 #include "YelkSimulation.h"
@@ -17,8 +18,8 @@ namespace
 
 void UYelkCameraRig::HandleInput(float DeltaSeconds)
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	APlayerController* Player = Pawn != nullptr ? Pawn->GetController<APlayerController>() : nullptr;
+	const IYelkCarView* Pawn = GetCarView();
+	APlayerController* Player = Pawn != nullptr ? Cast<APawn>(GetOwner())->GetController<APlayerController>() : nullptr;
 	if (Player == nullptr)
 	{
 		return;
@@ -87,7 +88,7 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 	{
 		Y += AxisX * 1.5 * Dt;
 		// Under the full bike model the stick's Y leans the rider instead.
-		const bool bRiderAxis = Pawn->Sim != nullptr && Pawn->Sim->IsBike() && Pawn->Sim->GetSimModel() == 2;
+		const bool bRiderAxis = Pawn->GetCarSim() != nullptr && Pawn->GetCarSim()->IsBike() && Pawn->GetCarSim()->GetSimModel() == 2;
 		if (!bRiderAxis)
 		{
 			X += AxisY * 0.9 * Dt;

@@ -5,7 +5,8 @@
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Math/Matrix.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
+#include "GameFramework/Pawn.h"
 #include "YelkSimulation.h"
 #include "Track/YelkTrackLayout.h"
 
@@ -117,17 +118,17 @@ void UYelkCameraRig::Smooth(const FYelkFollowedCar& Car, double Step)
 void UYelkCameraRig::SmoothSpeedOf(double Step)
 {
 	double Kmh = 0.0;
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	if (Pawn != nullptr && Pawn->Sim != nullptr)
+	const IYelkCarView* Pawn = GetCarView();
+	if (Pawn != nullptr && Pawn->GetCarSim() != nullptr)
 	{
 		if (bFollowing)
 		{
 			FYelkOpponentInfo Info;
-			Kmh = Pawn->Sim->GetOpponentInfo(Info) ? Info.OppSpeedKmh : 0.0;
+			Kmh = Pawn->GetCarSim()->GetOpponentInfo(Info) ? Info.OppSpeedKmh : 0.0;
 		}
 		else
 		{
-			Kmh = Pawn->Sim->GetTelemetry().SpeedKmh;
+			Kmh = Pawn->GetCarSim()->GetTelemetry().SpeedKmh;
 		}
 	}
 	SmoothSpeed += (FMath::Clamp(Kmh * 0.003125, 0.0, 1.0) - SmoothSpeed) * (1.0 - FMath::Exp(-2.0 * Step));
@@ -177,8 +178,8 @@ void UYelkCameraRig::PlaceTracked(const FYelkFollowedCar& Car, FVector& Location
 	{
 		if (!TrackLayout.IsValid())
 		{
-			const AYelkCarPawn* Pawn = GetCarPawn();
-			TrackLayout = GetTrackLayout(Pawn->TrackName);
+			const IYelkCarView* Pawn = GetCarView();
+			TrackLayout = GetTrackLayout(Pawn->GetCarTrackName());
 		}
 		if (TrackLayout.IsValid() && !TrackLayout->Viewpoints.IsEmpty())
 		{
@@ -242,14 +243,14 @@ void UYelkCameraRig::PlaceFree(const FYelkFollowedCar& Car, FVector& OutLocation
 
 void UYelkCameraRig::ApplyBikeRoll(FRotator& Rotation, double CarRoll, double Step) const
 {
-	const AYelkCarPawn* Pawn = GetCarPawn();
-	if (Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsBike())
+	const IYelkCarView* Pawn = GetCarView();
+	if (Pawn == nullptr || Pawn->GetCarSim() == nullptr || !Pawn->GetCarSim()->IsBike())
 	{
 		GBikeRoll = 0.0;
 		return;
 	}
 	GBikeRoll += (CarRoll - GBikeRoll) * FMath::Min(10.0 * Step, 1.0);
-	const bool bFullModel = Pawn->Sim->GetSimModel() == 2;
+	const bool bFullModel = Pawn->GetCarSim()->GetSimModel() == 2;
 	if (CameraMode == 1)
 	{
 		Rotation.Roll *= bFullModel ? 1.0 : 0.6;

@@ -133,11 +133,6 @@ namespace YelkCarJson
 	}
 }
 
-bool HasLibraryMesh(const FYelkMeshLibrary* Library, const FString& Name)
-{
-	return Library != nullptr && !Name.IsEmpty() && Library->HasMesh(Name);
-}
-
 bool BuildWheelMesh(const FYelkMeshLibrary& Library, const FJsonObject& HighDetailWheel, const FYelkWheelChoice* Choice,
 	FYelkSectionMap& Out)
 {

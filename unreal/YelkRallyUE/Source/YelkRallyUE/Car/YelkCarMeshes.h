@@ -48,9 +48,6 @@ namespace YelkCarJson
 	bool FacesBackwards(const FJsonObject& Description);
 }
 
-// Whether the library (which may be null) holds the mesh.
-YELKRALLYUE_API bool HasLibraryMesh(const FYelkMeshLibrary* Library, const FString& Name);
-
 // The high-detail wheel of an "hd" object, appended into Out by class. With a
 // wheel look whose design and finish the catalogue knows, the design's rim
 // is built and its rim-class triangles take the finish's colour and class;

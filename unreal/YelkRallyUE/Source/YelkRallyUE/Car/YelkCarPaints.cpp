@@ -2,6 +2,7 @@
 
 #include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
+#include "GameData/YelkCatalog.h"
 #include "GameData/YelkClassicData.h"
 #include "YelkCoreLibrary.h"
 #include "GameData/YelkHexColor.h"
@@ -15,6 +16,9 @@ namespace
 	TMap<FString, TSharedPtr<const FYelkCarPaints>>& Cache()
 	{
 		static TMap<FString, TSharedPtr<const FYelkCarPaints>> Paints;
+		// The paints are read again with a fresh catalogue.
+		static const bool bForgotWithCatalog = (FYelkCatalog::ForgetWithCatalog(&ForgetCarPaints), true);
+		(void)bForgotWithCatalog;
 		return Paints;
 	}
 

@@ -3,7 +3,7 @@
 // YelkTrailerMesh.cpp, the load functions in YelkTrailerLoad.cpp.
 #include "Car/YelkTrailerComponent.h"
 
-#include "Pawn/YelkReferenceHash.h"
+#include "Common/YelkReferenceHash.h"
 #include "Dom/JsonObject.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
@@ -12,12 +12,12 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "ProceduralMeshComponent.h"
-#include "Effects/YelkCarEffects.h"
+#include "Car/YelkTrailerMarks.h"
 #include "GameData/YelkClassicData.h"
 #include "GameData/YelkJsonFile.h"
-#include "Pawn/YelkAutoTestLog.h"
-#include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkAutoTestLog.h"
+#include "Car/YelkCarView.h"
+#include "Common/YelkRaceSwitches.h"
 #include "YelkCoreLibrary.h"
 #include "YelkSimulation.h"
 
@@ -37,10 +37,22 @@ namespace
 		return FRotationMatrix::MakeFromXZ(State.Forward, State.Up).ToQuat();
 	}
 
-	UYelkCarEffects* OwnerEffects(AActor* Owner)
+	// The marks of the car the trailer is hitched to: the first component
+	// of the player's car that takes them.
+	IYelkTrailerMarks* OwnerMarks(AActor* Owner)
 	{
-		AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(Owner);
-		return Pawn != nullptr ? Pawn->FindComponentByClass<UYelkCarEffects>() : nullptr;
+		if (YelkCarViewOf(Owner) == nullptr)
+		{
+			return nullptr;
+		}
+		for (UActorComponent* Component : Owner->GetComponents())
+		{
+			if (IYelkTrailerMarks* Marks = dynamic_cast<IYelkTrailerMarks*>(Component))
+			{
+				return Marks;
+			}
+		}
+		return nullptr;
 	}
 }
 
@@ -60,7 +72,7 @@ UYelkTrailerComponent* UYelkTrailerComponent::CreateTrailerComponent(APawn* Pawn
 	UYelkTrailerComponent* Trailer = NewObject<UYelkTrailerComponent>(Pawn, TEXT("YelkTrailer"));
 	Trailer->RegisterComponent();
 	// Placed after the pawn has stepped the simulation in the same frame.
-	if (Cast<AYelkCarPawn>(Pawn) != nullptr)
+	if (YelkCarViewOf(Pawn) != nullptr)
 	{
 		Trailer->AddTickPrerequisiteActor(Pawn);
 	}
@@ -89,8 +101,8 @@ void UYelkTrailerComponent::HideTrailer()
 void UYelkTrailerComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	UYelkSimulation* Sim = Pawn != nullptr ? Pawn->Sim : nullptr;
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	UYelkSimulation* Sim = Pawn != nullptr ? Pawn->GetCarSim() : nullptr;
 	if (Sim == nullptr || !Sim->IsRunning())
 	{
 		return;
@@ -170,7 +182,7 @@ void UYelkTrailerComponent::TickComponent(float DeltaTime, ELevelTick TickType, 
 	}
 
 	// Dust behind the wheels that carry load.
-	UYelkCarEffects* Effects = OwnerEffects(GetOwner());
+	IYelkTrailerMarks* Effects = OwnerMarks(GetOwner());
 	if (Effects == nullptr)
 	{
 		return;
@@ -193,7 +205,7 @@ void UYelkTrailerComponent::TickComponent(float DeltaTime, ELevelTick TickType, 
 
 void UYelkTrailerComponent::UpdateTrailerSkidMarks(const FYelkTrailerState& State)
 {
-	UYelkCarEffects* Effects = OwnerEffects(GetOwner());
+	IYelkTrailerMarks* Effects = OwnerMarks(GetOwner());
 	FVector Right = State.Up ^ State.Forward;
 	Right = Right.SizeSquared() < 1e-8 ? FVector::ZeroVector : Right.GetSafeNormal();
 	for (int32 Index = 0; Index < 2; ++Index)
@@ -247,8 +259,8 @@ void UYelkTrailerComponent::CheckTrailerReplay(float DeltaSeconds)
 	{
 		return;
 	}
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	UYelkSimulation* Sim = Pawn != nullptr ? Pawn->Sim : nullptr;
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	UYelkSimulation* Sim = Pawn != nullptr ? Pawn->GetCarSim() : nullptr;
 	if (Sim == nullptr)
 	{
 		return;

@@ -19,6 +19,9 @@ namespace
 	FSavedLooks& Saved()
 	{
 		static FSavedLooks Looks;
+		// The looks are read again with a fresh catalogue.
+		static const bool bForgotWithCatalog = (FYelkCatalog::ForgetWithCatalog(&ForgetWheelChoices), true);
+		(void)bForgotWithCatalog;
 		return Looks;
 	}
 

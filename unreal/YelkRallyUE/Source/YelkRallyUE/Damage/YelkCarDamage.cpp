@@ -12,7 +12,7 @@
 #include "Misc/Parse.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "Environment/YelkEnvironment.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "YelkSimulation.h"
@@ -77,7 +77,7 @@ UYelkCarDamage* CreateCarDamage(APawn* Pawn)
 	}
 	UYelkCarDamage* Damage = NewObject<UYelkCarDamage>(Pawn, TEXT("YelkCarDamage"));
 	Damage->RegisterComponent();
-	if (Cast<AYelkCarPawn>(Pawn) != nullptr)
+	if (YelkCarViewOf(Pawn) != nullptr)
 	{
 		// The damage reads the step the pawn's tick has just taken.
 		Damage->AddTickPrerequisiteActor(Pawn);
@@ -137,13 +137,13 @@ void UYelkCarDamage::TickComponent(float DeltaTime, ELevelTick TickType, FActorC
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
 	const float W = FMath::Clamp(DeltaTime, 0.0f, MaxTickSeconds);
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	if (Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	if (Pawn == nullptr || Pawn->GetCarSim() == nullptr || !Pawn->GetCarSim()->IsRunning())
 	{
 		return;
 	}
 	FYelkWheelContacts Contacts;
-	if (!Pawn->Sim->GetWheelContacts(Contacts))
+	if (!Pawn->GetCarSim()->GetWheelContacts(Contacts))
 	{
 		return;
 	}
@@ -158,7 +158,7 @@ void UYelkCarDamage::TickComponent(float DeltaTime, ELevelTick TickType, FActorC
 		}
 		else if (LastFrame < 0)
 		{
-			const FYelkCarPose Pose = Pawn->Sim->GetPose();
+			const FYelkCarPose Pose = Pawn->GetCarSim()->GetPose();
 			if (Pose.bValid)
 			{
 				PrevPosition = StartPosition = Pose.Location;
@@ -214,8 +214,8 @@ void UYelkCarDamage::TickComponent(float DeltaTime, ELevelTick TickType, FActorC
 
 void UYelkCarDamage::ProcessStep(const FYelkWheelContacts& Contacts, int32 Frames)
 {
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	const FYelkCarPose Pose = Pawn != nullptr && Pawn->Sim != nullptr ? Pawn->Sim->GetPose() : FYelkCarPose();
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	const FYelkCarPose Pose = Pawn != nullptr && Pawn->GetCarSim() != nullptr ? Pawn->GetCarSim()->GetPose() : FYelkCarPose();
 	if (Pose.bValid)
 	{
 		ProcessStepAt(Contacts, Pose, Frames);
@@ -364,8 +364,8 @@ void UYelkCarDamage::RestoreHistory(int32 Frame)
 		HistoryCount = 0;
 		CrashMemory = 0;
 		bHaveStart = false;
-		const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-		const UYelkSimulation* Sim = Pawn != nullptr ? Pawn->Sim : nullptr;
+		const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+		const UYelkSimulation* Sim = Pawn != nullptr ? Pawn->GetCarSim() : nullptr;
 		const bool bReplayStart = Sim != nullptr && Sim->GetReplayLength() > 0 && Sim->GetReplayFrame() <= 1;
 		if (Model.Repair != 1 || bReplayStart)
 		{
@@ -407,12 +407,12 @@ const FYelkDamageSnapshot& UYelkCarDamage::GetSnapshot(int32 Index) const
 
 void UYelkCarDamage::TickPitRepair(float Dt)
 {
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	bool bInPit = false;
 	if (Model.Repair == 2 && Model.FindCarState(0) != nullptr && bHaveStart && bHaveVelocity && Pawn != nullptr &&
-		Pawn->Sim != nullptr)
+		Pawn->GetCarSim() != nullptr)
 	{
-		const FYelkCarPose Pose = Pawn->Sim->GetPose();
+		const FYelkCarPose Pose = Pawn->GetCarSim()->GetPose();
 		bInPit = Pose.bValid && PrevVelocity.Size() < PitSpeed && FVector::Dist(Pose.Location, StartPosition) < PitRadius;
 	}
 	if (!bInPit)
@@ -490,9 +490,9 @@ void UYelkCarDamage::RunDemoStep(int32 Step)
 
 void UYelkCarDamage::TickView()
 {
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	APlayerController* Controller = Pawn != nullptr ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
-	if (!bView || Pawn == nullptr || Pawn->CarRoot == nullptr || Controller == nullptr || GetWorld() == nullptr)
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	APlayerController* Controller = Pawn != nullptr ? Cast<APlayerController>(Cast<APawn>(GetOwner())->GetController()) : nullptr;
+	if (!bView || Pawn == nullptr || Pawn->GetCarRoot() == nullptr || Controller == nullptr || GetWorld() == nullptr)
 	{
 		return;
 	}
@@ -510,10 +510,10 @@ void UYelkCarDamage::TickView()
 	{
 		return;
 	}
-	const FYelkCarPose Pose = Pawn->Sim->GetPose();
+	const FYelkCarPose Pose = Pawn->GetCarSim()->GetPose();
 	const FVector F = FVector(Pose.Forward.X, Pose.Forward.Y, 0.0).GetSafeNormal(1e-8, FVector(1, 0, 0));
 	const FVector R = FVector(Pose.Right.X, Pose.Right.Y, 0.0).GetSafeNormal(1e-8, FVector::ZeroVector);
-	const FVector P = Pawn->CarRoot->GetComponentLocation();
+	const FVector P = Pawn->GetCarRoot()->GetComponentLocation();
 	const double Angle = FMath::DegreesToRadians(double(ViewAngle));
 	FVector Eye = P + (F * std::cos(Angle) + R * std::sin(Angle)) * double(ViewDistance);
 	Eye.Z = P.Z + ViewLift + double(ViewHeight);

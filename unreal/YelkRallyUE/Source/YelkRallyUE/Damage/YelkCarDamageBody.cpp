@@ -4,7 +4,8 @@
 
 #include "ProceduralMeshComponent.h"
 #include "Car/YelkCarVisualComponent.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
+#include "GameFramework/Pawn.h"
 #include "YelkSimulation.h"
 
 #include <algorithm>
@@ -60,11 +61,11 @@ namespace
 
 UProceduralMeshComponent* UYelkCarDamage::CreateDamageMeshComponent(const FString& Name, bool bWorldSpace)
 {
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	UProceduralMeshComponent* Mesh = NewObject<UProceduralMeshComponent>(GetOwner(), FName(*Name));
-	if (Pawn != nullptr && Pawn->Body != nullptr)
+	if (Pawn != nullptr && Pawn->GetCarBody() != nullptr)
 	{
-		Mesh->SetupAttachment(Pawn->Body);
+		Mesh->SetupAttachment(Pawn->GetCarBody());
 	}
 	Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	Mesh->SetGenerateOverlapEvents(false);
@@ -85,23 +86,23 @@ bool UYelkCarDamage::InitBodyState()
 	{
 		return true;
 	}
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	if (Pawn == nullptr || Pawn->Body == nullptr || Pawn->Body->GetNumSections() < 1 || Pawn->Sim == nullptr)
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	if (Pawn == nullptr || Pawn->GetCarBody() == nullptr || Pawn->GetCarBody()->GetNumSections() < 1 || Pawn->GetCarSim() == nullptr)
 	{
 		return false;
 	}
 
 	// The body's sections, un-indexed, and their bounds and area.
 	Mesh = FYelkDamageMesh();
-	Mesh.SetAxes(Pawn->Sim->ModelForwardSign);
+	Mesh.SetAxes(Pawn->GetCarSim()->ModelForwardSign);
 	const UYelkCarVisualComponent* Visual = FindVisual();
 	double Area = 0.0;
-	for (int32 I = 0; I < Pawn->Body->GetNumSections(); ++I)
+	for (int32 I = 0; I < Pawn->GetCarBody()->GetNumSections(); ++I)
 	{
 		FYelkDamageSection& Section = Mesh.Sections.AddDefaulted_GetRef();
 		Section.Kind = Visual != nullptr && Visual->SectionClasses.IsValidIndex(I) ? Visual->SectionClasses[I] : 0;
-		Section.Material = Pawn->Body->GetMaterial(I);
-		const FProcMeshSection* Source = Pawn->Body->GetProcMeshSection(I);
+		Section.Material = Pawn->GetCarBody()->GetMaterial(I);
+		const FProcMeshSection* Source = Pawn->GetCarBody()->GetProcMeshSection(I);
 		if (Source == nullptr)
 		{
 			continue;
@@ -269,8 +270,8 @@ void UYelkCarDamage::SyncWithModel()
 
 void UYelkCarDamage::RebuildBodySections()
 {
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	if (!bBodyInitialized || Pawn == nullptr || Pawn->Body == nullptr)
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	if (!bBodyInitialized || Pawn == nullptr || Pawn->GetCarBody() == nullptr)
 	{
 		return;
 	}
@@ -282,7 +283,7 @@ void UYelkCarDamage::RebuildBodySections()
 	for (int32 I = 0; I < Mesh.Sections.Num(); ++I)
 	{
 		const FYelkDamageSection& Section = Mesh.Sections[I];
-		WriteSection(Pawn->Body, I, Section, FVector::ZeroVector,
+		WriteSection(Pawn->GetCarBody(), I, Section, FVector::ZeroVector,
 			[&](int32 T) { return Section.Panel[T] == -1 && !Shattered(Section.Window[T]); });
 	}
 	for (int32 J = 0; J < Mesh.Panels.Num(); ++J)
@@ -306,7 +307,7 @@ void UYelkCarDamage::RebuildBodySections()
 void UYelkCarDamage::PosePanels()
 {
 	// A weakened panel stands a little open, a hanging one far; doors also sag.
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	for (FYelkDamagePanel& Panel : Mesh.Panels)
 	{
 		if (Panel.Component == nullptr || Panel.bDetached)
@@ -314,7 +315,7 @@ void UYelkCarDamage::PosePanels()
 			continue;
 		}
 		// Hidden from the driver with the body it belongs to.
-		Panel.Component->bOwnerNoSee = Pawn != nullptr && Pawn->Body != nullptr && Pawn->Body->bOwnerNoSee;
+		Panel.Component->bOwnerNoSee = Pawn != nullptr && Pawn->GetCarBody() != nullptr && Pawn->GetCarBody()->bOwnerNoSee;
 		float Angle = 0.0f;
 		float Sag = 0.0f;
 		if (Panel.State == JointWeakened)

@@ -7,7 +7,8 @@
 
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
+#include "GameFramework/Pawn.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkSimulation.h"
 
@@ -67,14 +68,14 @@ void UYelkCarDamage::AnimatePanels(float W)
 	{
 		return;
 	}
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	for (FYelkDamagePanel& Panel : Mesh.Panels)
 	{
 		if (Panel.Component == nullptr || Panel.bDetached)
 		{
 			continue;
 		}
-		Panel.Component->bOwnerNoSee = Pawn != nullptr && Pawn->Body != nullptr && Pawn->Body->bOwnerNoSee;
+		Panel.Component->bOwnerNoSee = Pawn != nullptr && Pawn->GetCarBody() != nullptr && Pawn->GetCarBody()->bOwnerNoSee;
 		// Ease towards the angle the joint state asks for.
 		const float Target = Panel.State == JointWeakened ? Panel.SmallAngle : (Panel.State == JointHanging ? Panel.LargeAngle : 0.0f);
 		Panel.Angle += FMath::Min(7.0f * W, 1.0f) * (Target - Panel.Angle);
@@ -82,9 +83,9 @@ void UYelkCarDamage::AnimatePanels(float W)
 		if (Panel.State == JointHanging)
 		{
 			FVector A = ImpactVector;
-			if (Pawn != nullptr && Pawn->CarRoot != nullptr)
+			if (Pawn != nullptr && Pawn->GetCarRoot() != nullptr)
 			{
-				A = Pawn->CarRoot->GetComponentQuat().Inverse().RotateVector(A);
+				A = Pawn->GetCarRoot()->GetComponentQuat().Inverse().RotateVector(A);
 			}
 			const FVector M = FVector::CrossProduct(Panel.HingeAxis.GetSafeNormal(), Panel.Centre - Panel.Pivot).GetSafeNormal();
 			Panel.SwingVelocity -= float((FVector::DotProduct(A, M) / 300.0 + 55.0 * Panel.Swing + 4.5 * Panel.SwingVelocity) * W);
@@ -125,8 +126,8 @@ void UYelkCarDamage::LaunchFlyingPart(UProceduralMeshComponent* Component, int32
 	{
 		Component->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
 	}
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	const FVector From = Pawn != nullptr && Pawn->CarRoot != nullptr ? Pawn->CarRoot->GetComponentLocation() : Component->GetComponentLocation();
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	const FVector From = Pawn != nullptr && Pawn->GetCarRoot() != nullptr ? Pawn->GetCarRoot()->GetComponentLocation() : Component->GetComponentLocation();
 	FVector O = Component->GetComponentLocation() - From;
 	O.Z = 0.0;
 	O = O.Size() < 0.001 ? FVector(1, 0, 0) : O.GetSafeNormal();
@@ -167,10 +168,10 @@ void UYelkCarDamage::ReattachPanel(int32 Index)
 	FYelkDamagePanel& Panel = Mesh.Panels[Index];
 	Panel.bDetached = false;
 	FlyingParts.RemoveAll([Index](const FYelkFlyingPart& Part) { return Part.Panel == Index; });
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	if (Panel.Component != nullptr && Pawn != nullptr && Pawn->Body != nullptr)
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	if (Panel.Component != nullptr && Pawn != nullptr && Pawn->GetCarBody() != nullptr)
 	{
-		Panel.Component->AttachToComponent(Pawn->Body, FAttachmentTransformRules::KeepWorldTransform);
+		Panel.Component->AttachToComponent(Pawn->GetCarBody(), FAttachmentTransformRules::KeepWorldTransform);
 		Panel.Component->SetRelativeLocation(Panel.Pivot);
 		Panel.Component->SetRelativeRotation(FQuat::Identity);
 	}
@@ -231,20 +232,20 @@ void UYelkCarDamage::MoveFlyingParts(float W)
 
 void UYelkCarDamage::AnimateWheels()
 {
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	if (Pawn == nullptr)
 	{
 		return;
 	}
-	const double S = Pawn->Sim != nullptr && Pawn->Sim->ModelForwardSign < 0 ? -1.0 : 1.0;
-	if (Pawn->WheelMeshes.Num() != WheelSlots.Num())
+	const double S = Pawn->GetCarSim() != nullptr && Pawn->GetCarSim()->ModelForwardSign < 0 ? -1.0 : 1.0;
+	if (Pawn->GetCarWheelMeshes().Num() != WheelSlots.Num())
 	{
-		WheelSlots.SetNum(Pawn->WheelMeshes.Num());
+		WheelSlots.SetNum(Pawn->GetCarWheelMeshes().Num());
 		for (int32 J = 0; J < WheelSlots.Num(); ++J)
 		{
 			FYelkDamageWheelSlot& Slot = WheelSlots[J];
 			Slot = FYelkDamageWheelSlot();
-			const UProceduralMeshComponent* Wheel = Pawn->WheelMeshes[J];
+			const UProceduralMeshComponent* Wheel = Pawn->GetCarWheelMeshes()[J];
 			if (Wheel == nullptr)
 			{
 				continue;
@@ -261,7 +262,7 @@ void UYelkCarDamage::AnimateWheels()
 	for (int32 J = 0; J < WheelSlots.Num(); ++J)
 	{
 		FYelkDamageWheelSlot& Slot = WheelSlots[J];
-		UProceduralMeshComponent* Wheel = Pawn->WheelMeshes[J];
+		UProceduralMeshComponent* Wheel = Pawn->GetCarWheelMeshes()[J];
 		if (Wheel == nullptr || Slot.Index < 0)
 		{
 			continue;
@@ -349,8 +350,8 @@ void UYelkCarDamage::ShatterWindow(int32 W)
 	{
 		return;
 	}
-	const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	const FTransform BodyTransform = Pawn != nullptr && Pawn->Body != nullptr ? Pawn->Body->GetComponentTransform() : FTransform::Identity;
+	const IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	const FTransform BodyTransform = Pawn != nullptr && Pawn->GetCarBody() != nullptr ? Pawn->GetCarBody()->GetComponentTransform() : FTransform::Identity;
 	const int32 Count = bLowQuality ? 14 : 45;
 	const FVector V = CarVelocity();
 	for (int32 I = 0; I < Count; ++I)
@@ -472,12 +473,12 @@ void UYelkCarDamage::ClearLooseParts()
 		}
 	}
 	FlyingParts.Reset();
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
 	for (int32 J = 0; J < WheelSlots.Num(); ++J)
 	{
-		if (WheelSlots[J].bDetached && Pawn != nullptr && Pawn->WheelMeshes.IsValidIndex(J) && Pawn->WheelMeshes[J] != nullptr)
+		if (WheelSlots[J].bDetached && Pawn != nullptr && Pawn->GetCarWheelMeshes().IsValidIndex(J) && Pawn->GetCarWheelMeshes()[J] != nullptr)
 		{
-			Pawn->WheelMeshes[J]->SetVisibility(true, true);
+			Pawn->GetCarWheelMeshes()[J]->SetVisibility(true, true);
 		}
 	}
 	WheelSlots.Reset();

@@ -27,7 +27,7 @@
 #include "Misc/App.h"
 #include "Misc/CString.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackActor.h"
 #include "Widgets/SWeakWidget.h"

@@ -1,4 +1,5 @@
 #include "Debug/YelkDebugKeys.h"
+#include "Debug/Testing/YelkDebugKeysForTests.h"
 
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugState.h"

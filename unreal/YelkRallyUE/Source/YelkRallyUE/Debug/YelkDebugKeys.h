@@ -21,5 +21,3 @@ public:
 
 // The process's preprocessor, made on first use.
 YELKRALLYUE_API TSharedPtr<FYelkDebugKeys> GetDebugKeys();
-// Drops it (tests).
-YELKRALLYUE_API void ResetDebugKeysForTests();

@@ -42,7 +42,3 @@ YELKRALLYUE_API bool NeedsOptionsOverride();
 // replaced by an object holding only the overrides. Condensed, members in
 // their order ("trl" after "grav" when it is new).
 YELKRALLYUE_API FString AddGravityToOptions(const FString& OptionsJson);
-
-// Back to a fresh process's state, the panel's place and the debug keys
-// included (tests).
-YELKRALLYUE_API void ResetDebugStateForTests();

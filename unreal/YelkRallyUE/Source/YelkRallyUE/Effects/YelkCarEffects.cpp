@@ -13,7 +13,7 @@
 #include "ProceduralMeshComponent.h"
 #include "Damage/YelkCarDamage.h"
 #include "Environment/YelkEnvironment.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "Settings/YelkQuality.h"
 #include "Settings/YelkSettings.h"
 #include "YelkSimulation.h"
@@ -100,7 +100,7 @@ UYelkCarEffects* CreateCarEffects(APawn* Pawn)
 	}
 	UYelkCarEffects* Effects = NewObject<UYelkCarEffects>(Pawn, TEXT("YelkCarEffects"));
 	Effects->RegisterComponent();
-	if (Cast<AYelkCarPawn>(Pawn) != nullptr)
+	if (YelkCarViewOf(Pawn) != nullptr)
 	{
 		// The effects read the step the pawn's tick has just taken.
 		Effects->AddTickPrerequisiteActor(Pawn);
@@ -215,8 +215,8 @@ void UYelkCarEffects::ApplySwitches(const FYelkFxSwitches& InSwitches)
 void UYelkCarEffects::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner());
-	if (Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
+	IYelkCarView* Pawn = YelkCarViewOf(GetOwner());
+	if (Pawn == nullptr || Pawn->GetCarSim() == nullptr || !Pawn->GetCarSim()->IsRunning())
 	{
 		return;
 	}
@@ -229,7 +229,7 @@ void UYelkCarEffects::TickComponent(float DeltaTime, ELevelTick TickType, FActor
 		}
 	}
 	ApplySwitches(ReadSwitches());
-	UYelkSimulation* Sim = Pawn->Sim;
+	UYelkSimulation* Sim = Pawn->GetCarSim();
 
 	FYelkWheelContacts Contacts;
 	if (Sim->GetWheelContacts(Contacts))
@@ -287,10 +287,10 @@ void UYelkCarEffects::TickComponent(float DeltaTime, ELevelTick TickType, FActor
 
 	FVector CameraLocation = FVector::ZeroVector;
 	FQuat CameraRotation = FQuat::Identity;
-	if (Pawn->Camera != nullptr)
+	if (Pawn->GetCarCamera() != nullptr)
 	{
-		CameraLocation = Pawn->Camera->GetComponentLocation();
-		CameraRotation = Pawn->Camera->GetComponentQuat();
+		CameraLocation = Pawn->GetCarCamera()->GetComponentLocation();
+		CameraRotation = Pawn->GetCarCamera()->GetComponentQuat();
 	}
 	else if (APlayerController* PC = GetWorld() != nullptr ? GetWorld()->GetFirstPlayerController() : nullptr)
 	{
@@ -423,9 +423,9 @@ void UYelkCarEffects::ProcessFrames(const FYelkWheelContacts& Contacts, int32 F,
 	const int32 NumContacts = Contacts.Wheels.Num();
 	if (WheelMeshPositions.Num() == 0)
 	{
-		if (const AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwner()))
+		if (const IYelkCarView* Pawn = YelkCarViewOf(GetOwner()))
 		{
-			for (const UProceduralMeshComponent* Mesh : Pawn->WheelMeshes)
+			for (const UProceduralMeshComponent* Mesh : Pawn->GetCarWheelMeshes())
 			{
 				if (Mesh != nullptr)
 				{
@@ -743,7 +743,7 @@ void UYelkCarEffects::SpawnPerTick(float Dt, const FYelkCarPose& P)
 	const float Q = Switches.QualityFactor();
 	const float S = LastSpeedMph;
 	const float Rain = Environment.IsValid() ? Environment->Rain : 0.0f;
-	const UYelkSimulation* Sim = Cast<AYelkCarPawn>(GetOwner()) != nullptr ? Cast<AYelkCarPawn>(GetOwner())->Sim : nullptr;
+	const UYelkSimulation* Sim = YelkCarViewOf(GetOwner()) != nullptr ? YelkCarViewOf(GetOwner())->GetCarSim() : nullptr;
 	const float Alpha = Sim != nullptr ? FMath::Clamp(Sim->GetInterpAlpha(), 0.0f, 1.0f) : 1.0f;
 
 	for (FYelkFxWheelState& W : Wheels)

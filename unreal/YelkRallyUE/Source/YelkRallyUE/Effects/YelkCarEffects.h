@@ -12,6 +12,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Car/YelkTrailerMarks.h"
 #include "Components/ActorComponent.h"
 #include "Effects/YelkFxParticles.h"
 #include "Effects/YelkFxRing.h"
@@ -56,7 +57,7 @@ struct FYelkFxSwitches
 };
 
 UCLASS()
-class YELKRALLYUE_API UYelkCarEffects : public UActorComponent
+class YELKRALLYUE_API UYelkCarEffects : public UActorComponent, public IYelkTrailerMarks
 {
 	GENERATED_BODY()
 
@@ -129,10 +130,11 @@ public:
 	virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 	// A mark segment of the player's trailer, when skid marks are on.
-	void AddSkidMark(const FVector& From, const FVector& To, const FVector& Normal, float Alpha);
+	virtual void AddSkidMark(const FVector& From, const FVector& To, const FVector& Normal, float Alpha) override;
 	// Wheel particles at Position by contact type and speed; Rate scales the
 	// base rate per second of the kind and Carry keeps the fraction.
-	void EmitParticles(const FVector& Position, const FVector& Velocity, int32 ContactType, float SpeedMph, float Rate, float& Carry);
+	virtual void EmitParticles(const FVector& Position, const FVector& Velocity, int32 ContactType, float SpeedMph, float Rate,
+		float& Carry) override;
 	// Count sparks at P thrown along V and N.
 	void SpawnSparks(const FVector& P, const FVector& V, const FVector& N, int32 Count, float KMin, float KMax, float Spread);
 	// Sparks and a scrape mark of one wall impact at Pose.

@@ -6,8 +6,9 @@
 #include "Components/SpotLightComponent.h"
 #include "Engine/World.h"
 #include "Environment/YelkLighting.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
-#include "Pawn/YelkCarPawn.h"
+#include "Car/YelkCarView.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkSimulation.h"
 
@@ -51,18 +52,19 @@ void AYelkEnvironment::AttachCarLights()
 {
 	UWorld* World = GetWorld();
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
-	AYelkCarPawn* Pawn = Player ? Cast<AYelkCarPawn>(Player->GetPawn()) : nullptr;
-	if (Pawn == nullptr || Pawn->Sim == nullptr || Pawn->Body == nullptr || Pawn->GetRootComponent() == nullptr)
+	APawn* CarPawn = Player ? Player->GetPawn() : nullptr;
+	const IYelkCarView* Pawn = YelkCarViewOf(CarPawn);
+	if (Pawn == nullptr || Pawn->GetCarSim() == nullptr || Pawn->GetCarBody() == nullptr || CarPawn->GetRootComponent() == nullptr)
 	{
 		return;
 	}
 	// Set before the size test, so a body still being built is retried next tick.
-	LitPawn = Pawn;
+	LitPawn = CarPawn;
 	// The car's front lies towards -Sign along the body's local Y axis.
-	const double Sign = static_cast<double>(Pawn->Sim->ModelForwardSign);
+	const double Sign = static_cast<double>(Pawn->GetCarSim()->ModelForwardSign);
 	FVector O;
 	FVector H;
-	if (!LocalBox(*Pawn->Body, O, H) || H.Y < 50.0)
+	if (!LocalBox(*Pawn->GetCarBody(), O, H) || H.Y < 50.0)
 	{
 		LitPawn = nullptr;
 		return;
@@ -72,10 +74,10 @@ void AYelkEnvironment::AttachCarLights()
 	const double HeadZ = O.Z - H.Z + 0.75 * 2.0 * H.Z;
 	const double TailY = O.Y + Sign * (H.Y + 15.0);
 	const double TailZ = O.Z - H.Z + 0.45 * 2.0 * H.Z;
-	USceneComponent* Root = Pawn->GetRootComponent();
+	USceneComponent* Root = CarPawn->GetRootComponent();
 	for (const double Side : { -1.0, 1.0 })
 	{
-		USpotLightComponent* Head = NewObject<USpotLightComponent>(Pawn);
+		USpotLightComponent* Head = NewObject<USpotLightComponent>(CarPawn);
 		Head->SetupAttachment(Root);
 		Head->SetMobility(EComponentMobility::Movable);
 		// Forward and slightly down.
@@ -92,7 +94,7 @@ void AYelkEnvironment::AttachCarLights()
 		Head->RegisterComponent();
 		HeadLights.Add(Head);
 
-		UPointLightComponent* Tail = NewObject<UPointLightComponent>(Pawn);
+		UPointLightComponent* Tail = NewObject<UPointLightComponent>(CarPawn);
 		Tail->SetupAttachment(Root);
 		Tail->SetMobility(EComponentMobility::Movable);
 		Tail->SetRelativeLocation(FVector(Side * Lateral, TailY, TailZ));

@@ -10,7 +10,7 @@
 // the next day) unless it lies more than a year away.
 #include "Environment/YelkEnvironment.h"
 
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Misc/CommandLine.h"
 #include "Misc/CString.h"
 #include "Misc/DateTime.h"

@@ -1,4 +1,5 @@
 #include "Environment/YelkLighting.h"
+#include "Environment/Testing/YelkLightingForTests.h"
 
 #include "HAL/IConsoleManager.h"
 #include "Misc/CommandLine.h"

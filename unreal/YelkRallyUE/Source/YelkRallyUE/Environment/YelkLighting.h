@@ -46,5 +46,3 @@ YELKRALLYUE_API int32 ReadClampedCVarInt(const TCHAR* Name, const TCHAR* Switch,
 
 // The clouds mode 0..2 from yelk.Clouds with YelkClouds= applied once per run.
 YELKRALLYUE_API int32 GetCloudsMode();
-// Tests only: the next call applies YelkClouds= again, as a new run would.
-YELKRALLYUE_API void ResetCloudsSwitchForTests();

@@ -1,4 +1,5 @@
 #include "Environment/YelkVegAssets.h"
+#include "Environment/Testing/YelkVegAssetsForTests.h"
 
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Engine/StaticMesh.h"

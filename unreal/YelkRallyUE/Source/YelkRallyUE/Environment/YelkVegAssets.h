@@ -50,5 +50,3 @@ YELKRALLYUE_API UInstancedStaticMeshComponent* CreateVegComponent(AActor* Owner,
 YELKRALLYUE_API int32 GetVegCVar(const TCHAR* Name, int32 Default);
 // YelkVeg=, YelkFlowers= and YelkQuality= onto their variables, once per process.
 YELKRALLYUE_API void ApplyVegSwitches();
-// Tests only: the next ApplyVegSwitches applies the switches again.
-YELKRALLYUE_API void ResetVegSwitchesForTests();

@@ -18,7 +18,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
 

@@ -6,7 +6,7 @@
 #include "Engine/PostProcessVolume.h"
 #include "Engine/World.h"
 #include "Environment/YelkEnvironment.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"

@@ -68,8 +68,6 @@ YELKRALLYUE_API float YelkWeatherCloudCover(float BaseCover, float Rain, float S
 // when missing). The switch (a fraction 0..1 or a percentage above 1) is
 // written into the variable once per run, at the first reading.
 YELKRALLYUE_API float GetWeatherAmount(const TCHAR* CVarName, const TCHAR* Switch, bool& bOnceFlag);
-// Tests only: the next readings apply YelkRain= and YelkSnow= again.
-YELKRALLYUE_API void ResetWeatherSwitchesForTests();
 
 UCLASS(config = Engine)
 class YELKRALLYUE_API AYelkWeather : public AActor

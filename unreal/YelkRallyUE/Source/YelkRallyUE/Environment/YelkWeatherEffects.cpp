@@ -8,6 +8,7 @@
 // base it found and the value it applied, restores the base only when its
 // own value is still there, and puts itself on top of every new base.
 #include "Environment/YelkWeather.h"
+#include "Environment/Testing/YelkWeatherForTests.h"
 
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Engine/DirectionalLight.h"

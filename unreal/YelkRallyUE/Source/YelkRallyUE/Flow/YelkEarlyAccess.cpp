@@ -1,4 +1,5 @@
 #include "Flow/YelkEarlyAccess.h"
+#include "Flow/Testing/YelkEarlyAccessForTests.h"
 
 #include "Brushes/SlateRoundedBoxBrush.h"
 #include "Loc/YelkLoc.h"

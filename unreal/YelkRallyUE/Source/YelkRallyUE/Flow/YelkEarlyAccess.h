@@ -18,5 +18,3 @@ YELKRALLYUE_API FString VersionFromIndexLine(const FString& Text);
 YELKRALLYUE_API FString GetEarlyAccessText();
 YELKRALLYUE_API TSharedRef<SWidget> MakeEarlyAccessBanner();
 YELKRALLYUE_API TSharedRef<SWidget> MakeEarlyAccessLine();
-// Tests: forget the kept version text.
-YELKRALLYUE_API void ResetVersionTextForTests();

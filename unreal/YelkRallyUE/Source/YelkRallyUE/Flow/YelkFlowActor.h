@@ -18,8 +18,8 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "Flow/YelkRaceEndWatch.h"
+#include "Common/YelkMenuPage.h"
 #include "Input/YelkFocusStack.h"
-#include "Menu/YelkMenuPage.h"
 #include "YelkFlowActor.generated.h"
 
 class ACameraActor;

@@ -6,7 +6,7 @@
 #include "Flow/YelkFlowActor.h"
 
 #include "Flow/YelkFlowLog.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Flow/YelkRaceStart.h"
 #include "Flow/YelkStartProblem.h"
 #include "HAL/PlatformMisc.h"

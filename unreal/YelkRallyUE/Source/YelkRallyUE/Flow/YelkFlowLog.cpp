@@ -3,7 +3,7 @@
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkFlow, Log, All);
 

@@ -3,8 +3,8 @@
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
-#include "Flow/YelkFlowServices.h"
-#include "Flow/YelkFlowState.h"
+#include "Replay/YelkReplaySelection.h"
+#include "Common/YelkFlowState.h"
 #include "GameData/YelkCatalog.h"
 #include "GameData/YelkClassicData.h"
 #include "GameData/YelkJsonFile.h"
@@ -13,8 +13,7 @@
 #include "Misc/CString.h"
 #include "Misc/Paths.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkGameMode.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 #include "Templates/UniquePtr.h"
 #include "YelkCarIds.h"
@@ -77,9 +76,9 @@ void ParseRaceOptions()
 	GYelkRaceOptionsParsed = true;
 }
 
-void SelectStartTrack(AYelkGameMode* GameMode)
+void SelectStartTrack(FString& Track)
 {
-	if (GameMode == nullptr || IsExternalAutomationRun())
+	if (IsExternalAutomationRun())
 	{
 		return;
 	}
@@ -87,7 +86,7 @@ void SelectStartTrack(AYelkGameMode* GameMode)
 	FString ReplayTrack;
 	if (GYelkRaceMode && PreparePendingReplay(ReplayTrack))
 	{
-		GameMode->Track = ReplayTrack;
+		Track = ReplayTrack;
 		return;
 	}
 	FYelkSettings& Settings = FYelkSettings::Get();
@@ -96,7 +95,7 @@ void SelectStartTrack(AYelkGameMode* GameMode)
 		UE_LOG(LogYelkRaceStart, Warning, TEXT("track %s has no generated track file; TEST instead"), *Settings.TrackName);
 		Settings.TrackName = TEXT("TEST");
 	}
-	GameMode->Track = Settings.TrackName;
+	Track = Settings.TrackName;
 }
 
 void ApplySelectionToPawn(AYelkCarPawn* Pawn)
@@ -151,9 +150,8 @@ void ApplySelectionToPawn(AYelkCarPawn* Pawn)
 	Pawn->StartCar.Empty();
 }
 
-void SpawnFlowActor(AYelkGameMode* GameMode)
+void SpawnFlowActor(UWorld* World)
 {
-	UWorld* World = GameMode != nullptr ? GameMode->GetWorld() : nullptr;
 	if (World == nullptr)
 	{
 		return;

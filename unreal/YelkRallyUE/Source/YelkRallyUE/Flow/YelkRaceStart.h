@@ -12,7 +12,7 @@
 #include "CoreMinimal.h"
 
 class AYelkCarPawn;
-class AYelkGameMode;
+class UWorld;
 
 // Reads YelkTrack=, YelkCar=, YelkGear=, YelkOpp= and YelkOppCar= into the
 // settings store (in memory), once per process.
@@ -21,14 +21,14 @@ YELKRALLYUE_API void ParseRaceOptions();
 // The game mode's Track: a pending replay's track in race mode, else the
 // settings' track, which becomes "TEST" when it has no generated track file.
 // Nothing in an external automation run.
-YELKRALLYUE_API void SelectStartTrack(AYelkGameMode* GameMode);
+YELKRALLYUE_API void SelectStartTrack(FString& Track);
 // The selection onto the pawn being spawned: a chosen replay's header, else
 // the core options, gearbox and opponent of the settings and the start (the
 // selected car on a free-car track, the default car there, else the start
 // snapshot CanStartRace names). Nothing in an external automation run.
 YELKRALLYUE_API void ApplySelectionToPawn(AYelkCarPawn* Pawn);
 // Applies the start-up display options and spawns the screen-flow actor.
-YELKRALLYUE_API void SpawnFlowActor(AYelkGameMode* GameMode);
+YELKRALLYUE_API void SpawnFlowActor(UWorld* World);
 
 // Whether the pair can be raced: the catalogue lets it, or a snapshot
 // <Track>_<Car>.mem exists, or the track's own snapshot holds that car.

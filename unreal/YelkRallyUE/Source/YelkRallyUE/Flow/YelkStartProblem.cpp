@@ -1,7 +1,7 @@
 #include "Flow/YelkStartProblem.h"
 
 #include "Flow/YelkRaceStart.h"
-#include "GameData/YelkDataName.h"
+#include "Common/YelkDataName.h"
 #include "Loc/YelkLoc.h"
 #include "Misc/Paths.h"
 #include "YelkCoreLibrary.h"

@@ -3,13 +3,11 @@
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 #include "Templates/UniquePtr.h"
-#include "Car/YelkCarPaints.h"
 #include "GameData/YelkCatalogJson.h"
 #include "GameData/YelkClassicData.h"
 #include "YelkCoreLibrary.h"
 #include "GameData/YelkJsonFile.h"
 #include "Settings/YelkSettings.h"
-#include "Car/YelkWheelChoices.h"
 
 #include <algorithm>
 
@@ -74,11 +72,27 @@ FYelkCatalog& FYelkCatalog::Get()
 	return *Catalog;
 }
 
+namespace
+{
+	TArray<void (*)()>& ForgetHooks()
+	{
+		static TArray<void (*)()> Hooks;
+		return Hooks;
+	}
+}
+
+void FYelkCatalog::ForgetWithCatalog(void (*Forget)())
+{
+	ForgetHooks().Add(Forget);
+}
+
 void FYelkCatalog::Destroy()
 {
 	Instance().Reset();
-	ForgetWheelChoices();
-	ForgetCarPaints();
+	for (void (*Forget)() : ForgetHooks())
+	{
+		Forget();
+	}
 }
 
 void FYelkCatalog::Load()

@@ -26,9 +26,13 @@ class YELKRALLYUE_API FYelkCatalog
 public:
 	// The catalogue, loaded on the first call; never rebuilt.
 	static FYelkCatalog& Get();
-	// Frees the catalogue together with the saved wheel looks and the paint
-	// cache; the next Get loads afresh.
+	// Frees the catalogue together with the caches read alongside it (the
+	// saved wheel looks, the paint cache); the next Get loads afresh.
 	static void Destroy();
+	// Forget runs on every Destroy from now on, after those registered
+	// before it. A cache of the car looks registers when it first fills, so
+	// the catalogue need not know the looks.
+	static void ForgetWithCatalog(void (*Forget)());
 
 	TArray<FYelkTrackInfo> Tracks;
 	TArray<FYelkCarInfo> Cars;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GameData/YelkDataName.h"
+#include "Common/YelkDataName.h"
 
 // The classic start check of the race start, as the bridge makes it
 // (UYelkSimulation::CanStartTrack, asked of a throw-away simulation object):

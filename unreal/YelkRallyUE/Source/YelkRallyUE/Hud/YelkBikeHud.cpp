@@ -9,6 +9,7 @@
 // grows downwards); the HUD's triangle list counts from straight up, 90
 // degrees further on.
 #include "Hud/YelkBikeHud.h"
+#include "Hud/Testing/YelkBikeHudForTests.h"
 
 #include "Car/YelkBikeVisualComponent.h"
 

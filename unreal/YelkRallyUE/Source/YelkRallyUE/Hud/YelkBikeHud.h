@@ -12,5 +12,3 @@ class UCanvas;
 YELKRALLYUE_API bool DrawBikeHud(UCanvas* Canvas, const AYelkCarPawn* Pawn, float Width, float Height, bool bInCar);
 // The race's lean peaks the overlay shows, degrees (left negative).
 YELKRALLYUE_API void GetBikeHudLeanPeaks(double& OutLow, double& OutHigh);
-// Forgets the overlay's lean peaks, as a fresh process finds them.
-YELKRALLYUE_API void ResetBikeHudForTests();

@@ -6,14 +6,14 @@
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkOpponentRoster.h"
 #include "Engine/World.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "GameData/YelkCatalog.h"
 #include "Kismet/GameplayStatics.h"
 #include "Pawn/YelkCarPawn.h"
 #include "YelkSimulation.h"
 #include "Loc/YelkLoc.h"
 #include "Styling/CoreStyle.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkSettings.h"
 #include "Engine/Texture2D.h"
 #include "Flow/YelkEarlyAccess.h"
@@ -237,14 +237,6 @@ void AYelkHUD::BuildSpeedometer(FYelkHudTriangles& Body, FYelkHudTriangles& Need
 	double Radius, bool bMph) const
 {
 	const FYelkGaugeSpec Spec = SpeedometerSpec(Car.TopSpeedMph, bMph, SmoothSpeedMph);
-	Body.AddGauge(Centre, Radius, Spec);
-	Needle.AddNeedle(Centre, Radius, Spec.Value / Spec.Max);
-}
-
-void AYelkHUD::BuildTachometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre,
-	double Radius) const
-{
-	const FYelkGaugeSpec Spec = TachometerSpec(Car, SmoothRpm);
 	Body.AddGauge(Centre, Radius, Spec);
 	Needle.AddNeedle(Centre, Radius, Spec.Value / Spec.Max);
 }

@@ -80,12 +80,10 @@ public:
 	// min(20 dt, 1) of the way; dt is clamped to 0..0.2 s.
 	void Smooth(float DeltaSeconds, const FYelkTelemetry& T);
 
-	// The two gauges of the dashboard, as they are drawn this frame: body
-	// then needle for each (units: bMph picks mph over km/h).
+	// The speedometer as it is drawn this frame: body then needle (units:
+	// bMph picks mph over km/h).
 	void BuildSpeedometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre, double Radius,
 		bool bMph) const;
-	void BuildTachometer(FYelkHudTriangles& Body, FYelkHudTriangles& Needle, const FVector2D& Centre,
-		double Radius) const;
 
 	// Drawing on Canvas (nothing without one). A text at (X, Y), always
 	// centred vertically, horizontally when bCentreX, Size in pixels (at

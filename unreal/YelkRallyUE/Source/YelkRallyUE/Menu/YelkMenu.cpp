@@ -5,7 +5,7 @@
 #include "Input/YelkPageKeys.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
-#include "Menu/YelkMenuStyle.h"
+#include "Common/YelkMenuStyle.h"
 #include "Net/YelkNetPage.h"
 #include "Pages/YelkLanguagePage.h"
 #include "Replay/YelkReplayList.h"

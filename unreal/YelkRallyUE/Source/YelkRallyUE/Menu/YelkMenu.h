@@ -11,7 +11,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Menu/YelkMenuPage.h"
+#include "Common/YelkMenuPage.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"

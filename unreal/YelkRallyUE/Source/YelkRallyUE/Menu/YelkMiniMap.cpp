@@ -1,6 +1,6 @@
 #include "Menu/YelkMiniMap.h"
 
-#include "Menu/YelkMenuStyle.h"
+#include "Common/YelkMenuStyle.h"
 #include "Rendering/DrawElements.h"
 #include "Track/YelkTrackLayout.h"
 

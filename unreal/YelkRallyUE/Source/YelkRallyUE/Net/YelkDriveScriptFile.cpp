@@ -2,7 +2,7 @@
 // YelkNetDriver.cpp, which needs no file and no data root).
 #include "Net/YelkNetDriver.h"
 
-#include "GameData/YelkDataName.h"
+#include "Common/YelkDataName.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"

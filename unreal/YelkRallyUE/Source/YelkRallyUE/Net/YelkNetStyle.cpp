@@ -1,7 +1,7 @@
 #include "Net/YelkNetStyle.h"
 
-#include "Menu/YelkMenuStyle.h"
-#include "Menu/YelkTextFit.h"
+#include "Common/YelkMenuStyle.h"
+#include "Common/YelkTextFit.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Layout/SBorder.h"

@@ -1,5 +1,5 @@
 #include "Net/YelkServerText.h"
-#include "GameData/YelkDataName.h"
+#include "Common/YelkDataName.h"
 
 namespace
 {

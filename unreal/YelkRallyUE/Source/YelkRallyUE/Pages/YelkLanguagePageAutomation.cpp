@@ -14,10 +14,10 @@
 #include "Misc/Paths.h"
 #include "UnrealClient.h"
 #include "UObject/WeakObjectPtr.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Pages/YelkLanguageAutomation.h"
 #include "Loc/YelkLoc.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 
 namespace
 {

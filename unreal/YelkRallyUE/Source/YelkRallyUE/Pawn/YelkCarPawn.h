@@ -20,6 +20,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
+#include "Car/YelkCarView.h"
 #include "Templates/Function.h"
 #include "YelkSimTypes.h"
 #include "YelkCarPawn.generated.h"
@@ -42,7 +43,7 @@ struct FYelkWheelState
 };
 
 UCLASS(config = Game)
-class YELKRALLYUE_API AYelkCarPawn : public APawn
+class YELKRALLYUE_API AYelkCarPawn : public APawn, public IYelkCarView
 {
 	GENERATED_BODY()
 
@@ -126,6 +127,16 @@ public:
 	int32 RewindCheckStep = -1; // frame the last rewind went back from, while its re-run is compared
 	int32 FingerprintMatches = 0;
 	int32 FingerprintDiffs = 0;
+
+	// --- The car view ---------------------------------------------------------------
+
+	virtual UYelkSimulation* GetCarSim() const override { return Sim; }
+	virtual USceneComponent* GetCarRoot() const override { return CarRoot; }
+	virtual UProceduralMeshComponent* GetCarBody() const override { return Body; }
+	virtual const TArray<UProceduralMeshComponent*>& GetCarWheelMeshes() const override { return WheelMeshes; }
+	virtual UCameraComponent* GetCarCamera() const override { return Camera; }
+	virtual AYelkOpponentCar* GetOpponentCar() const override { return OppActor; }
+	virtual const FString& GetCarTrackName() const override { return TrackName; }
 
 	// --- Operations --------------------------------------------------------------
 

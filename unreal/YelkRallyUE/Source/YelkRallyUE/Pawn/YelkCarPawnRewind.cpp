@@ -10,9 +10,9 @@
 
 #include "Camera/CameraComponent.h"
 #include "HAL/PlatformTime.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Replay/YelkGhost.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "YelkSimulation.h"
 
 namespace

@@ -1,6 +1,6 @@
 // AYelkCarPawn: the frame of a running race.
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkReferenceHash.h"
+#include "Common/YelkReferenceHash.h"
 
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
@@ -11,7 +11,7 @@
 #include "Misc/Paths.h"
 #include "ProceduralMeshComponent.h"
 #include "UnrealClient.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "GameData/YelkClassicData.h"
 #include "YelkCoreLibrary.h"
 #include "Hud/YelkHUD.h"
@@ -19,7 +19,7 @@
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
 #include "Car/YelkOpponentCar.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Replay/YelkReplayControl.h"
 #include "Replay/YelkReplaySelection.h"
 #include "Replay/YelkReplayToast.h"

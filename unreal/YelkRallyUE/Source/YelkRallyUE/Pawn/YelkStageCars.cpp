@@ -16,7 +16,7 @@
 #include "Logging/LogMacros.h"
 #include "YelkCoreLibrary.h"
 #include "Settings/YelkIniText.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 
 #include <cmath>
 

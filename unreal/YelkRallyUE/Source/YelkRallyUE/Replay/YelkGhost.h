@@ -65,7 +65,7 @@ public:
 	FVector GhostLocation = FVector(0, 0, 0);
 	FQuat GhostRotation = FQuat::Identity;
 	double GhostFadeValue = 0.0;
-	// The ghost car (Hud/YelkGhostCar.h), built the first time it is to be
+	// The ghost car (Replay/YelkGhostCar.h), built the first time it is to be
 	// shown, and its material instance; the race overlay on the viewport.
 	UPROPERTY(Transient)
 	UProceduralMeshComponent* Mesh = nullptr;

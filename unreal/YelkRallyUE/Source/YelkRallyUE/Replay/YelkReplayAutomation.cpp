@@ -5,9 +5,9 @@
 #include "Engine/World.h"
 #include "Flow/YelkFlowActor.h"
 #include "HAL/PlatformTime.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Pawn/YelkCarPawn.h"
-#include "Pawn/YelkRaceSwitches.h"
+#include "Common/YelkRaceSwitches.h"
 #include "Settings/YelkSettingsServices.h"
 #include "YelkSimulation.h"
 

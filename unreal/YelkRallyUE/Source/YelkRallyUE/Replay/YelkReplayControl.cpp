@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Flow/YelkFlowActor.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Input/YelkInputConfig.h"

@@ -1,4 +1,5 @@
 #include "Replay/YelkReplayList.h"
+#include "Replay/Testing/YelkReplayListForTests.h"
 
 #include "Car/YelkOpponentCar.h"
 #include "Containers/Ticker.h"
@@ -15,9 +16,9 @@
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
-#include "Menu/YelkTextFit.h"
+#include "Common/YelkTextFit.h"
 #include "Misc/Paths.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
 #include "Replay/YelkReplayBar.h"
 #include "Replay/YelkReplayControl.h"
 #include "Replay/YelkReplaySelection.h"

@@ -73,5 +73,3 @@ public:
 YELKRALLYUE_API TSharedPtr<SYelkReplayList> GetOpenReplayList();
 // Removes an open list when its level ends.
 YELKRALLYUE_API void CloseReplayListForLevelEnd();
-// Tests: no list open, as a fresh process finds it.
-YELKRALLYUE_API void ResetReplayListForTests();

@@ -51,7 +51,3 @@ YELKRALLYUE_API bool SaveCurrentReplay(UObject* WorldContext);
 // Saves the race just driven as LASTRACE and loads it for viewing; with a
 // replay already loaded it plays that one again from the start.
 YELKRALLYUE_API bool LoadLastRaceReplay(AYelkCarPawn* Pawn);
-
-// Tests: the selection, the toast and the replay list as a fresh process
-// has them.
-YELKRALLYUE_API void ResetReplayStateForTests();

@@ -1,6 +1,6 @@
 #include "Replay/YelkReplayStyle.h"
 
-#include "Menu/YelkMenuStyle.h"
+#include "Common/YelkMenuStyle.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Text/STextBlock.h"
 

@@ -1,4 +1,5 @@
 #include "Selectors/YelkCarThumb.h"
+#include "Selectors/Testing/YelkCarThumbForTests.h"
 
 #include "Car/YelkCarPaints.h"
 #include "Car/YelkCarPreview.h"

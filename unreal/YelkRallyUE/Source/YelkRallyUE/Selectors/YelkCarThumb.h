@@ -54,6 +54,3 @@ private:
 
 // A new thumbnail of the car in the level's world.
 YELKRALLYUE_API TSharedRef<SYelkCarThumb> MakeCarThumb(UWorld* World, const FString& CarId);
-
-// Forgets the preview the next thumbnail would take over.
-YELKRALLYUE_API void ResetCarThumbsForTests();

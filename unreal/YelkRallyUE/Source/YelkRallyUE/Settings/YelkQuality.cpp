@@ -1,4 +1,5 @@
 #include "Settings/YelkQuality.h"
+#include "Settings/Testing/YelkQualityForTests.h"
 
 #include "HAL/IConsoleManager.h"
 #include "Misc/CommandLine.h"

@@ -7,6 +7,3 @@
 #include "CoreMinimal.h"
 
 YELKRALLYUE_API int32 GetQualityLevel();
-
-// Tests only: the next call applies YelkQuality= again, as a new run would.
-YELKRALLYUE_API void ResetQualitySwitchForTests();

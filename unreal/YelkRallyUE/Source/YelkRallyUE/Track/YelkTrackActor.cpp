@@ -26,13 +26,13 @@ DEFINE_LOG_CATEGORY_STATIC(LogYelkTrack, Log, All);
 namespace
 {
 	constexpr double PaintOffset = 0.1;
-	constexpr double OldPaintOffset = 0.4;
+	constexpr double PlainLookPaintOffset = 0.4;
 	constexpr double GroundHeight = -1.0;
 	constexpr int32 GroundSubdivisions = 4;
 	constexpr double ProbeWindow = 2.0;
 
 	// The material of each section, as the chosen road look has it.
-	UMaterialInterface* SectionMaterial(int32 Section, int32 Quality, bool bRoadOld)
+	UMaterialInterface* SectionMaterial(int32 Section, int32 Quality, bool bPlainRoadLook)
 	{
 		switch (Section)
 		{
@@ -41,11 +41,11 @@ namespace
 			{
 				return GetVertexColorMaterial();
 			}
-			return bRoadOld ? LoadGameMaterial(TEXT("M_YelkGrass")) : LoadRoadMaterial(TEXT("M_YelkGround"), TEXT("M_YelkGrass"));
+			return bPlainRoadLook ? LoadGameMaterial(TEXT("M_YelkGrass")) : LoadRoadMaterial(TEXT("M_YelkGround"), TEXT("M_YelkGrass"));
 		case 2:
-			return bRoadOld ? LoadGameMaterial(TEXT("M_YelkAsphalt")) : LoadRoadMaterial(TEXT("M_YelkRoadAsphalt"), TEXT("M_YelkAsphalt"));
+			return bPlainRoadLook ? LoadGameMaterial(TEXT("M_YelkAsphalt")) : LoadRoadMaterial(TEXT("M_YelkRoadAsphalt"), TEXT("M_YelkAsphalt"));
 		case 3:
-			return bRoadOld ? GetVertexColorMaterial() : LoadRoadMaterial(TEXT("M_YelkRoadPaint"), TEXT("M_YelkVertexColor"));
+			return bPlainRoadLook ? GetVertexColorMaterial() : LoadRoadMaterial(TEXT("M_YelkRoadPaint"), TEXT("M_YelkVertexColor"));
 		default:
 			return GetVertexColorMaterial();
 		}
@@ -88,8 +88,8 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 	}
 	// Quality and road look.
 	const int32 Quality = GetQualityLevel();
-	const bool bRoadOld = FParse::Param(FCommandLine::Get(), TEXT("YelkRoadOld"));
-	const double Offset = bRoadOld ? OldPaintOffset : PaintOffset;
+	const bool bPlainRoadLook = FParse::Param(FCommandLine::Get(), TEXT("YelkRoadOld"));
+	const double Offset = bPlainRoadLook ? PlainLookPaintOffset : PaintOffset;
 
 	// The pieces into four fresh sections.
 	TArray<FYelkMeshBuffers> Sections;
@@ -116,7 +116,7 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 		const FYelkMeshBuffers& Buffers = Sections[Index];
 		Mesh->CreateMeshSection_LinearColor(Index, Buffers.Vertices, Buffers.Triangles, Buffers.Normals, Buffers.UV0,
 			TArray<FVector2D>(), TArray<FVector2D>(), TArray<FVector2D>(), Buffers.Colors, TArray<FProcMeshTangent>(), false, false);
-		Mesh->SetMaterial(Index, SectionMaterial(Index, Quality, bRoadOld));
+		Mesh->SetMaterial(Index, SectionMaterial(Index, Quality, bPlainRoadLook));
 	}
 	FindOrSpawnVegetation(this, Track);
 	return true;

@@ -16,24 +16,37 @@
 #pragma once
 
 #include "Ambient/YelkAmbient.h"
+#include "Ambient/Testing/YelkAmbientForTests.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Debug/YelkCollisionView.h"
 #include "Debug/YelkDebugState.h"
+#include "Debug/Testing/YelkDebugStateForTests.h"
 #include "Environment/YelkLighting.h"
+#include "Environment/Testing/YelkLightingForTests.h"
 #include "Environment/YelkVegAssets.h"
+#include "Environment/Testing/YelkVegAssetsForTests.h"
 #include "Environment/YelkWeather.h"
-#include "Flow/YelkFlowState.h"
+#include "Environment/Testing/YelkWeatherForTests.h"
+#include "Flow/YelkEarlyAccess.h"
+#include "Flow/Testing/YelkEarlyAccessForTests.h"
+#include "Common/YelkFlowState.h"
+#include "Common/Testing/YelkFlowStateForTests.h"
 #include "GameData/YelkCatalog.h"
 #include "HAL/IConsoleManager.h"
 #include "Hud/YelkBikeHud.h"
+#include "Hud/Testing/YelkBikeHudForTests.h"
 #include "Hud/YelkHUD.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkTouchPad.h"
 #include "Loc/YelkLoc.h"
-#include "Pawn/YelkAutoTestLog.h"
+#include "Common/YelkAutoTestLog.h"
+#include "Common/Testing/YelkAutoTestLogForTests.h"
 #include "Replay/YelkReplaySelection.h"
+#include "Replay/Testing/YelkReplaySelectionForTests.h"
 #include "Selectors/YelkCarThumb.h"
+#include "Selectors/Testing/YelkCarThumbForTests.h"
 #include "Settings/YelkQuality.h"
+#include "Settings/Testing/YelkQualityForTests.h"
 #include "Settings/YelkSettings.h"
 #include "Standin/StandinReset.h"
 
@@ -55,6 +68,7 @@ inline void YelkResetProcessForTests()
 	ResetVegSwitchesForTests();
 	YelkConsoleLog::RestoreDefaults();
 	ResetFlowStateForTests();
+	ResetVersionTextForTests();
 	ResetAmbientSwitchForTests();
 	UYelkTrailerComponent::ResetTrailerLoadForTests();
 	ResetBikeHudForTests();

@@ -19,6 +19,7 @@
 #include "../Common/YelkProcessReset.h"
 #include "../track/TrackFixture.h"
 #include "Environment/YelkVegAssets.h"
+#include "Environment/Testing/YelkVegAssetsForTests.h"
 #include "Environment/YelkVegetation.h"
 #include "Environment/YelkVegetationServices.h"
 #include "YelkGameVegetationContent.h"

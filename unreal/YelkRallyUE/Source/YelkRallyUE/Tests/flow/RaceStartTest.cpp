@@ -1,7 +1,7 @@
 // The race start's readers and rules: the race switches, the start
 // snapshots, the manifest and the automation questions, on small data roots
 // made per case.
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Flow/YelkRaceStart.h"
 #include "Flow/YelkStartProblem.h"
 #include "../Common/YelkProcessReset.h"

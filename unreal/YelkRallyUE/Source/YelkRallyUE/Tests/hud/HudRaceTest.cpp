@@ -3,7 +3,7 @@
 #include "HudFixture.h"
 
 #include "Kismet/GameplayStatics.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 #include "Standin/StandinRenderer.h"
 
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include "YelkCarIds.h"
 #include "Replay/YelkGhost.h"
 #include "Car/YelkOpponentCar.h"
-#include "Pawn/YelkRaceSwitches.h"
-#include "Pawn/YelkReplayNames.h"
-#include "Pawn/YelkSavedFiles.h"
+#include "Common/YelkRaceSwitches.h"
+#include "Common/YelkReplayNames.h"
+#include "Common/YelkSavedFiles.h"
 
 TEST(PawnRewindSteps, FiveSecondsAre100StepsAndTheLeastIsOne)
 {

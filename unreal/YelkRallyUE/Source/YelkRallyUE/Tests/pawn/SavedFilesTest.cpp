@@ -1,6 +1,6 @@
 // Names from the command line for files the game writes under Saved.
 #include "Misc/Paths.h"
-#include "Pawn/YelkSavedFiles.h"
+#include "Common/YelkSavedFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // over the scene, snow with white flakes and greyer ground.
 #include "RenderFixture.h"
 #include "../Common/YelkProcessReset.h"
-#include "Flow/YelkFlowState.h"
+#include "Common/YelkFlowState.h"
 
 #include "Components/SpotLightComponent.h"
 #include "Engine/Engine.h"
@@ -25,7 +25,7 @@
 #include "Pawn/YelkCarPawn.h"
 #include "ProceduralMeshComponent.h"
 #include "YelkSimulation.h"
-#include "Pawn/YelkGameMode.h"
+#include "Game/YelkGameMode.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"

@@ -15,6 +15,7 @@
 #include "Standin/StandinLoop.h"
 #include "UnrealClient.h"
 #include "Environment/YelkVegAssets.h"
+#include "Environment/Testing/YelkVegAssetsForTests.h"
 #include "Environment/YelkVegetation.h"
 #include "Standin/StandinReset.h"
 #include "Track/YelkMeshLibrary.h"

@@ -16,7 +16,7 @@ file(GLOB YELK_NET_FUZZ_GAME_SOURCES CONFIGURE_DEPENDS
   ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkLobbyJson.cpp
   ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkLobbyRecords.cpp
   ${YELK_NET_FUZZ_GAME_DIR}/Net/YelkServerText.cpp
-  ${YELK_NET_FUZZ_GAME_DIR}/GameData/YelkDataName.cpp)
+  ${YELK_NET_FUZZ_GAME_DIR}/Common/YelkDataName.cpp)
 add_executable(fuzz_net_wire ${CMAKE_CURRENT_LIST_DIR}/fuzz_net_wire.cpp
   ${YELK_NET_FUZZ_STANDIN_SOURCES} ${YELK_NET_FUZZ_GAME_SOURCES})
 target_include_directories(fuzz_net_wire PRIVATE
