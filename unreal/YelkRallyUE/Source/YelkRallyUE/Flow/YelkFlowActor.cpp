@@ -17,6 +17,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkInputConfig.h"
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetSystemLibrary.h"
@@ -520,11 +521,7 @@ void AYelkFlowActor::ShowMenu(EYelkMenuPage Page)
 		Player->bShowMouseCursor = true;
 	}
 	FSlateApplication::Get().SetKeyboardFocus(Menu, EFocusCause::SetDirectly);
-	if (!bMenuCounted)
-	{
-		bMenuCounted = true;
-		FYelkInputConfig::Get().ChangeOpenPages(true);
-	}
+	MenuHold.Take(EYelkFocusKind::Page);
 }
 
 void AYelkFlowActor::HideMenu()
@@ -538,11 +535,7 @@ void AYelkFlowActor::HideMenu()
 	}
 	MenuHost.Reset();
 	Menu.Reset();
-	if (bMenuCounted)
-	{
-		bMenuCounted = false;
-		FYelkInputConfig::Get().ChangeOpenPages(false);
-	}
+	MenuHold.Release();
 	SetPlayerGameOnly(GetPlayer());
 	if (FSlateApplication::IsInitialized())
 	{

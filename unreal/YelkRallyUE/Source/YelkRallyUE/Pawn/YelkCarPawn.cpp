@@ -27,9 +27,11 @@
 #include "YelkCoreLibrary.h"
 #include "Debug/YelkDebugActor.h"
 #include "Input/YelkInputConfig.h"
+#include "Input/YelkInputLevelStart.h"
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
+#include "Pages/YelkControlsScreen.h"
 #include "Car/YelkOpponentCar.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Common/YelkRaceSwitches.h"
@@ -70,6 +72,12 @@ void AYelkCarPawn::BeginPlay()
 {
 	Super::BeginPlay();
 	InitInputForWorld(GetWorld());
+	// YelkScreen=controls shows the controls page by itself.
+	FString Screen;
+	if (YelkSwitchValue(TEXT("YelkScreen="), Screen) && Screen.Equals(TEXT("controls"), ESearchCase::IgnoreCase))
+	{
+		ShowControlsScreen(GetWorld());
+	}
 	SpawnDebugActor(this);
 
 	// The race and the components around it, in this order.
