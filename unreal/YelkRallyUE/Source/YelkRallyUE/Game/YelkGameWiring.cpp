@@ -29,8 +29,7 @@ namespace
 		Attachments.GhostStep = [](UYelkGhost& Ghost) { Ghost.RecordStep(); };
 		Attachments.GhostRewind = [](UYelkGhost& Ghost, int32 Steps) { Ghost.LogRewind(Steps); };
 		Attachments.ScaleFrameTime = [](AYelkCarPawn& Pawn, float DeltaSeconds) { return ScaleReplayDeltaTime(&Pawn, DeltaSeconds); };
-		Attachments.SaveReplay = [](AYelkCarPawn& Pawn, FString& Toast)
-		{
+		Attachments.SaveReplay = [](AYelkCarPawn& Pawn, FString& Toast) {
 			const bool bSaved = SaveCurrentReplay(&Pawn);
 			Toast = GetReplayToast();
 			return bSaved;
