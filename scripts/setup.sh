@@ -17,6 +17,10 @@ packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev l
 # Xvfb (a display without a screen) and x11-utils (xwininfo) serve the run
 # check of the window on a real X display.
 packages+=(xvfb x11-utils)
+# The window's OpenGL back end finds the context's functions through
+# libepoxy; Mesa's drivers (with llvmpipe, its software OpenGL) give a
+# context where no graphics card's driver does, for the renderer comparison.
+packages+=(libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The versioned multilib compilers, the AArch64 cross compiler and qemu-user
 # build and run the core for 32-bit x86 and AArch64 (scripts/cross_check.sh);
 # the gcc-multilib metapackage is left out, as it and the cross compiler

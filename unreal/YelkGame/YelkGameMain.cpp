@@ -48,6 +48,7 @@
 #include "UnrealClient.h"
 #include "Game/YelkGameMode.h"
 #include "YelkGameVegetationContent.h"
+#include "YelkRendererCompare.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -217,7 +218,9 @@ int main(int Argc, char** Argv)
 		const FIntPoint Size = FYelkStandinWindow::GetWindowSize();
 		const FIntPoint Position = FYelkStandinWindow::GetWindowPosition();
 		std::printf("window: %d x %d at (%d, %d)\n", Size.X, Size.Y, Position.X, Position.Y);
+		std::printf("renderer: %s\n", FYelkStandinWindow::GetRendererName().ToUtf8().c_str());
 		std::fflush(stdout);
+		const double CompareSeconds = YelkRendererCompareSeconds();
 		FString AudioError;
 		if (!FParse::Param(FCommandLine::Get(), TEXT("YelkNoAudio")) && !FYelkStandinAudioDevice::Open(&AudioError))
 		{
@@ -243,6 +246,14 @@ int main(int Argc, char** Argv)
 			Clock += double(Seconds);
 			HoldKeys(HeldKeys, Clock);
 			FYelkStandinWindow::Present(Loop.GetWorld());
+			if (CompareSeconds >= 0.0 && Clock >= CompareSeconds)
+			{
+				if (!YelkCompareWindowWithSoftware(Loop.GetWorld()))
+				{
+					FPlatformMisc::RequestExitWithStatus(false, 1);
+				}
+				break;
+			}
 			Pacer.EndFrame();
 		}
 		FYelkStandinAudioDevice::Close();

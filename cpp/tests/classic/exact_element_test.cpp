@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "classic/classic_services.hpp"
 #include "classic/classic_surface.hpp"
 #include "classic/element_mesh.hpp"
 #include "classic/exact_buffers.hpp"
@@ -252,6 +253,54 @@ TEST(ExactElementSurface, MeshContactBecomesTheScratchPlane) {
     ds_set(mem, ds::kSurfaceCode, 4);
     EXPECT_FALSE(exact_element_surface(*world, 4, p));
     EXPECT_EQ(ds_get(mem, ds::kSurfaceCode), 4);
+}
+
+// A query for a point whose height's sign alone is wanted may leave the
+// scratch plane's lattice point pending, but only where the lattice point
+// cannot change that sign; completed (or replaced by the next plane), the
+// World's whole image is the one the plain query leaves.
+TEST(ExactElementSurface, ALatticePointLeftPendingCompletesToThePlainQuerysImage) {
+    const auto ramp_world = [] {
+        auto w = exact_world(212, 2);
+        ramp_tile(*w);
+        return w;
+    };
+    struct Case {
+        double above;  // over the ramp's middle, along y
+        bool pending;
+    };
+    const Case cases[] = {{20, true}, {-15, true}, {1.5, true}, {0.6, false}, {0.05, false}, {-0.4, false}};
+    for (const Case& c : cases) {
+        const Vec3 p = local(0, 2 + 80 + c.above, 0);
+        auto plain = ramp_world();
+        ASSERT_TRUE(exact_element_surface(*plain, 4, p));
+        ExactContext ctx{*plain, plain->memory, test::kElementRecordsLinear, p};
+        const double height = element_plane_height_at(ctx, 0x5FFF, 2);
+
+        auto deferred = ramp_world();
+        ScratchLatticeDeferral deferral;
+        ASSERT_TRUE(exact_element_surface(*deferred, 4, p, &deferral));
+        EXPECT_EQ(deferral.pending, c.pending) << c.above;
+        if (deferral.pending) {
+            EXPECT_EQ(deferral.height > 0, height > 0) << c.above;
+            EXPECT_EQ(deferral.height < 0, height < 0) << c.above;
+            EXPECT_EQ(lin_sword(deferred->memory, 1502 + 12), lin_sword(plain->memory, 1502 + 12)) << "the normal";
+        }
+        complete_scratch_lattice(*deferred, deferral);
+        EXPECT_FALSE(deferral.pending);
+        EXPECT_TRUE(deferred->memory == plain->memory) << c.above;
+    }
+    // A later plane replaces the pending one, which is then never written.
+    const Vec3 first = local(0, 2 + 80 + 20, 0), second = local(60, 2 + 80 + 30, -90);
+    auto plain = ramp_world();
+    ASSERT_TRUE(exact_element_surface(*plain, 4, second));
+    auto deferred = ramp_world();
+    ScratchLatticeDeferral deferral;
+    ASSERT_TRUE(exact_element_surface(*deferred, 4, first, &deferral));
+    ASSERT_TRUE(exact_element_surface(*deferred, 4, second, &deferral));
+    ASSERT_TRUE(deferral.pending);
+    complete_scratch_lattice(*deferred, deferral);
+    EXPECT_TRUE(deferred->memory == plain->memory);
 }
 
 // The scratch words of recent contacts are kept for the thread: a contact

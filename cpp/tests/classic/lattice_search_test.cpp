@@ -2,8 +2,8 @@
 // of their windows: the same point, the same changed normal and the same
 // choice among equal scores, on the inputs the reference races give them and
 // on seeded random planes chosen to make ties, near-ties, steep and flat
-// normals, zero and unit components, half-integer coordinates and inputs
-// outside the ranked search's bounds.
+// normals, zero, unit and small components, half-integer coordinates and
+// inputs outside the ranked search's bounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +132,24 @@ TEST(LatticeSearch, SeededPlanesGiveTheScansPoints) {
         const double range = k % 4 == 0 ? 60000 : 1500;
         for (double& x : in.p) x = draw.coordinate(range);
         draw_normal(draw, in.n);
+        expect_same_search(in);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Normals with one small minor component and one large: the wider search
+// solves along the small one, so most of its rows reach past the 8000-unit
+// limit at one end or both and are cut to a run of columns inside it, and
+// the small moduli make the columns' residues repeat within a row.
+TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints) {
+    Draw draw(0xC0717);
+    for (int k = 0; k < 20000; ++k) {
+        LatticeInput in{};
+        for (double& x : in.p) x = draw.coordinate(k % 2 == 0 ? 60000 : 3000);
+        const int major = draw.integer(0, 2), small = (major + draw.integer(1, 2)) % 3, large = 3 - major - small;
+        in.n[major] = draw.integer(0, 1) == 0 ? 8192 - draw.integer(0, 400) : -8000;
+        in.n[small] = draw.integer(2, 48) * (draw.integer(0, 1) == 0 ? 1 : -1);
+        in.n[large] = draw.integer(1500, 7900) * (draw.integer(0, 1) == 0 ? 1 : -1);
         expect_same_search(in);
         if (testing::Test::HasFatalFailure()) return;
     }

@@ -6,6 +6,12 @@ namespace
 	TCHAR ProjectName[128] = { 0 };
 	float VolumeMultiplier = 1.0f;
 	double DeltaTime = 1.0 / 30.0;
+
+	FString& GraphicsRHI()
+	{
+		static FString Name;
+		return Name;
+	}
 }
 
 const TCHAR* FApp::GetProjectName()
@@ -46,4 +52,14 @@ double FApp::GetDeltaTime()
 void FApp::SetDeltaTime(double Seconds)
 {
 	DeltaTime = Seconds;
+}
+
+FString FApp::GetGraphicsRHI()
+{
+	return GraphicsRHI().IsEmpty() ? FString(TEXT("Stand-in software renderer")) : GraphicsRHI();
+}
+
+void FApp::SetStandinGraphicsRHI(const FString& Name)
+{
+	GraphicsRHI() = Name;
 }

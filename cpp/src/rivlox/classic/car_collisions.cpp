@@ -120,6 +120,17 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
     double m[9];
     rotation_from_car_angles(m, -pose.newRoll, -pose.newPitch, -pose.newHeading, 0);
     const bool customTerrain = classic_custom_terrain_active(world);
+    // The corners need only the sign of their height over the surface: the
+    // scratch plane's lattice point waits until the sign could depend on it
+    // or something else could read the record.
+    ScratchLatticeDeferral deferral;
+    const auto height_over_queried = [&](int id, const ClassicPoint& at) {
+        return id == 0x5FFF && deferral.pending ? deferral.height : height_over(world, id, at);
+    };
+    const auto fall = [&] {
+        complete_scratch_lattice(world, deferral);
+        c.fall(stop);
+    };
     for (int k = 0; k < 4; ++k) {
         const double X = ds_get(mem, sim[sim_block::kWheels[k]][point3::kX]);
         const double Z = ds_get(mem, sim[sim_block::kWheels[k]][point3::kZ]);
@@ -132,25 +143,27 @@ void car_collisions(const SubStepContext& subStep, const CarPoseChange& pose) {
         if (!customTerrain) {
             surface_at_point(world, q, p);
             if (world.phys.exactOn)
-                element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(q));
+                element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(q), deferral);
             const int e1 = ds_get(mem, ds::kSurfaceCode);
-            const double R = height_over(world, e1, q);
+            const double R = height_over_queried(e1, q);
             const bool flat = e1 < 4 || (e1 == 0x5FFF && element_word(world, 0x5FFF, 12) >= 8110);
             if (flat) {
-                if (R <= 0) c.fall(stop);
+                if (R <= 0) fall();
             } else {
                 surface_at_point(world, p, q);
                 if (e1 == 0x5FFF && world.phys.exactOn)
-                    element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(p));
+                    element_collision_meshes(world, std::uint16_t(ds_get(mem, ds::kSurfaceCode)), as_doubles(p),
+                                             deferral);
                 const int e2 = ds_get(mem, ds::kSurfaceCode);
                 if (e2 == e1 && ds_get(mem, ds::kIgnoreCrossings) != 1) {
-                    const double u = height_over(world, e2, p);
-                    if ((R < 0 && 0 < u) || (R > 0 && 0 > u)) c.fall(stop);
+                    const double u = height_over_queried(e2, p);
+                    if ((R < 0 && 0 < u) || (R > 0 && 0 > u)) fall();
                 }
             }
         }
         car.wheelVec140[k] = as_doubles(q);
     }
+    complete_scratch_lattice(world, deferral);
 
     // Jumps of the player: all wheels left the ground.
     const int sum = int(js_to_uint32(car.car_sumSurfRearWheels + car.car_sumSurfFrontWheels) & 0xFF);

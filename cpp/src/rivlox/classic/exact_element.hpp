@@ -19,10 +19,14 @@
 namespace rivlox {
 
 struct World;
+struct ScratchLatticeDeferral;
 
 // Writes the exact surface of element `id` (the surface code of the last
 // surface query) at p; false when it left the classic result as it was.
 bool exact_element_surface(World& world, int id, const Vec3& p);
+// The same; a scratch plane it writes may leave its lattice point pending
+// in `deferral` (null: never).
+bool exact_element_surface(World& world, int id, const Vec3& p, ScratchLatticeDeferral* deferral);
 
 // What the exact-surface routines share: the World, its image, the element
 // table's linear base and the queried point.
@@ -31,6 +35,7 @@ struct ExactContext {
     Image& mem;
     std::uint64_t base;
     Vec3 p;
+    ScratchLatticeDeferral* deferral = nullptr;  // set by a caller that needs only the height's sign
 };
 
 // (x, z) turned n quarter turns, each (x, z) -> (z, -x); and back, each
@@ -67,6 +72,10 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
 void put_plane_point_and_normal(const ExactContext& ctx, const Vec3& P, const std::int32_t N8[3],
                                 std::uint16_t words[17]);
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]);
+// The normal as project_to_lattice_plane leaves it: a level plane's zero x
+// component, else a zero smaller minor component, becomes 1. True for a
+// level plane; `major` is the major axis of the normal as given.
+bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger);
 
 // The analytic path for element `id` at element-local point L with
 // orientation f; false when the group has no formula or its bit is off.

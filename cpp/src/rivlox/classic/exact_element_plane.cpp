@@ -116,6 +116,11 @@ namespace {
 constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
 constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
 constexpr double kRankMargin = 1e-8;
+// Rows this long or longer rank only their residue classes next to F; the
+// nearest search's index penalty (at most 12e-6 over its window) must stay
+// below the ranked step 1/L for that.
+constexpr int kSortedFrom = 9;
+constexpr double kSortedPenaltyBound = 2e-5;
 // Along the wider search's solved axis a candidate farther than 8000 from p
 // does not count; ranked values within this band of the limit are decided by
 // the exact formula.
@@ -127,6 +132,16 @@ bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
         if (n[k] > kFastNormal || n[k] < -kFastNormal) return false;
     }
     return n[a] != 0;
+}
+
+// std::floor, bit for bit, through the truncating conversion below 2^52:
+// SSE2 has no rounding instruction, and the library call costs more than
+// the arithmetic around it. Zeros keep their sign; NaN, the infinities and
+// the integral magnitudes beyond 2^52 go to the library.
+double floor_of(double x) {
+    if (x == 0 || !(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
+    const double toward_zero = double(std::int64_t(x));
+    return toward_zero > x ? toward_zero - 1 : toward_zero;
 }
 
 // x mod m in [0, m) for an integer x and m > 0.
@@ -147,10 +162,17 @@ std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
     return r >= m ? r - m : (r < 0 ? r + m : r);
 }
 
-// F taken into [0, m).
+// F taken into [0, m). Within one period of it the floor is 0 or -1 and
+// the general form comes to x itself or x + m (its own rounding checks
+// included), without a division.
 double offset_in(double x, std::int64_t m) {
     const double md = double(m);
-    double f = x - md * std::floor(x / md);
+    if (x >= 0 && x < md) return x;
+    if (x < 0 && x > -md) {
+        const double f = x + md;
+        return f >= md ? f - md : f;
+    }
+    double f = x - md * floor_of(x / md);
     if (f < 0) f += md;
     if (f >= md) f -= md;
     return f;
@@ -212,12 +234,200 @@ int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int
     return count;
 }
 
+// The columns of a line whose residues step by an arbitrary amount, sorted
+// by their own residue (column j's is j times the step, modulo m): a row
+// whose start residue is r0 puts column j at r0 plus that. Along such a row
+// the candidates nearest F lie in the one or two residues next to F on
+// either side; every other residue is a whole step farther from F than one
+// of those, which ranks it at least 1/L higher, more than any index penalty
+// and the rank margin. So a row needs only those two classes of columns,
+// found by a binary search, instead of a rank per column; a class is every
+// column of that residue, since they rank alike bit for bit.
+struct SortedColumns {
+    static constexpr int kMaxColumns = 81;
+    static constexpr int kColumnBits = 7;
+    std::uint32_t key[kMaxColumns];  // residue << kColumnBits | column
+    int count = 0;
+    std::int64_t m = 1;
+    bool distinct = false;  // no two columns share a residue
+
+    SortedColumns() = default;
+    SortedColumns(std::int64_t step, std::int64_t modulus, int columns) : count(columns), m(modulus) {
+        // The residues and the columns of the least and the greatest after
+        // column 0, chosen without branches: the comparisons follow no pattern.
+        std::uint32_t own[kMaxColumns];
+        own[0] = 0;
+        const std::uint32_t s = std::uint32_t(step), mod = std::uint32_t(m);
+        std::uint32_t r = 0, least = ~0u, greatest = 0;
+        int a = 1, b = 1;
+        for (int j = 1; j < columns; ++j) {
+            r += s;
+            r = r >= mod ? r - mod : r;
+            own[j] = r;
+            const bool lower = r<least, higher = r> greatest;
+            least = lower ? r : least;
+            a = lower ? j : a;
+            greatest = higher ? r : greatest;
+            b = higher ? j : b;
+        }
+        distinct = walk_in_order(own, a, b, count);
+        if (distinct || repeat_in_order(own)) return;
+        for (int j = 0; j < columns; ++j) key[j] = own[j] << kColumnBits | std::uint32_t(j);
+        std::sort(key, key + count);
+    }
+
+    // Residues that repeat: with P the first column back at residue 0, the
+    // columns repeat every P, so the first P walk in order and each takes
+    // its later repeats with it (a class's columns in increasing order).
+    bool repeat_in_order(const std::uint32_t* own) {
+        int period = 1;
+        while (period < count && own[period] != 0) ++period;
+        if (period < 2 || period >= count) return false;
+        int a = 1, b = 1;
+        for (int j = 2; j < period; ++j) {
+            a = own[j] < own[a] ? j : a;
+            b = own[j] > own[b] ? j : b;
+        }
+        if (!walk_in_order(own, a, b, period)) return false;
+        std::uint32_t first[kMaxColumns];
+        std::copy(key, key + period, first);
+        int at = 0;
+        for (int q = 0; q < period; ++q)
+            for (int j = column_of(first[q]); j < count; j += period)
+                key[at++] = own[j] << kColumnBits | std::uint32_t(j);
+        return true;
+    }
+
+    // The multiples of a step modulo m in increasing order without a sort
+    // (the three-gap successor rule): with a the column of the least
+    // residue after column 0 and b that of the greatest, the next residue
+    // above column j's is column j + a's, else j - b's, else j + a - b's.
+    // The rule holds where no two columns share a residue; the walk checks
+    // that its residues rise, and a sort takes the rest.
+    bool walk_in_order(const std::uint32_t* own, int a, int b, int columns) {
+        int j = 0;
+        key[0] = 0;
+        bool rising = true;
+        for (int q = 1; q < columns; ++q) {
+            const int up = j + a, down = j - b;
+            j = up < columns ? up : (down >= 0 ? down : up - b);
+            if (j < 0 || j >= columns) return false;
+            key[q] = own[j] << kColumnBits | std::uint32_t(j);
+            rising &= (key[q] >> kColumnBits) > (key[q - 1] >> kColumnBits);
+        }
+        return rising;
+    }
+    static std::int64_t residue_of(std::uint32_t k) { return std::int64_t(k >> kColumnBits); }
+    static int column_of(std::uint32_t k) { return int(k & ((1u << kColumnBits) - 1)); }
+    int after(int q) const { return q + 1 == count ? 0 : q + 1; }
+    // The first place whose key is at least `bound` (count when none is),
+    // halving without branches: where the bound falls follows no pattern.
+    int first_at_least(std::uint32_t bound) const {
+        const std::uint32_t* at = key;
+        for (int n = count; n > 1;) {
+            const int half = n / 2;
+            at = at[half] < bound ? at + half : at;
+            n -= half;
+        }
+        return int(at - key) + (*at < bound ? 1 : 0);
+    }
+    int before(int q) const { return q == 0 ? count - 1 : q - 1; }
+
+    // Calls add(column, residue) for each column in [j0, j1] of the row's
+    // classes next to F, the row starting at residue r0 (both in [0, m)).
+    template <typename Add>
+    void nearest_classes(double F, std::int64_t r0, int j0, int j1, const Add& add) const {
+        // The row's columns at or below F, modulo m, are those whose own
+        // residue is at most t; the first above lies at `above`.
+        double T = F - double(r0);
+        if (T < 0) T += double(m);
+        const std::int64_t t = std::min<std::int64_t>(std::int64_t(T), m - 1);
+        const int above = first_at_least(std::uint32_t(t + 1) << kColumnBits);
+        const auto residue_in_row = [&](std::int64_t own) {
+            const std::int64_t r = r0 + own;
+            return r >= m ? r - m : r;
+        };
+        if (j0 <= 0 && j1 >= count - 1) {
+            // The whole row: the classes next to `above`, wrapping round.
+            const int up = above == count ? 0 : above, down = before(up);
+            if (distinct) {
+                add(column_of(key[up]), residue_in_row(residue_of(key[up])));
+                if (down != up) add(column_of(key[down]), residue_in_row(residue_of(key[down])));
+                return;
+            }
+            const std::int64_t upper = residue_of(key[up]), lower = residue_of(key[down]);
+            int q = up;
+            for (int w = 0; w < count && residue_of(key[q]) == upper; ++w, q = after(q))
+                add(column_of(key[q]), residue_in_row(upper));
+            if (lower == upper) return;
+            q = down;
+            for (int w = 0; w < count && residue_of(key[q]) == lower; ++w, q = before(q))
+                add(column_of(key[q]), residue_in_row(lower));
+            return;
+        }
+        const auto in_row = [&](int q) {
+            const int j = column_of(key[q]);
+            return j >= j0 && j <= j1;
+        };
+        // Walks from `start` up (or down) to the first column of the row,
+        // then takes every column of its residue; the residue is returned
+        // (-1 when the row has none).
+        const auto take_class = [&](int start, bool up, std::int64_t skip) -> std::int64_t {
+            int q = start;
+            for (int s = 0; s < count; ++s, q = up ? after(q) : before(q)) {
+                if (!in_row(q)) continue;
+                const std::int64_t own = residue_of(key[q]);
+                if (own == skip) return own;
+                for (int w = 0, e = q; w < count && residue_of(key[e]) == own; ++w, e = up ? after(e) : before(e))
+                    if (in_row(e)) add(column_of(key[e]), residue_in_row(own));
+                return own;
+            }
+            return -1;
+        };
+        const int up = above == count ? 0 : above;
+        const std::int64_t first = take_class(up, true, -1);
+        if (first >= 0) take_class(before(up), false, first);
+    }
+};
+
+// The sorted columns of a step, modulus and row length, kept for the thread
+// in a few places chosen by the key: the faces of a mesh, and so the
+// normals' components, recur from query to query.
+const SortedColumns& sorted_columns(std::int64_t step, std::int64_t m, int columns) {
+    struct Place {
+        std::int64_t step = -1, m = 0;
+        int columns = 0;
+        SortedColumns sorted;
+    };
+    constexpr std::size_t kPlaces = 32;
+    thread_local Place places[kPlaces];
+    const std::uint64_t h = (std::uint64_t(step) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(m) * 0xC2B2AE3D27D4EB4Full);
+    Place& place = places[(h ^ (h >> 29) ^ std::uint64_t(columns)) % kPlaces];
+    if (place.step != step || place.m != m || place.columns != columns) {
+        place.sorted = SortedColumns(step, m, columns);
+        place.step = step, place.m = m, place.columns = columns;
+    }
+    return place.sorted;
+}
+
 // The candidates of a ranked search kept for the exact formula, in window order.
 int in_window_order(Ranked* list, int count, double least) {
     int kept = 0;
     for (int q = 0; q < count; ++q)
         if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
-    std::sort(list, list + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    // Rows ranked column by column leave the list in window order already,
+    // and what is kept is mostly a handful: an insertion sort for those.
+    const auto window_order = [](const Ranked& x, const Ranked& y) { return x.k < y.k; };
+    if (kept > 16) {
+        if (!std::is_sorted(list, list + kept, window_order)) std::sort(list, list + kept, window_order);
+        return kept;
+    }
+    for (int q = 1; q < kept; ++q) {
+        const Ranked r = list[q];
+        int at = q;
+        for (; at > 0 && r.k < list[at - 1].k; --at) list[at] = list[at - 1];
+        list[at] = r;
+    }
     return kept;
 }
 
@@ -299,6 +509,11 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
             for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
                 rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
         }
+    } else if (columns >= kSortedFrom && stepJ != 0 && invL > kSortedPenaltyBound) {
+        const SortedColumns& sorted = sorted_columns(stepJ, m, columns);
+        std::int64_t rowStart = corner;
+        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m))
+            sorted.nearest_classes(F, rowStart, 0, columns - 1, [&](int q, std::int64_t r) { rank(i, jLo + q, r); });
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
@@ -377,6 +592,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     double least = INFINITY;
     const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
     const int sigma = unit_step(n[w.v], m);
+    const SortedColumns* sorted = nullptr;
     std::int64_t rowResidue = 0;
     for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
         const double base = reach0 - stepA * i;
@@ -384,7 +600,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
         int j0 = 0, j1 = columns - 1;
         if (stepV != 0) {
             const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
-            const double first = std::floor(lo < hi ? lo : hi) - 1, last = std::ceil(lo < hi ? hi : lo) + 1;
+            const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
             if (!(first <= double(j1) && last >= 0)) continue;
             if (first > 0) j0 = int(first);
             if (last < double(j1)) j1 = int(last);
@@ -415,6 +631,9 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             int at[4];
             for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
                 rank(j0 + at[q], line_residue(first, sigma, at[q], m));
+        } else if (K >= kSortedFrom && stepJ != 0) {
+            if (!sorted) sorted = &sorted_columns(stepJ, m, columns);
+            sorted->nearest_classes(F, rowResidue, j0, j1, rank);
         } else {
             std::int64_t r = first;
             for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
@@ -422,7 +641,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     }
     int kept = in_window_order(sure, sureCount, least);
     for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
-    std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
+    if (nearCount > 0) std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
     // The scan's own formula, in window order. Its residuals are compared
     // before they are divided by L: the quotient rounds the same way for
     // every candidate, so only residuals within a relative 1e-14 of the
@@ -532,19 +751,28 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
 
 }  // namespace
 
-void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
-    // Every plane of a flat road: one line of candidates.
+bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger) {
+    // Every plane of a flat road: one line of candidates, its x made 1.
     if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
         n[0] = 1;
+        major = 1, smaller = 0, larger = 2;
+        return true;
+    }
+    int b, c;
+    plane_axes(n, major, b, c);
+    smaller = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
+    larger = smaller == b ? c : b;
+    // A zero smaller minor component becomes 1, in the caller's normal too.
+    if (n[smaller] == 0) n[smaller] = 1;
+    return false;
+}
+
+void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
+    int a, s, t;
+    if (lattice_plane_normal(n, a, s, t)) {
         level_plane_point(p, n, out);
         return;
     }
-    int a, b, c;
-    plane_axes(n, a, b, c);
-    const int s = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
-    const int t = s == b ? c : b;
-    // A zero smaller minor component becomes 1, in the caller's normal too.
-    if (n[s] == 0) n[s] = 1;
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);

@@ -91,9 +91,14 @@ struct BitsMemo {
     Entry entries[Entries];
     int next = 0;
 
+    static bool same_bits(const double (&a)[Keys], const double (&b)[Keys]) {
+        for (int i = 0; i < Keys; ++i)
+            if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+        return true;
+    }
     const Value* find(const double (&key)[Keys]) const {
         for (const Entry& e : entries)
-            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) return &e.value;
+            if (e.used && same_bits(e.key, key)) return &e.value;
         return nullptr;
     }
     void put(const double (&key)[Keys], const Value& value) {
@@ -131,12 +136,18 @@ struct HashedBitsMemo {
         }
         return std::size_t(h ^ (h >> 17)) % Sets;
     }
+    // Word by word, the first word (a coordinate's bits) telling most keys apart.
+    static bool same_key(const Key& a, const Key& b) {
+        for (int i = 0; i < Keys; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     // The key's set goes to `set`, for the put that follows a miss.
     const Value* find(const Key& key, std::size_t& set) {
         const std::size_t s = set = set_of(key);
         for (int w = 0; w < 2; ++w) {
             const Entry& e = entries[s][w];
-            if (e.used && std::memcmp(e.key, key, sizeof key) == 0) {
+            if (e.used && same_key(e.key, key)) {
                 older[s] = w == 0;
                 return &e.value;
             }
@@ -267,65 +278,117 @@ struct LatticePoint {
     std::int32_t N8[3];  // as the search leaves it
 };
 
-// The 17 words of the scratch record for a contact of normal n at point P
-// (element frame, turned back): angle words, lattice point, normal (as the
-// lattice search may change it) and the axes tilted onto n.
-void scratch_plane_words(const Vec3& n, const Vec3& P, std::uint16_t words[17]) {
+// The words that follow from the contact's normal n alone, kept for the
+// thread like the contacts: a mesh's faces recur from query to query.
+NormalWords normal_words_of(const Vec3& n) {
     thread_local BitsMemo<3, NormalWords, 4> normals;
-    thread_local HashedBitsMemo<6, LatticePoint, 64> points;
     const double normalKey[3] = {n.x, n.y, n.z};
+    if (const NormalWords* known = normals.find(normalKey)) return *known;
     NormalWords nw;
-    if (const NormalWords* known = normals.find(normalKey)) {
-        nw = *known;
-    } else {
-        normal_words(n, nw);
-        normals.put(normalKey, nw);
-    }
-    const std::uint64_t pointKey[6] = {key_word(P.x),           key_word(P.y),           key_word(P.z),
-                                       std::uint32_t(nw.N8[0]), std::uint32_t(nw.N8[1]), std::uint32_t(nw.N8[2])};
-    LatticePoint lp;
+    normal_words(n, nw);
+    normals.put(normalKey, nw);
+    return nw;
+}
+
+// The lattice point of the plane through P (element frame, turned back)
+// with normal N8, and the normal as the search leaves it.
+LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
+    thread_local HashedBitsMemo<6, LatticePoint, 64> points;
+    const std::uint64_t pointKey[6] = {key_word(P.x),        key_word(P.y),        key_word(P.z),
+                                       std::uint32_t(N8[0]), std::uint32_t(N8[1]), std::uint32_t(N8[2])};
     std::size_t set;
-    if (const LatticePoint* known = points.find(pointKey, set)) {
-        lp = *known;
-    } else {
-        const double p[3] = {P.x, P.y, P.z};
-        for (int i = 0; i < 3; ++i) lp.N8[i] = nw.N8[i];
-        project_to_lattice_plane(p, lp.N8, lp.point);
-        points.put(set, pointKey, lp);
+    if (const LatticePoint* known = points.find(pointKey, set)) return *known;
+    LatticePoint lp;
+    const double p[3] = {P.x, P.y, P.z};
+    for (int i = 0; i < 3; ++i) lp.N8[i] = N8[i];
+    project_to_lattice_plane(p, lp.N8, lp.point);
+    points.put(set, pointKey, lp);
+    return lp;
+}
+
+// Record words first..last (of 17) into the scratch record; the record's
+// words are little-endian, as a little-endian host holds them.
+void put_scratch_words(Image& mem, const std::uint16_t words[17], int first, int last) {
+    std::uint8_t bytes[kScratchRecordSize];
+    static_assert(17 * sizeof(std::uint16_t) == kScratchRecordSize);
+    for (int i = first; i <= last; ++i) {
+        bytes[2 * i] = std::uint8_t(words[i]);
+        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
     }
+    lin_write(mem, kScratchRecord + 2 * std::uint64_t(first), bytes + 2 * first, std::size_t(2 * (last - first + 1)));
+}
+
+// The 17 words of the scratch record for a contact of normal n at point P
+// (element frame, turned back): angle words, lattice point (words 2 to 4,
+// left out without `lp`), normal as the lattice search leaves it, and the
+// axes tilted onto n.
+void scratch_plane_words(const NormalWords& nw, const LatticePoint* lp, const std::int32_t N8[3],
+                         std::uint16_t words[17]) {
     words[0] = nw.angles[0];
     words[1] = nw.angles[1];
     for (int i = 0; i < 3; ++i) {
-        words[2 + i] = std::uint16_t(lp.point[i]);
-        words[5 + i] = std::uint16_t(lp.N8[i]);
+        words[2 + i] = lp ? std::uint16_t(lp->point[i]) : 0;
+        words[5 + i] = std::uint16_t(N8[i]);
     }
     for (int i = 0; i < 9; ++i) words[8 + i] = nw.axes[i];
 }
 
+// Whether the queried point's height over the plane has the sign of its
+// height over the plane through P itself whatever lattice point the search
+// picks: the lattice point lies off that plane by at most half the major
+// normal component (over 8192 for the height), rounding adds far less, and
+// a lattice point within reach of a point this near the element keeps to
+// its 16-bit words. The height over the plane through P goes to `height`.
+bool height_sign_certain(const ExactContext& ctx, const Vec3& P, const std::int32_t N[3], int y0, double& height) {
+    const Image& mem = ctx.mem;
+    for (const double v : {P.x, P.y, P.z})
+        if (!(std::fabs(v) <= 20000)) return false;
+    const double dy = ctx.p.y - (P.y + y0);
+    height = (((ctx.p.x - (P.x + ds_get(mem, ds::kTileCentreX))) * N[0] + dy * N[1]) +
+              (ctx.p.z - (P.z + ds_get(mem, ds::kTileCentreZ))) * N[2]) *
+             0.0001220703125;
+    double major = 0;
+    for (int i = 0; i < 3; ++i) major = std::max(major, std::fabs(double(N[i])));
+    return std::fabs(height) > (major * 0.5 + 1) * 0.0001220703125 + 0.25;
+}
+
 // The mesh contact as a plane in the scratch record, which becomes the
-// surface of the query.
+// surface of the query. A caller that takes the height's sign alone may get
+// the plane without its lattice point (see ScratchLatticeDeferral).
 void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
     Image& mem = ctx.mem;
+    const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
+    const NormalWords nw = normal_words_of(rotate_quarter_turns_back(c.hit.normal, c.turns));
+    const auto set_surface = [&] {
+        ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
+        ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});
+        ds_set(mem, ds::kGroundHeight, std::int16_t(y0));
+        ds_set(mem, ds::kGroundKind, std::uint8_t(c.surface != 0 ? c.surface : e.surface));
+    };
     std::uint16_t words[17];
-    scratch_plane_words(rotate_quarter_turns_back(c.hit.normal, c.turns),
-                        rotate_quarter_turns_back(c.hit.point, c.turns), words);
-    // The record's words are little-endian, as a little-endian host holds them.
-    std::uint8_t bytes[kScratchRecordSize];
-    static_assert(sizeof words == kScratchRecordSize);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(bytes, words, kScratchRecordSize);
-    } else {
-        for (int i = 0; i < 17; ++i) {
-            bytes[2 * i] = std::uint8_t(words[i]);
-            bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    if (ScratchLatticeDeferral* deferral = ctx.deferral) {
+        // This plane replaces any plane still pending.
+        deferral->pending = false;
+        std::int32_t N[3] = {nw.N8[0], nw.N8[1], nw.N8[2]};
+        int a, smaller, larger;
+        lattice_plane_normal(N, a, smaller, larger);
+        double height = 0;
+        if (!shift && height_sign_certain(ctx, P, N, y0, height)) {
+            scratch_plane_words(nw, nullptr, N, words);
+            put_scratch_words(mem, words, 0, 1);
+            put_scratch_words(mem, words, 5, 16);
+            set_surface();
+            deferral->pending = true;
+            deferral->height = height;
+            deferral->point = P;
+            for (int i = 0; i < 3; ++i) deferral->normal[i] = nw.N8[i];
+            return;
         }
     }
-    lin_write(mem, kScratchRecord, bytes, kScratchRecordSize);
-
-    ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
-    ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});
-    ds_set(mem, ds::kGroundHeight, std::int16_t(y0));
-    ds_set(mem, ds::kGroundKind, std::uint8_t(c.surface != 0 ? c.surface : e.surface));
+    const LatticePoint lp = lattice_point_of(P, nw.N8);
+    scratch_plane_words(nw, &lp, lp.N8, words);
+    put_scratch_words(mem, words, 0, 16);
+    set_surface();
     // The classic wall's height range moves with the ground under it.
     if (shift) {
         const double delta = element_plane_height_at(ctx, kScratchId, y0) - h0;
@@ -391,14 +454,14 @@ bool mesh_surface(ExactContext& ctx) {
 
 }  // namespace
 
-bool exact_element_surface(World& world, int id, const Vec3& p) {
+bool exact_element_surface(World& world, int id, const Vec3& p, ScratchLatticeDeferral* deferral) {
     Image& mem = world.memory;
     // Without an element table there is nothing to make exact.
     const FarPtr table = ds_get(mem, ds::kElementRecords);
     if (table.segment == 0) return false;
     // The element meshes are looked up in this World's registry.
     use_mesh_registry(world.meshRegistry);
-    ExactContext ctx{world, mem, std::uint64_t(table.linear()), p};
+    ExactContext ctx{world, mem, std::uint64_t(table.linear()), p, deferral};
     fill_saved_blocks(world, ctx.base);
 
     const int f = id & 3;
@@ -408,8 +471,23 @@ bool exact_element_surface(World& world, int id, const Vec3& p) {
     return exact_analytic_surface(ctx, id, L, f);
 }
 
+bool exact_element_surface(World& world, int id, const Vec3& p) { return exact_element_surface(world, id, p, nullptr); }
+
 void element_collision_meshes(World& world, int elementId, const Vec3& p) {
-    exact_element_surface(world, elementId, p);
+    exact_element_surface(world, elementId, p, nullptr);
+}
+
+void element_collision_meshes(World& world, int elementId, const Vec3& p, ScratchLatticeDeferral& deferral) {
+    exact_element_surface(world, elementId, p, &deferral);
+}
+
+void complete_scratch_lattice(World& world, ScratchLatticeDeferral& deferral) {
+    if (!deferral.pending) return;
+    deferral.pending = false;
+    const LatticePoint lp = lattice_point_of(deferral.point, deferral.normal);
+    std::uint16_t words[17] = {};
+    for (int i = 0; i < 3; ++i) words[2 + i] = std::uint16_t(lp.point[i]);
+    put_scratch_words(world.memory, words, 2, 4);
 }
 
 }  // namespace rivlox

@@ -72,6 +72,17 @@ bool over_triangle(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
     return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
 }
 
+// The squared distance of p from the box of a triangle's corners: no point
+// of the triangle lies nearer.
+double box_distance2(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
+    const auto gap = [](double a, double b, double c, double q) {
+        const double lo = std::min(a, std::min(b, c)), hi = std::max(a, std::max(b, c));
+        return q < lo ? lo - q : (q > hi ? q - hi : 0.0);
+    };
+    const double dx = gap(A.x, B.x, C.x, p.x), dy = gap(A.y, B.y, C.y, p.y), dz = gap(A.z, B.z, C.z, p.z);
+    return (dx * dx + dy * dy) + dz * dz;
+}
+
 double distance2(const Vec3& a, const Vec3& b) {
     const Vec3 d = sub(a, b);
     return (d.x * d.x + d.y * d.y) + d.z * d.z;
@@ -182,6 +193,9 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
         // Not more than 48 units behind the face.
         const double o = dot(sub(p, A), n);
         if (o < -48 * N) continue;
+        // A triangle whose box lies farther than the nearest contact so far,
+        // by more than any rounding of the distances, cannot take its place.
+        if (box_distance2(A, B, C, p) > best * (1 + 1e-9) + 1e-6) continue;
         // An upward face counts only for a point over it.
         if (n.y > 0.3 * N && !over_triangle(A, B, C, p)) continue;
         TrianglePoint r;

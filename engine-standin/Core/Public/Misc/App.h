@@ -48,8 +48,11 @@ struct FApp
 	static void SetDeltaTime(double Seconds);
 
 	// The name of the rendering interface the frames go through. Stand-in:
-	// every picture, headless or in a window, comes from its software renderer.
-	static FString GetGraphicsRHI() { return FString(TEXT("Stand-in software renderer")); }
+	// the software renderer's, unless the window draws with its OpenGL back
+	// end, which names itself here (SetStandinGraphicsRHI; empty names the
+	// software renderer again).
+	static FString GetGraphicsRHI();
+	static void SetStandinGraphicsRHI(const FString& Name);
 
 	// The multiplier of every sound's volume; 1 at start.
 	static float GetVolumeMultiplier();

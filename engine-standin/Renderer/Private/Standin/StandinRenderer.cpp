@@ -21,10 +21,9 @@ namespace
 {
 	constexpr int32 MaxSide = 16384;
 
-	// The sky where nothing is drawn (linear colours).
-	const FVector SkyHorizon(0.55, 0.68, 0.86);
-	const FVector SkyZenith(0.10, 0.26, 0.62);
-	constexpr double GroundHaze = 0.75;
+	const FVector& SkyHorizon = YelkStandinSkyHorizon;
+	const FVector& SkyZenith = YelkStandinSkyZenith;
+	constexpr double GroundHaze = YelkStandinGroundHaze;
 
 	// Linear value to sRGB byte: a table over 16-bit steps of the linear
 	// value, filled once with the sRGB curve the colour type encodes with.
@@ -49,37 +48,11 @@ namespace
 		return Table[size_t(Clamped * 65535.0 + 0.5)];
 	}
 
-	struct FViewFrame
-	{
-		FVector Location;
-		FVector Forward;
-		FVector Right;
-		FVector Up;
-		double TanHalfX = 1.0;
-		double TanHalfY = 1.0;
-		// The four sides of the drawn rectangle as planes through the eye,
-		// unit normals pointing out of the view.
-		FVector Sides[4];
-	};
+	using FViewFrame = FYelkViewAxes;
 
 	FViewFrame MakeFrame(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
 	{
-		FViewFrame Frame;
-		const FRotationMatrix Axes(View.Rotation);
-		Frame.Location = View.Location;
-		Frame.Forward = Axes.GetScaledAxis(EAxis::X);
-		Frame.Right = Axes.GetScaledAxis(EAxis::Y);
-		Frame.Up = Axes.GetScaledAxis(EAxis::Z);
-		const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
-		// The horizontal field of view is kept; the vertical one follows the
-		// drawn rectangle's shape.
-		Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
-		Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
-		Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
-		Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
-		Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
-		Frame.Sides[3] = (-Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
-		return Frame;
+		return YelkViewAxesOf(View, RectWidth, RectHeight);
 	}
 
 	bool ChannelsMeet(const FLightingChannels& A, const FLightingChannels& B)
@@ -145,63 +118,12 @@ namespace
 
 	FYelkSectionBounds BoundsOf(const FYelkStandinSection& Section)
 	{
-		FYelkSectionBounds Bounds;
-		if (Section.NumVertices <= 0 || Section.VertexBase == nullptr)
-		{
-			return Bounds;
-		}
-		FVector Min(std::numeric_limits<double>::max());
-		FVector Max(-std::numeric_limits<double>::max());
-		for (int32 Index = 0; Index < Section.NumVertices; ++Index)
-		{
-			const FVector& P = *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
-			if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
-			{
-				// Such corners are dropped by the clipper; the section is
-				// simply never left out.
-				Bounds.Radius = std::numeric_limits<double>::max();
-				return Bounds;
-			}
-			Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
-			Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
-		}
-		Bounds.Centre = (Min + Max) * 0.5;
-		Bounds.Radius = (Max - Min).Size() * 0.5;
-		return Bounds;
+		return YelkSectionBoundsOf(Section);
 	}
 
-	// Whether a section drawn at the transform lies wholly outside the view:
-	// behind the near plane or beyond one side of the drawn rectangle. Every
-	// triangle of such a section would be clipped away or cover no pixel
-	// centre, so leaving it out changes no pixel. The sphere is widened a
-	// little so that rounding never leaves out a corner that is inside.
 	bool IsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FViewFrame& Frame)
 	{
-		if (Bounds.Radius < 0.0)
-		{
-			return true;
-		}
-		const FVector Scale = ToWorld.GetScale3D();
-		const double Stretch = FMath::Max(std::fabs(Scale.X), FMath::Max(std::fabs(Scale.Y), std::fabs(Scale.Z)));
-		const double Radius = Bounds.Radius * Stretch * 1.001 + 1.0;
-		const FVector Eye = ToWorld.TransformPosition(Bounds.Centre) - Frame.Location;
-		if (!std::isfinite(Radius) || !std::isfinite(Eye.X) || !std::isfinite(Eye.Y) || !std::isfinite(Eye.Z))
-		{
-			return false;
-		}
-		// Surfaces nearer than the renderer's near plane (10 units) are cut off.
-		if ((Eye | Frame.Forward) + Radius < 10.0)
-		{
-			return true;
-		}
-		for (const FVector& Side : Frame.Sides)
-		{
-			if ((Eye | Side) > Radius)
-			{
-				return true;
-			}
-		}
-		return false;
+		return YelkIsOutsideView(Bounds, ToWorld, Frame);
 	}
 
 	// Whether all three corners lie beyond one plane of the view (nearer
@@ -786,6 +708,129 @@ namespace
 	};
 }
 
+void YelkForEachDrawnLine(const UWorld& World, const std::function<void(const FBatchedLine& Line)>& Visit)
+{
+	for (const AActor* Actor : World.GetActors())
+	{
+		if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
+		{
+			continue;
+		}
+		for (const UActorComponent* Component : Actor->GetComponents())
+		{
+			const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
+			if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
+			{
+				continue;
+			}
+			for (const FBatchedLine& Line : Lines->BatchedLines)
+			{
+				Visit(Line);
+			}
+		}
+	}
+}
+
+FYelkSectionBounds YelkSectionBoundsOf(const FYelkStandinSection& Section)
+{
+	FYelkSectionBounds Bounds;
+	if (Section.NumVertices <= 0 || Section.VertexBase == nullptr)
+	{
+		return Bounds;
+	}
+	FVector Min(std::numeric_limits<double>::max());
+	FVector Max(-std::numeric_limits<double>::max());
+	for (int32 Index = 0; Index < Section.NumVertices; ++Index)
+	{
+		const FVector& P = *reinterpret_cast<const FVector*>(Section.VertexBase + int64(Index) * Section.VertexStride + Section.PositionOffset);
+		if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
+		{
+			// Such corners are dropped by the clipper; the section is
+			// simply never left out.
+			Bounds.Radius = std::numeric_limits<double>::max();
+			return Bounds;
+		}
+		Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
+		Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
+	}
+	Bounds.Centre = (Min + Max) * 0.5;
+	Bounds.Radius = (Max - Min).Size() * 0.5;
+	return Bounds;
+}
+
+// Whether a section drawn at the transform lies wholly outside the view:
+// behind the near plane or beyond one side of the drawn rectangle. Every
+// triangle of such a section would be clipped away or cover no pixel
+// centre, so leaving it out changes no pixel. The sphere is widened a
+// little so that rounding never leaves out a corner that is inside.
+bool YelkIsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FYelkViewAxes& Frame)
+{
+	if (Bounds.Radius < 0.0)
+	{
+		return true;
+	}
+	const FVector Scale = ToWorld.GetScale3D();
+	const double Stretch = FMath::Max(std::fabs(Scale.X), FMath::Max(std::fabs(Scale.Y), std::fabs(Scale.Z)));
+	const double Radius = Bounds.Radius * Stretch * 1.001 + 1.0;
+	const FVector Eye = ToWorld.TransformPosition(Bounds.Centre) - Frame.Location;
+	if (!std::isfinite(Radius) || !std::isfinite(Eye.X) || !std::isfinite(Eye.Y) || !std::isfinite(Eye.Z))
+	{
+		return false;
+	}
+	// Surfaces nearer than the renderer's near plane (10 units) are cut off.
+	if ((Eye | Frame.Forward) + Radius < 10.0)
+	{
+		return true;
+	}
+	for (const FVector& Side : Frame.Sides)
+	{
+		if ((Eye | Side) > Radius)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight)
+{
+	FYelkViewAxes Frame;
+	const FRotationMatrix Axes(View.Rotation);
+	Frame.Location = View.Location;
+	Frame.Forward = Axes.GetScaledAxis(EAxis::X);
+	Frame.Right = Axes.GetScaledAxis(EAxis::Y);
+	Frame.Up = Axes.GetScaledAxis(EAxis::Z);
+	const double Fov = FMath::Clamp(static_cast<double>(View.FOV), 1.0, 170.0);
+	Frame.TanHalfX = std::tan(FMath::DegreesToRadians(Fov) * 0.5);
+	Frame.TanHalfY = Frame.TanHalfX * static_cast<double>(RectHeight) / static_cast<double>(RectWidth);
+	Frame.Sides[0] = (Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+	Frame.Sides[1] = (-Frame.Right - Frame.Forward * Frame.TanHalfX).GetSafeNormal();
+	Frame.Sides[2] = (Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
+	Frame.Sides[3] = (-Frame.Up - Frame.Forward * Frame.TanHalfY).GetSafeNormal();
+	return Frame;
+}
+
+FYelkDrawnRect YelkDrawnRectOf(const FYelkStandinView& View)
+{
+	FYelkDrawnRect Rect{ 0, 0, View.Width, View.Height };
+	const double Aspect = static_cast<double>(View.AspectRatio);
+	if (View.bConstrainAspectRatio && Aspect > 0.0 && std::isfinite(Aspect) && View.Width > 0 && View.Height > 0)
+	{
+		const double PictureAspect = static_cast<double>(View.Width) / View.Height;
+		if (PictureAspect > Aspect)
+		{
+			Rect.Width = FMath::Max(1, static_cast<int32>(std::floor(View.Height * Aspect + 0.5)));
+			Rect.X = (View.Width - Rect.Width) / 2;
+		}
+		else
+		{
+			Rect.Height = FMath::Max(1, static_cast<int32>(std::floor(View.Width / Aspect + 0.5)));
+			Rect.Y = (View.Height - Rect.Height) / 2;
+		}
+	}
+	return Rect;
+}
+
 bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FYelkStandinImage& OutImage, TArray<double>* OutViewDepth)
 {
 	OutImage = FYelkStandinImage();
@@ -805,27 +850,11 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 		OutViewDepth->SetNumZeroed(View.Width * View.Height);
 	}
 
-	// The drawn rectangle: the whole picture, or the largest one of the
-	// wanted shape centred in it.
-	int32 RectX = 0;
-	int32 RectY = 0;
-	int32 RectWidth = View.Width;
-	int32 RectHeight = View.Height;
-	const double Aspect = static_cast<double>(View.AspectRatio);
-	if (View.bConstrainAspectRatio && Aspect > 0.0 && std::isfinite(Aspect))
-	{
-		const double PictureAspect = static_cast<double>(View.Width) / View.Height;
-		if (PictureAspect > Aspect)
-		{
-			RectWidth = FMath::Max(1, static_cast<int32>(std::floor(View.Height * Aspect + 0.5)));
-			RectX = (View.Width - RectWidth) / 2;
-		}
-		else
-		{
-			RectHeight = FMath::Max(1, static_cast<int32>(std::floor(View.Width / Aspect + 0.5)));
-			RectY = (View.Height - RectHeight) / 2;
-		}
-	}
+	const FYelkDrawnRect Drawn = YelkDrawnRectOf(View);
+	const int32 RectX = Drawn.X;
+	const int32 RectY = Drawn.Y;
+	const int32 RectWidth = Drawn.Width;
+	const int32 RectHeight = Drawn.Height;
 
 	FYelkRenderScene Scene;
 	if (World != nullptr)
@@ -905,29 +934,13 @@ bool YelkRenderStandinView(const UWorld* World, const FYelkStandinView& View, FY
 	std::vector<FYelkScreenLine> ScreenLines;
 	if (World != nullptr)
 	{
-		for (const AActor* Actor : World->GetActors())
-		{
-			if (Actor == nullptr || Actor->IsHidden() || Actor->IsActorBeingDestroyed())
-			{
-				continue;
-			}
-			for (const UActorComponent* Component : Actor->GetComponents())
-			{
-				const ULineBatchComponent* Lines = dynamic_cast<const ULineBatchComponent*>(Component);
-				if (Lines == nullptr || !Lines->IsRegistered() || !Lines->IsVisible())
-				{
-					continue;
-				}
-				for (const FBatchedLine& Line : Lines->BatchedLines)
-				{
-					const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
-					const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
-					const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
-					Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
-						Line.DepthPriority == SDPG_World, ScreenLines, Line.Thickness);
-				}
-			}
-		}
+		YelkForEachDrawnLine(*World, [&](const FBatchedLine& Line) {
+			const FVector Colour(Line.Color.R, Line.Color.G, Line.Color.B);
+			const FSurfacePoint A{ Line.Start, FVector(0.0, 0.0, 1.0), Colour };
+			const FSurfacePoint B{ Line.End, FVector(0.0, 0.0, 1.0), Colour };
+			Target.SetUpLine(Project(A, FVector(1.0, 1.0, 1.0), Frame), Project(B, FVector(1.0, 1.0, 1.0), Frame),
+				Line.DepthPriority == SDPG_World, ScreenLines, Line.Thickness);
+		});
 	}
 	// Each band of rows is resolved as soon as it is drawn, while its depths
 	// and colours are at hand; the bars' rows on their own.

@@ -6,8 +6,11 @@
 #include "Materials/Material.h"
 #include "Standin/StandinRenderer.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+struct FBatchedLine;
 
 struct FYelkSceneLight
 {
@@ -117,5 +120,51 @@ struct FYelkRenderScene
 	FYelkSceneFog Fog;
 	FYelkScenePost Post;
 };
+
+// The sky where nothing is drawn (linear colours): a gradient from the
+// horizon to the zenith, a haze below the horizon.
+inline const FVector YelkStandinSkyHorizon(0.55, 0.68, 0.86);
+inline const FVector YelkStandinSkyZenith(0.10, 0.26, 0.62);
+inline constexpr double YelkStandinGroundHaze = 0.75;
+
+// The drawn rectangle of a view's picture: the whole picture, or the largest
+// one of the wanted shape centred in it (black bars keep the rest).
+struct FYelkDrawnRect
+{
+	int32 X = 0;
+	int32 Y = 0;
+	int32 Width = 0;
+	int32 Height = 0;
+};
+FYelkDrawnRect YelkDrawnRectOf(const FYelkStandinView& View);
+
+// Where a view looks from, its axes, and the tangents of half its fields
+// of view (the horizontal one kept, the vertical one following the drawn
+// rectangle's shape).
+struct FYelkViewAxes
+{
+	FVector Location;
+	FVector Forward;
+	FVector Right;
+	FVector Up;
+	double TanHalfX = 1.0;
+	double TanHalfY = 1.0;
+	// The four sides of the drawn rectangle as planes through the eye,
+	// unit normals pointing out of the view.
+	FVector Sides[4];
+};
+FYelkViewAxes YelkViewAxesOf(const FYelkStandinView& View, int32 RectWidth, int32 RectHeight);
+
+// Every debug line the world's shown line batches hold, batch after batch
+// in the actors' order, each batch's in its order.
+void YelkForEachDrawnLine(const UWorld& World, const std::function<void(const FBatchedLine& Line)>& Visit);
+
+// The sphere round the corners of a section: the middle of their box and
+// half its diagonal (an endless radius when a corner is not finite).
+FYelkSectionBounds YelkSectionBoundsOf(const FYelkStandinSection& Section);
+// Whether a section with these bounds drawn at the transform lies wholly
+// outside the view (every triangle of it would be clipped away or cover no
+// pixel centre); true for a section without corners.
+bool YelkIsOutsideView(const FYelkSectionBounds& Bounds, const FTransform& ToWorld, const FYelkViewAxes& Frame);
 
 void YelkGatherRenderScene(const UWorld& World, const FYelkStandinView& View, FYelkRenderScene& OutScene);

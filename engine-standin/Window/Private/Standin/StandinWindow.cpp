@@ -7,17 +7,18 @@
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Standin/GL/StandinGlContext.h"
+#include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinInput.h"
 #include "Standin/StandinReset.h"
 #include "Widgets/SWindow.h"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace
@@ -33,6 +34,9 @@ namespace
 	{
 		SDL_Window* Window = nullptr;
 		SDL_Renderer* Renderer = nullptr;
+		// With the OpenGL back end: its context and renderer (no SDL renderer).
+		FYelkGlWindow Gl;
+		FString RendererName;
 		SDL_Texture* Texture = nullptr;
 		FIntPoint TextureSize = FIntPoint(0, 0);
 		EWindowMode::Type Mode = EWindowMode::Windowed;
@@ -46,6 +50,8 @@ namespace
 		FVector2D Rumble = FVector2D::ZeroVector;
 		int32 RumbleRecordsSeen = 0;
 		const APlayerController* RumblePlayer = nullptr;
+		// Open started SDL's video, events and controllers.
+		bool bSdlStarted = false;
 		bool bCursorShown = true;
 		bool bMouseCaptured = false;
 	};
@@ -59,6 +65,23 @@ namespace
 	bool HasEnvironment(const TCHAR* Name)
 	{
 		return !FPlatformMisc::GetEnvironmentVariable(Name).IsEmpty();
+	}
+
+	// The window's drawable size in pixels (more than its size in window
+	// units on a high-density display).
+	void OutputSize(int& OutWidth, int& OutHeight)
+	{
+		FWindowState& S = State();
+		OutWidth = 0;
+		OutHeight = 0;
+		if (S.Gl.Renderer != nullptr)
+		{
+			SDL_GL_GetDrawableSize(S.Window, &OutWidth, &OutHeight);
+		}
+		else if (S.Renderer != nullptr)
+		{
+			SDL_GetRendererOutputSize(S.Renderer, &OutWidth, &OutHeight);
+		}
 	}
 
 	// The keyboard's keys by position (a US layout's names), as the engine's keys.
@@ -212,7 +235,7 @@ namespace
 		FWindowState& S = State();
 		int OutWidth = 0;
 		int OutHeight = 0;
-		SDL_GetRendererOutputSize(S.Renderer, &OutWidth, &OutHeight);
+		OutputSize(OutWidth, OutHeight);
 		int WindowWidth = 0;
 		int WindowHeight = 0;
 		SDL_GetWindowSize(S.Window, &WindowWidth, &WindowHeight);
@@ -716,28 +739,48 @@ bool FYelkStandinWindow::Open(FString* OutError)
 	{
 		return Fail("no display");
 	}
+	S.bSdlStarted = true;
 	TakeDisplayMetrics();
 	const UGameUserSettings* User = UGameUserSettings::GetGameUserSettings();
 	const FIntPoint Resolution = User != nullptr ? User->GetScreenResolution() : FIntPoint(1920, 1080);
 	const EWindowMode::Type Mode = User != nullptr ? User->GetFullscreenMode() : EWindowMode::Windowed;
 	// It opens small on the first display and takes its size and place there
-	// (ApplyMode below), so that it never lies partly off the desktop.
-	S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-		SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	// (ApplyMode below), so that it never lies partly off the desktop. The
+	// card draws into it when an OpenGL context can be made, else the
+	// software renderer's pictures are shown.
+	FString GlError;
+	if (YelkWantedRenderer() != EYelkWantedRenderer::Software &&
+		YelkOpenGlWindow("Yelk Rally", 640, 360, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, S.Gl, GlError))
+	{
+		S.Window = S.Gl.Window;
+		S.RendererName = TEXT("OpenGL (") + S.Gl.Renderer->GetDescription() + TEXT(")");
+		FApp::SetStandinGraphicsRHI(TEXT("Stand-in OpenGL 3.3 renderer: ") + S.Gl.Renderer->GetDescription());
+	}
+	else if (!GlError.IsEmpty())
+	{
+		std::fprintf(stderr, "yelk: the OpenGL back end is not available (%s); the window draws with the software renderer\n",
+			GlError.ToUtf8().c_str());
+	}
 	if (S.Window == nullptr)
 	{
-		Close();
-		return Fail("no window");
-	}
-	S.Renderer = SDL_CreateRenderer(S.Window, -1, 0);
-	if (S.Renderer == nullptr)
-	{
-		S.Renderer = SDL_CreateRenderer(S.Window, -1, SDL_RENDERER_SOFTWARE);
-	}
-	if (S.Renderer == nullptr)
-	{
-		Close();
-		return Fail("no renderer");
+		S.Window = SDL_CreateWindow("Yelk Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+			SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+		if (S.Window == nullptr)
+		{
+			Close();
+			return Fail("no window");
+		}
+		S.Renderer = SDL_CreateRenderer(S.Window, -1, 0);
+		if (S.Renderer == nullptr)
+		{
+			S.Renderer = SDL_CreateRenderer(S.Window, -1, SDL_RENDERER_SOFTWARE);
+		}
+		if (S.Renderer == nullptr)
+		{
+			Close();
+			return Fail("no renderer");
+		}
+		S.RendererName = TEXT("software");
 	}
 	SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 	ApplyMode(Resolution, Mode);
@@ -754,7 +797,9 @@ void FYelkStandinWindow::Close()
 {
 	UGameViewportClient::SetStandinGameWindow(nullptr);
 	FWindowState& S = State();
-	const bool bWasOpen = S.Window != nullptr || S.Renderer != nullptr;
+	// SDL's video is shut down only as far as the window started it: an
+	// OpenGL context of a benchmark or check lives on.
+	const bool bStarted = S.bSdlStarted;
 	for (const auto& Entry : S.Controllers)
 	{
 		SDL_GameControllerClose(Entry.second);
@@ -767,11 +812,13 @@ void FYelkStandinWindow::Close()
 	{
 		SDL_DestroyRenderer(S.Renderer);
 	}
+	YelkCloseGlContext(S.Gl);
+	FApp::SetStandinGraphicsRHI(FString());
 	if (S.Window != nullptr)
 	{
 		SDL_DestroyWindow(S.Window);
 	}
-	if (bWasOpen || SDL_WasInit(SDL_INIT_VIDEO) != 0)
+	if (bStarted)
 	{
 		SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 	}
@@ -828,6 +875,18 @@ void FYelkStandinWindow::Present(const UWorld* World)
 	FollowRumble(Player);
 
 	const FIntPoint Size = ViewportSize();
+	if (S.Gl.Renderer != nullptr)
+	{
+		// Queued on the card; the swap does not wait for the display.
+		S.Gl.Renderer->DrawFrame(World, Size.X, Size.Y, true);
+		int OutWidth = 0;
+		int OutHeight = 0;
+		OutputSize(OutWidth, OutHeight);
+		const SDL_Rect Rect = PictureRect(Size, OutWidth, OutHeight);
+		S.Gl.Renderer->ShowFrame(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h);
+		SDL_GL_SwapWindow(S.Window);
+		return;
+	}
 	YelkRenderStandinFrame(World, Size.X, Size.Y, true, S.Presented);
 	if (S.Texture == nullptr || S.TextureSize != Size)
 	{
@@ -866,13 +925,9 @@ int32 FYelkStandinWindow::GetRefreshRate()
 
 FIntPoint FYelkStandinWindow::GetWindowSize()
 {
-	FWindowState& S = State();
 	int Width = 0;
 	int Height = 0;
-	if (S.Renderer != nullptr)
-	{
-		SDL_GetRendererOutputSize(S.Renderer, &Width, &Height);
-	}
+	OutputSize(Width, Height);
 	return FIntPoint(Width, Height);
 }
 
@@ -907,10 +962,39 @@ const FYelkStandinImage& FYelkStandinWindow::GetLastPresented()
 	return State().Presented;
 }
 
+bool FYelkStandinWindow::ReadFramePixels(FYelkStandinImage& OutImage)
+{
+	FWindowState& S = State();
+	if (S.Gl.Renderer != nullptr)
+	{
+		return S.Gl.Renderer->ReadFrame(OutImage);
+	}
+	OutImage = S.Presented;
+	return OutImage.Width > 0;
+}
+
+bool FYelkStandinWindow::IsDrawingOnCard()
+{
+	return State().Gl.Renderer != nullptr;
+}
+
+FString FYelkStandinWindow::GetRendererName()
+{
+	return State().RendererName;
+}
+
 bool FYelkStandinWindow::ReadWindowPixels(FYelkStandinImage& OutImage)
 {
 	FWindowState& S = State();
 	OutImage = FYelkStandinImage();
+	if (S.Gl.Renderer != nullptr)
+	{
+		int OutWidth = 0;
+		int OutHeight = 0;
+		OutputSize(OutWidth, OutHeight);
+		const SDL_Rect Rect = PictureRect(ViewportSize(), OutWidth, OutHeight);
+		return S.Gl.Renderer->ReadWindow(OutWidth, OutHeight, Rect.x, Rect.y, Rect.w, Rect.h, OutImage);
+	}
 	if (S.Renderer == nullptr)
 	{
 		return false;

@@ -19,6 +19,12 @@
 //             engine's game-pad keys, fingers; positions are mapped from the
 //             window into the picture; closing the window asks the engine to
 //             exit.
+//   Open      draws with the OpenGL back end (Standin/StandinGlRenderer.h)
+//             when an OpenGL 3.3 context can be made, else with the software
+//             renderer, with a line on standard error saying why; the switch
+//             YelkRenderer=gl|software (or the environment's YELK_RENDERER, or
+//             Renderer= in the user settings' [YelkStandin] section)
+//             forces either (a forced OpenGL that fails falls back too).
 //   Present   the first player's view with the HUD canvas and the Slate
 //             interface over it (what a screenshot with the UI shows), at the
 //             viewport's size, scaled into the window with its shape kept
@@ -74,8 +80,16 @@ public:
 	// window holds the mouse (relative motion: the game reads its moves).
 	static bool IsCursorShown();
 	static bool IsMouseCaptured();
-	// The last picture presented, and what the window shows, read back.
+	// The last picture the software renderer presented (empty while the
+	// card draws), and what the window shows, read back.
 	static const FYelkStandinImage& GetLastPresented();
+	// The last frame at the viewport's size as drawn, from either back end
+	// (read back from the card: waits for it).
+	static bool ReadFramePixels(FYelkStandinImage& OutImage);
+	// Whether the OpenGL back end draws the window's frames, and a name for
+	// the back end that does ("OpenGL (<the card's own name>)", "software").
+	static bool IsDrawingOnCard();
+	static FString GetRendererName();
 	static bool ReadWindowPixels(FYelkStandinImage& OutImage);
 	// The rumble last sent to the controllers: low and high frequency, 0 .. 1.
 	static FVector2D GetLastRumble();

@@ -5,6 +5,14 @@
 // 1920 x 1080. The "threads" argument 1 draws on one thread, for
 // comparison; 0 uses the renderer's default count.
 //
+// RaceFrameOpenGL draws the same frame with the window's OpenGL back end,
+// through a hidden window's context (on a desktop the graphics card's
+// driver, under Xvfb Mesa's software OpenGL), until the card has finished
+// it; skipped with a message when no display or no OpenGL 3.3 context is
+// there. Its "scene_cpu_ms" and "ui_cpu_ms" are the processor's part of the
+// frame, which a graphics card does not take over: the scene gathered and
+// its draws planned, and the interface painted.
+//
 //   bench_RaceFrameBench --benchmark_repetitions=5
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
@@ -17,6 +25,8 @@
 #include "Misc/Paths.h"
 #include "Game/YelkGameMode.h"
 #include "Standin/StandinCanvasPainter.h"
+#include "Standin/StandinGlOffscreenContext.h"
+#include "Standin/StandinGlRenderer.h"
 #include "Standin/StandinLevels.h"
 #include "Standin/StandinLoop.h"
 #include "Standin/StandinRenderer.h"
@@ -129,7 +139,53 @@ namespace
 		State.counters["threads"] = YelkGetRenderThreadCount();
 		YelkSetRenderThreadCount(0);
 	}
+
+	void RaceFrameOpenGL(benchmark::State& State)
+	{
+		const int32 Width = static_cast<int32>(State.range(0));
+		const int32 Height = static_cast<int32>(State.range(1));
+		if (!Race().SetSize(Width, Height))
+		{
+			State.SkipWithError("the race level did not start");
+			return;
+		}
+		FYelkGlOffscreenContext Context;
+		FString Error;
+		FYelkGlRenderer Renderer;
+		if (!Context.Open(&Error) || !Renderer.Init(&Error))
+		{
+			State.SkipWithError(("skipped, no OpenGL: " + Error.ToUtf8()).c_str());
+			return;
+		}
+		UWorld* World = Race().GetWorld();
+		// The first frame uploads the meshes; the window's frames after it
+		// upload only what changed.
+		Renderer.DrawFrame(World, Width, Height, true);
+		Renderer.WaitForCard();
+		double SceneSeconds = 0.0;
+		double InterfaceSeconds = 0.0;
+		for (auto _ : State)
+		{
+			Renderer.DrawFrame(World, Width, Height, true);
+			Renderer.WaitForCard();
+			SceneSeconds += Renderer.GetLastFrameCost().SceneSeconds;
+			InterfaceSeconds += Renderer.GetLastFrameCost().InterfaceSeconds;
+		}
+		// The processor's part, whatever the card: the scene gathered and
+		// planned, and the interface painted.
+		const double Frames = static_cast<double>(State.iterations());
+		State.counters["scene_cpu_ms"] = Frames > 0.0 ? SceneSeconds * 1000.0 / Frames : 0.0;
+		State.counters["ui_cpu_ms"] = Frames > 0.0 ? InterfaceSeconds * 1000.0 / Frames : 0.0;
+		State.SetLabel(Renderer.GetDescription().ToUtf8());
+	}
 }
+
+BENCHMARK(RaceFrameOpenGL)
+	->ArgNames({ "width", "height" })
+	->Args({ 1280, 720 })
+	->Args({ 1920, 1080 })
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
 
 BENCHMARK(RaceFrameWithHud)
 	->ArgNames({ "width", "height", "threads" })
