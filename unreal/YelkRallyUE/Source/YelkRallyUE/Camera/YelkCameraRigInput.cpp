@@ -1,13 +1,12 @@
 // UYelkCameraRig: the camera input of a frame, from the bound actions, the
-// keys 7 and T while they are bound to nothing, the mouse, touch and the
-// game pad's camera axes.
+// mouse, touch and the game pad's camera axes.
 #include "Camera/YelkCameraRig.h"
 
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
-#include "InputCoreTypes.h"
 #include "Car/YelkCarView.h"
 #include "Input/YelkInputConfig.h"
+#include "Input/YelkMouseInput.h"
 #include "YelkSimulation.h"
 
 namespace
@@ -15,12 +14,6 @@ namespace
 	// One 1/1024 turn per radian of input in mode 3's orbit.
 	constexpr double OrbitUnitsPerRadian = 162.9746571909178;
 	constexpr double TouchFingerGap = 10.0;
-
-	bool IsUnbound(const FYelkInputConfig& Config, const FKey& Key)
-	{
-		int32 Slot = 0;
-		return Config.FindActionForKey(Key, EYelkAction::None, Slot) == EYelkAction::None;
-	}
 }
 
 void UYelkCameraRig::HandleInput(float DeltaSeconds)
@@ -48,16 +41,13 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 	{
 		SetMode(CameraMode % 7 + 1);
 	}
-	if (Config.OpenPages == 0)
+	if (Config.WasActionPressed(Player, EYelkAction::CamFree))
 	{
-		if (Player->WasInputKeyJustPressed(EKeys::Seven) && IsUnbound(Config, EKeys::Seven))
-		{
-			SetMode(7);
-		}
-		if (Player->WasInputKeyJustPressed(EKeys::T) && IsUnbound(Config, EKeys::T) && CanFollowOpponent())
-		{
-			SetFollowOpponent(!bFollowOpponent);
-		}
+		SetMode(7);
+	}
+	if (Config.WasActionPressed(Player, EYelkAction::CamFollow) && CanFollowOpponent())
+	{
+		SetFollowOpponent(!bFollowOpponent);
 	}
 
 	// What other parts added; in the car's own view it is dropped.
@@ -79,11 +69,12 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 	{
 		U += 1.2 * Dt;
 	}
-	if (Player->WasInputKeyJustPressed(EKeys::MouseScrollUp))
+	const FYelkCameraMouse Mouse = ReadCameraMouse(*Player, CameraMode == 7);
+	if (Mouse.bWheelUp)
 	{
 		U -= 0.12;
 	}
-	if (Player->WasInputKeyJustPressed(EKeys::MouseScrollDown))
+	if (Mouse.bWheelDown)
 	{
 		U += 0.12;
 	}
@@ -103,11 +94,10 @@ void UYelkCameraRig::HandleInput(float DeltaSeconds)
 			X += AxisY * 0.9 * Dt;
 		}
 	}
-	if (Player->IsInputKeyDown(EKeys::RightMouseButton) || (CameraMode == 7 && Player->IsInputKeyDown(EKeys::LeftMouseButton)))
+	if (Mouse.bDragging)
 	{
-		float MouseX = 0.0f;
-		float MouseY = 0.0f;
-		Player->GetInputMouseDelta(MouseX, MouseY);
+		const float MouseX = Mouse.DeltaX;
+		const float MouseY = Mouse.DeltaY;
 		Y += MouseX * 0.01;
 		X += MouseY * -0.01;
 	}

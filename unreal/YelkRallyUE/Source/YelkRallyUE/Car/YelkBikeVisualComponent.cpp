@@ -357,17 +357,7 @@ bool UYelkBikeVisualComponent::BuildBike(const FYelkMeshLibrary& Library, const 
 
 float UYelkBikeVisualComponent::ReadRiderInput(const APlayerController* Controller)
 {
-	if (Controller == nullptr || FYelkInputConfig::Get().OpenPages > 0)
-	{
-		return 0.0f;
-	}
-	float Input = (Controller->IsInputKeyDown(EKeys::F) ? 1.0f : 0.0f) - (Controller->IsInputKeyDown(EKeys::V) ? 1.0f : 0.0f);
-	const float Stick = Controller->GetInputAnalogKeyState(EKeys::Gamepad_RightY);
-	if (FMath::Abs(Stick) >= 0.15f && FMath::Abs(Stick) > FMath::Abs(Input))
-	{
-		Input = Stick;
-	}
-	return FMath::Clamp(Input, -1.0f, 1.0f);
+	return FYelkInputConfig::Get().GetRiderLean(Controller);
 }
 
 void UYelkBikeVisualComponent::UpdateRiderInput()

@@ -55,7 +55,7 @@ namespace
 
 	bool IsRunning(const AYelkCarPawn* Car) { return Car != nullptr && Car->Sim != nullptr && Car->Sim->IsRunning(); }
 
-	bool PageHoldsKeyboard() { return FYelkInputConfig::InputCaptureCount > 0; }
+	bool PageHoldsKeyboard() { return FYelkFocusStack::Get().HoldsTextEntry(); }
 
 	FString F0(double V) { return FString::Printf(TEXT("%.0f"), V); }
 }
@@ -412,9 +412,10 @@ void AYelkDebugActor::ReadDebugActions(APlayerController* Controller)
 	}
 	if (Input.WasActionPressed(Controller, EYelkAction::PhysView))
 	{
-		// On a motorbike V is the bike's own key; the view keeps its other keys.
+		// On a motorbike the rider's lean-back key is the bike's own; the
+		// view keeps its other keys.
 		const bool bBikeKey = IsRunning(Car) && Car->Sim->IsBike()
-			&& Input.Bindings[int32(EYelkAction::PhysView)].Key1 == EKeys::V;
+			&& Input.IsBoundTo(Input.Keys(EYelkAction::PhysView).Key1, EYelkAction::RiderBack);
 		if (!bBikeKey)
 		{
 			SetPhysViewMode((GYelkPhysViewMode + 1) % 4);

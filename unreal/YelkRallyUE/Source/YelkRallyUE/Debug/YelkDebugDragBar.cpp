@@ -1,5 +1,6 @@
 #include "Debug/YelkDebugDragBar.h"
 
+#include "Input/YelkMouseInput.h"
 #include "Debug/YelkDebugPalette.h"
 #include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
@@ -19,7 +20,7 @@ void SYelkDragBar::Construct(const FArguments& InArgs)
 
 FReply SYelkDragBar::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}
@@ -29,7 +30,7 @@ FReply SYelkDragBar::OnMouseButtonDown(const FGeometry& MyGeometry, const FPoint
 
 FReply SYelkDragBar::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (!bDragging || MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!bDragging || !IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}

@@ -12,19 +12,6 @@ namespace
 		static TSharedPtr<FYelkDebugKeys> Instance;
 		return Instance;
 	}
-
-	bool IsBoundTo(const FKey& Key, EYelkAction Action)
-	{
-		const FYelkActionKeys& Bound = FYelkInputConfig::Get().Bindings[int32(Action)];
-		for (int32 Slot = 0; Slot < 3; ++Slot)
-		{
-			if (Bound.Slot(Slot).IsValid() && Bound.Slot(Slot) == Key)
-			{
-				return true;
-			}
-		}
-		return false;
-	}
 }
 
 FYelkDebugKeys::~FYelkDebugKeys() = default;
@@ -37,22 +24,18 @@ bool FYelkDebugKeys::HandleKeyDownEvent(FSlateApplication& SlateApp, const FKeyE
 {
 	AYelkDebugActor* Actor = GYelkCurrentDebugActor.Get();
 	// Without a page holding the keyboard the actor's tick reads the keys.
-	if (InKeyEvent.IsRepeat() || Actor == nullptr || FYelkInputConfig::InputCaptureCount <= 0)
+	if (InKeyEvent.IsRepeat() || Actor == nullptr || !FYelkFocusStack::Get().HoldsTextEntry())
 	{
 		return false;
 	}
-	const FKey Key = InKeyEvent.GetKey();
-	if (!Key.IsValid())
-	{
-		return false;
-	}
-	if (IsBoundTo(Key, EYelkAction::DebugPanel))
+	const FYelkInputConfig& Input = FYelkInputConfig::Get();
+	if (Input.IsKeyEventFor(InKeyEvent, EYelkAction::DebugPanel))
 	{
 		ToggleDebugPanel(Actor->GetWorld());
 		return true;
 	}
 	// The motorbike keeps no claim on a key while a page has the keyboard.
-	if (IsBoundTo(Key, EYelkAction::PhysView))
+	if (Input.IsKeyEventFor(InKeyEvent, EYelkAction::PhysView))
 	{
 		Actor->SetPhysViewMode((GYelkPhysViewMode + 1) % 4);
 		return true;

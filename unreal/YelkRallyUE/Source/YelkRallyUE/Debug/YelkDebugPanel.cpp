@@ -1,5 +1,6 @@
 #include "Debug/YelkDebugPanel.h"
 
+#include "Input/YelkPageKeys.h"
 #include "Debug/YelkDebugActor.h"
 #include "Debug/YelkDebugDragBar.h"
 #include "Debug/YelkDebugPalette.h"
@@ -27,18 +28,6 @@ namespace
 	constexpr double StartTop = 56.0;
 	// Rows that cannot be used are drawn at this opacity, texts and brush alike.
 	constexpr float DimmedRowOpacity = 0.45f;
-
-	bool IsKey(const FKey& Key, std::initializer_list<const TCHAR*> Names)
-	{
-		for (const TCHAR* Name : Names)
-		{
-			if (Key.GetFName() == FName(Name))
-			{
-				return true;
-			}
-		}
-		return false;
-	}
 
 	TSharedRef<STextBlock> Text(TAttribute<FText> Content, const TCHAR* Typeface, float Size, const FLinearColor& Colour)
 	{
@@ -228,27 +217,27 @@ void SYelkDebugPanel::Tick(const FGeometry& AllottedGeometry, const double InCur
 
 FReply SYelkDebugPanel::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
-	if (Key.IsGamepadKey() && !FSlateApplication::Get().IsActive())
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::DebugPanel);
+	if (IsPadKeyEvent(InKeyEvent) && !FSlateApplication::Get().IsActive())
 	{
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Up"), TEXT("Gamepad_DPad_Up"), TEXT("Gamepad_LeftStick_Up")}))
+	if (Command == EYelkPageCommand::Up)
 	{
 		MoveSelection(-1);
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Down"), TEXT("Gamepad_DPad_Down"), TEXT("Gamepad_LeftStick_Down")}))
+	if (Command == EYelkPageCommand::Down)
 	{
 		MoveSelection(+1);
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Left"), TEXT("Gamepad_DPad_Left"), TEXT("Gamepad_LeftStick_Left")}))
+	if (Command == EYelkPageCommand::Left)
 	{
 		StepRow(Selected, -1);
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Right"), TEXT("Gamepad_DPad_Right"), TEXT("Gamepad_LeftStick_Right")}))
+	if (Command == EYelkPageCommand::Right)
 	{
 		StepRow(Selected, +1);
 		return FReply::Handled();
@@ -258,12 +247,12 @@ FReply SYelkDebugPanel::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& 
 	{
 		return FReply::Unhandled();
 	}
-	if (IsKey(Key, {TEXT("Enter"), TEXT("Gamepad_FaceButton_Bottom")}))
+	if (Command == EYelkPageCommand::Accept)
 	{
 		ActivateRow(Selected);
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Escape"), TEXT("Gamepad_FaceButton_Right")}))
+	if (Command == EYelkPageCommand::Back)
 	{
 		if (AYelkDebugActor* A = Actor.Get())
 		{
@@ -271,7 +260,7 @@ FReply SYelkDebugPanel::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& 
 		}
 		return FReply::Handled();
 	}
-	if (IsKey(Key, {TEXT("Tab")}))
+	if (Command == EYelkPageCommand::Next)
 	{
 		// The game takes the keys again; the panel stays open.
 		FSlateApplication::Get().SetAllUserFocusToGameViewport();

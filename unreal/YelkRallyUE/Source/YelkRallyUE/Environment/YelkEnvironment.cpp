@@ -17,7 +17,7 @@
 #include "ProceduralMeshComponent.h"
 #include "Environment/YelkWeather.h"
 #include "GameData/YelkJsonFile.h"
-#include "InputCoreTypes.h"
+#include "Input/YelkInputConfig.h"
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
 #include "Track/YelkTrackFile.h"
@@ -203,7 +203,7 @@ void AYelkEnvironment::Tick(float DeltaSeconds)
 			Horizon->SetWorldLocation(FVector(Camera.X, Camera.Y, 0.0));
 			SkyDome->SetWorldLocation(Camera);
 		}
-		if (Player->WasInputKeyJustPressed(EKeys::T))
+		if (FYelkInputConfig::Get().WasActionPressed(Player, EYelkAction::TimeOfDay))
 		{
 			CycleTimeOfDay();
 		}

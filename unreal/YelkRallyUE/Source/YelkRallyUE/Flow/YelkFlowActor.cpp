@@ -18,6 +18,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkInputConfig.h"
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetSystemLibrary.h"
@@ -529,11 +530,7 @@ void AYelkFlowActor::ShowMenu(EYelkMenuPage Page)
 		Player->bShowMouseCursor = true;
 	}
 	FSlateApplication::Get().SetKeyboardFocus(MenuWidget, EFocusCause::SetDirectly);
-	if (!bMenuCounted)
-	{
-		bMenuCounted = true;
-		FYelkInputConfig::Get().ChangeOpenPages(true);
-	}
+	MenuHold.Take(EYelkFocusKind::Page);
 }
 
 void AYelkFlowActor::HideMenu()
@@ -547,11 +544,7 @@ void AYelkFlowActor::HideMenu()
 	}
 	MenuHost.Reset();
 	Menu.Reset();
-	if (bMenuCounted)
-	{
-		bMenuCounted = false;
-		FYelkInputConfig::Get().ChangeOpenPages(false);
-	}
+	MenuHold.Release();
 	SetPlayerGameOnly(GetPlayer());
 	if (FSlateApplication::IsInitialized())
 	{

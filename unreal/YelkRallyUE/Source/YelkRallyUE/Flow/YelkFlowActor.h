@@ -19,6 +19,7 @@
 #include "GameFramework/Actor.h"
 #include "Flow/YelkRaceEndWatch.h"
 #include "Common/YelkMenuPage.h"
+#include "Input/YelkFocusStack.h"
 #include "YelkFlowActor.generated.h"
 
 class ACameraActor;
@@ -64,7 +65,8 @@ public:
 	float QuitTime = 0.0f;   // 0 = none
 	bool bScreenPageShown = false;
 	int32 AutomationStep = 0;
-	bool bMenuCounted = false;
+	// The menu's place in the focus stack while it is shown.
+	FYelkFocusHold MenuHold;
 
 	// --- Operations (menu buttons, replays, online races, the automation) ---
 

@@ -163,12 +163,8 @@ void AYelkHUD::ReadHudKeys(const AYelkCarPawn* Pawn)
 	{
 		GYelkDebugText = !GYelkDebugText;
 	}
-	// D toggles the dashboard unless a page holds the keyboard or the player
-	// has bound D to an action.
-	int32 Slot = 0;
-	if (Input.OpenPages == 0 && Player->WasInputKeyJustPressed(EKeys::D) &&
-		Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot) == EYelkAction::None && Pawn != nullptr && Pawn->Sim != nullptr &&
-		Pawn->Sim->IsRunning())
+	// The dashboard's key toggles it while the race runs.
+	if (Input.WasActionPressed(Player, EYelkAction::Dashboard) && Pawn != nullptr && Pawn->Sim != nullptr && Pawn->Sim->IsRunning())
 	{
 		ToggleDash();
 	}

@@ -29,12 +29,15 @@ float FYelkInputConfig::GetActionValue(const FYelkKeyReader& Reader, EYelkAction
 		return 0.0f;
 	}
 	const FYelkActionKeys& Keys = Bindings[Index];
+	// A key another context holds for itself (the chat's in an online race)
+	// does not act here.
+	auto IsDown = [&](const FKey& Key) { return Reader.IsKeyDown(Key) && !IsKeyClaimed(Key, Action); };
 
 	// Keyboard slots.
-	float Value = (Reader.IsKeyDown(Keys.Key1) || Reader.IsKeyDown(Keys.Key2)) ? 1.0f : 0.0f;
+	float Value = (IsDown(Keys.Key1) || IsDown(Keys.Key2)) ? 1.0f : 0.0f;
 
 	// The pad slot: an analog axis past the pedal dead zone, or a held button.
-	if (PadOn && Keys.Pad.IsValid())
+	if (PadOn && Keys.Pad.IsValid() && !IsKeyClaimed(Keys.Pad, Action))
 	{
 		if (Keys.Pad.IsAnalog())
 		{
@@ -87,7 +90,7 @@ void FYelkInputConfig::RefreshFrameState(const APlayerController* PlayerControll
 		return;
 	}
 	LastFrame = Frame;
-	const bool bBlocked = OpenPages > 0;
+	const bool bBlocked = FYelkFocusStack::Get().BlocksGameInput();
 	const FYelkKeyReader Reader(PlayerController, AnalogFallback);
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
@@ -128,8 +131,26 @@ void FYelkInputConfig::RefreshFrameState(const APlayerController* PlayerControll
 	}
 }
 
+bool FYelkInputConfig::IsAnyKeyOf(const APlayerController* PlayerController, EYelkAction Action, bool bPressed) const
+{
+	if (FYelkFocusStack::Get().BlocksGameInput() || static_cast<int32>(Action) >= YelkNumActions)
+	{
+		return false;
+	}
+	const FYelkKeyReader Reader(PlayerController, AnalogFallback);
+	auto Test = [&](const FKey& Key) {
+		return Key.IsValid() && !IsKeyClaimed(Key, Action) && (bPressed ? Reader.WasKeyPressed(Key) : Reader.IsKeyDown(Key));
+	};
+	const FYelkActionKeys& Own = Keys(Action);
+	return Test(Own.Key1) || Test(Own.Key2) || (PadOn && Test(Own.Pad));
+}
+
 bool FYelkInputConfig::IsActionDown(const APlayerController* PlayerController, EYelkAction Action)
 {
+	if (static_cast<int32>(Action) < YelkNumActions && GetActionInfo(Action).bEachKey)
+	{
+		return IsAnyKeyOf(PlayerController, Action, false);
+	}
 	RefreshFrameState(PlayerController);
 	const int32 Index = static_cast<int32>(Action);
 	return Index < YelkNumActions && bDown[Index];
@@ -137,6 +158,10 @@ bool FYelkInputConfig::IsActionDown(const APlayerController* PlayerController, E
 
 bool FYelkInputConfig::WasActionPressed(const APlayerController* PlayerController, EYelkAction Action)
 {
+	if (static_cast<int32>(Action) < YelkNumActions && GetActionInfo(Action).bEachKey)
+	{
+		return IsAnyKeyOf(PlayerController, Action, true);
+	}
 	RefreshFrameState(PlayerController);
 	const int32 Index = static_cast<int32>(Action);
 	return Index < YelkNumActions && bPressed[Index];
@@ -146,7 +171,7 @@ bool FYelkInputConfig::GetCameraAxes(const APlayerController* PlayerController, 
 {
 	OutX = 0.0f;
 	OutY = 0.0f;
-	if (OpenPages >= 1 || PlayerController == nullptr)
+	if (FYelkFocusStack::Get().BlocksGameInput() || PlayerController == nullptr)
 	{
 		return false;
 	}
@@ -154,6 +179,24 @@ bool FYelkInputConfig::GetCameraAxes(const APlayerController* PlayerController, 
 	OutX = GetAxisValue(Reader, EYelkAxis::CamX);
 	OutY = GetAxisValue(Reader, EYelkAxis::CamY);
 	return OutX != 0.0f || OutY != 0.0f;
+}
+
+float FYelkInputConfig::GetRiderLean(const APlayerController* PlayerController)
+{
+	if (PlayerController == nullptr || FYelkFocusStack::Get().BlocksGameInput())
+	{
+		return 0.0f;
+	}
+	float Lean = (IsActionDown(PlayerController, EYelkAction::RiderForward) ? 1.0f : 0.0f) -
+				 (IsActionDown(PlayerController, EYelkAction::RiderBack) ? 1.0f : 0.0f);
+	// The right stick leans too, past a small dead zone, when it leans further than the keys.
+	const FYelkKeyReader Reader(PlayerController, AnalogFallback);
+	const float Stick = Reader.GetKeyValue(EKeys::Gamepad_RightY);
+	if (FMath::Abs(Stick) >= 0.15f && FMath::Abs(Stick) > FMath::Abs(Lean))
+	{
+		Lean = Stick;
+	}
+	return FMath::Clamp(Lean, -1.0f, 1.0f);
 }
 
 FYelkInputPreview FYelkInputConfig::GetInputPreview(const APlayerController* PlayerController) const

@@ -29,7 +29,7 @@ FYelkInput FYelkInputConfig::ReadDriveInput(const APlayerController* PlayerContr
 {
 	RefreshFrameState(PlayerController);
 	FYelkInput Input;
-	if (OpenPages >= 1)
+	if (FYelkFocusStack::Get().BlocksGameInput())
 	{
 		ForgetTaps();
 		return Input;

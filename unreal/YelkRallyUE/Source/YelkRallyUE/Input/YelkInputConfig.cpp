@@ -45,6 +45,20 @@ namespace
 		{ TEXT("ReplayRef"), TEXT("action.replay_ref"), TEXT("group.other") },
 		{ TEXT("DebugPanel"), TEXT("action.debug_panel"), TEXT("group.other") },
 		{ TEXT("PhysView"), TEXT("action.phys_view"), TEXT("group.other") },
+		{ TEXT("Dashboard"), TEXT("action.dashboard"), TEXT("group.other"), EYelkInputContext::Race, true },
+		{ TEXT("TimeOfDay"), TEXT("action.time_of_day"), TEXT("group.other"), EYelkInputContext::Race, true },
+		{ TEXT("CamFree"), TEXT("action.cam_free"), TEXT("group.camera"), EYelkInputContext::Race, true },
+		{ TEXT("CamFollow"), TEXT("action.cam_follow"), TEXT("group.camera"), EYelkInputContext::Race, true },
+		{ TEXT("RiderForward"), TEXT("action.rider_forward"), TEXT("group.bike"), EYelkInputContext::Bike, true },
+		{ TEXT("RiderBack"), TEXT("action.rider_back"), TEXT("group.bike"), EYelkInputContext::Bike, true },
+		{ TEXT("Chat"), TEXT("action.chat"), TEXT("group.online"), EYelkInputContext::Online, true },
+		{ TEXT("ReplayPlay"), TEXT("action.replay_play"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayBack"), TEXT("action.replay_back"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayForward"), TEXT("action.replay_forward"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayFaster"), TEXT("action.replay_faster"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplaySlower"), TEXT("action.replay_slower"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayToEnd"), TEXT("action.replay_to_end"), TEXT("group.replay"), EYelkInputContext::Replay, true },
+		{ TEXT("ReplayJump"), TEXT("action.replay_jump"), TEXT("group.replay"), EYelkInputContext::Replay, true },
 	};
 
 	const FDefaultKeys DefaultKeys[YelkNumActions] = {
@@ -78,6 +92,23 @@ namespace
 		{ TEXT("F10"), nullptr, nullptr },
 		{ TEXT("Semicolon"), nullptr, nullptr },
 		{ TEXT("V"), nullptr, nullptr },
+		// D the dashboard, T the time of day, 7 the free camera; following
+		// the opponent has no key of its own: T is the time of day's, and a
+		// key has one owner in the race.
+		{ TEXT("D"), nullptr, nullptr },
+		{ TEXT("T"), nullptr, nullptr },
+		{ TEXT("Seven"), nullptr, nullptr },
+		{ nullptr, nullptr, nullptr },
+		{ TEXT("F"), nullptr, nullptr },
+		{ TEXT("V"), nullptr, nullptr },
+		{ TEXT("T"), TEXT("Enter"), nullptr },
+		{ TEXT("SpaceBar"), nullptr, TEXT("Gamepad_FaceButton_Bottom") },
+		{ TEXT("Left"), nullptr, TEXT("Gamepad_DPad_Left") },
+		{ TEXT("Right"), nullptr, TEXT("Gamepad_DPad_Right") },
+		{ TEXT("Up"), nullptr, TEXT("Gamepad_DPad_Up") },
+		{ TEXT("Down"), nullptr, TEXT("Gamepad_DPad_Down") },
+		{ TEXT("LeftControl"), TEXT("RightControl"), nullptr },
+		{ TEXT("LeftShift"), TEXT("RightShift"), nullptr },
 	};
 
 	struct FAxisInfo
@@ -150,8 +181,6 @@ namespace
 	void ReadBool(const FString& Value, bool& Out) { Out = ReadInteger(Value) != 0; }
 }
 
-int32 FYelkInputConfig::InputCaptureCount = 0;
-
 FYelkInputConfig& FYelkInputConfig::Get()
 {
 	static FYelkInputConfig Instance;
@@ -167,17 +196,6 @@ const FYelkActionInfo& FYelkInputConfig::GetActionInfo(EYelkAction Action)
 {
 	const int32 Index = static_cast<int32>(Action);
 	return ActionTable[Index < YelkNumActions ? Index : 0];
-}
-
-const TCHAR* FYelkInputConfig::GetAxisName(EYelkAxis Axis)
-{
-	const int32 Index = static_cast<int32>(Axis);
-	return AxisTable[Index < YelkNumAxes ? Index : 0].Name;
-}
-
-void FYelkInputConfig::ChangeOpenPages(bool bOpen)
-{
-	OpenPages = bOpen ? OpenPages + 1 : FMath::Max(0, OpenPages - 1);
 }
 
 void FYelkInputConfig::SetDefaultKeys()
@@ -204,10 +222,38 @@ void FYelkInputConfig::SetDefaultKeys()
 	Touch = 0;
 }
 
+void FYelkInputConfig::GiveWayToTheFile(const bool (&bInFile)[YelkNumActions])
+{
+	// A file written before an action existed leaves it its default keys;
+	// where the file gave one of them to another action of its context, the
+	// file's binding holds and the newer action gives the key up (as those
+	// keys did while they were read only when bound to nothing).
+	for (int32 Index = 0; Index < YelkNumActions; ++Index)
+	{
+		if (bInFile[Index])
+		{
+			continue;
+		}
+		for (int32 Slot = 0; Slot < 3; ++Slot)
+		{
+			FKey& Key = Bindings[Index].Slot(Slot);
+			for (int32 Other = 0; Other < YelkNumActions && Key.IsValid(); ++Other)
+			{
+				if (bInFile[Other] && ActionTable[Other].Context == ActionTable[Index].Context &&
+					IsBoundTo(Key, static_cast<EYelkAction>(Other)))
+				{
+					Key = FKey();
+				}
+			}
+		}
+	}
+}
+
 void FYelkInputConfig::Load(const FString& Text)
 {
 	TArray<FString> Lines;
 	Text.ParseIntoArrayLines(Lines, true);
+	bool bInFile[YelkNumActions] = {};
 	for (const FString& RawLine : Lines)
 	{
 		const FString Line = RawLine.TrimStartAndEnd();
@@ -226,6 +272,7 @@ void FYelkInputConfig::Load(const FString& Text)
 			{
 				if (Name.Equals(ActionTable[Index].Name, ESearchCase::IgnoreCase))
 				{
+					bInFile[Index] = true;
 					TArray<FString> Items;
 					Value.ParseIntoArray(Items, TEXT(","), false);
 					if (Items.Num() > 0)
@@ -302,6 +349,7 @@ void FYelkInputConfig::Load(const FString& Text)
 			Touch = FMath::Clamp(ReadInteger(Value), 0, 2);
 		}
 	}
+	GiveWayToTheFile(bInFile);
 }
 
 bool FYelkInputConfig::LoadFile()
@@ -401,9 +449,11 @@ EYelkAction FYelkInputConfig::FindActionForKey(const FKey& Key, EYelkAction Exce
 	{
 		return EYelkAction::None;
 	}
+	const EYelkInputContext Context =
+		ExceptAction == EYelkAction::None ? EYelkInputContext::Race : GetActionInfo(ExceptAction).Context;
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
-		if (Index == static_cast<int32>(ExceptAction))
+		if (Index == static_cast<int32>(ExceptAction) || ActionTable[Index].Context != Context)
 		{
 			continue;
 		}
@@ -417,6 +467,32 @@ EYelkAction FYelkInputConfig::FindActionForKey(const FKey& Key, EYelkAction Exce
 		}
 	}
 	return EYelkAction::None;
+}
+
+bool FYelkInputConfig::IsKeyClaimed(const FKey& Key, EYelkAction Action) const
+{
+	if (!IsOnlineRace() || GetActionInfo(Action).Context == EYelkInputContext::Online)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < YelkNumActions; ++Index)
+	{
+		if (ActionTable[Index].Context == EYelkInputContext::Online && IsBoundTo(Key, static_cast<EYelkAction>(Index)))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool FYelkInputConfig::IsBoundTo(const FKey& Key, EYelkAction Action) const
+{
+	if (!Key.IsValid() || static_cast<int32>(Action) >= YelkNumActions)
+	{
+		return false;
+	}
+	const FYelkActionKeys& Own = Keys(Action);
+	return Own.Key1 == Key || Own.Key2 == Key || Own.Pad == Key;
 }
 
 const TCHAR* FYelkInputConfig::GetActionText(EYelkAction Action)

@@ -1,9 +1,12 @@
 // FYelkInputConfig: the process-wide table of input bindings.
 //
-// Which keyboard keys and game-pad controls trigger each of the game's 30
+// Which keyboard keys and game-pad controls trigger each of the game's
 // actions, which analog axes steer and turn the camera, and how analog input
-// is shaped. Kept in <Saved>/Config/YelkInput.ini, edited by the controls page,
-// read every frame by the drive input. Keys are engine keys (FKey, by the
+// is shaped. Every key and pad button the race reacts to is one of these
+// actions (the pages' own keys are the input's page tables, YelkPageKeys.h);
+// nothing outside the input reads a key itself. Kept in
+// <Saved>/Config/YelkInput.ini, edited by the controls page, read every
+// frame by the drive input. Keys are engine keys (FKey, by the
 // engine's key names); an empty key means "unbound".
 //
 // Invariants: an action's two key slots hold only keyboard keys (no game-pad
@@ -19,20 +22,40 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
+#include "UObject/WeakObjectPtr.h"
 #include "YelkSimTypes.h"
+#include "Input/YelkFocusStack.h"
 #include "Input/YelkKeyReader.h"
 
 class APlayerController;
+class FKeyEvent;
+class UObject;
 class UWorld;
 class UYelkSimulation;
 
-// The actions, in the order of the binding table; None (30) is no action.
+// The actions, in the order of YelkInput.ini; None is no action.
 enum class EYelkAction : uint8
 {
 	Throttle, Brake, Left, Right, Handbrake, ShiftUp, ShiftDown, Reset, Pause,
 	Cam1, Cam2, Cam3, Cam4, Cam5, Cam6, CamNext, CamZoomIn, CamZoomOut, CamLeft, CamRight, CamUp, CamDown, CamReset,
 	Map, DebugText, ReplaySave, ReplayCheck, ReplayRef, DebugPanel, PhysView,
+	Dashboard, TimeOfDay, CamFree, CamFollow,
+	RiderForward, RiderBack,
+	Chat,
+	ReplayPlay, ReplayBack, ReplayForward, ReplayFaster, ReplaySlower, ReplayToEnd, ReplayJump,
 	None,
+};
+
+// Where an action is read. A key is bound to at most one action of a
+// context; actions of different contexts may share a key (the replay's
+// Space and the race's handbrake). While an online race runs, the keys of
+// its actions (the chat) are its own: no race action acts on them.
+enum class EYelkInputContext : uint8
+{
+	Race,   // the race, its camera and the game's own keys
+	Bike,   // the rider of a motorbike
+	Online, // an online race
+	Replay, // a replay being watched
 };
 
 enum class EYelkAxis : uint8
@@ -42,7 +65,7 @@ enum class EYelkAxis : uint8
 	CamY = 2,
 };
 
-inline constexpr int32 YelkNumActions = 30;
+inline constexpr int32 YelkNumActions = static_cast<int32>(EYelkAction::None);
 inline constexpr int32 YelkNumAxes = 3;
 
 // The three slots of one action.
@@ -90,6 +113,13 @@ struct FYelkActionInfo
 	const TCHAR* Name;     // the name in YelkInput.ini
 	const TCHAR* LabelKey; // localisation key of the label
 	const TCHAR* GroupKey; // localisation key of the group heading
+	EYelkInputContext Context = EYelkInputContext::Race;
+	// Pressed whenever one of its keys goes down, held while one is down,
+	// read as the keys are at the query (no per-frame state, no latch). The
+	// toggles and steps outside the driving (the dashboard, the time of day,
+	// the chat, the replay's keys, ...) take every press of any of their
+	// keys: the pad's D-pad down right after the key Down steps twice.
+	bool bEachKey = false;
 };
 
 class YELKRALLYUE_API FYelkInputConfig
@@ -97,9 +127,6 @@ class YELKRALLYUE_API FYelkInputConfig
 public:
 	// The singleton, created on first use with the default bindings.
 	static FYelkInputConfig& Get();
-	// Pages that hold the keyboard (the controls page, a chat entry); while
-	// it is above 0 the game's own key reading stands aside.
-	static int32 InputCaptureCount;
 
 	// A fresh table: empty slots, then the default bindings and settings.
 	FYelkInputConfig();
@@ -130,7 +157,6 @@ public:
 	float ThrottleValue = 0.0f;
 	float BrakeValue = 0.0f;
 	int64 LastFrame = -1;      // engine frame of the last action-state refresh
-	int32 OpenPages = 0;       // open controls and language pages; above 0 the game ignores input
 	bool bShiftUpQueued = false;
 	bool bShiftDownQueued = false;
 	// Driving keys (throttle, brake, left, right, handbrake) pressed in a
@@ -152,6 +178,13 @@ public:
 	bool bSteerChasing = false;
 	// YelkInput.ini has been read at a level start (once per process).
 	bool bFileReadForWorld = false;
+	// The online race's actor while it runs (SetOnlineRace).
+	TWeakObjectPtr<const UObject> OnlineRace;
+
+private:
+	void GiveWayToTheFile(const bool (&bInFile)[YelkNumActions]);
+
+public:
 
 	// Drive input (once per simulation frame) and action queries
 
@@ -160,7 +193,8 @@ public:
 	// 1/1024 turns (240 is full lock). All false while a page takes input.
 	FYelkInput ReadDriveInput(const APlayerController* PlayerController, double SteerUnits);
 	// The action held, or pressed in this engine frame; never while a page
-	// takes input, nor for a key held since before the page opened.
+	// takes input, nor for a key held since before the page opened (an
+	// each-key action reads its keys as they are, IsAnyKeyOf).
 	bool IsActionDown(const APlayerController* PlayerController, EYelkAction Action);
 	bool WasActionPressed(const APlayerController* PlayerController, EYelkAction Action);
 	// The shaped value of an action 0..1 (keys, pad, touch) and of an axis -1..1.
@@ -170,12 +204,19 @@ public:
 	// player controller, or when both are 0.
 	bool GetCameraAxes(const APlayerController* PlayerController, float& OutX, float& OutY) const;
 	FYelkInputPreview GetInputPreview(const APlayerController* PlayerController) const;
+	// The rider's lean -1..1 (forward positive): the lean actions, or the
+	// right stick's Y when it leans further; 0 while a page takes input or
+	// without a player controller.
+	float GetRiderLean(const APlayerController* PlayerController);
 	// After an advance of StepsTaken steps: the queued gear changes and
 	// driving-key taps are spent, the pedal pulses move on, and a fresh crash (Crash 0 to 1 or 2)
 	// rumbles the game pad. Simulation may be null (then no crash is read).
 	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const FYelkCrashReading* Simulation);
 	// The same, reading the race: its telemetry Crash and whether a replay is loaded.
 	void UpdatePulses(APlayerController* PlayerController, int32 StepsTaken, const UYelkSimulation* Simulation);
+	// An each-key action's keys: one of them pressed in this frame
+	// (bPressed) or held; never while a page takes input.
+	bool IsAnyKeyOf(const APlayerController* PlayerController, EYelkAction Action, bool bPressed) const;
 	// The action state of this engine frame (at most once per frame).
 	void RefreshFrameState(const APlayerController* PlayerController);
 	// The driving keys pressed in this frame wait for the next step
@@ -183,10 +224,6 @@ public:
 	// level start drop them).
 	void NoteTaps();
 	void ForgetTaps();
-
-	// A page that takes input opens (OpenPages + 1) or closes (- 1, never
-	// below 0).
-	void ChangeOpenPages(bool bOpen);
 
 	// Empties every slot, installs the default bindings and axis keys, clears
 	// the inverts and resets the shaping settings and Touch. Run-time state is
@@ -196,6 +233,8 @@ public:
 	// Applies the text of YelkInput.ini on top of the current values. Nothing
 	// in the text is fatal: unknown lines, names and keys are ignored, numbers
 	// are clamped, a value without a number keeps the setting as it was.
+	// An action without a line in the text keeps its keys but those the text
+	// gives to another action of its context (a file older than the action).
 	void Load(const FString& Text);
 	// Reads YelkInput.ini when it exists; false (nothing changed) when it is
 	// missing or cannot be read.
@@ -214,9 +253,22 @@ public:
 	// order, then Key1, Key2, Pad); without bSteal the bind then fails, with it
 	// that one slot is emptied. Other slots of Action holding the key are emptied.
 	bool BindKey(EYelkAction Action, int32 Slot, const FKey& Key, bool bSteal, EYelkAction& ConflictAction);
-	// The first action other than ExceptAction holding Key, and its slot; None
-	// when the key is invalid or bound nowhere else.
+	// The first action of ExceptAction's context other than ExceptAction
+	// holding Key, and its slot; None when the key is invalid or bound
+	// nowhere else. ExceptAction None searches the race's actions.
 	EYelkAction FindActionForKey(const FKey& Key, EYelkAction ExceptAction, int32& OutSlot) const;
+
+	// An online race runs while Race (its actor) lives: the chat's keys are
+	// then its own. Null ends it.
+	void SetOnlineRace(const UObject* Race) { OnlineRace = Race; }
+	bool IsOnlineRace() const { return OnlineRace.IsValid(); }
+	// Whether Key is one of Action's slots.
+	bool IsBoundTo(const FKey& Key, EYelkAction Action) const;
+	// Whether the user interface's key event is one of Action's keys.
+	bool IsKeyEventFor(const FKeyEvent& Event, EYelkAction Action) const;
+	// Key is held by another context for itself: in an online race the keys
+	// of its actions act only there.
+	bool IsKeyClaimed(const FKey& Key, EYelkAction Action) const;
 
 	FYelkActionKeys& Keys(EYelkAction Action) { return Bindings[static_cast<int32>(Action)]; }
 	const FYelkActionKeys& Keys(EYelkAction Action) const { return Bindings[static_cast<int32>(Action)]; }
@@ -228,7 +280,6 @@ public:
 
 	// The constant action table (Action must be below None).
 	static const FYelkActionInfo& GetActionInfo(EYelkAction Action);
-	static const TCHAR* GetAxisName(EYelkAxis Axis);
 };
 
 // The short name shown for a key in the binding table ("↑", "Space" by
@@ -245,7 +296,3 @@ float YelkShapePedal(float Value, float PedalMin);
 
 // Whether a game pad is attached, as the platform application reports it.
 bool IsGamepadConnected();
-
-// The input's part of every level start: the bindings of YelkInput.ini (read
-// once per process, over the defaults).
-void InitInputForWorld(UWorld* World);

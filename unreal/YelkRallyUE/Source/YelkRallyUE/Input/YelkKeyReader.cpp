@@ -7,6 +7,11 @@ bool FYelkKeyReader::IsKeyDown(const FKey& Key) const
 	return Key.IsValid() && PlayerController != nullptr && PlayerController->IsInputKeyDown(Key);
 }
 
+bool FYelkKeyReader::WasKeyPressed(const FKey& Key) const
+{
+	return Key.IsValid() && PlayerController != nullptr && PlayerController->WasInputKeyJustPressed(Key);
+}
+
 float FYelkKeyReader::GetKeyValue(const FKey& Key) const
 {
 	if (!Key.IsValid())

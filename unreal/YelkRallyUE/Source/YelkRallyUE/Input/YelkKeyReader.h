@@ -19,6 +19,8 @@ public:
 	// Held now, as the player controller's input reports it; false for an
 	// invalid key or without a player controller.
 	bool IsKeyDown(const FKey& Key) const;
+	// Went down since the last frame; false as IsKeyDown.
+	bool WasKeyPressed(const FKey& Key) const;
 	// The key's value in the player's input; when that is 0 (or there is no
 	// player input) the controls page's value for it, else 0.
 	float GetKeyValue(const FKey& Key) const;

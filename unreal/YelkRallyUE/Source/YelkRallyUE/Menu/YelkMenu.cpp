@@ -2,6 +2,7 @@
 
 #include "Flow/YelkFlowActor.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Input/YelkPageKeys.h"
 #include "InputCoreTypes.h"
 #include "Loc/YelkLoc.h"
 #include "Common/YelkMenuStyle.h"
@@ -25,39 +26,22 @@ namespace
 		return FMath::Max(1, GetOptionTabs().Num());
 	}
 
-	bool IsAnyOf(const FKey& Key, std::initializer_list<const FKey*> Keys)
-	{
-		for (const FKey* Candidate : Keys)
-		{
-			if (Key == *Candidate)
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
-	bool IsUp(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Up, &EKeys::Gamepad_DPad_Up, &EKeys::Gamepad_LeftStick_Up }); }
-	bool IsDown(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Down, &EKeys::Gamepad_DPad_Down, &EKeys::Gamepad_LeftStick_Down }); }
-	bool IsLeft(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Left, &EKeys::Gamepad_DPad_Left, &EKeys::Gamepad_LeftStick_Left }); }
-	bool IsRight(const FKey& Key) { return IsAnyOf(Key, { &EKeys::Right, &EKeys::Gamepad_DPad_Right, &EKeys::Gamepad_LeftStick_Right }); }
+	// The menu's keys are the input's (its page table); these name the
+	// commands as the pages use them.
+	bool IsUp(EYelkPageCommand Command) { return Command == EYelkPageCommand::Up; }
+	bool IsDown(EYelkPageCommand Command) { return Command == EYelkPageCommand::Down; }
+	bool IsLeft(EYelkPageCommand Command) { return Command == EYelkPageCommand::Left; }
+	bool IsRight(EYelkPageCommand Command) { return Command == EYelkPageCommand::Right; }
 	// Accept and Back act once per press: a held key's repeats do nothing.
 	// The platform's virtual accept and back keys are the pad's bottom and
 	// right face buttons here.
 	bool IsAccept(const FKeyEvent& Event)
 	{
-		return !Event.IsRepeat() && IsAnyOf(Event.GetKey(), { &EKeys::Enter, &EKeys::SpaceBar, &EKeys::Gamepad_FaceButton_Bottom });
+		return !Event.IsRepeat() && GetPageCommand(Event, EYelkPageKeys::Menu) == EYelkPageCommand::Accept;
 	}
 	bool IsBack(const FKeyEvent& Event)
 	{
-		return !Event.IsRepeat() && IsAnyOf(Event.GetKey(), { &EKeys::Escape, &EKeys::Gamepad_FaceButton_Right });
-	}
-
-	// F1..F12: two or more characters, "F", then a digit.
-	bool IsFunctionKey(const FKey& Key)
-	{
-		const FString Name = Key.GetFName().ToString();
-		return Name.Len() >= 2 && Name[0] == TEXT('F') && Name[1] >= TEXT('0') && Name[1] <= TEXT('9');
+		return !Event.IsRepeat() && GetPageCommand(Event, EYelkPageKeys::Menu) == EYelkPageCommand::Back;
 	}
 }
 
@@ -238,20 +222,20 @@ void SYelkMenu::Tick(const FGeometry& AllottedGeometry, const double InCurrentTi
 
 FReply SYelkMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::Menu);
 	// The function keys reach the game's own handling (debug keys).
-	if (IsFunctionKey(Key))
+	if (Command == EYelkPageCommand::FunctionKey)
 	{
 		return FReply::Unhandled();
 	}
 	// A pad press meant for another program.
-	if (Key.IsGamepadKey() && FSlateApplication::IsInitialized() && !FSlateApplication::Get().IsActive())
+	if (IsPadKeyEvent(InKeyEvent) && FSlateApplication::IsInitialized() && !FSlateApplication::Get().IsActive())
 	{
 		return FReply::Handled();
 	}
 	// The online page's fields and buttons are reached by focus navigation:
 	// the arrows and Tab it leaves go on to move the focus.
-	if (Page == EYelkMenuPage::Online && (IsUp(Key) || IsDown(Key) || IsLeft(Key) || IsRight(Key) || Key == EKeys::Tab))
+	if (Page == EYelkMenuPage::Online && (IsUp(Command) || IsDown(Command) || IsLeft(Command) || IsRight(Command) || Command == EYelkPageCommand::Next))
 	{
 		return FReply::Unhandled();
 	}
@@ -262,15 +246,15 @@ FReply SYelkMenu::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyE
 
 bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::Menu);
 	switch (Page)
 	{
 	case EYelkMenuPage::Main:
-		if (IsRight(Key) || IsDown(Key))
+		if (IsRight(Command) || IsDown(Command))
 		{
 			MoveFocus(1);
 		}
-		else if (IsLeft(Key) || IsUp(Key))
+		else if (IsLeft(Command) || IsUp(Command))
 		{
 			MoveFocus(-1);
 		}
@@ -279,23 +263,23 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 			ActivateRow(FocusedRow);
 		}
 		// Letter shortcuts follow the main page's row order.
-		else if (Key == EKeys::D)
+		else if (Command == EYelkPageCommand::Drive)
 		{
 			ActivateRow(0);
 		}
-		else if (Key == EKeys::C)
+		else if (Command == EYelkPageCommand::Car)
 		{
 			ActivateRow(1);
 		}
-		else if (Key == EKeys::T)
+		else if (Command == EYelkPageCommand::Track)
 		{
 			ActivateRow(3);
 		}
-		else if (Key == EKeys::O)
+		else if (Command == EYelkPageCommand::Options)
 		{
 			ActivateRow(4);
 		}
-		else if (Key == EKeys::N)
+		else if (Command == EYelkPageCommand::Online)
 		{
 			ShowPage(EYelkMenuPage::Online);
 		}
@@ -312,9 +296,9 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 			return true;
 		}
 		// The least form of the selectors: a list of rows.
-		if (IsDown(Key) || IsUp(Key))
+		if (IsDown(Command) || IsUp(Command))
 		{
-			MoveFocus(IsDown(Key) ? 1 : -1);
+			MoveFocus(IsDown(Command) ? 1 : -1);
 			return true;
 		}
 		if (IsAccept(InKeyEvent))
@@ -328,29 +312,29 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 		{
 			CloseOptions();
 		}
-		else if (Key == EKeys::Tab)
+		else if (Command == EYelkPageCommand::Next)
 		{
 			SelectOptionsTab(OptionsTab + (InKeyEvent.IsShiftDown() ? -1 : 1));
 		}
-		else if (Key == EKeys::Gamepad_LeftShoulder || Key == EKeys::Gamepad_RightShoulder)
+		else if (Command == EYelkPageCommand::PrevTab || Command == EYelkPageCommand::NextTab)
 		{
-			SelectOptionsTab(OptionsTab + (Key == EKeys::Gamepad_LeftShoulder ? -1 : 1));
+			SelectOptionsTab(OptionsTab + (Command == EYelkPageCommand::PrevTab ? -1 : 1));
 		}
-		else if ((IsDown(Key) || IsAccept(InKeyEvent)) && FocusedRow == 0 && FocusTarget.IsValid())
+		else if ((IsDown(Command) || IsAccept(InKeyEvent)) && FocusedRow == 0 && FocusTarget.IsValid())
 		{
 			FSlateApplication::Get().SetKeyboardFocus(FocusTarget, EFocusCause::Navigation);
 		}
-		else if (IsDown(Key))
+		else if (IsDown(Command))
 		{
 			MoveFocus(1);
 		}
-		else if (IsUp(Key))
+		else if (IsUp(Command))
 		{
 			MoveFocus(-1);
 		}
-		else if (IsLeft(Key) || IsRight(Key))
+		else if (IsLeft(Command) || IsRight(Command))
 		{
-			const int32 Step = IsLeft(Key) ? -1 : 1;
+			const int32 Step = IsLeft(Command) ? -1 : 1;
 			if (Rows.IsValidIndex(FocusedRow) && Rows[FocusedRow].Adjust)
 			{
 				const TFunction<void(int32)> Adjust = Rows[FocusedRow].Adjust;
@@ -379,11 +363,11 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 		return true;
 	case EYelkMenuPage::Pause:
 	case EYelkMenuPage::RaceEnd:
-		if (IsDown(Key) || IsRight(Key) || Key == EKeys::Tab)
+		if (IsDown(Command) || IsRight(Command) || Command == EYelkPageCommand::Next)
 		{
 			MoveFocus(1);
 		}
-		else if (IsUp(Key) || IsLeft(Key))
+		else if (IsUp(Command) || IsLeft(Command))
 		{
 			MoveFocus(-1);
 		}
@@ -392,7 +376,7 @@ bool SYelkMenu::HandlePageKey(const FKeyEvent& InKeyEvent)
 			ActivateRow(FocusedRow);
 		}
 		// Back on the race-end page does nothing: the race is over.
-		else if (Page == EYelkMenuPage::Pause && (IsBack(InKeyEvent) || (Key == EKeys::Gamepad_Special_Right && !InKeyEvent.IsRepeat())))
+		else if (Page == EYelkMenuPage::Pause && (IsBack(InKeyEvent) || (Command == EYelkPageCommand::Resume && !InKeyEvent.IsRepeat())))
 		{
 			QueueAction([](AYelkFlowActor& Actor) { Actor.Resume(); });
 		}

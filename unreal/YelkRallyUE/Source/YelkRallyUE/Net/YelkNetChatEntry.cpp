@@ -12,14 +12,13 @@ void FYelkNetChatEntry::TickKey(const APlayerController* Controller, bool bPause
 	if (bKeysHeld && GFrameCounter > ClosedFrame)
 	{
 		bKeysHeld = false;
-		FYelkInputConfig::InputCaptureCount = FMath::Max(0, FYelkInputConfig::InputCaptureCount - 1);
-		FYelkInputConfig::Get().ChangeOpenPages(false);
+		FocusHold.Release();
 	}
 	if (Controller == nullptr || bOpen || bPaused || !Box.IsValid() || GFrameCounter == ClosedFrame)
 	{
 		return;
 	}
-	if (Controller->WasInputKeyJustPressed(EKeys::T) || Controller->WasInputKeyJustPressed(EKeys::Enter))
+	if (FYelkInputConfig::Get().WasActionPressed(Controller, EYelkAction::Chat))
 	{
 		Open();
 	}
@@ -39,8 +38,7 @@ void FYelkNetChatEntry::Open()
 	}
 	else
 	{
-		++FYelkInputConfig::InputCaptureCount;
-		FYelkInputConfig::Get().ChangeOpenPages(true);
+		FocusHold.Take(EYelkFocusKind::TextEntry);
 	}
 	Box->SetText(FText::GetEmpty());
 	if (FSlateApplication::IsInitialized())
@@ -79,8 +77,7 @@ void FYelkNetChatEntry::End()
 	if (bKeysHeld)
 	{
 		bKeysHeld = false;
-		FYelkInputConfig::InputCaptureCount = FMath::Max(0, FYelkInputConfig::InputCaptureCount - 1);
-		FYelkInputConfig::Get().ChangeOpenPages(false);
+		FocusHold.Release();
 	}
 	Box.Reset();
 }

@@ -1,8 +1,8 @@
 // FYelkNetChatEntry: the chat entry of an online race: the overlay's text
-// box and whether it is open. T or Enter opens it (the box emptied and
-// focused, the count of open text entries raised, driving and action keys
-// silenced); Enter sends its text to the lobby chat and closes it, Escape or
-// a focus lost closes it without sending.
+// box and whether it is open. The chat action (T or Enter) opens it (the
+// box emptied and focused, a text entry's place taken in the focus stack,
+// driving and action keys silenced); Enter sends its text to the lobby chat
+// and closes it, Escape or a focus lost closes it without sending.
 //
 // The game reads the same key presses as the user interface, so the keys
 // that close the chat (Enter, Escape) are still pressed in the frame they
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Input/YelkFocusStack.h"
 #include "Types/SlateEnums.h"
 
 class APlayerController;
@@ -26,6 +27,9 @@ struct YELKRALLYUE_API FYelkNetChatEntry
 	// back for the game.
 	uint64 ClosedFrame = 0;
 	bool bKeysHeld = false;
+	// The entry's place in the focus stack, from the open until the keys
+	// are given back.
+	FYelkFocusHold FocusHold;
 
 	// Each frame of the race: the keys given back a frame after a close,
 	// then the chat key on a closed, unpaused chat.

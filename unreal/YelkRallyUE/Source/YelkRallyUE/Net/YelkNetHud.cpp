@@ -1,4 +1,5 @@
 #include "Net/YelkNetHud.h"
+#include "Input/YelkPageKeys.h"
 #include "Net/YelkNetRace.h"
 #include "Net/YelkNetSubsystem.h"
 
@@ -255,7 +256,7 @@ void SYelkNetHud::OnChatCommitted(const FText& Text, ETextCommit::Type How)
 FReply SYelkNetHud::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
 	const AYelkNetRace* Race = Owner.Get();
-	if (InKeyEvent.GetKey() == EKeys::Escape && Race != nullptr && Race->Chat.bOpen && FSlateApplication::IsInitialized())
+	if (GetPageCommand(InKeyEvent, EYelkPageKeys::Chat) == EYelkPageCommand::Back && Race != nullptr && Race->Chat.bOpen && FSlateApplication::IsInitialized())
 	{
 		// The box commits as cleared when its focus is cleared.
 		FSlateApplication::Get().ClearKeyboardFocus(EFocusCause::Cleared);

@@ -1,5 +1,6 @@
 #include "Net/YelkNetPage.h"
 
+#include "Input/YelkPageKeys.h"
 #include "Car/YelkCarPaints.h"
 #include "Flow/YelkRaceStart.h"
 #include "Fonts/FontMeasure.h"
@@ -336,7 +337,7 @@ void SYelkNetPage::Tick(const FGeometry& AllottedGeometry, const double InCurren
 
 FReply SYelkNetPage::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	if (InKeyEvent.GetKey() == EKeys::Escape || InKeyEvent.GetKey() == EKeys::Gamepad_FaceButton_Right)
+	if (GetPageCommand(InKeyEvent, EYelkPageKeys::NetPage) == EYelkPageCommand::Back)
 	{
 		OnBack.ExecuteIfBound();
 		return FReply::Handled();

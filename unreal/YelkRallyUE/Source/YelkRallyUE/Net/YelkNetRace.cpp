@@ -13,6 +13,7 @@
 #include "Flow/YelkFlowActor.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
+#include "Input/YelkInputConfig.h"
 #include "Loc/YelkLoc.h"
 #include "Pawn/YelkCarPawn.h"
 #include "ProceduralMeshComponent.h"
@@ -93,6 +94,8 @@ void AYelkNetRace::BeginPlay()
 		return;
 	}
 	Subsystem->bInOnlineRace = true;
+	// The chat's keys (T, Enter) are its own while the race runs.
+	FYelkInputConfig::Get().SetOnlineRace(this);
 	RaceNo = Subsystem->Race.RaceNo;
 	if (GEngine && GEngine->GameViewport)
 	{
@@ -114,6 +117,7 @@ void AYelkNetRace::BeginPlay()
 void AYelkNetRace::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	Chat.End();
+	FYelkInputConfig::Get().SetOnlineRace(nullptr);
 	if (Hud.IsValid() && GEngine && GEngine->GameViewport)
 	{
 		GEngine->GameViewport->RemoveViewportWidgetContent(Hud.ToSharedRef());

@@ -1,5 +1,6 @@
 #include "Pages/YelkBindingCapture.h"
 
+#include "Input/YelkPageKeys.h"
 #include "Loc/YelkLoc.h"
 
 namespace
@@ -10,20 +11,6 @@ namespace
 	}
 
 	bool IsKeyboardSlot(int32 Slot) { return Slot == 0 || Slot == 1; }
-
-	// The pedals take the trigger's analog travel, not its on/off button.
-	FKey PedalTriggerAxis(const FKey& Key)
-	{
-		if (Key == EKeys::Gamepad_LeftTrigger)
-		{
-			return EKeys::Gamepad_LeftTriggerAxis;
-		}
-		if (Key == EKeys::Gamepad_RightTrigger)
-		{
-			return EKeys::Gamepad_RightTriggerAxis;
-		}
-		return Key;
-	}
 }
 
 void FYelkBindingCapture::Start(int32 Action, int32 Slot)
@@ -44,15 +31,15 @@ void FYelkBindingCapture::HandleKey(const FKey& InKey)
 
 	// Cancel: Escape everywhere, so it can never be captured; game-pad B only
 	// where it could not be bound anyway.
-	if (InKey == EKeys::Escape || (IsKeyboardSlot(Slot) && InKey == EKeys::Gamepad_FaceButton_Right))
+	const EYelkCaptureKey Kind = ClassifyCaptureKey(InKey, IsKeyboardSlot(Slot));
+	if (Kind == EYelkCaptureKey::Cancel)
 	{
 		End();
 		return;
 	}
 	// Clear: game-pad Y for the keyboard slots, Delete and BackSpace for the
 	// pad and axis slots, each where the key itself is of the wrong kind.
-	if ((IsKeyboardSlot(Slot) && InKey == EKeys::Gamepad_FaceButton_Top) ||
-		(!IsKeyboardSlot(Slot) && (InKey == EKeys::Delete || InKey == EKeys::BackSpace)))
+	if (Kind == EYelkCaptureKey::Clear)
 	{
 		Clear();
 		return;
@@ -63,7 +50,7 @@ void FYelkBindingCapture::HandleKey(const FKey& InKey)
 		CaptureMessage = FYelkLoc::Text(TEXT("controls.cap_axis"));
 		return;
 	}
-	const FKey Key = (Slot == 2 && IsPedal(CaptureAction)) ? PedalTriggerAxis(InKey) : InKey;
+	const FKey Key = (Slot == 2 && IsPedal(CaptureAction)) ? GetPedalTriggerAxis(InKey) : InKey;
 	if (FYelkInputConfig::CanBindKey(Key, Slot))
 	{
 		Commit(CaptureAction, Key);

@@ -2,6 +2,7 @@
 // YelkControlsWidgets.cpp.
 #include "Pages/YelkControls.h"
 
+#include "Input/YelkPageKeys.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Misc/CommandLine.h"
@@ -26,7 +27,7 @@ SYelkControlsPage::~SYelkControlsPage()
 	FYelkInputConfig& Config = Model.GetConfig();
 	Model.SaveIfDirty();
 	Config.AnalogFallback.Empty();
-	Config.ChangeOpenPages(false);
+	FocusHold.Release();
 }
 
 TSharedRef<SYelkControlsPage> MakeControlsPage(UWorld* World, const FSimpleDelegate& OnClose)
@@ -38,7 +39,7 @@ void SYelkControlsPage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 {
 	World = InWorld;
 	OnClose = InOnClose;
-	Model.GetConfig().ChangeOpenPages(true);
+	FocusHold.Take(EYelkFocusKind::Page);
 	// Automation opens the page straight into the capture of Throttle's first key.
 	if (FParse::Param(FCommandLine::Get(), TEXT("YelkControlsCapture")))
 	{
@@ -77,15 +78,14 @@ FReply SYelkControlsPage::OnPreviewKeyDown(const FGeometry& MyGeometry, const FK
 	// Repeats of a held key are swallowed without binding or refusing.
 	if (!InKeyEvent.IsRepeat())
 	{
-		HandleCaptureKey(InKeyEvent.GetKey());
+		HandleCaptureKey(GetCapturedKey(InKeyEvent));
 	}
 	return FReply::Handled();
 }
 
 FReply SYelkControlsPage::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey& Key = InKeyEvent.GetKey();
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
+	if (GetPageCommand(InKeyEvent, EYelkPageKeys::ControlsPage) == EYelkPageCommand::Back)
 	{
 		return OnBackClicked();
 	}
@@ -100,12 +100,12 @@ FReply SYelkControlsPage::OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& 
 FReply SYelkControlsPage::OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent)
 {
 	// The bars and input queries read these where the player reports 0.
-	Model.GetConfig().AnalogFallback.Add(InAnalogInputEvent.GetKey(), InAnalogInputEvent.GetAnalogValue());
+	Model.GetConfig().AnalogFallback.Add(GetCapturedKey(InAnalogInputEvent), InAnalogInputEvent.GetAnalogValue());
 	if (!Capture.IsCapturing())
 	{
 		return FReply::Unhandled();
 	}
-	HandleCaptureAnalog(InAnalogInputEvent.GetKey(), InAnalogInputEvent.GetAnalogValue());
+	HandleCaptureAnalog(GetCapturedKey(InAnalogInputEvent), InAnalogInputEvent.GetAnalogValue());
 	return FReply::Handled();
 }
 
@@ -141,13 +141,6 @@ void SYelkControlsPage::HandleCaptureAnalog(const FKey& Key, float Value)
 {
 	const bool bWasCapturing = Capture.IsCapturing();
 	Capture.HandleAnalog(Key, Value);
-	RestoreFocusIfEnded(bWasCapturing);
-}
-
-void SYelkControlsPage::CommitCapture(int32 Action, const FKey& Key)
-{
-	const bool bWasCapturing = Capture.IsCapturing();
-	Capture.Commit(Action, Key);
 	RestoreFocusIfEnded(bWasCapturing);
 }
 

@@ -1,5 +1,5 @@
 // SYelkControlsPage: the page on which the player edits the bindings and the
-// input settings: a table of the 30 actions (two keyboard keys and one
+// input settings: a table of the actions (two keyboard keys and one
 // game-pad control each) and the three axes, the game-pad settings, live
 // bars of the driver's input and the on-screen touch mode. A click on a cell
 // starts the binding capture, which waits for the key, button or stick the
@@ -9,10 +9,11 @@
 // The page writes YelkInput.ini itself: at once after a capture, a check box,
 // the touch mode or a confirmed reset, and 0.4 s after the sliders last
 // moved (FYelkControlsModel). While it exists the game ignores driving and
-// action input (OpenPages). Game thread only.
+// action input (its place in the focus stack). Game thread only.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Input/YelkFocusStack.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/SCompoundWidget.h"
@@ -46,7 +47,6 @@ public:
 	FReply StartCapture(int32 Action, int32 Slot);
 	void HandleCaptureKey(const FKey& Key);
 	void HandleCaptureAnalog(const FKey& Key, float Value);
-	void CommitCapture(int32 Action, const FKey& Key);
 	void ClearCaptured();
 	void EndCapture();
 	FText GetPromptText() const;
@@ -105,6 +105,7 @@ private:
 	FYelkInputPreview Preview;
 	TMap<int32, TSharedPtr<SWidget>> Cells;
 	TMap<FString, TSharedPtr<SWidget>> SettingControls;
+	FYelkFocusHold FocusHold;
 };
 
 // A new controls page for World; OnClose runs when the player leaves it

@@ -120,22 +120,35 @@ TSharedRef<SWidget> SYelkControlsPage::BuildBindingTable()
 {
 	const FYelkControlsStyle& Style = FYelkControlsStyle::Get();
 	TSharedRef<SScrollBox> Table = SNew(SScrollBox);
-	// The actions, with a heading wherever the group changes.
-	const TCHAR* LastGroup = nullptr;
+	// The actions group by group, each under its heading, the groups in the
+	// order of their first action (the camera's later actions join the
+	// camera's group).
+	TArray<FString> Groups;
 	for (int32 Action = 0; Action < YelkNumActions; ++Action)
 	{
-		const EYelkAction Id = static_cast<EYelkAction>(Action);
-		const TCHAR* Group = FYelkInputConfig::GetGroupText(Id);
-		if (LastGroup == nullptr || FString(Group) != FString(LastGroup))
+		Groups.AddUnique(FYelkInputConfig::GetActionInfo(static_cast<EYelkAction>(Action)).GroupKey);
+	}
+	for (const FString& GroupKey : Groups)
+	{
+		bool bHeading = false;
+		for (int32 Action = 0; Action < YelkNumActions; ++Action)
 		{
-			Table->AddSlot()[MakeSectionHeading(FText::FromString(Group))];
-			LastGroup = Group;
+			const EYelkAction Id = static_cast<EYelkAction>(Action);
+			if (GroupKey != FYelkInputConfig::GetActionInfo(Id).GroupKey)
+			{
+				continue;
+			}
+			if (!bHeading)
+			{
+				Table->AddSlot()[MakeSectionHeading(FText::FromString(FYelkInputConfig::GetGroupText(Id)))];
+				bHeading = true;
+			}
+			// Cells are made pad first, so the pad cell of Throttle is the first one.
+			const TSharedRef<SWidget> Pad = MakeBindingCell(Action, 2);
+			const TSharedRef<SWidget> Key2 = MakeBindingCell(Action, 1);
+			const TSharedRef<SWidget> Key1 = MakeBindingCell(Action, 0);
+			Table->AddSlot()[MakeTableRow(FYelkInputConfig::GetActionText(Id), Key1, Key2, Pad)];
 		}
-		// Cells are made pad first, so the pad cell of Throttle is the first one.
-		const TSharedRef<SWidget> Pad = MakeBindingCell(Action, 2);
-		const TSharedRef<SWidget> Key2 = MakeBindingCell(Action, 1);
-		const TSharedRef<SWidget> Key1 = MakeBindingCell(Action, 0);
-		Table->AddSlot()[MakeTableRow(FYelkInputConfig::GetActionText(Id), Key1, Key2, Pad)];
 	}
 	// The axes: invert in the second column, the axis cell in the pad column.
 	Table->AddSlot()[MakeSectionHeading(Loc(TEXT("controls.axes")))];

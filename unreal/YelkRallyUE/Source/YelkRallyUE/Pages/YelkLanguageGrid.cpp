@@ -1,20 +1,5 @@
 #include "Pages/YelkLanguageGrid.h"
 
-namespace
-{
-	bool IsAnyOf(const FKey& Key, std::initializer_list<const TCHAR*> Names)
-	{
-		for (const TCHAR* Name : Names)
-		{
-			if (Key == FKey(FName(Name)))
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-}
-
 int32 GetLanguageGridColumns(int32 NumCodes)
 {
 	if (NumCodes <= 4)
@@ -35,11 +20,16 @@ float GetLanguagePanelWidth(int32 Columns)
 
 EYelkLanguageKey NavigateLanguageGrid(const FKey& Key, bool bShift, int32 NumCodes, int32 Columns, int32& InOutSelected)
 {
+	return NavigateLanguageGrid(GetPageCommand(Key, EYelkPageKeys::LanguageGrid), bShift, NumCodes, Columns, InOutSelected);
+}
+
+EYelkLanguageKey NavigateLanguageGrid(EYelkPageCommand Command, bool bShift, int32 NumCodes, int32 Columns, int32& InOutSelected)
+{
 	check(NumCodes >= 1 && Columns >= 1);
 	const int32 N = NumCodes;
 	int32& S = InOutSelected;
 
-	if (IsAnyOf(Key, { TEXT("Up"), TEXT("W"), TEXT("Gamepad_DPad_Up"), TEXT("Gamepad_LeftStick_Up") }))
+	if (Command == EYelkPageCommand::Up)
 	{
 		if (S - Columns >= 0)
 		{
@@ -47,7 +37,7 @@ EYelkLanguageKey NavigateLanguageGrid(const FKey& Key, bool bShift, int32 NumCod
 		}
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Down"), TEXT("S"), TEXT("Gamepad_DPad_Down"), TEXT("Gamepad_LeftStick_Down") }))
+	if (Command == EYelkPageCommand::Down)
 	{
 		if (S + Columns < N)
 		{
@@ -60,36 +50,36 @@ EYelkLanguageKey NavigateLanguageGrid(const FKey& Key, bool bShift, int32 NumCod
 		}
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Left"), TEXT("A"), TEXT("Gamepad_DPad_Left"), TEXT("Gamepad_LeftStick_Left") }))
+	if (Command == EYelkPageCommand::Left)
 	{
 		S = FMath::Max(S - 1, 0);
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Right"), TEXT("D"), TEXT("Gamepad_DPad_Right"), TEXT("Gamepad_LeftStick_Right") }))
+	if (Command == EYelkPageCommand::Right)
 	{
 		S = FMath::Min(S + 1, N - 1);
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Tab") }))
+	if (Command == EYelkPageCommand::Next)
 	{
 		S = bShift ? (S + N - 1) % N : (S + 1) % N;
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Home"), TEXT("PageUp") }))
+	if (Command == EYelkPageCommand::First)
 	{
 		S = 0;
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("End"), TEXT("PageDown") }))
+	if (Command == EYelkPageCommand::Last)
 	{
 		S = N - 1;
 		return EYelkLanguageKey::Moved;
 	}
-	if (IsAnyOf(Key, { TEXT("Enter"), TEXT("SpaceBar"), TEXT("Gamepad_FaceButton_Bottom") }))
+	if (Command == EYelkPageCommand::Accept)
 	{
 		return EYelkLanguageKey::Choose;
 	}
-	if (IsAnyOf(Key, { TEXT("Escape"), TEXT("Gamepad_FaceButton_Right") }))
+	if (Command == EYelkPageCommand::Back)
 	{
 		return EYelkLanguageKey::Close;
 	}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Input/YelkPageKeys.h"
 #include "InputCoreTypes.h"
 
 // What a key does on the language page.
@@ -23,3 +24,5 @@ float GetLanguagePanelWidth(int32 Columns);
 // Applies one key to the highlight InOutSelected of NumCodes cards (at
 // least one) in Columns columns; bShift is either Shift key held.
 EYelkLanguageKey NavigateLanguageGrid(const FKey& Key, bool bShift, int32 NumCodes, int32 Columns, int32& InOutSelected);
+// The same for the key's command on the language grid's table.
+EYelkLanguageKey NavigateLanguageGrid(EYelkPageCommand Command, bool bShift, int32 NumCodes, int32 Columns, int32& InOutSelected);

@@ -1,5 +1,7 @@
 #include "Pages/YelkLanguagePage.h"
 
+#include "Input/YelkMouseInput.h"
+#include "Input/YelkPageKeys.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
@@ -59,7 +61,7 @@ namespace
 		}
 		FReply OnMouseButtonDown(const FGeometry&, const FPointerEvent& Event) override
 		{
-			if (Event.GetEffectingButton() == EKeys::LeftMouseButton || Event.IsTouchEvent())
+			if (IsPrimaryButton(Event) || Event.IsTouchEvent())
 			{
 				Page->OnCardPressed(Index);
 			}
@@ -67,7 +69,7 @@ namespace
 		}
 		FReply OnMouseButtonUp(const FGeometry&, const FPointerEvent& Event) override
 		{
-			if ((Event.GetEffectingButton() == EKeys::LeftMouseButton || Event.IsTouchEvent()) && Page->OnCardReleased(Index))
+			if ((IsPrimaryButton(Event) || Event.IsTouchEvent()) && Page->OnCardReleased(Index))
 			{
 				return FReply::Handled();
 			}
@@ -88,7 +90,7 @@ SYelkLanguagePage::SYelkLanguagePage()
 
 SYelkLanguagePage::~SYelkLanguagePage()
 {
-	FYelkInputConfig::Get().ChangeOpenPages(false);
+	FocusHold.Release();
 }
 
 TSharedRef<SYelkLanguagePage> MakeLanguagePage(UWorld* World, const FSimpleDelegate& OnDone)
@@ -116,7 +118,7 @@ void SYelkLanguagePage::Construct(const FArguments& InArgs, UWorld* InWorld, con
 	System.DefaultLocale = FPlatformMisc::GetDefaultLocale();
 	Selected = FindLanguageIndex(Codes, GetWantedLanguage(System));
 	Columns = GetLanguageGridColumns(Codes.Num());
-	FYelkInputConfig::Get().ChangeOpenPages(true);
+	FocusHold.Take(EYelkFocusKind::Page);
 	RowWidgets.SetNum(Codes.Num());
 
 	// The grid: rows of Columns equal cells.
@@ -205,7 +207,7 @@ void SYelkLanguagePage::Tick(const FGeometry& AllottedGeometry, const double InC
 
 FReply SYelkLanguagePage::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	switch (NavigateLanguageGrid(InKeyEvent.GetKey(), InKeyEvent.IsShiftDown(), Codes.Num(), Columns, Selected))
+	switch (NavigateLanguageGrid(GetPageCommand(InKeyEvent, EYelkPageKeys::LanguageGrid), InKeyEvent.IsShiftDown(), Codes.Num(), Columns, Selected))
 	{
 	case EYelkLanguageKey::Unhandled:
 		return FReply::Unhandled();

@@ -3,11 +3,12 @@
 // three columns, taking keys, the game pad, the mouse and touches. Choosing
 // a card switches the language and stores it; leaving keeps it; either way
 // the creator's callback runs once. While the page exists the game ignores
-// driving and action input (OpenPages). The grid's rules and the texts'
+// driving and action input (its place in the focus stack). The grid's rules and the texts'
 // choices are in YelkLanguageGrid.h and YelkLanguageChoice.h.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Input/YelkFocusStack.h"
 #include "Brushes/SlateColorBrush.h"
 #include "Brushes/SlateRoundedBoxBrush.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
@@ -66,6 +67,7 @@ private:
 	FSlateRoundedBoxBrush PanelBrush;
 	FSlateRoundedBoxBrush RowBrush;
 	FSlateRoundedBoxBrush RowSelectedBrush;
+	FYelkFocusHold FocusHold;
 };
 
 // A new language page; OnDone runs once when it ends. The creator places it.

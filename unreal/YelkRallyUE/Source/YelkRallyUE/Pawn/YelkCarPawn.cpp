@@ -26,9 +26,11 @@
 #include "Car/YelkCarVisualComponent.h"
 #include "YelkCoreLibrary.h"
 #include "Input/YelkInputConfig.h"
+#include "Input/YelkInputLevelStart.h"
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
 #include "Track/YelkMeshLibrary.h"
+#include "Pages/YelkControlsScreen.h"
 #include "Car/YelkOpponentCar.h"
 #include "Pawn/YelkPawnAttachments.h"
 #include "Car/YelkTrailerComponent.h"
@@ -69,6 +71,12 @@ void AYelkCarPawn::BeginPlay()
 {
 	Super::BeginPlay();
 	InitInputForWorld(GetWorld());
+	// YelkScreen=controls shows the controls page by itself.
+	FString Screen;
+	if (YelkSwitchValue(TEXT("YelkScreen="), Screen) && Screen.Equals(TEXT("controls"), ESearchCase::IgnoreCase))
+	{
+		ShowControlsScreen(GetWorld());
+	}
 	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
 	if (Attachments.BeforeRace)
 	{

@@ -41,16 +41,6 @@ namespace
 	{
 		return Pawn != nullptr ? Cast<UYelkCameraRig>(Pawn->Camera) : nullptr;
 	}
-
-	bool EitherPressed(const APlayerController& Controller, const FKey& A, const FKey& B)
-	{
-		return Controller.WasInputKeyJustPressed(A) || Controller.WasInputKeyJustPressed(B);
-	}
-
-	bool EitherHeld(const APlayerController& Controller, const FKey& A, const FKey& B)
-	{
-		return Controller.IsInputKeyDown(A) || Controller.IsInputKeyDown(B);
-	}
 }
 
 float ReplaySpeedAt(int32 Index)
@@ -302,31 +292,32 @@ void UYelkReplayControl::HandleReplayKeys(AYelkCarPawn& Pawn)
 {
 	APlayerController* Controller = Cast<APlayerController>(Pawn.GetController());
 	// Not while a page holds the keyboard.
-	if (Controller == nullptr || FYelkInputConfig::Get().OpenPages >= 1)
+	if (Controller == nullptr || FYelkFocusStack::Get().BlocksGameInput())
 	{
 		return;
 	}
-	if (FYelkInputConfig::Get().WasActionPressed(Controller, EYelkAction::Reset))
+	FYelkInputConfig& Input = FYelkInputConfig::Get();
+	if (Input.WasActionPressed(Controller, EYelkAction::Reset))
 	{
 		bBarExpanded = !bBarExpanded;
 	}
-	if (EitherPressed(*Controller, EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom))
+	if (Input.WasActionPressed(Controller, EYelkAction::ReplayPlay))
 	{
 		TogglePlay();
 	}
-	if (EitherPressed(*Controller, EKeys::Left, EKeys::Gamepad_DPad_Left))
+	if (Input.WasActionPressed(Controller, EYelkAction::ReplayBack))
 	{
 		MoveByKey(*Controller, -1);
 	}
-	if (EitherPressed(*Controller, EKeys::Right, EKeys::Gamepad_DPad_Right))
+	if (Input.WasActionPressed(Controller, EYelkAction::ReplayForward))
 	{
 		MoveByKey(*Controller, +1);
 	}
-	if (EitherPressed(*Controller, EKeys::Up, EKeys::Gamepad_DPad_Up))
+	if (Input.WasActionPressed(Controller, EYelkAction::ReplayFaster))
 	{
 		SpeedUp();
 	}
-	if (EitherPressed(*Controller, EKeys::Down, EKeys::Gamepad_DPad_Down))
+	if (Input.WasActionPressed(Controller, EYelkAction::ReplaySlower))
 	{
 		SlowDown();
 	}
@@ -336,11 +327,12 @@ void UYelkReplayControl::MoveByKey(APlayerController& Controller, int32 Directio
 {
 	// Control jumps to an end; Shift moves five seconds; a bare key pauses
 	// and moves one frame. Control wins over Shift.
-	if (EitherHeld(Controller, EKeys::LeftControl, EKeys::RightControl))
+	FYelkInputConfig& Input = FYelkInputConfig::Get();
+	if (Input.IsActionDown(&Controller, EYelkAction::ReplayToEnd))
 	{
 		SeekTo(Direction < 0 ? 0 : GetLength());
 	}
-	else if (EitherHeld(Controller, EKeys::LeftShift, EKeys::RightShift))
+	else if (Input.IsActionDown(&Controller, EYelkAction::ReplayJump))
 	{
 		SeekTo(GetShownFrame() + Direction * ReplayJumpFrames);
 	}

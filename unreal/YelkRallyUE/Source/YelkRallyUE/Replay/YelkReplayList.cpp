@@ -10,6 +10,8 @@
 #include "Flow/YelkRaceStart.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
+#include "Input/YelkFocusStack.h"
+#include "Input/YelkPageKeys.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
@@ -91,6 +93,7 @@ namespace
 			}
 			GYelkReplayListContainer.Reset();
 		}
+		FYelkFocusStack::Get().Pop(&GYelkReplayListContainer);
 		// Closing usually runs inside the list's own key or click handler:
 		// the widget is let go only on the next ticker tick.
 		TSharedPtr<SYelkReplayList> Released = MoveTemp(GYelkReplayListWidget);
@@ -327,23 +330,23 @@ void SYelkReplayList::ScrollToSelected()
 
 FReply SYelkReplayList::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::ReplayList);
 	const int32 Count = Rows.Num();
-	if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
+	if (Command == EYelkPageCommand::Back)
 	{
 		Close();
 	}
-	else if ((Key == EKeys::Up || Key == EKeys::Gamepad_DPad_Up || Key == EKeys::Gamepad_LeftStick_Up) && Count > 0)
+	else if (Command == EYelkPageCommand::Up && Count > 0)
 	{
 		Selected = (Selected + Count - 1) % Count;
 		ScrollToSelected();
 	}
-	else if ((Key == EKeys::Down || Key == EKeys::Gamepad_DPad_Down || Key == EKeys::Gamepad_LeftStick_Down) && Count > 0)
+	else if (Command == EYelkPageCommand::Down && Count > 0)
 	{
 		Selected = (Selected + 1) % Count;
 		ScrollToSelected();
 	}
-	else if (Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom)
+	else if (Command == EYelkPageCommand::Accept)
 	{
 		PlaySelected();
 	}
@@ -379,6 +382,9 @@ void ShowReplayList(UWorld* World)
 	GYelkReplayListWidget = List;
 	GYelkReplayListViewport = Viewport;
 	GYelkReplayListContainer = SNew(SWeakWidget).PossiblyNullContent(List);
+	// The list lies over the page it was opened from (the pause page, the
+	// main menu) and owns the keyboard until it closes.
+	FYelkFocusStack::Get().Push(&GYelkReplayListContainer, EYelkFocusKind::Overlay);
 	Viewport->AddViewportWidgetContent(GYelkReplayListContainer.ToSharedRef(), ReplayListZOrder);
 	if (FSlateApplication::IsInitialized())
 	{
@@ -397,6 +403,7 @@ void CloseReplayListForLevelEnd()
 
 void ResetReplayListForTests()
 {
+	FYelkFocusStack::Get().Pop(&GYelkReplayListContainer);
 	GYelkReplayListContainer.Reset();
 	GYelkReplayListWidget.Reset();
 	GYelkReplayListPrevFocus.Reset();

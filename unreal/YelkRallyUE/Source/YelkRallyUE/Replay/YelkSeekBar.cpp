@@ -1,5 +1,6 @@
 #include "Replay/YelkSeekBar.h"
 
+#include "Input/YelkMouseInput.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "InputCoreTypes.h"
@@ -75,7 +76,7 @@ void SYelkSeekBar::SeekFromPointer(const FGeometry& MyGeometry, const FPointerEv
 
 FReply SYelkSeekBar::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton && !MouseEvent.IsTouchEvent())
+	if (!IsPrimaryButton(MouseEvent) && !MouseEvent.IsTouchEvent())
 	{
 		return FReply::Unhandled();
 	}

@@ -748,22 +748,22 @@ void SYelkCarSelect::Tick(const FGeometry& AllottedGeometry, const double InCurr
 
 FReply SYelkCarSelect::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
-	const FKey Key = InKeyEvent.GetKey();
+	const EYelkPageCommand Command = GetPageCommand(InKeyEvent, EYelkPageKeys::CarSelect);
 	if (bWheelLooks)
 	{
 		const int32 Step = InKeyEvent.IsShiftDown() ? -1 : 1;
-		if (Key.GetFName() == FName(TEXT("W")) || Key == EKeys::Gamepad_FaceButton_Left)
+		if (Command == EYelkPageCommand::WheelLook)
 		{
 			StepWheelChoice(Step, 0);
 			return FReply::Handled();
 		}
-		if (Key.GetFName() == FName(TEXT("F")) || Key == EKeys::Gamepad_FaceButton_Top)
+		if (Command == EYelkPageCommand::PaintLook)
 		{
 			StepWheelChoice(0, Step);
 			return FReply::Handled();
 		}
 	}
-	if (Key.GetFName() == FName(TEXT("G")) || Key == EKeys::Gamepad_LeftThumbstick)
+	if (Command == EYelkPageCommand::Gear)
 	{
 		bManualGear = !bManualGear;
 		return FReply::Handled();
@@ -773,13 +773,13 @@ FReply SYelkCarSelect::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& I
 
 FReply SYelkCarSelect::OnAnalogValueChanged(const FGeometry& MyGeometry, const FAnalogInputEvent& InAnalogInputEvent)
 {
-	const FKey Key = InAnalogInputEvent.GetKey();
-	if (Key == EKeys::Gamepad_RightX)
+	const EYelkPageStick Stick = GetPageStick(InAnalogInputEvent);
+	if (Stick == EYelkPageStick::RightX)
 	{
 		StickX = InAnalogInputEvent.GetAnalogValue();
 		return FReply::Handled();
 	}
-	if (Key == EKeys::Gamepad_RightY)
+	if (Stick == EYelkPageStick::RightY)
 	{
 		StickY = InAnalogInputEvent.GetAnalogValue();
 		return FReply::Handled();

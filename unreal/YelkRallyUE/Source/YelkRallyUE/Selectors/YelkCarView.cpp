@@ -1,5 +1,6 @@
 #include "Selectors/YelkCarView.h"
 
+#include "Input/YelkMouseInput.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
@@ -27,7 +28,7 @@ void SYelkCarView::SetRenderTarget(UTextureRenderTarget2D* Target)
 
 FReply SYelkCarView::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}
@@ -42,7 +43,7 @@ FReply SYelkCarView::OnMouseButtonDown(const FGeometry& MyGeometry, const FPoint
 
 FReply SYelkCarView::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (!bDragging || MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!bDragging || !IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}

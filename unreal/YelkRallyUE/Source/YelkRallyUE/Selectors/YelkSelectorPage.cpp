@@ -3,6 +3,8 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformTime.h"
 #include "Input/Events.h"
+#include "Input/YelkMouseInput.h"
+#include "Input/YelkPageKeys.h"
 #include "InputCoreTypes.h"
 #include "Selectors/YelkSelectorStyle.h"
 #include "Styling/CoreStyle.h"
@@ -11,64 +13,7 @@
 
 EYelkSelectorCommand ClassifySelectorKey(const FKeyEvent& Event, int32& OutDigit)
 {
-	struct FEntry
-	{
-		const TCHAR* Name;
-		EYelkSelectorCommand Command;
-	};
-	static const FEntry Table[] = {
-		{ TEXT("Left"), EYelkSelectorCommand::Left },
-		{ TEXT("Gamepad_DPad_Left"), EYelkSelectorCommand::Left },
-		{ TEXT("Gamepad_LeftStick_Left"), EYelkSelectorCommand::Left },
-		{ TEXT("Right"), EYelkSelectorCommand::Right },
-		{ TEXT("Gamepad_DPad_Right"), EYelkSelectorCommand::Right },
-		{ TEXT("Gamepad_LeftStick_Right"), EYelkSelectorCommand::Right },
-		{ TEXT("Up"), EYelkSelectorCommand::Up },
-		{ TEXT("Gamepad_DPad_Up"), EYelkSelectorCommand::Up },
-		{ TEXT("Gamepad_LeftStick_Up"), EYelkSelectorCommand::Up },
-		{ TEXT("Down"), EYelkSelectorCommand::Down },
-		{ TEXT("Gamepad_DPad_Down"), EYelkSelectorCommand::Down },
-		{ TEXT("Gamepad_LeftStick_Down"), EYelkSelectorCommand::Down },
-		{ TEXT("Enter"), EYelkSelectorCommand::Accept },
-		{ TEXT("SpaceBar"), EYelkSelectorCommand::Accept },
-		{ TEXT("Gamepad_FaceButton_Bottom"), EYelkSelectorCommand::Accept },
-		{ TEXT("Escape"), EYelkSelectorCommand::Back },
-		{ TEXT("BackSpace"), EYelkSelectorCommand::Back },
-		{ TEXT("Gamepad_FaceButton_Right"), EYelkSelectorCommand::Back },
-		{ TEXT("Gamepad_Special_Left"), EYelkSelectorCommand::Back },
-		{ TEXT("I"), EYelkSelectorCommand::Info },
-		{ TEXT("Gamepad_FaceButton_Top"), EYelkSelectorCommand::Info },
-		{ TEXT("PageUp"), EYelkSelectorCommand::PageUp },
-		{ TEXT("Gamepad_LeftTrigger"), EYelkSelectorCommand::PageUp },
-		{ TEXT("PageDown"), EYelkSelectorCommand::PageDown },
-		{ TEXT("Gamepad_RightTrigger"), EYelkSelectorCommand::PageDown },
-		{ TEXT("Home"), EYelkSelectorCommand::Home },
-		{ TEXT("End"), EYelkSelectorCommand::End },
-		{ TEXT("Gamepad_LeftShoulder"), EYelkSelectorCommand::PrevGroup },
-		{ TEXT("Gamepad_RightShoulder"), EYelkSelectorCommand::NextGroup },
-		{ TEXT("C"), EYelkSelectorCommand::NextGroup },
-	};
-	static const TCHAR* const Digits[] = { TEXT("One"), TEXT("Two"), TEXT("Three"), TEXT("Four"), TEXT("Five"), TEXT("Six"), TEXT("Seven") };
-	static const TCHAR* const PadDigits[] = { TEXT("NumPadOne"), TEXT("NumPadTwo"), TEXT("NumPadThree"), TEXT("NumPadFour"), TEXT("NumPadFive"),
-		TEXT("NumPadSix"), TEXT("NumPadSeven") };
-
-	const FString Name = Event.GetKey().GetFName().ToString();
-	for (const FEntry& Entry : Table)
-	{
-		if (Name.Equals(Entry.Name, ESearchCase::CaseSensitive))
-		{
-			return Entry.Command;
-		}
-	}
-	for (int32 Index = 0; Index < 7; ++Index)
-	{
-		if (Name.Equals(Digits[Index], ESearchCase::CaseSensitive) || Name.Equals(PadDigits[Index], ESearchCase::CaseSensitive))
-		{
-			OutDigit = Index;
-			return EYelkSelectorCommand::Digit;
-		}
-	}
-	return EYelkSelectorCommand::None;
+	return GetPageCommand(Event, EYelkPageKeys::Selector, &OutDigit);
 }
 
 void SYelkClick::Construct(const FArguments& InArgs)
@@ -84,7 +29,7 @@ void SYelkClick::Construct(const FArguments& InArgs)
 
 FReply SYelkClick::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}
@@ -99,7 +44,7 @@ FReply SYelkClick::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointer
 
 FReply SYelkClick::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !bPressed)
+	if (!IsPrimaryButton(MouseEvent) || !bPressed)
 	{
 		return FReply::Unhandled();
 	}
@@ -121,7 +66,7 @@ FReply SYelkClick::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEv
 
 FReply SYelkClick::OnMouseButtonDoubleClick(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	if (!IsPrimaryButton(MouseEvent))
 	{
 		return FReply::Unhandled();
 	}

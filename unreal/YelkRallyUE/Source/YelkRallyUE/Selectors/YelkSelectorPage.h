@@ -6,33 +6,18 @@
 
 #include "CoreMinimal.h"
 #include "Input/Events.h"
+#include "Input/YelkPageKeys.h"
 #include "Templates/Function.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/SCompoundWidget.h"
 
 struct FSlateBrush;
 
-enum class EYelkSelectorCommand : uint8
-{
-	None = 0,
-	Left,
-	Right,
-	Up,
-	Down,
-	Accept,
-	Back,
-	Info,
-	PageUp,
-	PageDown,
-	Home,
-	End,
-	PrevGroup,
-	NextGroup,
-	Digit,
-};
+// The selectors' commands are the input's page commands (their own table).
+using EYelkSelectorCommand = EYelkPageCommand;
 
-// The command of a key, by key name only (modifiers play no part); for
-// Digit, OutDigit is 0 for the key 1 up to 6 for the key 7.
+// The command of a key on the selectors' table (modifiers play no part);
+// for Digit, OutDigit is 0 for the key 1 up to 6 for the key 7.
 YELKRALLYUE_API EYelkSelectorCommand ClassifySelectorKey(const FKeyEvent& Event, int32& OutDigit);
 
 // A clickable bordered item: a left press and a release on the same item run

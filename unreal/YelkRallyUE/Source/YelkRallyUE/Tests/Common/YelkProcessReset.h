@@ -57,7 +57,7 @@ inline void YelkResetProcessForTests()
 	YelkResetStandin();
 	FYelkSettings::DestroyInstanceForTests();
 	FYelkInputConfig::Get() = FYelkInputConfig();
-	FYelkInputConfig::InputCaptureCount = 0;
+	FYelkFocusStack::Get().Reset();
 	GYelkTouchPad.Reset();
 	SetAutoTestLogEnabled(false);
 	ResetAutoTestLogForTests();

@@ -455,7 +455,8 @@ TEST_F(DebugLevel, DebugKeysWorkWhileAPageHoldsTheKeyboard)
 	EXPECT_FALSE(Press(PanelKey, false));
 	EXPECT_FALSE(Actor->IsPanelOpen());
 
-	FYelkInputConfig::InputCaptureCount = 1;
+	FYelkFocusHold Chat;
+	Chat.Take(EYelkFocusKind::TextEntry);
 	EXPECT_TRUE(App.ProcessKeyDownEvent(FKeyEvent(PanelKey, FModifierKeysState(), 0, false)));
 	EXPECT_TRUE(Actor->IsPanelOpen());
 	// Holding the key toggles once.
@@ -467,7 +468,7 @@ TEST_F(DebugLevel, DebugKeysWorkWhileAPageHoldsTheKeyboard)
 	// With the page open, closing hands the focus back to what had it.
 	EXPECT_TRUE(Press(PanelKey, false));
 	EXPECT_FALSE(Actor->IsPanelOpen());
-	FYelkInputConfig::InputCaptureCount = 0;
+	Chat.Release();
 
 	Loop.Shutdown();
 	EXPECT_EQ(App.GetStandinInputPreProcessorCount(), 0);

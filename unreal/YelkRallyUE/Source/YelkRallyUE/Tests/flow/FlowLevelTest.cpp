@@ -155,7 +155,7 @@ TEST_F(FlowTest, ThePauseActionOpensThePausePageOnce)
 	EXPECT_TRUE(UGameplayStatics::IsGamePaused(Flow()));
 	Flow()->Resume();
 	EXPECT_FALSE(UGameplayStatics::IsGamePaused(Flow()));
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0) << "the menu's count is given back";
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 0) << "the menu's place is given back";
 }
 
 TEST_F(FlowTest, AReplayOrShotsAloneLeaveTheFlowInert)

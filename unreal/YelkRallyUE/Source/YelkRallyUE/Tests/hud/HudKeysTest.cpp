@@ -39,7 +39,7 @@ TEST_F(HudRace, TheMapAndDebugTextActionsAndTheDKeyFlipTheirStates)
 	ASSERT_TRUE(MapKey.IsValid());
 	ASSERT_TRUE(DebugKey.IsValid());
 	int32 Slot = 0;
-	ASSERT_EQ(Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot), EYelkAction::None) << "D is free by default";
+	ASSERT_EQ(Input.FindActionForKey(EKeys::D, EYelkAction::None, Slot), EYelkAction::Dashboard) << "D is the dashboard's by default";
 
 	// The HUD reads its keys when it draws: each frame is ticked, then drawn
 	// as the renderer would.
@@ -74,13 +74,17 @@ TEST_F(HudRace, TheMapAndDebugTextActionsAndTheDKeyFlipTheirStates)
 	EXPECT_EQ(Hud->IsDashOn(), bDash);
 
 	// A page holding the keyboard, or D bound to an action: D leaves the dashboard alone.
-	Input.ChangeOpenPages(true);
+	{
+		FYelkFocusHold Page;
+		Page.Take(EYelkFocusKind::Page);
+		Tap(EKeys::D);
+		EXPECT_EQ(Hud->IsDashOn(), bDash) << "a page holds the keyboard";
+	}
+	EYelkAction Conflict = EYelkAction::None;
+	ASSERT_TRUE(Input.BindKey(EYelkAction::CamReset, 1, EKeys::D, true, Conflict));
+	EXPECT_EQ(Conflict, EYelkAction::Dashboard) << "binding D elsewhere takes it from the dashboard";
 	Tap(EKeys::D);
-	EXPECT_EQ(Hud->IsDashOn(), bDash) << "a page holds the keyboard";
-	Input.ChangeOpenPages(false);
-	Input.Keys(EYelkAction::CamReset).Key2 = EKeys::D;
-	Tap(EKeys::D);
-	EXPECT_EQ(Hud->IsDashOn(), bDash) << "D is bound to an action";
+	EXPECT_EQ(Hud->IsDashOn(), bDash) << "D is bound to another action";
 }
 
 TEST_F(HudRace, TheNoticeLineNamesANewCameraModeForTwoSeconds)

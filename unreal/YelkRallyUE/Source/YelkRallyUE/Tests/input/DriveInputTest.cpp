@@ -1,4 +1,5 @@
 #include "Input/YelkInputConfig.h"
+#include "Input/YelkInputLevelStart.h"
 #include "../Common/YelkTestProject.h"
 
 #include "Engine/World.h"
@@ -208,13 +209,14 @@ TEST_F(DriveInputTest, AKeyHeldWhileAPageIsOpenStaysLatchedUntilReleased)
 	FYelkStandinInput::PressKey(EKeys::Up);
 	FYelkStandinInput::PressKey(EKeys::R);
 	Loop.Tick(0.05f);
-	Config().OpenPages = 1;
+	FYelkFocusHold Page;
+	Page.Take(EYelkFocusKind::Page);
 	EXPECT_EQ(Flags(Config().ReadDriveInput(Player, 0.0)), "-------");
 	EXPECT_FALSE(Config().WasActionPressed(Player, EYelkAction::Reset));
 	float X = 1.0f, Y = 1.0f;
 	EXPECT_FALSE(Config().GetCameraAxes(Player, X, Y));
 
-	Config().OpenPages = 0;
+	Page.Release();
 	EXPECT_EQ(Flags(Frame()), "-------") << "the page has closed, the key is still held";
 	EXPECT_FALSE(Config().IsActionDown(Player, EYelkAction::Reset));
 	EXPECT_FALSE(Config().WasActionPressed(Player, EYelkAction::Reset));

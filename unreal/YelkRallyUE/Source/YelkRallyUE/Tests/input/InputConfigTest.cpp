@@ -47,6 +47,20 @@ namespace
 			"Action.ReplayRef=F10,None,None",
 			"Action.DebugPanel=Semicolon,None,None",
 			"Action.PhysView=V,None,None",
+			"Action.Dashboard=D,None,None",
+			"Action.TimeOfDay=T,None,None",
+			"Action.CamFree=Seven,None,None",
+			"Action.CamFollow=None,None,None",
+			"Action.RiderForward=F,None,None",
+			"Action.RiderBack=V,None,None",
+			"Action.Chat=T,Enter,None",
+			"Action.ReplayPlay=SpaceBar,None,Gamepad_FaceButton_Bottom",
+			"Action.ReplayBack=Left,None,Gamepad_DPad_Left",
+			"Action.ReplayForward=Right,None,Gamepad_DPad_Right",
+			"Action.ReplayFaster=Up,None,Gamepad_DPad_Up",
+			"Action.ReplaySlower=Down,None,Gamepad_DPad_Down",
+			"Action.ReplayToEnd=LeftControl,RightControl,None",
+			"Action.ReplayJump=LeftShift,RightShift,None",
 			"Axis.Steer=Gamepad_LeftX,0",
 			"Axis.CamX=Gamepad_RightX,0",
 			"Axis.CamY=Gamepad_RightY,0",
@@ -107,7 +121,7 @@ TEST_F(InputTest, DefaultBindingsAndTheirFile)
 	EXPECT_EQ(FString(FYelkInputConfig::GetActionInfo(EYelkAction::PhysView).GroupKey).ToU16(), u"group.other");
 	EXPECT_EQ(Config.LastFrame, -1);
 	EXPECT_EQ(Config.SteerRate, 16.0);
-	EXPECT_EQ(Config.OpenPages, 0);
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 0);
 	for (int32 Index = 0; Index < YelkNumActions; ++Index)
 	{
 		for (int32 Slot = 0; Slot < 3; ++Slot)
@@ -122,11 +136,9 @@ TEST_F(InputTest, SetDefaultKeysResetsBindingsAndShapingButNotRunTimeState)
 {
 	FYelkInputConfig Config;
 	Config.Load(FString::FromUtf8(DefaultIni()) + TEXT("Action.Throttle=None,None,None\r\nAxis.CamY=None,1\r\nCurve=2\r\nTouch=1\r\n"));
-	Config.OpenPages = 2;
 	Config.bDown[3] = true;
 	Config.SetDefaultKeys();
 	EXPECT_EQ(Config.BuildIniText().ToUtf8(), DefaultIni());
-	EXPECT_EQ(Config.OpenPages, 2);
 	EXPECT_TRUE(Config.bDown[3]);
 }
 
@@ -157,6 +169,58 @@ TEST_F(InputTest, WritingThenReadingReproducesEveryBindingAndSetting)
 	EXPECT_EQ(Slots(Read, EYelkAction::Pause).ToU16(), u"None,None,None");
 	EXPECT_FLOAT_EQ(Read.DeadZone, 0.235f) << "floats travel with three decimals";
 	EXPECT_TRUE(Text.Contains(TEXT("\r\nAxis.CamX=None,0\r\nAxis.CamY=MouseY,0\r\n")));
+}
+
+// A key belongs to at most one action of a context; the replay, the rider
+// and the online race read their own actions, so their keys may repeat the
+// race's (the replay's Space is also the handbrake).
+TEST_F(InputTest, KeysConflictOnlyWithinOneContext)
+{
+	struct FCase
+	{
+		EYelkAction Action;
+		const TCHAR* Key;
+		EYelkAction Conflict; // None: bound without a conflict
+	};
+	const FCase Cases[] = {
+		{ EYelkAction::ReplayPlay, TEXT("A"), EYelkAction::None },        // the race's shift up
+		{ EYelkAction::ReplayBack, TEXT("SpaceBar"), EYelkAction::ReplayPlay },
+		{ EYelkAction::Chat, TEXT("R"), EYelkAction::None },              // the race's reset
+		{ EYelkAction::RiderForward, TEXT("V"), EYelkAction::RiderBack }, // not the physics view's
+		{ EYelkAction::CamFollow, TEXT("T"), EYelkAction::TimeOfDay },    // not the chat's
+		{ EYelkAction::Dashboard, TEXT("Seven"), EYelkAction::CamFree },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString(Case.Key).ToUtf8());
+		FYelkInputConfig Config;
+		EYelkAction Conflict = EYelkAction::None;
+		EXPECT_EQ(Config.BindKey(Case.Action, 0, FKey(Case.Key), false, Conflict), Case.Conflict == EYelkAction::None);
+		EXPECT_EQ(Conflict, Case.Conflict);
+	}
+	FYelkInputConfig Config;
+	int32 Slot = -1;
+	EXPECT_EQ(Config.FindActionForKey(FKey(TEXT("T")), EYelkAction::None, Slot), EYelkAction::TimeOfDay) << "None searches the race";
+	EXPECT_EQ(Config.FindActionForKey(FKey(TEXT("Enter")), EYelkAction::None, Slot), EYelkAction::None);
+	EXPECT_EQ(Config.FindActionForKey(FKey(TEXT("Enter")), EYelkAction::Chat, Slot), EYelkAction::None) << "its own slot is no conflict";
+}
+
+// A file written before the dashboard, the time of day and the others were
+// actions: where it gives their keys to another action, the file's
+// binding holds and the newer action gives the key up.
+TEST_F(InputTest, AnOlderFilesBindingsKeepTheKeysTheyTook)
+{
+	FYelkInputConfig Config;
+	Config.Load(TEXT("[YelkInput]\r\nAction.CamReset=BackSpace,D,None\r\nAction.Throttle=T,W,None\r\n"));
+	EXPECT_EQ(Slots(Config, EYelkAction::Dashboard).ToU16(), u"None,None,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::TimeOfDay).ToU16(), u"None,None,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::CamReset).ToU16(), u"BackSpace,D,None");
+	EXPECT_EQ(Slots(Config, EYelkAction::CamFree).ToU16(), u"Seven,None,None") << "a key the file gives nobody stays";
+	EXPECT_EQ(Slots(Config, EYelkAction::Chat).ToU16(), u"T,Enter,None") << "the chat's context is its own";
+
+	// A file that names the action keeps its own line, conflict or not.
+	Config.Load(TEXT("Action.Dashboard=D,None,None\r\n"));
+	EXPECT_EQ(Slots(Config, EYelkAction::Dashboard).ToU16(), u"D,None,None");
 }
 
 TEST_F(InputTest, ActionLinesChangeOnlyTheSlotsTheyName)

@@ -6,6 +6,8 @@
 #include "../flow/FlowFixture.h"
 
 #include "Framework/Application/SlateApplication.h"
+#include "Input/YelkFocusStack.h"
+#include "Pages/YelkControls.h"
 #include "Replay/YelkReplayList.h"
 #include "Replay/YelkReplaySelection.h"
 #include "Standin/StandinInput.h"
@@ -179,4 +181,40 @@ TEST_F(ReplayListFocusTest, FromTheReplaysScreenAndEnterPlaysTheListsRow)
 		ASSERT_NE(Car(), nullptr);
 		EXPECT_GT(Car()->Sim->GetReplayLength(), 0) << "the race level plays the chosen replay";
 	}
+}
+
+// The pause page, the replay list over it and the controls page over both
+// each hold one place in the focus stack; the pause page may close under the
+// list (the race resumed), and the list keeps the keyboard until it closes.
+TEST_F(ReplayListFocusTest, PagesOverThePausePageHoldTheirOwnPlaces)
+{
+	const FYelkFocusStack& Stack = FYelkFocusStack::Get();
+	Start(TEXT(""), true);
+	RunSeconds(0.5f);
+	EXPECT_EQ(Stack.Num(), 0);
+	Flow()->PauseAndShowPage(EYelkMenuPage::Pause);
+	RunSeconds(0.1f);
+	EXPECT_EQ(Stack.Num(), 1);
+	Flow()->PauseAndShowPage(EYelkMenuPage::Pause);
+	EXPECT_EQ(Stack.Num(), 1) << "the page shown again keeps its one place";
+
+	TapUntilFocused(KeySets[0], 4);
+	Tap(EKeys::Enter);
+	ASSERT_TRUE(GetOpenReplayList().IsValid());
+	EXPECT_EQ(Stack.Num(), 2);
+	{
+		const TSharedRef<SYelkControlsPage> Controls = MakeControlsPage(Flow()->GetWorld(), FSimpleDelegate());
+		EXPECT_EQ(Stack.Num(), 3);
+	}
+	EXPECT_EQ(Stack.Num(), 2) << "the controls page gave back only its own place";
+	EXPECT_TRUE(Stack.BlocksGameInput());
+
+	// The lower page closes first: the list keeps its place and the keys.
+	Flow()->Resume();
+	EXPECT_EQ(Stack.Num(), 1);
+	EXPECT_FALSE(Stack.BlocksGameInput()) << "the list over the running race does not hold the driving keys";
+	ASSERT_TRUE(GetOpenReplayList().IsValid());
+	GetOpenReplayList()->OnClose();
+	EXPECT_FALSE(GetOpenReplayList().IsValid());
+	EXPECT_EQ(Stack.Num(), 0);
 }

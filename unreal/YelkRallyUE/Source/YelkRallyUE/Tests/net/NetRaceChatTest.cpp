@@ -7,6 +7,8 @@
 #include "NetSubsystemFixture.h"
 #include "NetTestSupport.h"
 
+#include "Camera/YelkCameraRig.h"
+#include "Environment/YelkEnvironment.h"
 #include "Flow/YelkCredits.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Input/YelkInputConfig.h"
@@ -77,6 +79,48 @@ namespace
 			Loop.Run(1, 1.0f / 60.0f);
 		}
 
+		// T pressed in the race, with T also bound to CameraAction (None: the
+		// default keys).
+		void ExpectTOnlyOpensTheChat(EYelkAction CameraAction)
+		{
+			AYelkNetRace* Race = StartRace();
+			ASSERT_NE(Race, nullptr);
+			ASSERT_TRUE(Race->Chat.Box.IsValid());
+			AYelkEnvironment* Environment = nullptr;
+			for (AYelkEnvironment* Actor : TActorRange<AYelkEnvironment>(Loop.GetWorld()))
+			{
+				Environment = Actor;
+			}
+			ASSERT_NE(Environment, nullptr);
+			ASSERT_NE(Race->Pawn, nullptr);
+			const UYelkCameraRig* Rig = Cast<UYelkCameraRig>(Race->Pawn->Camera);
+			ASSERT_NE(Rig, nullptr);
+			if (CameraAction != EYelkAction::None)
+			{
+				EYelkAction Conflict = EYelkAction::None;
+				ASSERT_TRUE(FYelkInputConfig::Get().BindKey(CameraAction, 0, EKeys::T, true, Conflict));
+			}
+			const EYelkTimeOfDay Time = Environment->TimeOfDay;
+			const int32 Mode = Rig->GetMode();
+			const bool bFollow = Rig->bFollowOpponent;
+
+			// Without its box the chat cannot open, and T still moves nothing
+			// else: the key is the online race's, whoever ticks first.
+			const TSharedPtr<SEditableTextBox> Box = MoveTemp(Race->Chat.Box);
+			Tap(EKeys::T);
+			Loop.Run(1, 1.0f / 60.0f);
+			EXPECT_FALSE(Race->Chat.bOpen);
+			EXPECT_EQ(Environment->TimeOfDay, Time);
+			EXPECT_EQ(Rig->GetMode(), Mode);
+			Race->Chat.Box = Box;
+
+			Tap(EKeys::T);
+			EXPECT_TRUE(Race->Chat.bOpen);
+			EXPECT_EQ(Environment->TimeOfDay, Time);
+			EXPECT_EQ(Rig->GetMode(), Mode);
+			EXPECT_EQ(Rig->bFollowOpponent, bFollow);
+		}
+
 		YelkNetTest::FManualClock Clock;
 	};
 
@@ -96,8 +140,8 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	Tap(EKeys::T);
 	ASSERT_TRUE(Race->Chat.bOpen);
 	EXPECT_TRUE(Box->HasKeyboardFocus());
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 1);
-	EXPECT_GT(FYelkInputConfig::Get().OpenPages, 0) << "typing does not drive";
+	EXPECT_TRUE(FYelkFocusStack::Get().HoldsTextEntry());
+	EXPECT_TRUE(FYelkFocusStack::Get().BlocksGameInput()) << "typing does not drive";
 	Loop.Run(1, 1.0f / 60.0f);
 	EXPECT_TRUE(Box->WasPaintedLastFrame());
 	EXPECT_TRUE(Box->GetText().IsEmpty()) << "the T that opened it is not typed into it";
@@ -114,8 +158,8 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	EXPECT_FALSE(Box->HasKeyboardFocus());
 	Loop.Run(1, 1.0f / 60.0f);
 	EXPECT_FALSE(Race->Chat.bOpen);
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0);
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry());
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
 
 	// Enter opens it too; Escape closes it without sending. Through the frame
 	// of the close the game's keys stay silenced, so that Escape is the
@@ -128,11 +172,24 @@ TEST_F(FNetRaceChatTest, TOpensTheBoxEnterSendsAndClosesItAndEscapeClosesIt)
 	Tap(EKeys::Escape);
 	EXPECT_FALSE(Race->Chat.bOpen);
 	EXPECT_TRUE(Box->GetText().IsEmpty());
-	EXPECT_GT(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_TRUE(FYelkFocusStack::Get().BlocksGameInput());
 	Loop.Run(1, 1.0f / 60.0f);
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry());
 	EXPECT_FALSE(Race->Chat.bOpen);
+}
+
+// In an online race T is the chat's alone: the time of day keeps its kind
+// and the camera its view, also when the player has bound T to a camera
+// action as well (the chat's keys are its own while the race runs).
+TEST_F(FNetRaceChatTest, InAnOnlineRaceTOnlyOpensTheChat)
+{
+	ExpectTOnlyOpensTheChat(EYelkAction::None);
+}
+
+TEST_F(FNetRaceChatTest, InAnOnlineRaceTOnlyOpensTheChatAlsoWhenACameraActionHoldsIt)
+{
+	ExpectTOnlyOpensTheChat(EYelkAction::CamFree);
 }
 
 TEST_F(FNetChatEntryTest, EnterSendsTheLineToTheLobbyAndALostFocusSendsNothing)
@@ -163,6 +220,6 @@ TEST_F(FNetChatEntryTest, EnterSendsTheLineToTheLobbyAndALostFocusSendsNothing)
 	RunUntil([]() { return false; }, 500.0);
 	EXPECT_EQ(Net->ChatLines.Num(), Lines);
 	Chat.End();
-	EXPECT_EQ(FYelkInputConfig::InputCaptureCount, 0) << "the end gives the keys back at once";
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 0);
+	EXPECT_FALSE(FYelkFocusStack::Get().HoldsTextEntry()) << "the end gives the keys back at once";
+	EXPECT_FALSE(FYelkFocusStack::Get().BlocksGameInput());
 }

@@ -44,9 +44,9 @@ TEST_F(PagesTest, AFreeKeyDuringAWarningBindsAtOnceAndTheWarnedKeyStays)
 {
 	Capture.Start(Throttle, 0);
 	Capture.HandleKey(EKeys::Down);
-	Capture.HandleKey(EKeys::T);
+	Capture.HandleKey(FKey(TEXT("U")));
 	EXPECT_FALSE(Capture.IsCapturing());
-	EXPECT_EQ(KeyName(Config.Keys(EYelkAction::Throttle).Key1), TEXT("T"));
+	EXPECT_EQ(KeyName(Config.Keys(EYelkAction::Throttle).Key1), TEXT("U"));
 	EXPECT_EQ(KeyName(Config.Keys(EYelkAction::Brake).Key1), TEXT("Down"));
 	EXPECT_TRUE(Model.Notice.IsEmpty());
 	EXPECT_TRUE(IniWritten());

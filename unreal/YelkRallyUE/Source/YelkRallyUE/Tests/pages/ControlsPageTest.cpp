@@ -170,21 +170,19 @@ TEST_F(PageWidgetsTest, DefaultsNeedTwoClicksAndTheTouchButtonCyclesItsModes)
 
 TEST_F(PageWidgetsTest, ThePageCountsAsAnOpenPageAndSavesWhenDroppedDirty)
 {
-	FYelkInputConfig& Config = FYelkInputConfig::Get();
 	{
 		TSharedRef<SYelkControlsPage> Page = MakePage();
 		FYelkSlateHarness Harness(Page, 1920, 1080);
 		Harness.Frame();
-		EXPECT_EQ(Config.OpenPages, 1);
+		EXPECT_EQ(FYelkFocusStack::Get().Num(), 1);
+		EXPECT_TRUE(FYelkFocusStack::Get().BlocksGameInput());
 		TSharedPtr<SWidget> Slider = Page->GetSettingControl(TEXT("controls.sensitivity"));
 		Harness.Click(Centre(Harness.GetRect(Slider)));
 		EXPECT_TRUE(Page->GetModel().bDirty);
 		EXPECT_FALSE(IniWritten());
 	}
-	EXPECT_EQ(Config.OpenPages, 0);
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 0);
 	EXPECT_TRUE(IniWritten()) << "a page dropped with changes writes them";
-	Config.ChangeOpenPages(false);
-	EXPECT_EQ(Config.OpenPages, 0) << "never below 0";
 }
 
 TEST_F(PageWidgetsTest, TheSwitchOpensThePageInTheCaptureAndThePadLineFollowsThePad)

@@ -47,7 +47,7 @@ TEST_F(LanguagePageTest, KeysMoveTheHighlightAndEnterChoosesTheLanguage)
 	Harness.Frames(2);
 	EXPECT_TRUE(Page->HasKeyboardFocus()) << "the page claims the focus itself";
 	EXPECT_EQ(Page->GetColumns(), 3);
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 1);
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 1);
 
 	// Right to index 8, then Down to the last card in the shorter last row.
 	for (int32 Step = 0; Step < 8; ++Step)

@@ -49,7 +49,7 @@ TEST_F(PawnTest, KeysOnTheControlsPageRebindThrottleThroughAConflictAndSaveIt)
 	Loop.Tick(FrameTime);
 	const TSharedPtr<SYelkControlsPage> Page = FindPainted<SYelkControlsPage>();
 	ASSERT_TRUE(Page.IsValid()) << "the level start shows the page";
-	EXPECT_EQ(FYelkInputConfig::Get().OpenPages, 1);
+	EXPECT_EQ(FYelkFocusStack::Get().Num(), 1);
 	EXPECT_TRUE(Page->GetFirstCell()->HasKeyboardFocus()) << "the page hands its focus to the first cell";
 
 	// From Throttle's pad cell two to the left is its first key; Enter
