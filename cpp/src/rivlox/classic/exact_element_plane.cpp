@@ -391,15 +391,17 @@ struct SortedColumns {
 };
 
 // The sorted columns of a step, modulus and row length, kept for the thread
-// in a few places chosen by the key: the faces of a mesh, and so the
-// normals' components, recur from query to query.
+// in places chosen by the key: the faces of a mesh, and so the normals'
+// components, recur from query to query. A lap over the curved shapes meets
+// some hundreds of them before one comes round again, so a few dozen places
+// would mostly be overwritten first.
 const SortedColumns& sorted_columns(std::int64_t step, std::int64_t m, int columns) {
     struct Place {
         std::int64_t step = -1, m = 0;
         int columns = 0;
         SortedColumns sorted;
     };
-    constexpr std::size_t kPlaces = 32;
+    constexpr std::size_t kPlaces = 256;
     thread_local Place places[kPlaces];
     const std::uint64_t h = (std::uint64_t(step) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(m) * 0xC2B2AE3D27D4EB4Full);
     Place& place = places[(h ^ (h >> 29) ^ std::uint64_t(columns)) % kPlaces];

@@ -190,12 +190,14 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
             N = length(n);
         }
         if (!(N > 0)) continue;
+        // A triangle whose box lies farther than the nearest contact so far,
+        // by more than any rounding of the distances, cannot take its place.
+        // Every test here only drops a triangle, so the cheap one that drops
+        // most of a cell goes first.
+        if (box_distance2(A, B, C, p) > best * (1 + 1e-9) + 1e-6) continue;
         // Not more than 48 units behind the face.
         const double o = dot(sub(p, A), n);
         if (o < -48 * N) continue;
-        // A triangle whose box lies farther than the nearest contact so far,
-        // by more than any rounding of the distances, cannot take its place.
-        if (box_distance2(A, B, C, p) > best * (1 + 1e-9) + 1e-6) continue;
         // An upward face counts only for a point over it.
         if (n.y > 0.3 * N && !over_triangle(A, B, C, p)) continue;
         TrianglePoint r;
