@@ -1,7 +1,8 @@
-// AYelkDebugActor: the debug tools of one race level. Every car pawn spawns
-// one (SpawnDebugActor) before its race starts; the actor owns the panel's
-// open state, the physics view's mode and the debug report's timed write,
-// and re-applies the gravity override when the race is restarted elsewhere.
+// AYelkDebugActor: the debug tools of one race level. Every car pawn gets
+// one (SpawnDebugActor, attached to the pawn by the game's wiring) before its
+// race starts; the actor owns the panel's open state, the physics view's
+// mode and the debug report's timed write, and re-applies the gravity
+// override when the race is restarted elsewhere.
 //
 // It ticks after the frame's other work, also while the game is paused, so
 // that the debug keys and the report work on the pause page too.

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "Flow/YelkCredits.h"
 #include "Flow/YelkFlowLog.h"
+#include "Flow/YelkFlowMenu.h"
 #include "Car/YelkOpponentRoster.h"
 #include "Flow/YelkOnlineState.h"
 #include "Replay/YelkReplaySelection.h"
@@ -24,7 +25,6 @@
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "Loc/YelkLoc.h"
-#include "Menu/YelkMenu.h"
 #include "Misc/App.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -346,11 +346,12 @@ void AYelkFlowActor::UpdateFpsBox()
 
 bool AYelkFlowActor::RunPendingAction()
 {
-	if (!Menu.IsValid() || !Menu->HasPendingAction())
+	const FYelkFlowMenu& Hooks = FYelkFlowMenu::Get();
+	const TFunction<void()> Action = Menu.IsValid() && Hooks.TakePendingAction ? Hooks.TakePendingAction(*Menu) : TFunction<void()>();
+	if (!Action)
 	{
 		return true;
 	}
-	const TFunction<void()> Action = Menu->TakePendingAction();
 	Action();
 	// The action re-opened the level or left it: this level's menu is done.
 	return Menu.IsValid() || bRaceMode;
@@ -483,7 +484,9 @@ void AYelkFlowActor::ViewLastRaceReplay()
 	}
 	else if (Menu.IsValid())
 	{
-		Menu->SetPage(Menu->GetPage());
+		// The same page again, rebuilt: it shows that the replay is missing.
+		const FYelkFlowMenu& Hooks = FYelkFlowMenu::Get();
+		Hooks.SetPage(*Menu, Hooks.GetPage(*Menu));
 	}
 }
 
@@ -499,9 +502,10 @@ void AYelkFlowActor::ShowMenu(EYelkMenuPage Page)
 	{
 		return;
 	}
+	const FYelkFlowMenu& Hooks = FYelkFlowMenu::Get();
 	if (Menu.IsValid())
 	{
-		Menu->SetPage(Page);
+		Hooks.SetPage(*Menu, Page);
 	}
 	else
 	{
@@ -510,19 +514,24 @@ void AYelkFlowActor::ShowMenu(EYelkMenuPage Page)
 		{
 			Tab = FCString::Atoi(*ScreenValue.Mid(8));
 		}
-		Menu = SNew(SYelkMenu, this, Page, Tab);
-		MenuHost = SNew(SWeakWidget).PossiblyNullContent(Menu);
+		Menu = Hooks.Open ? Hooks.Open(*this, Page, Tab) : TSharedPtr<SYelkMenu>();
+		if (!Menu.IsValid())
+		{
+			return;
+		}
+		MenuHost = SNew(SWeakWidget).PossiblyNullContent(Hooks.AsWidget(Menu));
 		Viewport->AddViewportWidgetContent(MenuHost.ToSharedRef(), MenuZOrder);
 	}
+	const TSharedPtr<SWidget> MenuWidget = Hooks.AsWidget(Menu);
 	if (APlayerController* Player = GetPlayer())
 	{
 		FInputModeUIOnly Mode;
-		Mode.SetWidgetToFocus(Menu);
+		Mode.SetWidgetToFocus(MenuWidget);
 		Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
 		Player->SetInputMode(Mode);
 		Player->bShowMouseCursor = true;
 	}
-	FSlateApplication::Get().SetKeyboardFocus(Menu, EFocusCause::SetDirectly);
+	FSlateApplication::Get().SetKeyboardFocus(MenuWidget, EFocusCause::SetDirectly);
 	MenuHold.Take(EYelkFocusKind::Page);
 }
 

@@ -6,12 +6,12 @@
 #include "Flow/YelkFlowActor.h"
 
 #include "Flow/YelkFlowLog.h"
+#include "Flow/YelkFlowMenu.h"
 #include "Common/YelkFlowState.h"
 #include "Flow/YelkRaceStart.h"
 #include "Flow/YelkStartProblem.h"
 #include "HAL/PlatformMisc.h"
 #include "Logging/LogMacros.h"
-#include "Menu/YelkMenu.h"
 #include "Pawn/YelkCarPawn.h"
 #include "Settings/YelkSettings.h"
 #include "UnrealClient.h"
@@ -126,7 +126,7 @@ bool AYelkFlowActor::RunAutomationStep()
 		{
 			if (Menu.IsValid())
 			{
-				Menu->SetPage(EYelkMenuPage::Options);
+				FYelkFlowMenu::Get().SetPage(*Menu, EYelkMenuPage::Options);
 			}
 		}
 		else if (Step == 3)

@@ -1,13 +1,20 @@
 #include "Flow/YelkOnlineState.h"
 
-#include "Net/YelkNetSubsystem.h"
+FYelkOnlineQueries& FYelkOnlineQueries::Get()
+{
+	// Made on first use: the game's wiring fills it from a static initialiser.
+	static FYelkOnlineQueries Queries;
+	return Queries;
+}
 
 bool WantsOnlinePage()
 {
-	return UYelkNetSubsystem::WantsOnlinePage();
+	const FYelkOnlineQueries& Queries = FYelkOnlineQueries::Get();
+	return Queries.WantsOnlinePage && Queries.WantsOnlinePage();
 }
 
 bool IsInOnlineRace()
 {
-	return UYelkNetSubsystem::IsInOnlineRace();
+	const FYelkOnlineQueries& Queries = FYelkOnlineQueries::Get();
+	return Queries.IsInOnlineRace && Queries.IsInOnlineRace();
 }

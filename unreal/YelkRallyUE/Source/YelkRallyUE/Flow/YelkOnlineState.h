@@ -4,6 +4,18 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+// The online client's answers, above the flow (Net/): the game's wiring
+// (Game/) fills them when the program starts; an empty one answers false.
+struct YELKRALLYUE_API FYelkOnlineQueries
+{
+	TFunction<bool()> WantsOnlinePage;
+	TFunction<bool()> IsInOnlineRace;
+
+	// The one set of queries of the program.
+	static FYelkOnlineQueries& Get();
+};
 
 // The client is not offline (a failed connection counts) or a return to the
 // lobby is pending (the request is cleared); false without the subsystem.

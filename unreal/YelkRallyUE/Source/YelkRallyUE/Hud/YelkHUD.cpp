@@ -27,8 +27,6 @@
 
 #include <cmath>
 
-bool GYelkDebugText = false;
-
 namespace
 {
 	// The cockpit view's gauges at 1080 lines: their radius, their centres'

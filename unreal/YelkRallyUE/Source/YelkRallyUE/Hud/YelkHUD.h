@@ -14,6 +14,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Common/YelkDebugText.h"
 #include "GameFramework/HUD.h"
 #include "Hud/YelkHudGauges.h"
 #include "Hud/YelkHudTriangles.h"
@@ -119,6 +120,3 @@ public:
 // canvas of this height: overlays at the bottom leave that much free.
 YELKRALLYUE_API double GetCockpitDashboardHeight(double CanvasHeight);
 
-// Set by the switch YelkDebugHud; while set, the pawn shows its status line.
-// False at start, and it survives level reloads.
-extern YELKRALLYUE_API bool GYelkDebugText;

@@ -25,7 +25,6 @@
 #include "GameData/YelkClassicData.h"
 #include "Car/YelkCarVisualComponent.h"
 #include "YelkCoreLibrary.h"
-#include "Debug/YelkDebugActor.h"
 #include "Input/YelkInputConfig.h"
 #include "Input/YelkInputLevelStart.h"
 #include "GameData/YelkJsonFile.h"
@@ -33,9 +32,9 @@
 #include "Track/YelkMeshLibrary.h"
 #include "Pages/YelkControlsScreen.h"
 #include "Car/YelkOpponentCar.h"
+#include "Pawn/YelkPawnAttachments.h"
 #include "Car/YelkTrailerComponent.h"
 #include "Common/YelkRaceSwitches.h"
-#include "Replay/YelkReplayControl.h"
 #include "YelkSimulation.h"
 #include "Car/YelkWheelChoices.h"
 
@@ -77,7 +76,11 @@ void AYelkCarPawn::BeginPlay()
 	{
 		ShowControlsScreen(GetWorld());
 	}
-	SpawnDebugActor(this);
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	if (Attachments.BeforeRace)
+	{
+		Attachments.BeforeRace(*this);
+	}
 
 	// The race and the components around it, in this order.
 	Sim = NewObject<UYelkSimulation>(this, TEXT("Sim"));
@@ -85,7 +88,10 @@ void AYelkCarPawn::BeginPlay()
 	CreateCarEffects(this);
 	UYelkTrailerComponent::CreateTrailerComponent(this);
 	CreateCarDamage(this);
-	CreateReplayControl(this);
+	if (Attachments.AfterCarComponents)
+	{
+		Attachments.AfterCarComponents(*this);
+	}
 
 	SetAutoTestLogEnabled(AutoTestLogRequested());
 	AutoTestLog(FString::Printf(TEXT("Yelk Rally UE – automatický test %s"), *FDateTime::Now().ToString()), false);

@@ -12,8 +12,8 @@
 #include "Camera/CameraComponent.h"
 #include "HAL/PlatformTime.h"
 #include "Common/YelkAutoTestLog.h"
-#include "Replay/YelkGhost.h"
 #include "Common/YelkRaceSwitches.h"
+#include "Pawn/YelkPawnAttachments.h"
 #include "YelkSimulation.h"
 
 namespace
@@ -29,7 +29,8 @@ void AYelkCarPawn::SetupRewindAndGhost()
 {
 	Sim->SetKeyframePolicy(KeyframeInterval, KeyframesKept);
 	Sim->OnStepped = [this] { OnSimStep(); };
-	Ghost = CreateGhost(this);
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	Ghost = Attachments.CreateGhost ? Attachments.CreateGhost(*this) : nullptr;
 
 	FString RewindAt;
 	if (YelkSwitchValue(TEXT("YelkRewindAt="), RewindAt))
@@ -75,9 +76,10 @@ bool AYelkCarPawn::RewindSeconds(float Seconds)
 
 	// The car, camera and ghost jump to the rewound state.
 	ApplyPose(1.0f);
-	if (Ghost != nullptr)
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	if (Ghost != nullptr && Attachments.GhostRewind)
 	{
-		Ghost->LogRewind(Gone);
+		Attachments.GhostRewind(*Ghost, Gone);
 	}
 
 	// An ordinary player rewind is not logged.
@@ -149,9 +151,10 @@ void AYelkCarPawn::OnSimStep()
 	}
 
 	// The ghost records every step.
-	if (Ghost != nullptr)
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	if (Ghost != nullptr && Attachments.GhostStep)
 	{
-		Ghost->RecordStep();
+		Attachments.GhostStep(*Ghost);
 	}
 }
 

@@ -13,17 +13,15 @@
 #include "ProceduralMeshComponent.h"
 #include "UnrealClient.h"
 #include "Common/YelkAutoTestLog.h"
+#include "Common/YelkDebugText.h"
 #include "GameData/YelkClassicData.h"
 #include "YelkCoreLibrary.h"
-#include "Hud/YelkHUD.h"
 #include "Input/YelkInputConfig.h"
 #include "GameData/YelkJsonFile.h"
 #include "Loc/YelkLoc.h"
 #include "Car/YelkOpponentCar.h"
-
-#include "Replay/YelkReplayControl.h"
-#include "Replay/YelkReplaySelection.h"
-#include "Replay/YelkReplayToast.h"
+#include "Common/YelkRaceSwitches.h"
+#include "Pawn/YelkPawnAttachments.h"
 #include "YelkSimulation.h"
 
 namespace
@@ -234,8 +232,14 @@ void AYelkCarPawn::SaveReplayNow()
 {
 	// The replay player's save: the live race, or a copy of the loaded
 	// replay, under a new name; its outcome is the replay toast.
-	const bool bSaved = SaveCurrentReplay(this);
-	ShowMessage(8.0f, bSaved ? FColor::Green : FColor::Red, GetReplayToast());
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	if (!Attachments.SaveReplay)
+	{
+		return;
+	}
+	FString Toast;
+	const bool bSaved = Attachments.SaveReplay(*this, Toast);
+	ShowMessage(8.0f, bSaved ? FColor::Green : FColor::Red, Toast);
 }
 
 int32 AYelkCarPawn::DriveStep(APlayerController* PlayerController, float DeltaSeconds)
@@ -249,7 +253,9 @@ int32 AYelkCarPawn::DriveStep(APlayerController* PlayerController, float DeltaSe
 	{
 		Input = FYelkInputConfig::Get().ReadDriveInput(PlayerController, Sim->GetPose().SteerDeg * SteerUnitsPerDegree);
 	}
-	return Sim->Advance(ScaleReplayDeltaTime(this, DeltaSeconds), Input, MaxStepsPerFrame);
+	const FYelkPawnAttachments& Attachments = FYelkPawnAttachments::Get();
+	const float FrameTime = Attachments.ScaleFrameTime ? Attachments.ScaleFrameTime(*this, DeltaSeconds) : DeltaSeconds;
+	return Sim->Advance(FrameTime, Input, MaxStepsPerFrame);
 }
 
 void AYelkCarPawn::CheckReferenceEnd()

@@ -19,7 +19,7 @@
 #include "Track/YelkMeshLibrary.h"
 #include "Settings/YelkQuality.h"
 #include "Track/YelkTrackFile.h"
-#include "Environment/YelkVegetationServices.h"
+#include "Track/YelkTrackVegetation.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogYelkTrack, Log, All);
 
@@ -94,9 +94,10 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 	// The pieces into four fresh sections.
 	TArray<FYelkMeshBuffers> Sections;
 	Sections.SetNum(4);
+	const FYelkTrackVegetation& Vegetation = FYelkTrackVegetation::Get();
 	for (const FYelkTrackInstance& Instance : YelkTrackFile::ReadInstances(*File))
 	{
-		if (IsVegetationMesh(Instance.Mesh))
+		if (Vegetation.IsDrawnByVegetation && Vegetation.IsDrawnByVegetation(Instance.Mesh))
 		{
 			continue;
 		}
@@ -118,7 +119,10 @@ bool AYelkTrackActor::BuildTrack(const FString& Track, FString& Error)
 			TArray<FVector2D>(), TArray<FVector2D>(), TArray<FVector2D>(), Buffers.Colors, TArray<FProcMeshTangent>(), false, false);
 		Mesh->SetMaterial(Index, SectionMaterial(Index, Quality, bPlainRoadLook));
 	}
-	FindOrSpawnVegetation(this, Track);
+	if (Vegetation.TrackBuilt)
+	{
+		Vegetation.TrackBuilt(this, Track);
+	}
 	return true;
 }
 

@@ -1,0 +1,3 @@
+#include "Common/YelkDebugText.h"
+
+bool GYelkDebugText = false;
