@@ -17,6 +17,8 @@ packages=(cmake ninja-build g++ binutils clang clang-format libclang-rt-14-dev l
 # Xvfb (a display without a screen) and x11-utils (xwininfo) serve the run
 # check of the window on a real X display.
 packages+=(xvfb x11-utils)
+# python3 runs the include-order check (scripts/check_layers.py).
+packages+=(python3)
 # The window's OpenGL back end finds the context's functions through
 # libepoxy; Mesa's drivers (with llvmpipe, its software OpenGL) give a
 # context where no graphics card's driver does, for the renderer comparison.

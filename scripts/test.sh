@@ -11,7 +11,8 @@
 # each suite every test executable of that build runs once more whole and
 # shuffled (run_whole_shuffled).
 # The GCC -O2 and Clang builds fail on any warning; first of all the core's
-# sources must be formatted (scripts/format.sh).
+# sources must be formatted (scripts/format.sh) and every module's includes
+# must follow its order of areas (scripts/check_layers.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -48,6 +49,13 @@ fuzz_seconds=${YELK_FUZZ_SECONDS:-45}
 
 echo "== clang-format: the core's sources"
 "$root/scripts/format.sh" --check
+
+echo "== include order: every module's areas in one order"
+# Each module's layers.txt gives its areas bottom first; an include that runs
+# up the order (or between two areas of one layer) fails here, naming it. The
+# check's own tests plant such includes in small trees.
+python3 "$root/scripts/tests/check_layers_test.py"
+python3 "$root/scripts/check_layers.py" cpp/src/rivlox engine-standin unreal/YelkRallyUE/Source/YelkRallyUE
 
 echo "== GCC -O2: full build and tests"
 "$root/scripts/build.sh" build/gcc-release -DCMAKE_BUILD_TYPE=Release \

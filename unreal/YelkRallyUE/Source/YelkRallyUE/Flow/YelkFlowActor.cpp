@@ -10,9 +10,9 @@
 #include "Flow/YelkCredits.h"
 #include "Flow/YelkFlowLog.h"
 #include "Flow/YelkFlowMenu.h"
+#include "Flow/YelkFlowReplays.h"
 #include "Car/YelkOpponentRoster.h"
 #include "Flow/YelkOnlineState.h"
-#include "Replay/YelkReplaySelection.h"
 #include "Common/YelkMenuStyle.h"
 #include "Common/YelkFlowState.h"
 #include "Flow/YelkFovModifier.h"
@@ -413,7 +413,10 @@ bool AYelkFlowActor::StartRace()
 
 void AYelkFlowActor::StartReplay(const FString& ReplayFile)
 {
-	SetPendingReplayFile(ReplayFile);
+	if (const FYelkFlowReplays& Replays = FYelkFlowReplays::Get(); Replays.ChooseReplayFile)
+	{
+		Replays.ChooseReplayFile(ReplayFile);
+	}
 	GYelkRaceMode = true;
 	ReopenLevel();
 }
@@ -475,7 +478,8 @@ void AYelkFlowActor::Resume()
 
 void AYelkFlowActor::ViewLastRaceReplay()
 {
-	if (Car != nullptr && LoadLastRaceReplay(Car))
+	const FYelkFlowReplays& Replays = FYelkFlowReplays::Get();
+	if (Car != nullptr && Replays.LoadLastRace && Replays.LoadLastRace(Car))
 	{
 		RaceEnd.CrashTime = 0.0f;
 		HideMenu();

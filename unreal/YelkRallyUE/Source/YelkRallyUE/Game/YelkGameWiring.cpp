@@ -1,6 +1,7 @@
 // The level's wiring that the lower areas call out through: the pawn's
 // attachments (debug actor, replay control, ghost, replay save and speed),
-// the track's vegetation, and the screen flow's menu and online client.
+// the track's vegetation, and the screen flow's menu, replays and online
+// client.
 // It is filled by a static initialiser, before any level starts, so that a
 // pawn or track spawned without the game mode gets the same pieces in the
 // same order. The build tells the linker to keep this file
@@ -8,6 +9,7 @@
 #include "Debug/YelkDebugActor.h"
 #include "Environment/YelkVegetationServices.h"
 #include "Flow/YelkFlowMenu.h"
+#include "Flow/YelkFlowReplays.h"
 #include "Flow/YelkOnlineState.h"
 #include "Menu/YelkMenu.h"
 #include "Net/YelkNetSubsystem.h"
@@ -51,6 +53,12 @@ namespace
 		Hooks.TakePendingAction = [](SYelkMenu& Menu) { return Menu.TakePendingAction(); };
 	}
 
+	void StartReplaysForFlow(FYelkFlowReplays& Hooks)
+	{
+		Hooks.ChooseReplayFile = [](const FString& ReplayFile) { SetPendingReplayFile(ReplayFile); };
+		Hooks.LoadLastRace = [](AYelkCarPawn* Pawn) { return LoadLastRaceReplay(Pawn); };
+	}
+
 	void AnswerForOnline(FYelkOnlineQueries& Queries)
 	{
 		Queries.WantsOnlinePage = [] { return UYelkNetSubsystem::WantsOnlinePage(); };
@@ -62,6 +70,7 @@ namespace
 		AttachToPawn(FYelkPawnAttachments::Get());
 		AttachToTrack(FYelkTrackVegetation::Get());
 		OpenMenuForFlow(FYelkFlowMenu::Get());
+		StartReplaysForFlow(FYelkFlowReplays::Get());
 		AnswerForOnline(FYelkOnlineQueries::Get());
 		return true;
 	}
