@@ -116,7 +116,9 @@ tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEve
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread "-DYELK_TEST_AREAS=$tsan_areas"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# scripts/tsan.supp leaves out what Mesa's software OpenGL reports of its
+# own threads (the OpenGL back end's tests draw through it).
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
 # The online race of two game processes keeps the wall clock (the server's
 # handshake and the lobby's waits), which the sanitizer's slowdown passes:
 # it is left to the other builds.
