@@ -29,45 +29,15 @@ MAX_MEAN=1.0
 MAX_OVER=0.015
 
 SKIP=77
-XVFB_PID=""
-DISPLAY_NUMBER=""
+# shellcheck source=YelkXvfb.sh
+. "$(dirname "$0")/YelkXvfb.sh"
+trap yelk_stop_xvfb EXIT
 
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=""
-}
-trap cleanup EXIT
-
-if ! command -v Xvfb >/dev/null; then
-  echo "renderer compare: SKIPPED, no Xvfb on this machine (scripts/setup.sh installs xvfb)"
-  exit $SKIP
-fi
-if ! command -v xwininfo >/dev/null; then
-  echo "renderer compare: FAILED, no xwininfo (scripts/setup.sh installs x11-utils)"
-  exit 1
-fi
+yelk_require_x_tools "renderer compare"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
-for number in "${DISPLAYS[@]}"; do
-  Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp -noreset >"$WORK/xvfb_$number.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 1 50); do
-    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-      break
-    fi
-    if xwininfo -display ":$number" -root >/dev/null 2>&1; then
-      DISPLAY_NUMBER=$number
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$DISPLAY_NUMBER" ] && break
-  kill "$XVFB_PID" 2>/dev/null
-  wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=""
-done
-if [ -z "$DISPLAY_NUMBER" ]; then
+if ! yelk_start_xvfb 1280x720; then
   echo "renderer compare: SKIPPED, Xvfb did not start on any of the displays ${DISPLAYS[*]}"
   exit $SKIP
 fi

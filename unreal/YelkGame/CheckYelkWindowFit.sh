@@ -24,58 +24,20 @@ fi
 
 SKIP=77
 failures=0
-XVFB_PID=""
 GAME_PID=""
-DISPLAY_NUMBER=""
+# shellcheck source=YelkXvfb.sh
+. "$(dirname "$0")/YelkXvfb.sh"
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null && wait "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   GAME_PID=""
-  XVFB_PID=""
+  yelk_stop_xvfb
 }
 trap cleanup EXIT
 
-if ! command -v Xvfb >/dev/null; then
-  echo "window fit: SKIPPED, no Xvfb on this machine (scripts/setup.sh installs xvfb)"
-  exit $SKIP
-fi
-if ! command -v xwininfo >/dev/null; then
-  echo "window fit: FAILED, no xwininfo (scripts/setup.sh installs x11-utils)"
-  exit 1
-fi
-
+yelk_require_x_tools "window fit"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-
-# An Xvfb of the size on the first display number free; it is up once the
-# server answers xwininfo.
-start_xvfb() {
-  local size=$1
-  for number in "${DISPLAYS[@]}"; do
-    Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp -noreset >"$WORK/xvfb_$number.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do
-      if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-        break
-      fi
-      if xwininfo -display ":$number" -root >/dev/null 2>&1; then
-        DISPLAY_NUMBER=$number
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-  done
-  return 1
-}
-
-stop_xvfb() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=""
-}
 
 # "<width> <height> <x> <y>" of the game's window as the X server has it.
 window_geometry() {
@@ -148,7 +110,7 @@ run_case() {
   fi
 }
 
-if ! start_xvfb 1280x720; then
+if ! yelk_start_xvfb 1280x720; then
   echo "window fit: SKIPPED, Xvfb did not start on any of the displays ${DISPLAYS[*]}"
   cat "$WORK"/xvfb_*.log 2>/dev/null | head -5
   exit $SKIP
@@ -156,15 +118,15 @@ fi
 run_case desktop_1280x720 exact 1280 720
 run_case windowed_1920x1080_on_1280x720 fits 1280 720 "resolution=19201080" "windowMode=0"
 run_case fullscreen_1920x1080_on_1280x720 exact 1280 720 "resolution=19201080" "windowMode=2"
-stop_xvfb
+yelk_stop_xvfb
 
-if ! start_xvfb 1920x1080; then
+if ! yelk_start_xvfb 1920x1080; then
   echo "window fit: SKIPPED, Xvfb did not start again on any of the displays ${DISPLAYS[*]}"
   exit $SKIP
 fi
 run_case desktop_1920x1080 exact 1920 1080
 run_case windowed_1280x720_on_1920x1080 1280x720+320+180 1920 1080 "resolution=12800720" "windowMode=0"
-stop_xvfb
+yelk_stop_xvfb
 
 if ((failures > 0)); then
   echo "window fit: $failures FAILED"
