@@ -23,7 +23,7 @@ WORK=$2
 shift 2
 DISPLAYS=("$@")
 if ((${#DISPLAYS[@]} == 0)); then
-  DISPLAYS=(71 72 73 74 75 76 77 78 79)
+  DISPLAYS=(81 82 83 84 85 86 87 88 89)
 fi
 MAX_MEAN=1.0
 MAX_OVER=0.015

@@ -20,18 +20,29 @@ yelk_require_x_tools() {
   fi
 }
 
+# The process that holds display <number>, from the X server's lock file.
+yelk_display_owner() {
+  local owner=""
+  read -r owner <"/tmp/.X$1-lock" 2>/dev/null
+  echo "$owner"
+}
+
 # An Xvfb of <width>x<height> on the first display number free; it is up
-# once the server answers xwininfo. Fails when none of DISPLAYS starts one.
+# once the server answers xwininfo and the display's lock names it (so that
+# another test's server, started on the same number a moment earlier, is
+# never taken for ours). Fails when none of DISPLAYS starts one.
 yelk_start_xvfb() {
   local size=$1 number
   for number in "${DISPLAYS[@]}"; do
+    [ -e "/tmp/.X$number-lock" ] && continue
     Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp -noreset >"$WORK/xvfb_$number.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 50); do
       if ! kill -0 "$XVFB_PID" 2>/dev/null; then
         break
       fi
-      if xwininfo -display ":$number" -root >/dev/null 2>&1; then
+      if [ "$(yelk_display_owner "$number")" = "$XVFB_PID" ] &&
+         xwininfo -display ":$number" -root >/dev/null 2>&1; then
         DISPLAY_NUMBER=$number
         return 0
       fi

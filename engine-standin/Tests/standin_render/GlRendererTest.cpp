@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <fcntl.h>
@@ -45,7 +46,8 @@ namespace
 			{
 				const std::string Display = ":" + std::to_string(Number);
 				const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Number);
-				if (std::filesystem::exists(Socket))
+				const std::string Lock = "/tmp/.X" + std::to_string(Number) + "-lock";
+				if (std::filesystem::exists(Socket) || std::filesystem::exists(Lock))
 				{
 					continue;
 				}
@@ -66,8 +68,10 @@ namespace
 					OutWhy = "no process for Xvfb";
 					return false;
 				}
-				// Up once its socket is there; a server that ends could not
-				// have the display (or there is no Xvfb).
+				// Up once its socket is there and the display's lock names it
+				// (another test's server may have taken the number a moment
+				// earlier); a server that ends could not have the display (or
+				// there is no Xvfb).
 				for (int32 Try = 0; Try < 200; ++Try)
 				{
 					int Status = 0;
@@ -80,7 +84,7 @@ namespace
 						}
 						break;
 					}
-					if (std::filesystem::exists(Socket))
+					if (std::filesystem::exists(Socket) && LockOwner(Lock) == Child)
 					{
 						Pid = Child;
 						setenv("DISPLAY", Display.c_str(), 1);
@@ -107,6 +111,15 @@ namespace
 		}
 
 	private:
+		// The process an X server's lock file names, 0 when it names none.
+		static pid_t LockOwner(const std::string& Lock)
+		{
+			std::ifstream File(Lock);
+			long Owner = 0;
+			File >> Owner;
+			return File ? static_cast<pid_t>(Owner) : 0;
+		}
+
 		pid_t Pid = 0;
 	};
 
