@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_collider(piece);
     check(piece.solids.size() <= collision.get("solids").size());
-    check(refused || piece.curved.size() == collision.get("curved").size());
+    // One curved surface per element of the "curved" array; a "curved" that is
+    // no array holds none.
+    check(refused || piece.curved.size() == collision.get("curved").elements.size());
 
     // The terrain, its cells and the contact query over them.
     World& world = fuzz_world();
