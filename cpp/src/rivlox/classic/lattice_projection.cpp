@@ -1,0 +1,135 @@
+// The lattice point of a plane as the exact surfaces store it: the nearest
+// search, then the wider search's two passes; a level plane's own short form.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "classic/exact_element.hpp"
+#include "classic/lattice_ranking.hpp"
+#include "rivlox/det_math.hpp"
+
+namespace rivlox {
+
+using namespace lattice;
+
+namespace {
+
+// A level plane, normal (0, N, 0) with |N| > 1 (the height stays the major
+// axis), whose zero x component the caller has made 1: both scans then
+// reduce to one line of candidates. In the nearest search the z candidates
+// solve the same height bit for bit (their term is a signed zero times the
+// zero z component, or NaN for all of them) and lose on the index penalty,
+// so only the middle column can take the point; in the wider search, x
+// solved, the z candidates score alike and only the first of each row can.
+// What remains are the scans' own formulas, in the scans' order, on 13 and
+// 5 candidates.
+//
+// Along the nearest search's line the solved height times N steps by -1, so
+// its distance from the multiples of m = |N| falls towards the one place
+// where it meets one and rises beyond it (m >= 13: the line is shorter than
+// the period), and the index penalty's steps (1e-6) stay below the score's
+// step 1/L: inside the ranked bounds only the line's ends and the two
+// candidates about that place can score least, and only theirs are scored.
+void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    constexpr int kLine = 13;
+    const double L = norm_of(n);
+    const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
+    // The nearest search: x stepped, the height solved.
+    const double rb = js_round(p[0]), rc = js_round(p[2]), xc = 0 + rc;
+    const auto height = [&](double xb) { return p[1] - ((xb - p[0]) * n[0] + (xc - p[2]) * n[2]) / n[1]; };
+    int at[4], count = kLine;
+    const std::int64_t m = std::abs(std::int64_t(n[1]));
+    const bool ranked = m >= kLine && fast_inputs(p, n, 1);
+    if (ranked) {
+        // The line's first candidate, the two about the place where the
+        // height meets the lattice (when it lies on the line) and the last,
+        // in line order.
+        const double meet = offset_in(height(-6 + rb) * double(n[1]), m);
+        count = 0;
+        at[count++] = 0;
+        if (meet < double(kLine)) {
+            const int below = int(meet);
+            if (below > 0 && below < kLine - 1) at[count++] = below;
+            if (below + 1 < kLine - 1) at[count++] = below + 1;
+        }
+        at[count++] = kLine - 1;
+    }
+    out[0] = out[1] = out[2] = 0;
+    double best = INFINITY;
+    for (int q = 0; q < count; ++q) {
+        const int i = (ranked ? at[q] : q) - 6;
+        const double xb = i + rb;
+        const double t = height(xb);
+        const double rt = js_round(t);
+        const double score = (std::fabs(t - rt) * abs_of(n[1])) / L + double(std::abs(i)) * 1e-6;
+        if (score < best) {
+            best = score;
+            out[1] = js_to_int32(rt);
+            out[0] = js_to_int32(xb);
+            out[2] = js_to_int32(xc);
+        }
+    }
+    double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
+    // The wider search: the height stepped, x solved from the plane. A
+    // solved x more than 8000.5 from p (rounding moves it by at most one
+    // half) is out of reach before it is rounded.
+    const double ra = js_round(p[1]), xv = -40 + rc;
+    for (int i = -2; i <= 2; ++i) {
+        const double xa = i + ra;
+        const double solved = ((d - n[1] * xa) - n[2] * xv) / n[0];
+        if (std::fabs(solved - p[0]) > 8001) continue;
+        const double xu = js_round(solved);
+        if (!(std::fabs(xu - p[0]) <= 8000)) continue;
+        const double e2 = std::fabs(((d - n[1] * xa) - n[0] * xu) - n[2] * xv) / L;
+        if (e2 < e) {
+            e = e2;
+            out[1] = js_to_int32(xa);
+            out[0] = js_to_int32(xu);
+            out[2] = js_to_int32(xv);
+        }
+    }
+}
+
+}  // namespace
+
+bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger) {
+    // Every plane of a flat road: one line of candidates, its x made 1.
+    if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
+        n[0] = 1;
+        major = 1, smaller = 0, larger = 2;
+        return true;
+    }
+    int b, c;
+    plane_axes(n, major, b, c);
+    smaller = abs_of(n[b]) <= abs_of(n[c]) ? b : c;
+    larger = smaller == b ? c : b;
+    // A zero smaller minor component becomes 1, in the caller's normal too.
+    if (n[smaller] == 0) n[smaller] = 1;
+    return false;
+}
+
+void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
+    int a, s, t;
+    if (lattice_plane_normal(n, a, s, t)) {
+        level_plane_point(p, n, out);
+        return;
+    }
+    const double L = norm_of(n);
+    const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
+    nearest_lattice_point_on_plane(p, n, out);
+    double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
+    const bool fast = fast_inputs(p, n, a);
+    const double ra = js_round(p[a]);
+    const int passes[2][2] = {{s, t}, {t, s}};
+    for (const auto& pass : passes) {
+        const int u = pass[0], v = pass[1];
+        if (n[u] == 0) continue;
+        const WiderPass w{p, n, a, u, v, d, L, ra, js_round(p[v])};
+        if (fast)
+            wider_ranked(w, out, e);
+        else
+            wider_scan(w, out, e);
+    }
+}
+
+}  // namespace rivlox

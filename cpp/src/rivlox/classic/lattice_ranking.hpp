@@ -1,0 +1,182 @@
+#pragma once
+// The ranked lattice searches: what the nearest and the wider search share.
+//
+// Both searches score every candidate of a fixed window and keep the first
+// of the smallest scores. A candidate's score is, up to rounding, the
+// distance of a linear form of the candidate's indices from a multiple of an
+// integer m: with F the offset of the window's first candidate from that
+// lattice (a real in [0, m)) and k the form's integer value, the score is
+// dist(F - k, mZ) / L. So the window is first ranked by that value in
+// integer residue steps, without a division or a rounding per candidate (a
+// line whose residue steps by +-1 in closed form), and only the candidates
+// within kRankMargin of the best are scored by the exact formula, in window
+// order, which keeps the result and the order among equal scores bit for
+// bit. Inside the bounds below rounding moves a score by less than 2e-10
+// from its ranked value, some fifty times less than the margin; inputs
+// outside them (huge or non-finite coordinates, huge normals, a zero major
+// component) take the full scan.
+
+#include <cmath>
+#include <cstdint>
+
+#include "rivlox/det_math.hpp"
+
+namespace rivlox::lattice {
+
+inline double abs_of(std::int32_t v) { return std::fabs(double(v)); }
+
+// The major axis of a normal (largest component), and its two minor axes.
+inline void plane_axes(const std::int32_t n[3], int& a, int& b, int& c) {
+    if (abs_of(n[0]) >= abs_of(n[1]) && abs_of(n[0]) >= abs_of(n[2])) {
+        a = 0;
+    } else {
+        a = abs_of(n[1]) < abs_of(n[2]) ? 2 : 1;
+    }
+    b = a == 0 ? 1 : 0;
+    c = a == 2 ? 1 : 2;
+}
+
+inline double norm_of(const std::int32_t n[3]) {
+    return std::sqrt(((double(n[0]) * n[0] + 0) + double(n[1]) * n[1]) + double(n[2]) * n[2]);
+}
+
+constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
+constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
+constexpr double kRankMargin = 1e-8;
+// Rows this long or longer rank only their residue classes next to F; the
+// nearest search's index penalty (at most 12e-6 over its window) must stay
+// below the ranked step 1/L for that.
+constexpr int kSortedFrom = 9;
+constexpr double kSortedPenaltyBound = 2e-5;
+// Along the wider search's solved axis a candidate farther than 8000 from p
+// does not count; ranked values within this band of the limit are decided by
+// the exact formula.
+constexpr double kReachBand = 2;
+
+inline bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(p[k]) <= kFastCoordinate)) return false;
+        if (n[k] > kFastNormal || n[k] < -kFastNormal) return false;
+    }
+    return n[a] != 0;
+}
+
+// std::floor, bit for bit, through the truncating conversion below 2^52:
+// SSE2 has no rounding instruction, and the library call costs more than
+// the arithmetic around it. Zeros keep their sign; NaN, the infinities and
+// the integral magnitudes beyond 2^52 go to the library.
+inline double floor_of(double x) {
+    if (x == 0 || !(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
+    const double toward_zero = double(std::int64_t(x));
+    return toward_zero > x ? toward_zero - 1 : toward_zero;
+}
+
+// x mod m in [0, m) for an integer x and m > 0.
+inline std::int64_t residue(std::int64_t x, std::int64_t m) {
+    const std::int64_t r = x % m;
+    return r < 0 ? r + m : r;
+}
+
+// r + step modulo m, both in [0, m).
+inline std::int64_t step_residue(std::int64_t r, std::int64_t step, std::int64_t m) {
+    r += step;
+    return r >= m ? r - m : r;
+}
+
+// r0 + sigma k modulo m, for r0 in [0, m), sigma = +-1 and k in [0, m).
+inline std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
+    const std::int64_t r = sigma > 0 ? r0 + k : r0 - k;
+    return r >= m ? r - m : (r < 0 ? r + m : r);
+}
+
+// F taken into [0, m). Within one period of it the floor is 0 or -1 and
+// the general form comes to x itself or x + m (its own rounding checks
+// included), without a division.
+inline double offset_in(double x, std::int64_t m) {
+    const double md = double(m);
+    if (x >= 0 && x < md) return x;
+    if (x < 0 && x > -md) {
+        const double f = x + md;
+        return f >= md ? f - md : f;
+    }
+    double f = x - md * floor_of(x / md);
+    if (f < 0) f += md;
+    if (f >= md) f -= md;
+    return f;
+}
+
+// Distance of F - r from the multiples of m, for F in [0, m) and r in [0, m).
+inline double lattice_distance(double F, std::int64_t r, std::int64_t m) {
+    const double d = std::fabs(F - double(r));
+    const double e = double(m) - d;
+    return d < e ? d : e;
+}
+
+// x / n for an integer n: a division by 1 or -1 is exact, so it is the
+// same number as x itself or its negation.
+inline double divided(double x, std::int32_t n) {
+    if (n == 1) return x;
+    if (n == -1) return -x;
+    return x / n;
+}
+
+// A candidate of a ranked window: its place in window order and its ranked value.
+struct Ranked {
+    int k;
+    double rank;
+};
+
+// Steps of +-1 in residue let a line of the window be ranked in closed form:
+// +1 or -1 when `step` is that modulo m, else 0.
+inline int unit_step(std::int64_t step, std::int64_t m) {
+    const std::int64_t r = residue(step, m);
+    if (r == 1) return 1;
+    if (r == m - 1) return -1;
+    return 0;
+}
+
+// Along a line of K candidates whose residues run r0, r0 + sigma, ...
+// (modulo m, sigma = +-1, K <= m), the distance of F from the residue falls
+// towards the one place where the residue meets F and rises beyond it, so
+// the line's least ranked values lie at its two ends or at the two
+// positions about that place; any other position ranks at least the ranked
+// step (1/L, far above the rank margin) above one of them. Their positions
+// go to `out`; the count is returned.
+inline int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int out[4]) {
+    int count = 0;
+    const auto add = [&](int k) {
+        if (k < 0 || k >= K) return;
+        for (int q = 0; q < count; ++q)
+            if (out[q] == k) return;
+        out[count++] = k;
+    };
+    add(0);
+    add(K - 1);
+    const double meet = offset_in(sigma > 0 ? F - double(r0) : double(r0) - F, m);
+    if (meet < double(K)) {
+        const int below = int(meet);
+        add(below);
+        add(below + 1);
+    }
+    return count;
+}
+
+// The candidates of a ranked search kept for the exact formula, in window
+// order: those ranked within kRankMargin of the least.
+int in_window_order(Ranked* list, int count, double least);
+
+// One pass of the wider search: the axis u solved from the plane, v and the
+// major axis a stepped; (out, e) as the scan of the pass leaves them.
+struct WiderPass {
+    const double* p;
+    const std::int32_t* n;
+    int a, u, v;
+    double d, L, ra, rv;
+};
+
+// The wider search's pass over its whole window, and the same ranked first
+// (for inputs inside the ranked bounds only).
+void wider_scan(const WiderPass& w, std::int32_t out[3], double& e);
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e);
+
+}  // namespace rivlox::lattice
