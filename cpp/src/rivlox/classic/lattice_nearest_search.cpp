@@ -5,7 +5,7 @@
 
 #include "classic/exact_element.hpp"
 #include "classic/lattice_ranking.hpp"
-#include "classic/lattice_sorted_columns.hpp"
+#include "classic/lattice_window_classes.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -48,12 +48,26 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     constexpr int kSide = 13;
     const double L = norm_of(n);
     const double rb = js_round(p[b]), rc = js_round(p[c]);
-    // The major coordinate solved from the plane, and its score: the scan's own formula.
-    const auto solve = [&](int i, int j, double& xb, double& xc, double& rt) {
-        xb = i + rb, xc = j + rc;
-        const double t = p[a] - ((xb - p[b]) * n[b] + (xc - p[c]) * n[c]) / n[a];
-        rt = js_round(t);
-        return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
+    const double na = n[a], nb = n[b], nc = n[c], absNa = abs_of(n[a]);
+    // The scan's own formula for candidate (i, j) of the window (0..12), in
+    // window order; the first of the least scores is kept.
+    struct Best {
+        double score = INFINITY, rt = 0;
+        int i = 0, j = 0;
+    } best;
+    const auto score = [&](int i, int j) {
+        const double xb = (i - 6) + rb, xc = (j - 6) + rc;
+        const double t = p[a] - ((xb - p[b]) * nb + (xc - p[c]) * nc) / na;
+        const double rt = js_round(t);
+        const double s = (std::fabs(t - rt) * absNa) / L + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
+        if (s < best.score) best = Best{s, rt, i, j};
+    };
+    const auto result = [&] {
+        out[0] = out[1] = out[2] = 0;
+        if (!(best.score < INFINITY)) return;
+        out[a] = js_to_int32(best.rt);
+        out[b] = js_to_int32((best.i - 6) + rb);
+        out[c] = js_to_int32((best.j - 6) + rc);
     };
     // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
     // value is its distance from the multiples of m = |n[a]| (F the offset of
@@ -66,6 +80,9 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     const double F = offset_in(t0 * double(n[a]), m), invL = 1 / L;
     const int iLo = n[b] == 0 ? 6 : 0, iHi = n[b] == 0 ? 6 : kSide - 1;
     const int jLo = n[c] == 0 ? 6 : 0, jHi = n[c] == 0 ? 6 : kSide - 1;
+    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
+    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
+    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
     Ranked list[kSide * kSide];
     int count = 0;
     double least = INFINITY;
@@ -74,29 +91,28 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         list[count++] = Ranked{i * kSide + j, v};
         if (v < least) least = v;
     };
-    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
-    const int sigmaJ = columns > 1 && columns <= m ? unit_step(n[c], m) : 0;
-    const int sigmaI = rows > 1 && rows <= m ? unit_step(n[b], m) : 0;
-    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
-    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
-    int at[4];
-    if (sigmaJ != 0) {
-        std::int64_t r0 = corner;
-        for (int i = iLo; i <= iHi; ++i, r0 = step_residue(r0, stepI, m)) {
-            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q)
-                rank(i, jLo + at[q], line_residue(r0, sigmaJ, at[q], m));
+    if (invL > kSortedPenaltyBound && m <= WindowClasses::kMaxModulus) {
+        // Only the classes nearest F below and above hold candidates within
+        // the rank margin of the least (the penalty stays below the step
+        // 1/L); every other scores above the least's exact score. A few
+        // members are scored as they come, in window order; many (small
+        // moduli) are ranked first.
+        constexpr int kScoredAsFound = 6;
+        const std::int64_t f = std::int64_t(F);
+        const WindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
+        struct Member {
+            int i, j;
+            std::int64_t r;
+        };
+        Member members[kSide * kSide];
+        int found = 0;
+        classes.for_each_member(f, m, [&](int i, int j, std::int64_t r) { members[found++] = {iLo + i, jLo + j, r}; });
+        if (found <= kScoredAsFound) {
+            for (int q = 0; q < found; ++q) score(members[q].i, members[q].j);
+            result();
+            return;
         }
-    } else if (sigmaI != 0) {
-        std::int64_t r0 = corner;
-        for (int j = jLo; j <= jHi; ++j, r0 = step_residue(r0, stepJ, m)) {
-            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
-                rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
-        }
-    } else if (columns >= kSortedFrom && stepJ != 0 && invL > kSortedPenaltyBound) {
-        const SortedColumns& sorted = sorted_columns(stepJ, m, columns);
-        std::int64_t rowStart = corner;
-        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m))
-            sorted.nearest_classes(F, rowStart, 0, columns - 1, [&](int q, std::int64_t r) { rank(i, jLo + q, r); });
+        for (int q = 0; q < found; ++q) rank(members[q].i, members[q].j, members[q].r);
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
@@ -105,17 +121,8 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         }
     }
     const int kept = in_window_order(list, count, least);
-    out[0] = out[1] = out[2] = 0;
-    double best = INFINITY, xb, xc, rt;
-    for (int q = 0; q < kept; ++q) {
-        const double score = solve(list[q].k / kSide - 6, list[q].k % kSide - 6, xb, xc, rt);
-        if (score < best) {
-            best = score;
-            out[a] = js_to_int32(rt);
-            out[b] = js_to_int32(xb);
-            out[c] = js_to_int32(xc);
-        }
-    }
+    for (int q = 0; q < kept; ++q) score(list[q].k / kSide, list[q].k % kSide);
+    result();
 }
 
 }  // namespace rivlox
