@@ -192,5 +192,28 @@ TEST(LatticeSearch, LevelPlanesGiveTheScansPoints) {
     }
 }
 
+// The level roads' own case, a point at height zero (either sign), is
+// decided without scoring where N lies beyond the wider search's reach; the
+// heights about that reach, at and beyond the ranked bounds, and coordinates
+// at those bounds, half way between lattice points or not finite must still
+// give the scans' points.
+TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
+    Draw draw(0x2E80);
+    const std::int32_t heights[] = {8192, -8192, 8001,    -8001,      8002,          -8002,
+                                    8003, 14,    1 << 15, -(1 << 15), (1 << 15) + 1, 2147483647};
+    const double specials[] = {65536, -65536, 65536.5, -65536.5, 0.5, -0.5, -0.0, 8000.5, std::nan(""), -INFINITY};
+    for (const std::int32_t height : heights) {
+        for (int k = 0; k < 2000; ++k) {
+            LatticeInput in{{0, k % 2 == 0 ? 0.0 : -0.0, 0}, {0, height, 0}};
+            const double range = k % 3 == 0 ? 60000 : 1500;
+            in.p[0] = draw.coordinate(range);
+            in.p[2] = draw.coordinate(range);
+            if (k % 10 == 0) in.p[draw.integer(0, 1) * 2] = specials[draw.integer(0, 9)];
+            expect_same_search(in);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rivlox
