@@ -6,6 +6,7 @@
 // inputs outside the ranked search's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -152,6 +153,30 @@ TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints
         in.n[large] = draw.integer(1500, 7900) * (draw.integer(0, 1) == 0 ? 1 : -1);
         expect_same_search(in);
         if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// The nearest search takes its residue classes from 16-bit lanes up to a
+// major component of 2^15 and ranks its classes' members where they are
+// many (small majors); beyond a norm of 50000 it ranks every candidate.
+// Majors about those sizes and the window's 13 and 169 candidates, with
+// minor components of any size up to the major.
+TEST(LatticeSearch, MajorComponentsAtTheSearchesBoundsGiveTheScansPoints) {
+    Draw draw(0xB0B5);
+    const std::int32_t majors[] = {1, 2, 12, 13, 14, 168, 169, 170, 4096, 16384, 16385, 32767, 32768};
+    for (const std::int32_t major : majors) {
+        for (int k = 0; k < 1500; ++k) {
+            LatticeInput in{};
+            for (double& x : in.p) x = draw.coordinate(k % 2 == 0 ? 60000 : 1500);
+            const int a = draw.integer(0, 2);
+            for (int q = 0; q < 3; ++q) {
+                // Minors up to the major, small ones and zeros among them.
+                const std::int32_t reach = k % 4 == 0 ? std::min<std::int32_t>(major, 40) : major;
+                in.n[q] = q == a ? (draw.integer(0, 1) == 0 ? major : -major) : draw.integer(-reach, reach);
+            }
+            expect_same_search(in);
+            if (testing::Test::HasFatalFailure()) return;
+        }
     }
 }
 

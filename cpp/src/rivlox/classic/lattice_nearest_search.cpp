@@ -106,7 +106,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         };
         Member members[kSide * kSide];
         int found = 0;
-        classes.for_each_member(f, m, [&](int i, int j, std::int64_t r) { members[found++] = {iLo + i, jLo + j, r}; });
+        classes.for_each_member(f, [&](int i, int j, std::int64_t r) { members[found++] = {iLo + i, jLo + j, r}; });
         if (found <= kScoredAsFound) {
             for (int q = 0; q < found; ++q) score(members[q].i, members[q].j);
             result();

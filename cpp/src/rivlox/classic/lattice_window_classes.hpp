@@ -12,10 +12,13 @@
 // 1/L above one of them: with the index penalty below that step, no other
 // class can come within the rank margin of the least.
 //
-// A row's keys are (g - own[j]) mod m for g = (f - r0 - i stepI) mod m and
-// own[j] = j stepJ mod m, both in [0, m): for m <= 2^15 the difference and
-// its correction fit 16-bit lanes, eight candidates to an operation. Plain
-// integer arithmetic, so every target gives the same keys.
+// The key of row i and column j is (g[i] - own[j]) mod m for
+// g[i] = (f - r0 - i stepI) mod m and own[j] = j stepJ mod m, both in [0, m):
+// for m <= 2^15 the difference and its correction fit 16-bit lanes. The rows
+// are the lanes, sixteen of them (the last three repeat the first row), and
+// the columns are stepped: each row's least and greatest key come out in its
+// own lane, and the rows holding a member are those where they are the
+// window's. Plain integer arithmetic, so every target gives the same keys.
 
 #include <bit>
 #include <cstdint>
@@ -25,26 +28,22 @@ namespace rivlox::lattice {
 
 struct WindowClasses {
     static constexpr int kSide = 13;
-    static constexpr int kLanes = 16;  // a row of the window, padded to two vectors
+    static constexpr int kLanes = 16;
     static constexpr std::int64_t kMaxModulus = 1 << 15;
     using Lanes = std::int16_t __attribute__((vector_size(16)));
-    // The lanes two shifts of the wider lanes right gather into: the first
-    // and the fifth lane on a little-endian target, the fourth and the last else.
-    static constexpr int kGathered = std::endian::native == std::endian::little ? 0 : 3;
+    using Unsigned = std::uint16_t __attribute__((vector_size(16)));
 
-    // key[row][j]: (f - r) mod m of the candidate in column j of the row;
-    // each row's least and greatest key per lane of its two halves (and a
-    // row after the last that matches no key, for rows taken in pairs).
-    alignas(16) std::int16_t key[kSide][kLanes];
-    alignas(16) std::int16_t rowLeast[kSide + 1][8], rowGreatest[kSide + 1][8];
+    // Per row (lane) its g and its least and greatest key; per column its own residue.
+    alignas(16) std::int16_t g[kLanes], rowLeast[kLanes], rowGreatest[kLanes], own[kLanes];
     int rows = 0, columns = 0;
     int least = 0, greatest = 0;
+    std::int64_t m = 1;
 
-    // The keys of `rows` rows of `columns` candidates (both 1..13), the first
-    // starting at residue r0, for f and the steps in [0, m), 1 <= m <= 2^15;
-    // the least and the greatest key of the window with them.
-    WindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ, std::int64_t m, int rowCount,
-                  int columnCount);
+    // The keys of `rowCount` rows of `columnCount` candidates (both 1..13),
+    // the first starting at residue r0, for f and the steps in [0, m),
+    // 1 <= m <= 2^15.
+    WindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ, std::int64_t modulus,
+                  int rowCount, int columnCount);
 
     static Lanes load(const std::int16_t* at) {
         Lanes v;
@@ -52,46 +51,39 @@ struct WindowClasses {
         return v;
     }
     static Lanes splat(std::int16_t x) { return Lanes{x, x, x, x, x, x, x, x}; }
-    static bool any(Lanes v) {
-        std::uint64_t words[2];
-        std::memcpy(words, &v, sizeof words);
-        return (words[0] | words[1]) != 0;
-    }
 
-    // The columns of row i holding a member, one bit each.
-    unsigned member_columns(int i, Lanes low, Lanes high) const {
-        using Pairs = std::uint32_t __attribute__((vector_size(16)));
-        using Quads = std::uint64_t __attribute__((vector_size(16)));
-        const Lanes first = load(key[i]), second = load(key[i] + 8);
-        const Lanes lowBits = {1, 2, 4, 8, 16, 32, 64, 128};
-        const Lanes highBits = {256, 512, 1024, 2048, 4096, 8192, 16384, -32768};
-        Lanes bits = (((first == low) | (first == high)) & lowBits) | (((second == low) | (second == high)) & highBits);
-        // The lanes' bits are disjoint: two shifts gather them.
-        bits |= Lanes(Pairs(bits) >> 16);
-        bits |= Lanes(Quads(bits) >> 32);
-        std::int16_t lanes[8];
-        std::memcpy(lanes, &bits, sizeof lanes);
-        return (unsigned(std::uint16_t(lanes[kGathered])) | unsigned(std::uint16_t(lanes[kGathered + 4]))) &
-               ((1u << columns) - 1);
-    }
+    // {0, step, 2 step, ...} modulo m in lanes 0..15, zero from lane `count` on.
+    void progression(std::int64_t step, int count, Unsigned out[2]) const;
+
+    // The lanes of a pair of comparison results (lanes 0..7, then 8..15) as
+    // one bit each, lane k at bit k.
+    static unsigned lane_bits(Lanes first, Lanes second);
 
     // Calls take(row, column, residue) for every candidate of the two
     // classes, in window order.
     template <typename Take>
-    void for_each_member(std::int64_t f, std::int64_t m, const Take& take) const {
+    void for_each_member(std::int64_t f, const Take& take) const {
         const Lanes low = splat(std::int16_t(least)), high = splat(std::int16_t(greatest));
-        // A row holds a member only where its own least or greatest is the window's.
-        for (int i = 0; i < rows; i += 2) {
-            const Lanes seen[2] = {(load(rowLeast[i]) == low) | (load(rowGreatest[i]) == high),
-                                   (load(rowLeast[i + 1]) == low) | (load(rowGreatest[i + 1]) == high)};
-            if (!any(seen[0] | seen[1])) continue;
-            for (int row = i; row < i + 2 && row < rows; ++row) {
-                if (!any(seen[row - i])) continue;
-                for (unsigned bits = member_columns(row, low, high); bits != 0; bits &= bits - 1) {
-                    const int j = std::countr_zero(bits);
-                    const std::int64_t r = f - std::int64_t(key[row][j]);
-                    take(row, j, r < 0 ? r + m : r);
-                }
+        const unsigned hitRows = lane_bits((load(rowLeast) == low) | (load(rowGreatest) == high),
+                                           (load(rowLeast + 8) == low) | (load(rowGreatest + 8) == high)) &
+                                 ((1u << rows) - 1);
+        const Lanes ownFirst = load(own), ownSecond = load(own + 8);
+        for (unsigned bitsI = hitRows; bitsI != 0; bitsI &= bitsI - 1) {
+            const int i = std::countr_zero(bitsI);
+            // The columns whose key is the least or the greatest: own[j] = g[i] - key mod m.
+            const auto own_for = [&](int key) {
+                const int t = g[i] - key;
+                return std::int16_t(t < 0 ? t + m : t);
+            };
+            const Lanes lo = splat(own_for(least)), hi = splat(own_for(greatest));
+            const unsigned hitColumns =
+                lane_bits((ownFirst == lo) | (ownFirst == hi), (ownSecond == lo) | (ownSecond == hi)) &
+                ((1u << columns) - 1);
+            for (unsigned bitsJ = hitColumns; bitsJ != 0; bitsJ &= bitsJ - 1) {
+                const int j = std::countr_zero(bitsJ);
+                const int key = own[j] == lo[0] ? least : greatest;
+                const std::int64_t r = f - key;
+                take(i, j, r < 0 ? r + m : r);
             }
         }
     }
