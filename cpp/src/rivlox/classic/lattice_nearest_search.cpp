@@ -49,25 +49,10 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     const double L = norm_of(n);
     const double rb = js_round(p[b]), rc = js_round(p[c]);
     const double na = n[a], nb = n[b], nc = n[c], absNa = abs_of(n[a]);
-    // The scan's own formula for candidate (i, j) of the window (0..12), in
-    // window order; the first of the least scores is kept.
-    struct Best {
-        double score = INFINITY, rt = 0;
-        int i = 0, j = 0;
-    } best;
-    const auto score = [&](int i, int j) {
-        const double xb = (i - 6) + rb, xc = (j - 6) + rc;
-        const double t = p[a] - ((xb - p[b]) * nb + (xc - p[c]) * nc) / na;
-        const double rt = js_round(t);
-        const double s = (std::fabs(t - rt) * absNa) / L + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
-        if (s < best.score) best = Best{s, rt, i, j};
-    };
-    const auto result = [&] {
-        out[0] = out[1] = out[2] = 0;
-        if (!(best.score < INFINITY)) return;
-        out[a] = js_to_int32(best.rt);
-        out[b] = js_to_int32((best.i - 6) + rb);
-        out[c] = js_to_int32((best.j - 6) + rc);
+    // The major coordinate solved at candidate (i, j) of the window (0..12).
+    const auto solve = [&](int i, int j, double& xb, double& xc) {
+        xb = (i - 6) + rb, xc = (j - 6) + rc;
+        return p[a] - ((xb - p[b]) * nb + (xc - p[c]) * nc) / na;
     };
     // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
     // value is its distance from the multiples of m = |n[a]| (F the offset of
@@ -83,6 +68,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
     const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
     const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
+    // The ranked candidates, in window order.
     Ranked list[kSide * kSide];
     int count = 0;
     double least = INFINITY;
@@ -93,26 +79,10 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     };
     if (invL > kSortedPenaltyBound && m <= WindowClasses::kMaxModulus) {
         // Only the classes nearest F below and above hold candidates within
-        // the rank margin of the least (the penalty stays below the step
-        // 1/L); every other scores above the least's exact score. A few
-        // members are scored as they come, in window order; many (small
-        // moduli) are ranked first.
-        constexpr int kScoredAsFound = 6;
+        // the rank margin of the least: the penalty stays below the step 1/L.
         const std::int64_t f = std::int64_t(F);
         const WindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
-        struct Member {
-            int i, j;
-            std::int64_t r;
-        };
-        Member members[kSide * kSide];
-        int found = 0;
-        classes.for_each_member(f, [&](int i, int j, std::int64_t r) { members[found++] = {iLo + i, jLo + j, r}; });
-        if (found <= kScoredAsFound) {
-            for (int q = 0; q < found; ++q) score(members[q].i, members[q].j);
-            result();
-            return;
-        }
-        for (int q = 0; q < found; ++q) rank(members[q].i, members[q].j, members[q].r);
+        classes.for_each_member(f, [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
@@ -120,9 +90,34 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
             for (int j = jLo; j <= jHi; ++j, r = step_residue(r, stepJ, m)) rank(i, j, r);
         }
     }
-    const int kept = in_window_order(list, count, least);
-    for (int q = 0; q < kept; ++q) score(list[q].k / kSide, list[q].k % kSide);
-    result();
+    int kept = 0;
+    for (int q = 0; q < count; ++q)
+        if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
+    // The scan's own formula on the kept candidates, in window order; the
+    // first of the least scores takes the point. A single one takes it
+    // whatever its (finite) score.
+    double xb, xc;
+    if (kept == 1) {
+        const double t = solve(list[0].k / kSide, list[0].k % kSide, xb, xc);
+        out[a] = js_to_int32(js_round(t));
+        out[b] = js_to_int32(xb);
+        out[c] = js_to_int32(xc);
+        return;
+    }
+    out[0] = out[1] = out[2] = 0;
+    double best = INFINITY;
+    for (int q = 0; q < kept; ++q) {
+        const int i = list[q].k / kSide, j = list[q].k % kSide;
+        const double t = solve(i, j, xb, xc);
+        const double rt = js_round(t);
+        const double score = (std::fabs(t - rt) * absNa) / L + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
+        if (score < best) {
+            best = score;
+            out[a] = js_to_int32(rt);
+            out[b] = js_to_int32(xb);
+            out[c] = js_to_int32(xc);
+        }
+    }
 }
 
 }  // namespace rivlox

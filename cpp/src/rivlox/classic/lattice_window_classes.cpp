@@ -14,33 +14,16 @@ namespace {
 using Pairs = std::uint32_t __attribute__((vector_size(16)));
 using Quads = std::uint64_t __attribute__((vector_size(16)));
 
-// The lanes two shifts of the wider lanes right gather into: the first and
-// the fifth lane on a little-endian target, the fourth and the last else.
-constexpr int kGathered = std::endian::native == std::endian::little ? 0 : 3;
-
 }  // namespace
-
-unsigned WindowClasses::lane_bits(Lanes first, Lanes second) {
-    const Lanes lowBits = {1, 2, 4, 8, 16, 32, 64, 128};
-    const Lanes highBits = {256, 512, 1024, 2048, 4096, 8192, 16384, -32768};
-    Lanes bits = (first & lowBits) | (second & highBits);
-    // The lanes' bits are disjoint: two shifts gather them.
-    bits |= Lanes(Pairs(bits) >> 16);
-    bits |= Lanes(Quads(bits) >> 32);
-    std::int16_t lanes[8];
-    std::memcpy(lanes, &bits, sizeof lanes);
-    return unsigned(std::uint16_t(lanes[kGathered])) | unsigned(std::uint16_t(lanes[kGathered + 4]));
-}
 
 void WindowClasses::progression(std::int64_t step, int count, Unsigned out[2]) const {
     // Lanes k of {0, s, 2s, ... 15s} modulo m built by doubling: lanes with
-    // bit 0 of k set take s, those with bit 1 add 2s, then 4s, then 8s, each
-    // sum taken back below m.
+    // bit 0 of k set take s, those with bit 1 add 2s, then 4s, then 8s.
     // a + b - m lies in [-m, m - 2], within a signed lane: where it is
     // negative m is added back.
     const Unsigned wrap = Unsigned(splat(std::int16_t(std::uint16_t(m))));
-    const auto add = [&](Unsigned a, Unsigned b) {
-        const Unsigned over = a + b - wrap;
+    const auto add = [&](Unsigned x, Unsigned y) {
+        const Unsigned over = x + y - wrap;
         return over + (Unsigned(Lanes(over) < splat(0)) & wrap);
     };
     const std::int64_t s2 = step_residue(step, step, m), s4 = step_residue(s2, s2, m), s8 = step_residue(s4, s4, m);
@@ -75,18 +58,19 @@ WindowClasses::WindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI
         std::memcpy(own + 8 * h, &ownLanes[h], sizeof ownLanes[h]);
     }
 
-    const Lanes first = load(g), second = load(g + 8);
-    const Lanes zero = splat(0);
+    // Column by column the keys of every row step down by stepJ modulo m,
+    // from column 0's, which are the rows' g.
+    Lanes k0 = load(g), k1 = load(g + 8);
+    const Lanes step = splat(std::int16_t(stepJ)), zero = splat(0);
     // Keys lie in [0, m) and m <= 2^15, so they compare alike as signed lanes.
-    Lanes low0 = splat(0x7fff), low1 = low0, high0 = zero, high1 = zero;
-    for (int j = 0; j < columns; ++j) {
-        const Lanes column = splat(own[j]);
-        // g - own in (-m, m), taken into [0, m): the difference wraps in
-        // unsigned lanes (m itself may not fit a signed one), its sign is
+    Lanes low0 = k0, low1 = k1, high0 = k0, high1 = k1;
+    for (int j = 1; j < columns; ++j) {
+        // key - stepJ in (-m, m), taken into [0, m): the difference wraps
+        // in unsigned lanes (m itself may not fit a signed one), its sign is
         // read from the signed.
-        const Lanes d0 = Lanes(Unsigned(first) - Unsigned(column)), d1 = Lanes(Unsigned(second) - Unsigned(column));
-        const Lanes k0 = Lanes(Unsigned(d0) + (Unsigned(d0 < zero) & wrap));
-        const Lanes k1 = Lanes(Unsigned(d1) + (Unsigned(d1 < zero) & wrap));
+        k0 = Lanes(Unsigned(k0) - Unsigned(step)), k1 = Lanes(Unsigned(k1) - Unsigned(step));
+        k0 = Lanes(Unsigned(k0) + (Unsigned(k0 < zero) & wrap));
+        k1 = Lanes(Unsigned(k1) + (Unsigned(k1 < zero) & wrap));
         low0 = k0 < low0 ? k0 : low0, low1 = k1 < low1 ? k1 : low1;
         high0 = k0 > high0 ? k0 : high0, high1 = k1 > high1 ? k1 : high1;
     }

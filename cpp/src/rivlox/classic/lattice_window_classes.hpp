@@ -32,6 +32,9 @@ struct WindowClasses {
     static constexpr std::int64_t kMaxModulus = 1 << 15;
     using Lanes = std::int16_t __attribute__((vector_size(16)));
     using Unsigned = std::uint16_t __attribute__((vector_size(16)));
+    // The lanes two shifts of the wider lanes right gather into: the first
+    // and the fifth lane on a little-endian target, the fourth and the last else.
+    static constexpr int kGathered = std::endian::native == std::endian::little ? 0 : 3;
 
     // Per row (lane) its g and its least and greatest key; per column its own residue.
     alignas(16) std::int16_t g[kLanes], rowLeast[kLanes], rowGreatest[kLanes], own[kLanes];
@@ -57,7 +60,19 @@ struct WindowClasses {
 
     // The lanes of a pair of comparison results (lanes 0..7, then 8..15) as
     // one bit each, lane k at bit k.
-    static unsigned lane_bits(Lanes first, Lanes second);
+    static unsigned lane_bits(Lanes first, Lanes second) {
+        using Pairs = std::uint32_t __attribute__((vector_size(16)));
+        using Quads = std::uint64_t __attribute__((vector_size(16)));
+        const Lanes lowBits = {1, 2, 4, 8, 16, 32, 64, 128};
+        const Lanes highBits = {256, 512, 1024, 2048, 4096, 8192, 16384, -32768};
+        Lanes bits = (first & lowBits) | (second & highBits);
+        // The lanes' bits are disjoint: two shifts gather them.
+        bits |= Lanes(Pairs(bits) >> 16);
+        bits |= Lanes(Quads(bits) >> 32);
+        std::int16_t lanes[8];
+        std::memcpy(lanes, &bits, sizeof lanes);
+        return unsigned(std::uint16_t(lanes[kGathered])) | unsigned(std::uint16_t(lanes[kGathered + 4]));
+    }
 
     // Calls take(row, column, residue) for every candidate of the two
     // classes, in window order.
