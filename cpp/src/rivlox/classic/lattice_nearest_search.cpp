@@ -80,9 +80,19 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     if (invL > kSortedPenaltyBound && m <= WindowClasses::kMaxModulus) {
         // Only the classes nearest F below and above hold candidates within
         // the rank margin of the least: the penalty stays below the step 1/L.
+        // Where one class lies farther from F on its side than the other on
+        // its own by more than the penalty's span over the window (and the
+        // margin), every member of it ranks above the least: it is left out.
+        // (Were it nearer the other way round the circle, the other class
+        // would lie between, at least a whole step nearer.)
         const std::int64_t f = std::int64_t(F);
         const WindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
-        classes.for_each_member(f, [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
+        const double frac = F - double(f);
+        const double below = double(classes.least) + frac, above = double(m - 1 - classes.greatest) + (1 - frac);
+        constexpr double kPenaltySpan = 12e-6 + 2 * kRankMargin;
+        const double farther = (below - above) * invL;
+        classes.for_each_member(f, !(farther > kPenaltySpan), !(-farther > kPenaltySpan),
+                                [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {

@@ -76,11 +76,12 @@ struct WindowClasses {
         return unsigned(std::uint16_t(lanes[kGathered])) | unsigned(std::uint16_t(lanes[kGathered + 4]));
     }
 
-    // Calls take(row, column, residue) for every candidate of the two
-    // classes, in window order.
+    // Calls take(row, column, residue) for every candidate of the class
+    // below F, of the class above or of both, in window order.
     template <typename Take>
-    void for_each_member(std::int64_t f, const Take& take) const {
-        const Lanes low = splat(std::int16_t(least)), high = splat(std::int16_t(greatest));
+    void for_each_member(std::int64_t f, bool below, bool above, const Take& take) const {
+        // A class left out is looked for as the key -1, which no candidate has.
+        const Lanes low = splat(std::int16_t(below ? least : -1)), high = splat(std::int16_t(above ? greatest : -1));
         const unsigned hitRows = lane_bits((load(rowLeast) == low) | (load(rowGreatest) == high),
                                            (load(rowLeast + 8) == low) | (load(rowGreatest + 8) == high)) &
                                  ((1u << rows) - 1);
@@ -92,7 +93,7 @@ struct WindowClasses {
                 const int t = g[i] - key;
                 return std::int16_t(t < 0 ? t + m : t);
             };
-            const Lanes lo = splat(own_for(least)), hi = splat(own_for(greatest));
+            const Lanes lo = splat(below ? own_for(least) : -1), hi = splat(above ? own_for(greatest) : -1);
             const unsigned hitColumns =
                 lane_bits((ownFirst == lo) | (ownFirst == hi), (ownSecond == lo) | (ownSecond == hi)) &
                 ((1u << columns) - 1);
