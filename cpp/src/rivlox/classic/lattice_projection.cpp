@@ -14,6 +14,14 @@ using namespace lattice;
 
 namespace {
 
+// A level normal (0, N, 0) with |N| > 1 has its zero x component made 1 (the
+// height stays the major axis); true for those.
+bool made_level(std::int32_t n[3]) {
+    if (n[0] != 0 || n[2] != 0 || !(n[1] > 1 || n[1] < -1)) return false;
+    n[0] = 1;
+    return true;
+}
+
 // A level plane, normal (0, N, 0) with |N| > 1 (the height stays the major
 // axis), whose zero x component the caller has made 1: both scans then
 // reduce to one line of candidates. In the nearest search the z candidates
@@ -117,8 +125,7 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
 
 bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger) {
     // Every plane of a flat road: one line of candidates, its x made 1.
-    if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
-        n[0] = 1;
+    if (made_level(n)) {
         major = 1, smaller = 0, larger = 2;
         return true;
     }
@@ -132,11 +139,13 @@ bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larg
 }
 
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
-    int a, s, t;
-    if (lattice_plane_normal(n, a, s, t)) {
+    // The level roads' planes, most of all, without the general normal's axes.
+    if (made_level(n)) {
         level_plane_point(p, n, out);
         return;
     }
+    int a, s, t;
+    lattice_plane_normal(n, a, s, t);
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);
