@@ -54,9 +54,9 @@ bool level_plane_at_zero(const double p[3], const std::int32_t n[3], std::int32_
     const bool steep = (n[1] >= kBeyondReach && n[1] <= kFastNormal) || (n[1] <= -kBeyondReach && n[1] >= -kFastNormal);
     if (!(p[1] == 0) || !steep || !(std::fabs(p[0]) <= kFastCoordinate) || !(std::fabs(p[2]) <= kFastCoordinate))
         return false;
-    out[0] = js_to_int32(0 + js_round(p[0]));
+    out[0] = js_round_to_int32(p[0]);
     out[1] = 0;
-    out[2] = js_to_int32(0 + js_round(p[2]));
+    out[2] = js_round_to_int32(p[2]);
     return true;
 }
 
