@@ -48,8 +48,8 @@ void expect_same_search(const LatticeInput& in) {
     ASSERT_TRUE(n1[0] == n2[0] && n1[1] == n2[1] && n1[2] == n2[2]) << "project's normal, " << describe(in);
 }
 
-std::vector<LatticeInput> recorded_inputs() {
-    std::ifstream file(YELK_SOURCE_DIR "/cpp/tests/classic/lattice_inputs.txt");
+std::vector<LatticeInput> recorded_inputs(const char* name) {
+    std::ifstream file(std::string(YELK_SOURCE_DIR "/cpp/tests/classic/") + name);
     std::vector<LatticeInput> inputs;
     std::string line;
     while (std::getline(file, line)) {
@@ -66,7 +66,15 @@ std::vector<LatticeInput> recorded_inputs() {
 }
 
 TEST(LatticeSearch, RecordedRaceInputsGiveTheScansPoints) {
-    const std::vector<LatticeInput> inputs = recorded_inputs();
+    const std::vector<LatticeInput> inputs = recorded_inputs("lattice_inputs.txt");
+    ASSERT_EQ(inputs.size(), 1200u);
+    for (const LatticeInput& in : inputs) expect_same_search(in);
+}
+
+// The loops and spirals of the stunt track: interpolated contact normals,
+// almost every one of them new.
+TEST(LatticeSearch, RecordedStuntLapInputsGiveTheScansPoints) {
+    const std::vector<LatticeInput> inputs = recorded_inputs("lattice_curved_inputs.txt");
     ASSERT_EQ(inputs.size(), 1200u);
     for (const LatticeInput& in : inputs) expect_same_search(in);
 }
@@ -157,10 +165,10 @@ TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints
 }
 
 // The nearest search takes its residue classes from 16-bit lanes up to a
-// major component of 2^15 and ranks its classes' members where they are
-// many (small majors); beyond a norm of 50000 it ranks every candidate.
-// Majors about those sizes and the window's 13 and 169 candidates, with
-// minor components of any size up to the major.
+// major component of 2^15, and small majors make classes of many members;
+// beyond a norm of 50000 it ranks every candidate. Majors about those sizes
+// and the window's 13 and 169 candidates, with minor components of any size
+// up to the major.
 TEST(LatticeSearch, MajorComponentsAtTheSearchesBoundsGiveTheScansPoints) {
     Draw draw(0xB0B5);
     const std::int32_t majors[] = {1, 2, 12, 13, 14, 168, 169, 170, 4096, 16384, 16385, 32767, 32768};

@@ -46,9 +46,9 @@ bool made_level(std::int32_t n[3]) {
 // and the candidate scores |i + rb - p[0]| / L plus the penalty: the middle
 // one lies within one half of p[0], no other is nearer, and the penalty puts
 // it first. In the wider search d is p[0] itself: its middle row solves
-// x = d, which rounds to the same rb and scores the same e (not
-// less), and its other rows solve x some multiple of N away from p[0], out of
-// reach. So the point is the nearest search's middle candidate, (rb, 0, rc).
+// x = d, which rounds to the same rb and scores the same e (not less), and
+// its other rows solve x some multiple of N away from p[0], out of reach. So
+// the point is the nearest search's middle candidate, (rb, 0, rc).
 bool level_plane_at_zero(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
     constexpr std::int32_t kBeyondReach = 8002;
     const bool steep = (n[1] >= kBeyondReach && n[1] <= kFastNormal) || (n[1] <= -kBeyondReach && n[1] >= -kFastNormal);
