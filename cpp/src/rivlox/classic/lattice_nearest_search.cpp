@@ -109,7 +109,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     double xb, xc;
     if (kept == 1) {
         const double t = solve(list[0].k / kSide, list[0].k % kSide, xb, xc);
-        out[a] = js_to_int32(js_round(t));
+        out[a] = js_round_to_int32(t);
         out[b] = js_to_int32(xb);
         out[c] = js_to_int32(xc);
         return;
