@@ -5,7 +5,7 @@
 
 #include "classic/exact_element.hpp"
 #include "classic/lattice_ranking.hpp"
-#include "classic/lattice_window_classes.hpp"
+#include "classic/lattice_nearest_classes.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -77,7 +77,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         list[count++] = Ranked{i * kSide + j, v};
         if (v < least) least = v;
     };
-    if (invL > kSortedPenaltyBound && m <= WindowClasses::kMaxModulus) {
+    if (invL > kSortedPenaltyBound && m <= NearestWindowClasses::kMaxModulus) {
         // Only the classes nearest F below and above hold candidates within
         // the rank margin of the least: the penalty stays below the step 1/L.
         // Where one class lies farther from F on its side than the other on
@@ -86,7 +86,7 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         // (Were it nearer the other way round the circle, the other class
         // would lie between, at least a whole step nearer.)
         const std::int64_t f = std::int64_t(F);
-        const WindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
+        const NearestWindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
         const double frac = F - double(f);
         const double below = double(classes.least) + frac, above = double(m - 1 - classes.greatest) + (1 - frac);
         constexpr double kPenaltySpan = 12e-6 + 2 * kRankMargin;

@@ -28,7 +28,7 @@
 
 namespace rivlox::lattice {
 
-struct WindowClasses {
+struct NearestWindowClasses {
     static constexpr int kSide = 13;
     static constexpr int kLanes = 16;
     static constexpr std::int64_t kMaxModulus = 1 << 15;
@@ -49,7 +49,7 @@ struct WindowClasses {
     // The keys of `rowCount` rows of `columnCount` candidates (both 1..13),
     // the first starting at residue r0, for f and the steps in [0, m),
     // 1 <= m <= 2^15.
-    WindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ, std::int64_t modulus,
+    NearestWindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ, std::int64_t modulus,
                   int rowCount, int columnCount);
 
     static Lanes load(const std::int16_t* at) {
@@ -107,7 +107,7 @@ struct WindowClasses {
     }
 };
 
-inline void WindowClasses::progression(std::int64_t step, int count, Unsigned out[2]) const {
+inline void NearestWindowClasses::progression(std::int64_t step, int count, Unsigned out[2]) const {
     // Lanes k of {0, s, 2s, ... 15s} modulo m built by doubling: lanes with
     // bit 0 of k set take s, those with bit 1 add 2s, then 4s, then 8s.
     // a + b - m lies in [-m, m - 2], within a signed lane: where it is
@@ -128,7 +128,7 @@ inline void WindowClasses::progression(std::int64_t step, int count, Unsigned ou
     out[1] = w & Unsigned(lane + 8 < splat(std::int16_t(count)));
 }
 
-inline WindowClasses::WindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ,
+inline NearestWindowClasses::NearestWindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ,
                                     std::int64_t modulus, int rowCount, int columnCount)
     : rows(rowCount), columns(columnCount), m(modulus) {
     // The rows' g and the columns' own residues; the padding lanes repeat
