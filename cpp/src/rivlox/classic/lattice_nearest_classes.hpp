@@ -50,7 +50,7 @@ struct NearestWindowClasses {
     // the first starting at residue r0, for f and the steps in [0, m),
     // 1 <= m <= 2^15.
     NearestWindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ, std::int64_t modulus,
-                  int rowCount, int columnCount);
+                         int rowCount, int columnCount);
 
     static Lanes load(const std::int16_t* at) {
         Lanes v;
@@ -128,8 +128,9 @@ inline void NearestWindowClasses::progression(std::int64_t step, int count, Unsi
     out[1] = w & Unsigned(lane + 8 < splat(std::int16_t(count)));
 }
 
-inline NearestWindowClasses::NearestWindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI, std::int64_t stepJ,
-                                    std::int64_t modulus, int rowCount, int columnCount)
+inline NearestWindowClasses::NearestWindowClasses(std::int64_t f, std::int64_t r0, std::int64_t stepI,
+                                                  std::int64_t stepJ, std::int64_t modulus, int rowCount,
+                                                  int columnCount)
     : rows(rowCount), columns(columnCount), m(modulus) {
     // The rows' g and the columns' own residues; the padding lanes repeat
     // the first row (and column 0), which leaves every least and greatest as

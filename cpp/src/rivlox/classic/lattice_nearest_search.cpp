@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "classic/exact_element.hpp"
-#include "classic/lattice_ranking.hpp"
 #include "classic/lattice_nearest_classes.hpp"
+#include "classic/lattice_ranking.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
