@@ -1,11 +1,11 @@
 // The wider lattice search: one minor axis solved from the plane, the major
 // axis and the other minor axis stepped over a 5 x 81 window.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "classic/lattice_ranking.hpp"
-#include "classic/lattice_sorted_columns.hpp"
+#include "classic/lattice_unit_rows.hpp"
+#include "classic/lattice_window_classes.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox::lattice {
@@ -29,97 +29,92 @@ void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
     }
 }
 
-void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
-    constexpr int kRows = 5, kColumns = 81;
-    const double* p = w.p;
-    const std::int32_t* n = w.n;
-    // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
-    // window: its distance from the multiples of m = |n[u]| ranks the
-    // candidates, and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
-    const std::int64_t m = std::abs(std::int64_t(n[w.u]));
-    const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
-    const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
-    const double F = offset_in(r0, m);
-    const double reach0 = r0 / n[w.u] - p[w.u];
-    const double stepA = double(n[w.a]) / n[w.u], stepV = double(n[w.v]) / n[w.u];
-    const double invL = 1 / w.L;
-    // With n[v] = 0 the candidates of a row score alike, bit for bit, and
-    // only the row's first can take the point.
-    const int columns = n[w.v] == 0 ? 1 : kColumns;
-    constexpr double kLimit = 8000 + kReachBand;
+namespace {
 
-    // Per row, the columns within reach: those near the reach limit are
-    // scored whatever their rank; those surely within it form one run of
-    // the row and compete by rank.
-    Ranked sure[kRows * kColumns], near[kRows * kColumns];
-    int sureCount = 0, nearCount = 0;
-    double least = INFINITY;
-    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
-    const int sigma = unit_step(n[w.v], m);
-    const SortedColumns* sorted = nullptr;
-    std::int64_t rowResidue = 0;
-    for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
-        const double base = reach0 - stepA * i;
-        // The columns whose reach can lie within the limit, one wider each side.
-        int j0 = 0, j1 = columns - 1;
-        if (stepV != 0) {
-            const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
-            const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
-            if (!(first <= double(j1) && last >= 0)) continue;
-            if (first > 0) j0 = int(first);
-            if (last < double(j1)) j1 = int(last);
-        }
-        // 0 beyond reach, 1 near the limit, 2 surely within it.
-        const auto kind = [&](int j) {
-            const double reach = std::fabs(base - stepV * j);
-            if (!(reach <= kLimit)) return 0;
-            return reach > 8000 - kReachBand ? 1 : 2;
-        };
-        while (j0 <= j1 && kind(j0) != 2) {
-            if (kind(j0) == 1) near[nearCount++] = Ranked{i * kColumns + j0, 0};
-            ++j0;
-        }
-        while (j1 >= j0 && kind(j1) != 2) {
-            if (kind(j1) == 1) near[nearCount++] = Ranked{i * kColumns + j1, 0};
-            --j1;
-        }
-        if (j0 > j1) continue;
-        const auto rank = [&](int j, std::int64_t r) {
-            const double v = lattice_distance(F, r, m) * invL;
-            sure[sureCount++] = Ranked{i * kColumns + j, v};
-            if (v < least) least = v;
-        };
-        const std::int64_t first = residue(rowResidue + stepJ * j0, m);
-        const int K = j1 - j0 + 1;
-        if (sigma != 0 && K > 1 && K <= m) {
-            int at[4];
-            for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
-                rank(j0 + at[q], line_residue(first, sigma, at[q], m));
-        } else if (K >= kSortedFrom && stepJ != 0) {
-            if (!sorted) sorted = &sorted_columns(stepJ, m, columns);
-            sorted->nearest_classes(F, rowResidue, j0, j1, rank);
-        } else {
-            std::int64_t r = first;
-            for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
-        }
+constexpr int kRows = WindowClasses::kRows, kColumns = WindowClasses::kColumns;
+
+// A candidate of the window, by row and column.
+struct Candidate {
+    int i, j;
+};
+
+// A row's columns within reach: those near the reach limit are scored
+// whatever their rank; those surely within it form one run [j0, j1] of the
+// row (empty when j0 > j1) and compete by rank. The near ones lie about the
+// run: [0, nearLeft) of `near` before it, [nearLeft, nearCount) after it,
+// both in column order.
+struct RowReach {
+    int j0 = 0, j1 = -1;
+    int nearLeft = 0, nearCount = 0;
+    int near[kColumns];
+};
+
+// The reach along the solved axis of row i's columns: |base - stepV j|
+// approximates |xu - p[u]| to within one half and a rounding, so a band of
+// kReachBand about the limit holds every candidate it cannot decide.
+void row_reach(double base, double stepV, int columns, RowReach& row) {
+    constexpr double kLimit = 8000 + kReachBand;
+    // 0 beyond reach, 1 near the limit, 2 surely within it.
+    const auto kind = [&](int j) {
+        const double reach = std::fabs(base - stepV * j);
+        if (!(reach <= kLimit)) return 0;
+        return reach > 8000 - kReachBand ? 1 : 2;
+    };
+    int j0 = 0, j1 = columns - 1;
+    row.nearLeft = row.nearCount = 0;
+    // A row whose ends are surely within reach is so whole: the reach is
+    // linear in the column.
+    if (kind(j0) == 2 && kind(j1) == 2) {
+        row.j0 = j0, row.j1 = j1;
+        return;
     }
-    int kept = in_window_order(sure, sureCount, least);
-    for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
-    if (nearCount > 0) std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
-    // The scan's own formula, in window order. Its residuals are compared
-    // before they are divided by L: the quotient rounds the same way for
-    // every candidate, so only residuals within a relative 1e-14 of the
-    // least can give the least score, and only theirs are divided.
+    // The columns whose reach can lie within the limit, one wider each side.
+    if (stepV != 0) {
+        const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
+        const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
+        if (!(first <= double(j1) && last >= 0)) {
+            row.j0 = 0, row.j1 = -1;
+            return;
+        }
+        if (first > 0) j0 = int(first);
+        if (last < double(j1)) j1 = int(last);
+    }
+    while (j0 <= j1 && kind(j0) != 2) {
+        if (kind(j0) == 1) row.near[row.nearCount++] = j0;
+        ++j0;
+    }
+    row.nearLeft = row.nearCount;
+    int right = j1;
+    while (j1 >= j0 && kind(j1) != 2) --j1;
+    for (int j = j1 + 1; j <= right; ++j)
+        if (kind(j) == 1) row.near[row.nearCount++] = j;
+    row.j0 = j0, row.j1 = j1;
+}
+
+// Whether every candidate of the window is surely within reach: the reach
+// is linear in the row and the column, so its greatest magnitude lies at a
+// corner of the window.
+bool window_within_reach(double reach0, double stepA, double stepV, int columns) {
+    const auto sure = [&](int i, int j) { return std::fabs((reach0 - stepA * i) - stepV * j) <= 8000 - kReachBand; };
+    return sure(0, 0) && sure(0, columns - 1) && sure(kRows - 1, 0) && sure(kRows - 1, columns - 1);
+}
+
+// The scan's own formula on the listed candidates, in window order. Its
+// residuals are compared before they are divided by L: the quotient rounds
+// the same way for every candidate, so only residuals within a relative
+// 1e-14 of the least can give the least score, and only theirs are divided.
+void score_in_window_order(const WiderPass& w, const Candidate* list, int count, std::int32_t out[3], double& e) {
+    const std::int32_t* n = w.n;
     struct Scored {
         double xa, xu, xv, residual;
     };
     Scored scored[kRows * kColumns];
     int valid = 0;
     double leastResidual = INFINITY;
-    for (int q = 0; q < kept; ++q) {
-        const double xa = (sure[q].k / kColumns - 2) + w.ra, xv = (sure[q].k % kColumns - 40) + w.rv;
+    for (int q = 0; q < count; ++q) {
+        const double xa = (list[q].i - 2) + w.ra, xv = (list[q].j - 40) + w.rv;
         const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
-        if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
+        if (!(std::fabs(xu - w.p[w.u]) <= 8000)) continue;
         const double residual = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv);
         scored[valid++] = Scored{xa, xu, xv, residual};
         if (residual < leastResidual) leastResidual = residual;
@@ -135,6 +130,111 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             out[w.v] = js_to_int32(c.xv);
         }
     }
+}
+
+}  // namespace
+
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
+    const double* p = w.p;
+    const std::int32_t* n = w.n;
+    // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
+    // window: its distance from the multiples of m = |n[u]| ranks the
+    // candidates, and the solved xu, less p[u], steps by -(i n[a] + j n[v]) / n[u].
+    const std::int64_t m = std::abs(std::int64_t(n[w.u]));
+    const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
+    const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
+    const double reach0 = r0 / n[w.u] - p[w.u];
+    const double stepA = double(n[w.a]) / n[w.u], stepV = double(n[w.v]) / n[w.u];
+    // With n[v] = 0 the candidates of a row score alike, bit for bit, and
+    // only the row's first can take the point.
+    const int columns = n[w.v] == 0 ? 1 : kColumns;
+
+    RowReach rows[kRows];
+    if (window_within_reach(reach0, stepA, stepV, columns)) {
+        for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
+    } else {
+        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, columns, rows[i]);
+    }
+    Candidate list[kRows * kColumns];
+    int count = 0;
+    const auto near_ones = [&](int i, int from, int to) {
+        for (int q = from; q < to; ++q) list[count++] = Candidate{i, rows[i].near[q]};
+    };
+    bool anySure = false;
+    for (const RowReach& row : rows) anySure |= row.j0 <= row.j1;
+
+    if (m == 1) {
+        // One residue class: a row whose residuals are alike gives only its
+        // first sure column to the scan's formula.
+        for (int i = 0; i < kRows; ++i) {
+            const RowReach& row = rows[i];
+            near_ones(i, 0, row.nearLeft);
+            if (row.j0 <= row.j1) {
+                const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+                const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+                const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
+                for (int j = row.j0; j <= last; ++j) list[count++] = Candidate{i, j};
+            }
+            near_ones(i, row.nearLeft, row.nearCount);
+        }
+    } else if (anySure) {
+        // The two residue classes next to F over the sure runs, their ranks
+        // by the ranking's own formula, and those within the margin of the
+        // least; then each row's columns of the kept classes.
+        const double F = offset_in(r0, m);
+        const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
+        const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+        std::int64_t c[kRows];
+        int j0[kRows], j1[kRows];
+        std::int64_t rowResidue = 0;
+        for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
+            c[i] = rowResidue - f - 1;
+            if (c[i] < 0) c[i] += m;
+            j0[i] = rows[i].j0, j1[i] = rows[i].j1;
+        }
+        WindowClasses classes(m, stepJ, columns);
+        classes.rank(c, j0, j1);
+        const std::int64_t least = classes.least(), greatest = classes.greatest();
+        const auto class_of = [&](std::int64_t x) {
+            const std::int64_t r = x + f + 1;
+            return r >= m ? r - m : r;
+        };
+        const double invL = 1 / w.L;
+        const double above = lattice_distance(F, class_of(least), m) * invL;
+        const double below = lattice_distance(F, class_of(greatest), m) * invL;
+        const double best = above < below ? above : below;
+        const bool keepAbove = above <= best + kRankMargin,
+                   keepBelow = greatest != least && below <= best + kRankMargin;
+        const ResidueColumns solve(stepJ, m);
+        const std::int64_t P = solve.period();
+        // The first column at or after j0 of those whose x is `x`; past j1 when none.
+        const auto first_of = [&](int i, std::int64_t x, bool kept) -> std::int64_t {
+            if (!kept) return kColumns;
+            std::int64_t t = x - c[i];
+            if (t < 0) t += m;
+            const std::int64_t j = solve.first(t);
+            if (j < 0) return kColumns;
+            return j >= j0[i] ? j : j + (j0[i] - j + P - 1) / P * P;
+        };
+        for (int i = 0; i < kRows; ++i) {
+            const RowReach& row = rows[i];
+            near_ones(i, 0, row.nearLeft);
+            if (row.j0 <= row.j1) {
+                // Both classes' columns step by P: merged in column order.
+                std::int64_t ja = first_of(i, least, keepAbove), jb = first_of(i, greatest, keepBelow);
+                for (;;) {
+                    const std::int64_t j = ja < jb ? ja : jb;
+                    if (j > row.j1) break;
+                    list[count++] = Candidate{i, int(j)};
+                    (j == ja ? ja : jb) += P;
+                }
+            }
+            near_ones(i, row.nearLeft, row.nearCount);
+        }
+    } else {
+        for (int i = 0; i < kRows; ++i) near_ones(i, 0, rows[i].nearCount);
+    }
+    score_in_window_order(w, list, count, out, e);
 }
 
 }  // namespace rivlox::lattice
