@@ -150,7 +150,8 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     const int columns = n[w.v] == 0 ? 1 : kColumns;
 
     RowReach rows[kRows];
-    if (window_within_reach(reach0, stepA, stepV, columns)) {
+    const bool whole = window_within_reach(reach0, stepA, stepV, columns);
+    if (whole) {
         for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
     } else {
         for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, columns, rows[i]);
@@ -160,8 +161,8 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     const auto near_ones = [&](int i, int from, int to) {
         for (int q = from; q < to; ++q) list[count++] = Candidate{i, rows[i].near[q]};
     };
-    bool anySure = false;
-    for (const RowReach& row : rows) anySure |= row.j0 <= row.j1;
+    bool anySure = whole;
+    for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
 
     if (m == 1) {
         // One residue class: a row whose residuals are alike gives only its
@@ -193,7 +194,10 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
             j0[i] = rows[i].j0, j1[i] = rows[i].j1;
         }
         WindowClasses classes(m, stepJ, columns);
-        classes.rank(c, j0, j1);
+        if (whole)
+            classes.rank_whole_rows(c);
+        else
+            classes.rank(c, j0, j1);
         const std::int64_t least = classes.least(), greatest = classes.greatest();
         const auto class_of = [&](std::int64_t x) {
             const std::int64_t r = x + f + 1;

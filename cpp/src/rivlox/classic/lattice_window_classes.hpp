@@ -10,7 +10,7 @@
 // 1/L higher, far above the rank margin: the ranked candidates are exactly
 // those of the two classes, found by two integer extremes instead of a sort.
 // The values x fit 16-bit lanes (m <= 2^15 inside the ranked bounds), eight
-// to a vector; the rows are padded to whole vectors.
+// columns to a vector, each vector's x the one before plus 8 s modulo m.
 #include <cstdint>
 
 namespace rivlox::lattice {
@@ -18,16 +18,16 @@ namespace rivlox::lattice {
 class WindowClasses {
 public:
     static constexpr int kRows = 5, kColumns = 81, kLanes = 8;
-    static constexpr int kVectors = (kColumns + kLanes - 1) / kLanes;
 
-    // The column offsets j s mod m of a window of 1 or 81 columns, for m in
+    // A window of 1 or 81 columns whose offsets are j s mod m, for m in
     // [2, 2^15] and s in [0, m).
     WindowClasses(std::int64_t m, std::int64_t s, int columns);
 
     // The least and the greatest x over the rows' runs of columns [j0, j1]
     // (empty where j0 > j1; one at least is not), row i's residue R_i less
-    // f + 1 taken into [0, m) being c[i].
+    // f + 1 taken into [0, m) being c[i]; or over every column of every row.
     void rank(const std::int64_t c[kRows], const int j0[kRows], const int j1[kRows]);
+    void rank_whole_rows(const std::int64_t c[kRows]);
     int least() const { return least_; }
     int greatest() const { return greatest_; }
 
@@ -37,12 +37,14 @@ private:
 
     // y + m where y < 0: from [-m, m) into [0, m), the lanes' sums wrapping.
     Lanes into_period(Lanes y) const { return Lanes(WrapLanes(y) + (m_ & WrapLanes(y < 0))); }
-    void rank_whole_rows(const std::int64_t c[kRows], Lanes& lo, Lanes& hi) const;
+    static int least_of(Lanes v);
+    static int greatest_of(Lanes v);
     void rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& hi) const;
 
     WrapLanes m_;
-    WrapLanes offsetLessM_[kVectors];  // j s mod m, less m (wrapping)
-    int vectors_, columns_;
+    WrapLanes firstLessM_;  // q s mod m for the lanes q of the first vector, less m (wrapping)
+    WrapLanes stepLessM_;   // 8 s mod m, less m
+    int vectors_;
     int least_ = 0, greatest_ = 0;
 };
 
