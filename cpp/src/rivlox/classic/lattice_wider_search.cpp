@@ -79,15 +79,20 @@ void row_reach(double base, double stepV, int columns, RowReach& row) {
         if (first > 0) j0 = int(first);
         if (last < double(j1)) j1 = int(last);
     }
-    while (j0 <= j1 && kind(j0) != 2) {
-        if (kind(j0) == 1) row.near[row.nearCount++] = j0;
-        ++j0;
+    for (; j0 <= j1; ++j0) {
+        const int k = kind(j0);
+        if (k == 2) break;
+        if (k == 1) row.near[row.nearCount++] = j0;
     }
     row.nearLeft = row.nearCount;
-    int right = j1;
-    while (j1 >= j0 && kind(j1) != 2) --j1;
-    for (int j = j1 + 1; j <= right; ++j)
-        if (kind(j) == 1) row.near[row.nearCount++] = j;
+    // The near columns after the run, found from the row's end back.
+    int after[kColumns], count = 0;
+    for (; j1 >= j0; --j1) {
+        const int k = kind(j1);
+        if (k == 2) break;
+        if (k == 1) after[count++] = j1;
+    }
+    while (count > 0) row.near[row.nearCount++] = after[--count];
     row.j0 = j0, row.j1 = j1;
 }
 
@@ -211,26 +216,38 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
                    keepBelow = greatest != least && below <= best + kRankMargin;
         const ResidueColumns solve(stepJ, m);
         const std::int64_t P = solve.period();
-        // The first column at or after j0 of those whose x is `x`; past j1 when none.
-        const auto first_of = [&](int i, std::int64_t x, bool kept) -> std::int64_t {
-            if (!kept) return kColumns;
+        // Row i's least column of the class whose x is `x`, -1 when none.
+        const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
             std::int64_t t = x - c[i];
             if (t < 0) t += m;
-            const std::int64_t j = solve.first(t);
-            if (j < 0) return kColumns;
-            return j >= j0[i] ? j : j + (j0[i] - j + P - 1) / P * P;
+            return solve.first(t);
         };
         for (int i = 0; i < kRows; ++i) {
             const RowReach& row = rows[i];
             near_ones(i, 0, row.nearLeft);
             if (row.j0 <= row.j1) {
-                // Both classes' columns step by P: merged in column order.
-                std::int64_t ja = first_of(i, least, keepAbove), jb = first_of(i, greatest, keepBelow);
-                for (;;) {
-                    const std::int64_t j = ja < jb ? ja : jb;
-                    if (j > row.j1) break;
-                    list[count++] = Candidate{i, int(j)};
-                    (j == ja ? ja : jb) += P;
+                std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
+                if (P >= columns) {
+                    // A class has one column at most.
+                    const auto add = [&](std::int64_t j) {
+                        if (j >= row.j0 && j <= row.j1) list[count++] = Candidate{i, int(j)};
+                    };
+                    add(ja < jb ? ja : jb);
+                    add(ja < jb ? jb : ja);
+                } else {
+                    // Both classes' columns step by P from their first in
+                    // the run: merged in column order.
+                    const auto from_run = [&](std::int64_t j) {
+                        if (j < 0) return std::int64_t(kColumns);
+                        return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
+                    };
+                    ja = from_run(ja), jb = from_run(jb);
+                    for (;;) {
+                        const std::int64_t j = ja < jb ? ja : jb;
+                        if (j > row.j1) break;
+                        list[count++] = Candidate{i, int(j)};
+                        (j == ja ? ja : jb) += P;
+                    }
                 }
             }
             near_ones(i, row.nearLeft, row.nearCount);
