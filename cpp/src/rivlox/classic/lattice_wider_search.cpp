@@ -104,35 +104,20 @@ bool window_within_reach(double reach0, double stepA, double stepV, int columns)
     return sure(0, 0) && sure(0, columns - 1) && sure(kRows - 1, 0) && sure(kRows - 1, columns - 1);
 }
 
-// The scan's own formula on the listed candidates, in window order. Its
-// residuals are compared before they are divided by L: the quotient rounds
-// the same way for every candidate, so only residuals within a relative
-// 1e-14 of the least can give the least score, and only theirs are divided.
+// The scan's own formula on the listed candidates, in window order: the
+// scan's choice among them, its score kept as the scan keeps it.
 void score_in_window_order(const WiderPass& w, const Candidate* list, int count, std::int32_t out[3], double& e) {
     const std::int32_t* n = w.n;
-    struct Scored {
-        double xa, xu, xv, residual;
-    };
-    Scored scored[kRows * kColumns];
-    int valid = 0;
-    double leastResidual = INFINITY;
     for (int q = 0; q < count; ++q) {
         const double xa = (list[q].i - 2) + w.ra, xv = (list[q].j - 40) + w.rv;
         const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
         if (!(std::fabs(xu - w.p[w.u]) <= 8000)) continue;
-        const double residual = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv);
-        scored[valid++] = Scored{xa, xu, xv, residual};
-        if (residual < leastResidual) leastResidual = residual;
-    }
-    for (int q = 0; q < valid; ++q) {
-        const Scored& c = scored[q];
-        if (!(c.residual <= leastResidual * (1 + 1e-14))) continue;
-        const double e2 = c.residual / w.L;
+        const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
         if (e2 < e) {
             e = e2;
-            out[w.a] = js_to_int32(c.xa);
-            out[w.u] = js_to_int32(c.xu);
-            out[w.v] = js_to_int32(c.xv);
+            out[w.a] = js_to_int32(xa);
+            out[w.u] = js_to_int32(xu);
+            out[w.v] = js_to_int32(xv);
         }
     }
 }
@@ -190,19 +175,18 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
         const double F = offset_in(r0, m);
         const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
         const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+        // c_i = R_i - f - 1 modulo m, R_i stepping by n[a] from row to row.
         std::int64_t c[kRows];
-        int j0[kRows], j1[kRows];
-        std::int64_t rowResidue = 0;
-        for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
-            c[i] = rowResidue - f - 1;
-            if (c[i] < 0) c[i] += m;
-            j0[i] = rows[i].j0, j1[i] = rows[i].j1;
-        }
+        c[0] = m - 1 - f;
+        for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
         WindowClasses classes(m, stepJ, columns);
-        if (whole)
+        if (whole) {
             classes.rank_whole_rows(c);
-        else
+        } else {
+            int j0[kRows], j1[kRows];
+            for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
             classes.rank(c, j0, j1);
+        }
         const std::int64_t least = classes.least(), greatest = classes.greatest();
         const auto class_of = [&](std::int64_t x) {
             const std::int64_t r = x + f + 1;
