@@ -122,6 +122,99 @@ void score_in_window_order(const WiderPass& w, const Candidate* list, int count,
     }
 }
 
+// The window's candidates in window order, each row's near ones about the
+// columns its sure run gives, `run(i, row, add)` calling add(j) for those.
+template <typename Run>
+int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
+    int count = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const RowReach& row = rows[i];
+        for (int q = 0; q < row.nearLeft; ++q) list[count++] = Candidate{i, row.near[q]};
+        if (row.j0 <= row.j1) run(i, row, [&](std::int64_t j) { list[count++] = Candidate{i, int(j)}; });
+        for (int q = row.nearLeft; q < row.nearCount; ++q) list[count++] = Candidate{i, row.near[q]};
+    }
+    return count;
+}
+
+// A unit solved component: one residue class, and a row whose residuals
+// are alike gives only its first sure column to the scan's formula.
+int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate* list) {
+    const std::int32_t* n = w.n;
+    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+        const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+        const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+        const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
+        for (int j = row.j0; j <= last; ++j) add(j);
+    });
+}
+
+// The two residue classes next to F over the sure runs, their ranks by the
+// ranking's own formula, and those within the margin of the least; then
+// each row's columns of the kept classes.
+int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int columns, bool whole,
+                             const RowReach* rows, Candidate* list) {
+    const std::int32_t* n = w.n;
+    const double F = offset_in(r0, m);
+    const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
+    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+    // c_i = R_i - f - 1 modulo m, R_i stepping by n[a] from row to row.
+    std::int64_t c[kRows];
+    c[0] = m - 1 - f;
+    for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
+    WindowClasses classes(m, stepJ, columns);
+    if (whole) {
+        classes.rank_whole_rows(c);
+    } else {
+        int j0[kRows], j1[kRows];
+        for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
+        classes.rank(c, j0, j1);
+    }
+    const std::int64_t least = classes.least(), greatest = classes.greatest();
+    const auto class_of = [&](std::int64_t x) {
+        const std::int64_t r = x + f + 1;
+        return r >= m ? r - m : r;
+    };
+    const double invL = 1 / w.L;
+    const double above = lattice_distance(F, class_of(least), m) * invL;
+    const double below = lattice_distance(F, class_of(greatest), m) * invL;
+    const double best = above < below ? above : below;
+    const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
+
+    const ResidueColumns solve(stepJ, m);
+    const std::int64_t P = solve.period();
+    // Row i's least column of the class whose x is `x`, -1 when none.
+    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
+        std::int64_t t = x - c[i];
+        if (t < 0) t += m;
+        return solve.first(t);
+    };
+    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+        std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
+        if (P >= columns) {
+            // A class has one column at most.
+            const auto in_run = [&](std::int64_t j) {
+                if (j >= row.j0 && j <= row.j1) add(j);
+            };
+            in_run(ja < jb ? ja : jb);
+            in_run(ja < jb ? jb : ja);
+            return;
+        }
+        // Both classes' columns step by P from their first in the run:
+        // merged in column order.
+        const auto from_run = [&](std::int64_t j) {
+            if (j < 0) return std::int64_t(kColumns);
+            return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
+        };
+        ja = from_run(ja), jb = from_run(jb);
+        for (;;) {
+            const std::int64_t j = ja < jb ? ja : jb;
+            if (j > row.j1) break;
+            add(j);
+            (j == ja ? ja : jb) += P;
+        }
+    });
+}
+
 }  // namespace
 
 void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
@@ -146,99 +239,17 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     } else {
         for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, columns, rows[i]);
     }
-    Candidate list[kRows * kColumns];
-    int count = 0;
-    const auto near_ones = [&](int i, int from, int to) {
-        for (int q = from; q < to; ++q) list[count++] = Candidate{i, rows[i].near[q]};
-    };
     bool anySure = whole;
     for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
 
-    if (m == 1) {
-        // One residue class: a row whose residuals are alike gives only its
-        // first sure column to the scan's formula.
-        for (int i = 0; i < kRows; ++i) {
-            const RowReach& row = rows[i];
-            near_ones(i, 0, row.nearLeft);
-            if (row.j0 <= row.j1) {
-                const double A = w.d - n[w.a] * ((i - 2) + w.ra);
-                const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
-                const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
-                for (int j = row.j0; j <= last; ++j) list[count++] = Candidate{i, j};
-            }
-            near_ones(i, row.nearLeft, row.nearCount);
-        }
-    } else if (anySure) {
-        // The two residue classes next to F over the sure runs, their ranks
-        // by the ranking's own formula, and those within the margin of the
-        // least; then each row's columns of the kept classes.
-        const double F = offset_in(r0, m);
-        const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
-        const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
-        // c_i = R_i - f - 1 modulo m, R_i stepping by n[a] from row to row.
-        std::int64_t c[kRows];
-        c[0] = m - 1 - f;
-        for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
-        WindowClasses classes(m, stepJ, columns);
-        if (whole) {
-            classes.rank_whole_rows(c);
-        } else {
-            int j0[kRows], j1[kRows];
-            for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
-            classes.rank(c, j0, j1);
-        }
-        const std::int64_t least = classes.least(), greatest = classes.greatest();
-        const auto class_of = [&](std::int64_t x) {
-            const std::int64_t r = x + f + 1;
-            return r >= m ? r - m : r;
-        };
-        const double invL = 1 / w.L;
-        const double above = lattice_distance(F, class_of(least), m) * invL;
-        const double below = lattice_distance(F, class_of(greatest), m) * invL;
-        const double best = above < below ? above : below;
-        const bool keepAbove = above <= best + kRankMargin,
-                   keepBelow = greatest != least && below <= best + kRankMargin;
-        const ResidueColumns solve(stepJ, m);
-        const std::int64_t P = solve.period();
-        // Row i's least column of the class whose x is `x`, -1 when none.
-        const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
-            std::int64_t t = x - c[i];
-            if (t < 0) t += m;
-            return solve.first(t);
-        };
-        for (int i = 0; i < kRows; ++i) {
-            const RowReach& row = rows[i];
-            near_ones(i, 0, row.nearLeft);
-            if (row.j0 <= row.j1) {
-                std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
-                if (P >= columns) {
-                    // A class has one column at most.
-                    const auto add = [&](std::int64_t j) {
-                        if (j >= row.j0 && j <= row.j1) list[count++] = Candidate{i, int(j)};
-                    };
-                    add(ja < jb ? ja : jb);
-                    add(ja < jb ? jb : ja);
-                } else {
-                    // Both classes' columns step by P from their first in
-                    // the run: merged in column order.
-                    const auto from_run = [&](std::int64_t j) {
-                        if (j < 0) return std::int64_t(kColumns);
-                        return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
-                    };
-                    ja = from_run(ja), jb = from_run(jb);
-                    for (;;) {
-                        const std::int64_t j = ja < jb ? ja : jb;
-                        if (j > row.j1) break;
-                        list[count++] = Candidate{i, int(j)};
-                        (j == ja ? ja : jb) += P;
-                    }
-                }
-            }
-            near_ones(i, row.nearLeft, row.nearCount);
-        }
-    } else {
-        for (int i = 0; i < kRows; ++i) near_ones(i, 0, rows[i].nearCount);
-    }
+    Candidate list[kRows * kColumns];
+    int count;
+    if (m == 1)
+        count = unit_modulus_candidates(w, rows, list);
+    else if (anySure)
+        count = nearest_class_candidates(w, m, r0, columns, whole, rows, list);
+    else
+        count = row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
     score_in_window_order(w, list, count, out, e);
 }
 
