@@ -63,8 +63,9 @@ void row_reach(double base, double stepV, int columns, RowReach& row) {
     int j0 = 0, j1 = columns - 1;
     row.nearLeft = row.nearCount = 0;
     // A row whose ends are surely within reach is so whole: the reach is
-    // linear in the column.
-    if (kind(j0) == 2 && kind(j1) == 2) {
+    // linear in the column (and both ends can be so only where the row
+    // spans at most twice the sure reach).
+    if (std::fabs(stepV) * j1 <= 2 * (8000 - kReachBand) && kind(j0) == 2 && kind(j1) == 2) {
         row.j0 = j0, row.j1 = j1;
         return;
     }
