@@ -49,52 +49,48 @@ struct RowReach {
     int near[kColumns];
 };
 
-// The reach along the solved axis of row i's columns: |base - stepV j|
-// approximates |xu - p[u]| to within one half and a rounding, so a band of
-// kReachBand about the limit holds every candidate it cannot decide.
-void row_reach(double base, double stepV, int columns, RowReach& row) {
-    constexpr double kLimit = 8000 + kReachBand;
-    // 0 beyond reach, 1 near the limit, 2 surely within it.
-    const auto kind = [&](int j) {
-        const double reach = std::fabs(base - stepV * j);
-        if (!(reach <= kLimit)) return 0;
-        return reach > 8000 - kReachBand ? 1 : 2;
-    };
-    int j0 = 0, j1 = columns - 1;
+// The reach along the solved axis of a row's columns, |base - stepV j|,
+// approximates |xu - p[u]| to within one half and a rounding: a column
+// within 8000 - kReachBand of p[u] counts surely, one beyond 8000 +
+// kReachBand surely not, and those between are left to the exact formula.
+// The reach is linear in the column, so the sure columns and those within
+// the outer limit are runs, found from where the reach crosses each limit
+// (`inverse` is 1 / stepV). The band is widened by a hundredth each side,
+// far more than the crossings' rounding, so no column lands on the wrong
+// side of either limit; one may only be left to the exact formula.
+void row_reach(double base, double stepV, double inverse, int columns, RowReach& row) {
+    constexpr double kSure = 8000 - kReachBand - 0.01, kWithin = 8000 + kReachBand + 0.01;
     row.nearLeft = row.nearCount = 0;
-    // A row whose ends are surely within reach is so whole: the reach is
-    // linear in the column (and both ends can be so only where the row
-    // spans at most twice the sure reach).
-    if (std::fabs(stepV) * j1 <= 2 * (8000 - kReachBand) && kind(j0) == 2 && kind(j1) == 2) {
-        row.j0 = j0, row.j1 = j1;
+    row.j0 = 0, row.j1 = -1;
+    int s0 = 0, s1 = columns - 1, n0 = 0, n1 = columns - 1;
+    if (stepV == 0) {
+        // One column (n[v] = 0), its reach |base|.
+        if (!(std::fabs(base) <= kWithin)) return;
+        if (!(std::fabs(base) <= kSure)) s0 = columns;
+    } else {
+        // The columns [a, b] whose reach lies within `limit`: about the
+        // column where the reach is 0, clamped to the row (in doubles
+        // first: the crossings may lie far outside it).
+        const double centre = base * inverse, perUnit = std::fabs(inverse);
+        const auto run = [&](double limit, int& a, int& b) {
+            const double lo = centre - limit * perUnit, hi = centre + limit * perUnit;
+            a = lo <= 0 ? 0 : (lo > double(columns - 1) ? columns : int(-floor_of(-lo)));
+            b = hi >= double(columns - 1) ? columns - 1 : (hi < 0 ? -1 : int(floor_of(hi)));
+        };
+        run(kSure, s0, s1);
+        run(kWithin, n0, n1);
+        if (n0 > n1) return;
+    }
+    if (s0 > s1) {
+        // None sure: every column within the outer limit is near.
+        for (int j = n0; j <= n1; ++j) row.near[row.nearCount++] = j;
+        row.nearLeft = row.nearCount;
         return;
     }
-    // The columns whose reach can lie within the limit, one wider each side.
-    if (stepV != 0) {
-        const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
-        const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
-        if (!(first <= double(j1) && last >= 0)) {
-            row.j0 = 0, row.j1 = -1;
-            return;
-        }
-        if (first > 0) j0 = int(first);
-        if (last < double(j1)) j1 = int(last);
-    }
-    for (; j0 <= j1; ++j0) {
-        const int k = kind(j0);
-        if (k == 2) break;
-        if (k == 1) row.near[row.nearCount++] = j0;
-    }
+    for (int j = n0; j < s0; ++j) row.near[row.nearCount++] = j;
     row.nearLeft = row.nearCount;
-    // The near columns after the run, found from the row's end back.
-    int after[kColumns], count = 0;
-    for (; j1 >= j0; --j1) {
-        const int k = kind(j1);
-        if (k == 2) break;
-        if (k == 1) after[count++] = j1;
-    }
-    while (count > 0) row.near[row.nearCount++] = after[--count];
-    row.j0 = j0, row.j1 = j1;
+    for (int j = s1 + 1; j <= n1; ++j) row.near[row.nearCount++] = j;
+    row.j0 = s0, row.j1 = s1;
 }
 
 // Whether every candidate of the window is surely within reach: the reach
@@ -238,7 +234,8 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     if (whole) {
         for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
     } else {
-        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, columns, rows[i]);
+        const double inverse = stepV == 0 ? 0 : 1 / stepV;
+        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
     }
     bool anySure = whole;
     for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
