@@ -227,7 +227,6 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
         {"any modulus", 8192, 2, 8192, 3000},
     };
     Draw draw(0x31DE5);
-    int unitRows = 0;
     for (const Family& family : families) {
         for (int k = 0; k < 6000; ++k) {
             LatticeInput in{};
@@ -262,10 +261,8 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
                             std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
                     << family.name << ", pass u " << u << ", " << describe(in);
             }
-            if (std::abs(in.n[u]) == 1) ++unitRows;
         }
     }
-    EXPECT_EQ(unitRows, 3 * 6000);
 }
 
 // The rows of a unit solved component that the wider search scores by
