@@ -72,10 +72,19 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
         // column where the reach is 0, clamped to the row (in doubles
         // first: the crossings may lie far outside it).
         const double centre = base * inverse, perUnit = std::fabs(inverse);
+        // Within the row the conversion truncates: the ceiling and the floor
+        // of a positive number.
         const auto run = [&](double limit, int& a, int& b) {
             const double lo = centre - limit * perUnit, hi = centre + limit * perUnit;
-            a = lo <= 0 ? 0 : (lo > double(columns - 1) ? columns : int(-floor_of(-lo)));
-            b = hi >= double(columns - 1) ? columns - 1 : (hi < 0 ? -1 : int(floor_of(hi)));
+            if (lo <= 0) {
+                a = 0;
+            } else if (lo > double(columns - 1)) {
+                a = columns;
+            } else {
+                a = int(lo);
+                a += double(a) < lo ? 1 : 0;
+            }
+            b = hi >= double(columns - 1) ? columns - 1 : (hi < 0 ? -1 : int(hi));
         };
         run(kSure, s0, s1);
         run(kWithin, n0, n1);
