@@ -103,11 +103,13 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
 }
 
 // Whether every candidate of the window is surely within reach: the reach
-// is linear in the row and the column, so its greatest magnitude lies at a
-// corner of the window.
+// is linear in the row and the column, so its greatest magnitude is that at
+// the window's centre plus the spread to a corner (taken a hundredth inside
+// the sure limit, far more than their rounding).
 bool window_within_reach(double reach0, double stepA, double stepV, int columns) {
-    const auto sure = [&](int i, int j) { return std::fabs((reach0 - stepA * i) - stepV * j) <= 8000 - kReachBand; };
-    return sure(0, 0) && sure(0, columns - 1) && sure(kRows - 1, 0) && sure(kRows - 1, columns - 1);
+    const double half = 0.5 * (columns - 1);
+    const double centre = (reach0 - stepA * 2) - stepV * half;
+    return std::fabs(centre) + (std::fabs(stepA) * 2 + std::fabs(stepV) * half) <= 8000 - kReachBand - 0.01;
 }
 
 // The scan's own formula on the listed candidates, in window order: the
