@@ -73,18 +73,22 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
         // first: the crossings may lie far outside it).
         const double centre = base * inverse, perUnit = std::fabs(inverse);
         // Within the row the conversion truncates: the ceiling and the floor
-        // of a positive number.
+        // of a positive number. (A crossing that is not a number leaves the
+        // row empty.)
         const auto run = [&](double limit, int& a, int& b) {
             const double lo = centre - limit * perUnit, hi = centre + limit * perUnit;
-            if (lo <= 0) {
+            if (!(lo > 0)) {
                 a = 0;
-            } else if (lo > double(columns - 1)) {
+            } else if (!(lo <= double(columns - 1))) {
                 a = columns;
             } else {
                 a = int(lo);
                 a += double(a) < lo ? 1 : 0;
             }
-            b = hi >= double(columns - 1) ? columns - 1 : (hi < 0 ? -1 : int(hi));
+            if (!(hi >= 0))
+                b = -1;
+            else
+                b = hi >= double(columns - 1) ? columns - 1 : int(hi);
         };
         run(kSure, s0, s1);
         run(kWithin, n0, n1);
