@@ -21,7 +21,7 @@
 #include "classic/exact_element.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "classic/lattice_unit_rows.hpp"
-#include "classic/lattice_window_classes.hpp"
+#include "classic/lattice_wider_classes.hpp"
 #include "lattice_scan_oracle.hpp"
 
 namespace rivlox {

@@ -5,7 +5,7 @@
 
 #include "classic/lattice_ranking.hpp"
 #include "classic/lattice_unit_rows.hpp"
-#include "classic/lattice_window_classes.hpp"
+#include "classic/lattice_wider_classes.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox::lattice {
@@ -31,7 +31,7 @@ void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
 
 namespace {
 
-constexpr int kRows = WindowClasses::kRows, kColumns = WindowClasses::kColumns;
+constexpr int kRows = WiderWindowClasses::kRows, kColumns = WiderWindowClasses::kColumns;
 
 // A candidate of the window, by row and column.
 struct Candidate {
@@ -173,7 +173,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     std::int64_t c[kRows];
     c[0] = m - 1 - f;
     for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
-    WindowClasses classes(m, stepJ, columns);
+    WiderWindowClasses classes(m, stepJ, columns);
     if (whole) {
         classes.rank_whole_rows(c);
     } else {

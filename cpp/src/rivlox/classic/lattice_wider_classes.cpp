@@ -1,11 +1,12 @@
 // The residue classes of the wider search's window next to the plane's offset.
-#include "classic/lattice_window_classes.hpp"
+#include "classic/lattice_wider_classes.hpp"
 
 #include <cstring>
 
 namespace rivlox::lattice {
 
-WindowClasses::WindowClasses(std::int64_t m, std::int64_t s, int columns) : vectors_((columns - 1) / kLanes + 1) {
+WiderWindowClasses::WiderWindowClasses(std::int64_t m, std::int64_t s, int columns)
+    : vectors_((columns - 1) / kLanes + 1) {
     m_ = WrapLanes{} + std::uint16_t(m);
     // The first vector's offsets q s mod m step by s one by one; a row's
     // later vectors step by 8 s, modulo m, lane by lane.
@@ -25,7 +26,7 @@ WindowClasses::WindowClasses(std::int64_t m, std::int64_t s, int columns) : vect
 // Every row whole: the five rows side by side, each row's x stepped from
 // vector to vector in a register. The last vector holds one column (the
 // 81st, or the only one), its other lanes none.
-void WindowClasses::rank_whole_rows(const std::int64_t c[kRows]) {
+void WiderWindowClasses::rank_whole_rows(const std::int64_t c[kRows]) {
     static_assert(kRows == 5, "five rows side by side");
     static_assert((kColumns - 1) % kLanes == 0, "the last column opens a vector");
     const WrapLanes m = m_, step = stepLessM_, first = firstLessM_;
@@ -57,7 +58,7 @@ void WindowClasses::rank_whole_rows(const std::int64_t c[kRows]) {
 
 // Part of a row: the lanes outside [j0, j1] take no part (the greatest x is
 // at most 2^15 - 1, the least at least 0).
-void WindowClasses::rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& hi) const {
+void WiderWindowClasses::rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& hi) const {
     const Lanes column = {0, 1, 2, 3, 4, 5, 6, 7};
     const Lanes first = Lanes{} + std::int16_t(j0), last = Lanes{} + std::int16_t(j1);
     Lanes x = into_period(Lanes(firstLessM_ + std::uint16_t(c)));
@@ -71,14 +72,14 @@ void WindowClasses::rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& h
     }
 }
 
-void WindowClasses::rank(const std::int64_t c[kRows], const int j0[kRows], const int j1[kRows]) {
+void WiderWindowClasses::rank(const std::int64_t c[kRows], const int j0[kRows], const int j1[kRows]) {
     Lanes lo = Lanes{} + 0x7FFF, hi = Lanes{} - 1;
     for (int i = 0; i < kRows; ++i)
         if (j0[i] <= j1[i]) rank_run(c[i], j0[i], j1[i], lo, hi);
     least_ = least_of(lo), greatest_ = greatest_of(hi);
 }
 
-int WindowClasses::least_of(Lanes v) {
+int WiderWindowClasses::least_of(Lanes v) {
     const Lanes half = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
     v = v < half ? v : half;
     const Lanes quarter = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1);
@@ -86,7 +87,7 @@ int WindowClasses::least_of(Lanes v) {
     return v[0] < v[1] ? v[0] : v[1];
 }
 
-int WindowClasses::greatest_of(Lanes v) {
+int WiderWindowClasses::greatest_of(Lanes v) {
     const Lanes half = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
     v = v > half ? v : half;
     const Lanes quarter = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1);

@@ -15,13 +15,13 @@
 
 namespace rivlox::lattice {
 
-class WindowClasses {
+class WiderWindowClasses {
 public:
     static constexpr int kRows = 5, kColumns = 81, kLanes = 8;
 
     // A window of 1 or 81 columns whose offsets are j s mod m, for m in
     // [2, 2^15] and s in [0, m).
-    WindowClasses(std::int64_t m, std::int64_t s, int columns);
+    WiderWindowClasses(std::int64_t m, std::int64_t s, int columns);
 
     // The least and the greatest x over the rows' runs of columns [j0, j1]
     // (empty where j0 > j1; one at least is not), row i's residue R_i less
