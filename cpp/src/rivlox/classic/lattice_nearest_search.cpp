@@ -15,9 +15,9 @@ using namespace lattice;
 namespace {
 
 // The full scan of nearest_lattice_point_on_plane.
-void nearest_scan(const double p[3], const std::int32_t n[3], int a, int b, int c, std::int32_t out[3]) {
-    const double L = norm_of(n);
-    const double rb = js_round(p[b]), rc = js_round(p[c]);
+void nearest_scan(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]) {
+    const int a = in.a, b = in.b, c = in.c;
+    const double L = in.L, rb = in.rb, rc = in.rc;
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY;
     for (int i = -6; i <= 6; ++i) {
@@ -39,15 +39,22 @@ void nearest_scan(const double p[3], const std::int32_t n[3], int a, int b, int 
 }  // namespace
 
 void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
-    int a, b, c;
-    plane_axes(n, a, b, c);
-    if (!fast_inputs(p, n, a)) {
-        nearest_scan(p, n, a, b, c, out);
+    NearestInputs in;
+    plane_axes(n, in.a, in.b, in.c);
+    in.L = norm_of(n);
+    in.rb = js_round(p[in.b]), in.rc = js_round(p[in.c]);
+    in.fast = fast_inputs(p, n, in.a);
+    nearest_search(p, n, in, out);
+}
+
+void lattice::nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]) {
+    if (!in.fast) {
+        nearest_scan(p, n, in, out);
         return;
     }
     constexpr int kSide = 13;
-    const double L = norm_of(n);
-    const double rb = js_round(p[b]), rc = js_round(p[c]);
+    const int a = in.a, b = in.b, c = in.c;
+    const double L = in.L, rb = in.rb, rc = in.rc;
     const double na = n[a], nb = n[b], nc = n[c], absNa = abs_of(n[a]);
     // The major coordinate solved at candidate (i, j) of the window (0..12).
     const auto solve = [&](int i, int j, double& xb, double& xc) {

@@ -148,15 +148,25 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     lattice_plane_normal(n, a, s, t);
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
-    nearest_lattice_point_on_plane(p, n, out);
+    // Both searches round the same coordinates and test the same bounds on
+    // the same (made) normal; only the major axis may differ: the nearest
+    // search takes its own from the made normal, whose raised component
+    // can tie a major component of 1.
+    const double rounded[3] = {js_round(p[0]), js_round(p[1]), js_round(p[2])};
+    const bool bounded = bounded_inputs(p, n);
+    NearestInputs nearest;
+    plane_axes(n, nearest.a, nearest.b, nearest.c);
+    nearest.L = L;
+    nearest.rb = rounded[nearest.b], nearest.rc = rounded[nearest.c];
+    nearest.fast = bounded && n[nearest.a] != 0;
+    nearest_search(p, n, nearest, out);
     double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
-    const bool fast = fast_inputs(p, n, a);
-    const double ra = js_round(p[a]);
+    const bool fast = bounded && n[a] != 0;
     const int passes[2][2] = {{s, t}, {t, s}};
     for (const auto& pass : passes) {
         const int u = pass[0], v = pass[1];
         if (n[u] == 0) continue;
-        const WiderPass w{p, n, a, u, v, d, L, ra, js_round(p[v])};
+        const WiderPass w{p, n, a, u, v, d, L, rounded[a], rounded[v]};
         if (fast)
             wider_ranked(w, out, e);
         else

@@ -53,13 +53,18 @@ constexpr double kSortedPenaltyBound = 2e-5;
 // the exact formula.
 constexpr double kReachBand = 2;
 
-inline bool fast_inputs(const double p[3], const std::int32_t n[3], int a) {
+// The point and the normal inside the ranked bounds, the major component's
+// own test aside: the projection asks it once for both of its searches,
+// whose major axes may differ.
+inline bool bounded_inputs(const double p[3], const std::int32_t n[3]) {
     for (int k = 0; k < 3; ++k) {
         if (!(std::fabs(p[k]) <= kFastCoordinate)) return false;
         if (n[k] > kFastNormal || n[k] < -kFastNormal) return false;
     }
-    return n[a] != 0;
+    return true;
 }
+
+inline bool fast_inputs(const double p[3], const std::int32_t n[3], int a) { return bounded_inputs(p, n) && n[a] != 0; }
 
 // std::floor, bit for bit, through the truncating conversion below 2^52:
 // SSE2 has no rounding instruction, and the library call costs more than
@@ -119,6 +124,18 @@ struct Ranked {
     int k;
     double rank;
 };
+
+// What the nearest search derives from its plane before it searches: the
+// axes, the normal's length, the minor coordinates rounded and whether the
+// ranked search may run. The projection has all of them at hand already.
+struct NearestInputs {
+    int a, b, c;
+    double L, rb, rc;
+    bool fast;
+};
+
+// nearest_lattice_point_on_plane for inputs that match their plane.
+void nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]);
 
 // One pass of the wider search: the axis u solved from the plane, v and the
 // major axis a stepped; (out, e) as the scan of the pass leaves them.
