@@ -20,6 +20,7 @@
 
 #include "classic/exact_element.hpp"
 #include "classic/lattice_ranking.hpp"
+#include "classic/lattice_run_extremes.hpp"
 #include "classic/lattice_unit_rows.hpp"
 #include "classic/lattice_wider_classes.hpp"
 #include "lattice_scan_oracle.hpp"
@@ -349,6 +350,44 @@ TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
     }
     EXPECT_GT(alike, 10000);
     EXPECT_GT(differ, 10000);
+}
+
+// A run's least and greatest offset in closed form against the run stepped
+// through: runs of one column to the whole row, steps that wrap once either
+// way, steps sharing a factor with m and covering a period, and the steps
+// that wrap often, where the closed form must decline. A unit step or one
+// of m - 1 and a run longer than the period always have a closed form.
+TEST(LatticeSearch, RunExtremesAreTheSteppedRunsExtremes) {
+    Draw draw(0xE7E3);
+    const std::int64_t moduli[] = {2, 3, 7, 12, 80, 81, 82, 100, 160, 161, 1060, 8094, 32767, 32768};
+    int closed = 0;
+    for (const std::int64_t m : moduli) {
+        for (int k = 0; k < 4000; ++k) {
+            const std::int64_t pick[] = {0, 1, 2, m - 1, m - 2, m / 80, m / 80 + 1, m - m / 80, m / 2, m / 3, m / 4};
+            const std::int64_t s = k % 3 == 0 ? draw.integer(0, std::int32_t(m - 1)) : pick[draw.integer(0, 10)] % m;
+            const std::int64_t c = draw.integer(0, std::int32_t(m - 1));
+            int j0 = draw.integer(0, 80), j1 = draw.integer(0, 80);
+            if (k % 4 == 0) j0 = 0, j1 = 80;
+            if (j0 > j1) std::swap(j0, j1);
+            const lattice::ResidueColumns solve(s, m);
+            std::int64_t wantLo = m, wantHi = -1;
+            for (int j = j0; j <= j1; ++j) {
+                const std::int64_t x = (c + j * s) % m;
+                wantLo = std::min(wantLo, x), wantHi = std::max(wantHi, x);
+            }
+            std::int64_t lo = -7, hi = -7;
+            const bool done = lattice::run_extremes(c, j0, j1, s, m, solve.divisor(), solve.period(), lo, hi);
+            const bool must = s == 1 || s == m - 1 || j1 - j0 + 1 >= solve.period();
+            const std::string what = "m " + std::to_string(m) + " s " + std::to_string(s) + " c " + std::to_string(c) +
+                                     " run " + std::to_string(j0) + ".." + std::to_string(j1);
+            ASSERT_TRUE(done || !must) << what;
+            if (!done) continue;
+            ++closed;
+            ASSERT_EQ(lo, wantLo) << what;
+            ASSERT_EQ(hi, wantHi) << what;
+        }
+    }
+    EXPECT_GT(closed, 20000);
 }
 
 // The columns of an offset: for steps and moduli of every kind (coprime,

@@ -56,6 +56,7 @@ class ResidueColumns {
 public:
     ResidueColumns(std::int64_t s, std::int64_t m);
     std::int64_t period() const { return period_; }
+    std::int64_t divisor() const { return divisor_; }
     // The least column of offset t (in [0, m)), or -1 when no column has it.
     std::int64_t first(std::int64_t t) const {
         if (divisor_ == 1) return t * inverse_ % period_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "classic/lattice_ranking.hpp"
+#include "classic/lattice_run_extremes.hpp"
 #include "classic/lattice_unit_rows.hpp"
 #include "classic/lattice_wider_classes.hpp"
 #include "rivlox/det_math.hpp"
@@ -154,6 +155,21 @@ int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate*
     });
 }
 
+// The least and the greatest x = (c[i] + j s) mod m over the rows' sure
+// runs, where every run has them in closed form; false else.
+bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64_t m, const ResidueColumns& solve,
+                         const RowReach* rows, std::int64_t& least, std::int64_t& greatest) {
+    least = m, greatest = -1;
+    for (int i = 0; i < kRows; ++i) {
+        if (rows[i].j0 > rows[i].j1) continue;
+        std::int64_t lo, hi;
+        if (!run_extremes(c[i], rows[i].j0, rows[i].j1, s, m, solve.divisor(), solve.period(), lo, hi)) return false;
+        if (lo < least) least = lo;
+        if (hi > greatest) greatest = hi;
+    }
+    return true;
+}
+
 // The two residue classes next to F over the sure runs, their ranks by the
 // ranking's own formula, and those within the margin of the least; then
 // each row's columns of the kept classes.
@@ -167,15 +183,20 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     std::int64_t c[kRows];
     c[0] = m - 1 - f;
     for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
-    WiderWindowClasses classes(m, stepJ, columns);
-    if (whole) {
-        classes.rank_whole_rows(c);
-    } else {
-        int j0[kRows], j1[kRows];
-        for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
-        classes.rank(c, j0, j1);
+    const ResidueColumns solve(stepJ, m);
+    const std::int64_t P = solve.period();
+    std::int64_t least, greatest;
+    if (!runs_in_closed_form(c, stepJ, m, solve, rows, least, greatest)) {
+        WiderWindowClasses classes(m, stepJ, columns);
+        if (whole) {
+            classes.rank_whole_rows(c);
+        } else {
+            int j0[kRows], j1[kRows];
+            for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
+            classes.rank(c, j0, j1);
+        }
+        least = classes.least(), greatest = classes.greatest();
     }
-    const std::int64_t least = classes.least(), greatest = classes.greatest();
     const auto class_of = [&](std::int64_t x) {
         const std::int64_t r = x + f + 1;
         return r >= m ? r - m : r;
@@ -186,8 +207,6 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     const double best = above < below ? above : below;
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
 
-    const ResidueColumns solve(stepJ, m);
-    const std::int64_t P = solve.period();
     // Row i's least column of the class whose x is `x`, -1 when none.
     const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
         std::int64_t t = x - c[i];
