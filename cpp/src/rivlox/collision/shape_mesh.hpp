@@ -46,6 +46,18 @@ struct ShapeIndex {
     std::vector<std::uint8_t> edgeFlags;
 };
 
+// What the point queries read of a triangle before its corners: the box of
+// its corners (per axis the smallest and largest coordinate, exact) and its
+// face normal cross(B - A, C - A), not unit, with that normal's length. A
+// triangle whose box lies beyond the nearest contact so far costs the scan
+// these few loads and compares.
+struct ShapeTriangle {
+    double lo[3] = {0, 0, 0};
+    double hi[3] = {0, 0, 0};
+    double n[3] = {0, 0, 0};
+    double N = 0;
+};
+
 // The view of a mesh that the collision code reads, with its search structures.
 struct ShapeGeometry {
     const double* vertices = nullptr;
@@ -72,10 +84,9 @@ struct ShapeGeometry {
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
     bool wallIndexBuilt = false;
-    // Per triangle its face normal cross(B - A, C - A), not unit, and that
-    // normal's length: four numbers a triangle, made with the geometry's
-    // indexes so the point queries need not make them again.
-    std::vector<double> faces;
+    // One record per triangle, made with the geometry's indexes so that the
+    // point queries need not load its corners to drop it (empty until then).
+    std::vector<ShapeTriangle> triangles;
 
     // Finishes the geometry before its first use: builds the x/z grid of
     // 64-unit cells over the floor triangles (gridBuilt is its finished flag).
