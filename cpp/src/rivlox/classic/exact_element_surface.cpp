@@ -34,8 +34,13 @@ struct SavedBlock {
 constexpr SavedBlock kSavedBlocks[5] = {{6120, 7752}, {7752, 9384}, {952, 3400}, {10880, 17680}, {3400, 6120}};
 
 // Each empty block is copied once from the live table, and the scratch
-// record once from its place.
+// record once from its place; after the first query of a World all are
+// filled, which one pass over the six sizes tells.
 void fill_saved_blocks(World& world, std::uint64_t base) {
+    const auto& saved = world.exactBuffers;
+    if (!saved[0].empty() && !saved[1].empty() && !saved[2].empty() && !saved[3].empty() && !saved[4].empty() &&
+        !world.exactScratch.empty())
+        return;
     for (std::size_t i = 0; i < 5; ++i) {
         std::vector<std::uint8_t>& block = world.exactBuffers[i];
         if (!block.empty()) continue;
@@ -127,14 +132,13 @@ struct HashedBitsMemo {
     Entry entries[Sets][2];
     bool older[Sets] = {};  // the place a new key of the set takes
 
+    // One multiply a word; every bit of every word reaches the top bits of
+    // the last product, which choose the set (integral coordinates differ
+    // only in their top bits, so the low ones would not do).
     static std::size_t set_of(const Key& key) {
         std::uint64_t h = 0;
-        for (const std::uint64_t b : key) {
-            h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-            // Integral coordinates differ only in their top bits: fold them down.
-            h ^= h >> 31;
-        }
-        return std::size_t(h ^ (h >> 17)) % Sets;
+        for (const std::uint64_t b : key) h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(((h >> 32) * std::uint64_t(Sets)) >> 32);
     }
     // Word by word, the first word (a coordinate's bits) telling most keys apart.
     static bool same_key(const Key& a, const Key& b) {
@@ -306,16 +310,27 @@ LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
     return lp;
 }
 
-// Record words first..last (of 17) into the scratch record; the record's
-// words are little-endian, as a little-endian host holds them.
-void put_scratch_words(Image& mem, const std::uint16_t words[17], int first, int last) {
-    std::uint8_t bytes[kScratchRecordSize];
+// Record words First..Last (of 17) into the scratch record; the record's
+// words are little-endian, as a little-endian host holds them, so there they
+// are one copy of a known length.
+template <int First, int Last>
+void put_scratch_words(Image& mem, const std::uint16_t words[17]) {
     static_assert(17 * sizeof(std::uint16_t) == kScratchRecordSize);
-    for (int i = first; i <= last; ++i) {
-        bytes[2 * i] = std::uint8_t(words[i]);
-        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    static_assert(0 <= First && First <= Last && Last < 17);
+    constexpr std::uint64_t at = kScratchRecord + 2 * std::uint64_t(First);
+    constexpr std::size_t length = std::size_t(2 * (Last - First + 1));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (in_image(mem, at, length)) {
+            std::memcpy(mem.data() + at, words + First, length);
+            return;
+        }
     }
-    lin_write(mem, kScratchRecord + 2 * std::uint64_t(first), bytes + 2 * first, std::size_t(2 * (last - first + 1)));
+    std::uint8_t bytes[length];
+    for (int i = First; i <= Last; ++i) {
+        bytes[2 * (i - First)] = std::uint8_t(words[i]);
+        bytes[2 * (i - First) + 1] = std::uint8_t(words[i] >> 8);
+    }
+    lin_write(mem, at, bytes, length);
 }
 
 // The 17 words of the scratch record for a contact of normal n at point P
@@ -330,7 +345,7 @@ void scratch_plane_words(const NormalWords& nw, const LatticePoint* lp, const st
         words[2 + i] = lp ? std::uint16_t(lp->point[i]) : 0;
         words[5 + i] = std::uint16_t(N8[i]);
     }
-    for (int i = 0; i < 9; ++i) words[8 + i] = nw.axes[i];
+    std::memcpy(words + 8, nw.axes, sizeof nw.axes);
 }
 
 // Whether the queried point's height over the plane has the sign of its
@@ -375,8 +390,8 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
         double height = 0;
         if (!shift && height_sign_certain(ctx, P, N, y0, height)) {
             scratch_plane_words(nw, nullptr, N, words);
-            put_scratch_words(mem, words, 0, 1);
-            put_scratch_words(mem, words, 5, 16);
+            put_scratch_words<0, 1>(mem, words);
+            put_scratch_words<5, 16>(mem, words);
             set_surface();
             deferral->pending = true;
             deferral->height = height;
@@ -387,7 +402,7 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
     }
     const LatticePoint lp = lattice_point_of(P, nw.N8);
     scratch_plane_words(nw, &lp, lp.N8, words);
-    put_scratch_words(mem, words, 0, 16);
+    put_scratch_words<0, 16>(mem, words);
     set_surface();
     // The classic wall's height range moves with the ground under it.
     if (shift) {
@@ -487,7 +502,7 @@ void complete_scratch_lattice(World& world, ScratchLatticeDeferral& deferral) {
     const LatticePoint lp = lattice_point_of(deferral.point, deferral.normal);
     std::uint16_t words[17] = {};
     for (int i = 0; i < 3; ++i) words[2 + i] = std::uint16_t(lp.point[i]);
-    put_scratch_words(world.memory, words, 2, 4);
+    put_scratch_words<2, 4>(world.memory, words);
 }
 
 }  // namespace rivlox
