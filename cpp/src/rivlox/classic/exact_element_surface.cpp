@@ -81,46 +81,16 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
     return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
 }
 
-// The last few results of a pure function of some doubles' bits, kept for
-// the thread: the wheels and body corners of a sub-step often meet the same
+// The last results of a pure function of some doubles' bits, kept for the
+// thread: the wheels and body corners of a sub-step often meet the same
 // triangle (and often at the same point) as a query before them, so the
 // thread keeps what they gave; being a function of the bits alone, the memo
-// serves every World stepped on the thread alike.
-template <int Keys, typename Value, int Entries>
-struct BitsMemo {
-    struct Entry {
-        double key[Keys] = {};
-        Value value{};
-        bool used = false;
-    };
-    Entry entries[Entries];
-    int next = 0;
-
-    static bool same_bits(const double (&a)[Keys], const double (&b)[Keys]) {
-        for (int i = 0; i < Keys; ++i)
-            if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-        return true;
-    }
-    const Value* find(const double (&key)[Keys]) const {
-        for (const Entry& e : entries)
-            if (e.used && same_bits(e.key, key)) return &e.value;
-        return nullptr;
-    }
-    void put(const double (&key)[Keys], const Value& value) {
-        Entry& e = entries[next];
-        next = (next + 1) % Entries;
-        std::memcpy(e.key, key, sizeof key);
-        e.value = value;
-        e.used = true;
-    }
-};
-
-// The same, for keys that recur further apart: the two cars' wheels and
-// corners meet a few dozen distinct points between repeats, more than a
-// short list can hold or search cheaply. Each key has a set of two places,
-// chosen by a mix of its bits; a new key takes the set's older place. A key
-// is a row of 64-bit words: a coordinate's bits, or a pointer's value, so
-// that no word means a number it is not.
+// serves every World stepped on the thread alike. The two cars' wheels and
+// corners meet a few dozen distinct points (and faces) between repeats, more
+// than a short list can hold or search cheaply: each key has a set of two
+// places, chosen by a mix of its bits; a new key takes the set's older place.
+// A key is a row of 64-bit words: a coordinate's bits, or a pointer's value,
+// so that no word means a number it is not.
 template <int Keys, typename Value, int Sets>
 struct HashedBitsMemo {
     using Key = std::uint64_t[Keys];
@@ -166,6 +136,12 @@ struct HashedBitsMemo {
         e.used = true;
         older[s] = w == 0;
     }
+    // Forgets every key, in place: a memo of many sets is not built anew.
+    void clear() {
+        for (auto& set : entries)
+            for (Entry& e : set) e.used = false;
+        for (bool& o : older) o = false;
+    }
 };
 
 std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
@@ -201,12 +177,14 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
 
 // The contact is a function of the two meshes and the point's bits: the
 // wheels of a sub-step and the checks after it query the same points again,
-// so the thread keeps the last results while its element meshes stay.
+// so the thread keeps the last results while its element meshes stay. The
+// points are whole classic units, and a wheel or corner often comes back to
+// one after some hundreds of other queries: the memo holds two thousand.
 MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
-    thread_local HashedBitsMemo<5, MeshContact, 64> contacts;
+    thread_local HashedBitsMemo<5, MeshContact, 1024> contacts;
     thread_local std::uint64_t generation = 0;
     if (generation != element_mesh_cache_generation()) {
-        contacts = {};
+        contacts.clear();
         generation = element_mesh_cache_generation();
     }
     const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
@@ -285,12 +263,13 @@ struct LatticePoint {
 // The words that follow from the contact's normal n alone, kept for the
 // thread like the contacts: a mesh's faces recur from query to query.
 NormalWords normal_words_of(const Vec3& n) {
-    thread_local BitsMemo<3, NormalWords, 4> normals;
-    const double normalKey[3] = {n.x, n.y, n.z};
-    if (const NormalWords* known = normals.find(normalKey)) return *known;
+    thread_local HashedBitsMemo<3, NormalWords, 64> normals;
+    const std::uint64_t normalKey[3] = {key_word(n.x), key_word(n.y), key_word(n.z)};
+    std::size_t set;
+    if (const NormalWords* known = normals.find(normalKey, set)) return *known;
     NormalWords nw;
     normal_words(n, nw);
-    normals.put(normalKey, nw);
+    normals.put(set, normalKey, nw);
     return nw;
 }
 
@@ -479,11 +458,12 @@ bool exact_element_surface(World& world, int id, const Vec3& p, ScratchLatticeDe
     ExactContext ctx{world, mem, std::uint64_t(table.linear()), p, deferral};
     fill_saved_blocks(world, ctx.base);
 
-    const int f = id & 3;
+    if (world.phys.coll >= 2 && mesh_surface(ctx)) return true;
+    // The mesh path writes nothing when it leaves the surface to the closed
+    // formulas, so the point is taken from the tile as the query found it.
     const Vec3 L{p.x - ds_get(mem, ds::kTileCentreX), p.y - ds_get(mem, ds::kGroundHeight),
                  p.z - ds_get(mem, ds::kTileCentreZ)};
-    if (world.phys.coll >= 2 && mesh_surface(ctx)) return true;
-    return exact_analytic_surface(ctx, id, L, f);
+    return exact_analytic_surface(ctx, id, L, id & 3);
 }
 
 bool exact_element_surface(World& world, int id, const Vec3& p) { return exact_element_surface(world, id, p, nullptr); }

@@ -120,12 +120,20 @@ bool over_triangle(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
     return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
 }
 
-// The squared distance of p from the box of a triangle's corners: no point
-// of the triangle lies nearer.
-double box_distance2(const ShapeTriangle& r, const Vec3& p) {
+// Whether the squared distance of p from the box of a triangle's corners
+// (no point of the triangle lies nearer), summed as (x + y) + z, exceeds
+// `reach`. A rounded sum of numbers that are not negative is no smaller than
+// any of them, so one axis beyond reach decides alone.
+bool box_beyond(const ShapeTriangle& r, const Vec3& p, double reach) {
     const auto gap = [](double lo, double hi, double q) { return q < lo ? lo - q : (q > hi ? q - hi : 0.0); };
-    const double dx = gap(r.lo[0], r.hi[0], p.x), dy = gap(r.lo[1], r.hi[1], p.y), dz = gap(r.lo[2], r.hi[2], p.z);
-    return (dx * dx + dy * dy) + dz * dz;
+    const double dx = gap(r.lo[0], r.hi[0], p.x);
+    const double xx = dx * dx;
+    if (xx > reach) return true;
+    const double dz = gap(r.lo[2], r.hi[2], p.z);
+    const double zz = dz * dz;
+    if (zz > reach) return true;
+    const double dy = gap(r.lo[1], r.hi[1], p.y);
+    return (xx + dy * dy) + zz > reach;
 }
 
 double distance2(const Vec3& a, const Vec3& b) {
@@ -231,7 +239,7 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
         // The face normal, not unit; a triangle without area counts for nothing.
         const double N = tri.N;
         if (!(N > 0)) continue;
-        if (box_distance2(tri, p) > reach) continue;
+        if (box_beyond(tri, p, reach)) continue;
         const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
         const std::int32_t* corners = &g->indices[std::size_t(t) * 3];
         const Vec3 A = vertex(*g, corners[0]);
