@@ -57,8 +57,10 @@ void fill_saved_blocks(World& world, std::uint64_t base) {
 // offset word plus the column, the sum taken to 16 bits as the surface query
 // takes it. Linear addresses are not wrapped at 1 MiB, here or anywhere in
 // the core: the image holds 0x110000 bytes, so the exact surface and the
-// surface query always read the same tile byte (past the image, 0).
-int map_byte(const Image& mem, DsVar<FarPtr> map, DsTable<std::uint16_t, 30> rows, int row, int column) {
+// surface query always read the same tile byte (past the image, 0). Every
+// exact query reads two or three of these, each of fixed variables that fold
+// into the reads where it is written out in place.
+inline int map_byte(const Image& mem, DsVar<FarPtr> map, DsTable<std::uint16_t, 30> rows, int row, int column) {
     const FarPtr at = ds_get(mem, map);
     const std::uint16_t index = std::uint16_t(ds_get(mem, rows[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(at.linear()) + index);
