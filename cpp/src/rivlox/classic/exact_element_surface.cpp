@@ -149,6 +149,24 @@ struct HashedBitsMemo {
 std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
 std::uint64_t key_word(const void* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); }
 
+// The result of `query` for the meshes e and S at Q, kept in `memo` while
+// the thread's element meshes (which the key names by address) stay: a new
+// generation of them empties it first.
+template <typename Memo, typename Query>
+auto memo_over_meshes(Memo& memo, std::uint64_t& generation, const ElemMesh& e, const ElemMesh* S, const Vec3& Q,
+                      Query query) {
+    if (generation != element_mesh_cache_generation()) {
+        memo.clear();
+        generation = element_mesh_cache_generation();
+    }
+    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
+    std::size_t set;
+    if (const auto* known = memo.find(key, set)) return *known;
+    const auto value = query(e, S, Q);
+    memo.put(set, key, value);
+    return value;
+}
+
 // The ground contact of the element's mesh or its second element's mesh,
 // whichever is nearer (the element's own on a tie). The meshes are the
 // geometries the element meshes resolved their names to.
@@ -185,28 +203,43 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
 MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
     thread_local HashedBitsMemo<5, MeshContact, 1024> contacts;
     thread_local std::uint64_t generation = 0;
-    if (generation != element_mesh_cache_generation()) {
-        contacts.clear();
-        generation = element_mesh_cache_generation();
-    }
-    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
-    std::size_t set;
-    if (const MeshContact* known = contacts.find(key, set)) return *known;
-    const MeshContact c = mesh_contact_of(e, S, Q);
-    contacts.put(set, key, c);
-    return c;
+    return memo_over_meshes(contacts, generation, e, S, Q, mesh_contact_of);
+}
+
+// The nearer wall of the two meshes at Q (the element's own on a tie), with
+// the quarter turns of its mesh; `found` is false when neither has one.
+struct MeshWallHit {
+    bool found = false;
+    ShapeWallHit hit;
+    int turns = 0;
+};
+MeshWallHit mesh_wall_hit_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    ShapeWallHit we, ws;
+    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
+    MeshWallHit w;
+    if (!he && !hs) return w;
+    const bool second = hs && (!he || we.distance > ws.distance);
+    w.found = true;
+    w.hit = second ? ws : we;
+    w.turns = second ? S->turns : e.turns;
+    return w;
+}
+
+// Kept like the contacts: the wall queries come with the same points.
+MeshWallHit mesh_wall_hit(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local HashedBitsMemo<5, MeshWallHit, 256> walls;
+    thread_local std::uint64_t generation = 0;
+    return memo_over_meshes(walls, generation, e, S, Q, mesh_wall_hit_of);
 }
 
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
-    ShapeWallHit we, ws;
-    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
-    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
-    if (!he && !hs) return;
-    const bool second = hs && (!he || we.distance > ws.distance);
-    const ShapeWallHit& hit = second ? ws : we;
-    const int turns = second ? S->turns : e.turns;
+    const MeshWallHit wall = mesh_wall_hit(e, S, Q);
+    if (!wall.found) return;
+    const ShapeWallHit& hit = wall.hit;
+    const int turns = wall.turns;
     const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
     const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
     const double X = point.x + x0, Z = point.z + z0;
