@@ -88,8 +88,8 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
 // triangle (and often at the same point) as a query before them, so the
 // thread keeps what they gave; being a function of the bits alone, the memo
 // serves every World stepped on the thread alike. The two cars' wheels and
-// corners meet a few dozen distinct points (and faces) between repeats, more
-// than a short list can hold or search cheaply: each key has a set of two
+// corners meet many distinct points (and faces) between repeats, more than
+// a short list can hold or search cheaply: each key has a set of two
 // places, chosen by a mix of its bits; a new key takes the set's older place.
 // A key is a row of 64-bit words: a coordinate's bits, or a pointer's value,
 // so that no word means a number it is not.
