@@ -54,6 +54,11 @@ ShapeTriangle triangle_record(const ShapeGeometry& g, std::int32_t t) {
     const Vec3 n = cross(sub(B, A), sub(C, A));
     r.n[0] = n.x, r.n[1] = n.y, r.n[2] = n.z;
     r.N = length(n);
+    ShapeTriangle::OverXZ& o = r.over;
+    o.cx = C.x, o.cz = C.z;
+    o.bzcz = B.z - C.z, o.cxbx = C.x - B.x;
+    o.axcx = A.x - C.x, o.czaz = C.z - A.z;
+    o.den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
     return r;
 }
 
@@ -113,10 +118,9 @@ std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
 std::int32_t surface_of(const ShapeGeometry& g, std::int32_t t) { return g.surfaces ? g.surfaces[t] : 0; }
 
 // Whether p lies over the triangle in x and z (within 1e-9 of its edges).
-bool over_triangle(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
-    const double den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
-    const double alpha = ((p.x - C.x) * (B.z - C.z) + (p.z - C.z) * (C.x - B.x)) / den;
-    const double beta = ((p.z - C.z) * (A.x - C.x) + (p.x - C.x) * (C.z - A.z)) / den;
+bool over_triangle(const ShapeTriangle::OverXZ& t, const Vec3& p) {
+    const double alpha = ((p.x - t.cx) * t.bzcz + (p.z - t.cz) * t.cxbx) / t.den;
+    const double beta = ((p.z - t.cz) * t.axcx + (p.x - t.cx) * t.czaz) / t.den;
     return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
 }
 
@@ -247,7 +251,7 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
         const double o = dot(sub(p, A), n);
         if (o < -48 * N) continue;
         // An upward face counts only for a point over it.
-        if (n.y > 0.3 * N && !over_triangle(A, vertex(*g, corners[1]), vertex(*g, corners[2]), p)) continue;
+        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) continue;
         TrianglePoint r;
         shape_triangle_contact(g->vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
         double d2 = distance2(p, r.point);
