@@ -6,16 +6,22 @@
 // inputs outside the ranked search's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_ranking.hpp"
+#include "classic/lattice_unit_rows.hpp"
+#include "classic/lattice_wider_classes.hpp"
 #include "lattice_scan_oracle.hpp"
 
 namespace rivlox {
@@ -47,8 +53,8 @@ void expect_same_search(const LatticeInput& in) {
     ASSERT_TRUE(n1[0] == n2[0] && n1[1] == n2[1] && n1[2] == n2[2]) << "project's normal, " << describe(in);
 }
 
-std::vector<LatticeInput> recorded_inputs() {
-    std::ifstream file(YELK_SOURCE_DIR "/cpp/tests/classic/lattice_inputs.txt");
+std::vector<LatticeInput> recorded_inputs(const std::string& name) {
+    std::ifstream file(YELK_SOURCE_DIR "/cpp/tests/classic/" + name);
     std::vector<LatticeInput> inputs;
     std::string line;
     while (std::getline(file, line)) {
@@ -65,8 +71,17 @@ std::vector<LatticeInput> recorded_inputs() {
 }
 
 TEST(LatticeSearch, RecordedRaceInputsGiveTheScansPoints) {
-    const std::vector<LatticeInput> inputs = recorded_inputs();
+    const std::vector<LatticeInput> inputs = recorded_inputs("lattice_inputs.txt");
     ASSERT_EQ(inputs.size(), 1200u);
+    for (const LatticeInput& in : inputs) expect_same_search(in);
+}
+
+// The loops, spirals and half-pipes of the stunt track: interpolated
+// contact normals, almost every one of them new, a third with a unit
+// smaller component, and many small moduli.
+TEST(LatticeSearch, RecordedStuntLapInputsGiveTheScansPoints) {
+    const std::vector<LatticeInput> inputs = recorded_inputs("lattice_curved_inputs.txt");
+    ASSERT_EQ(inputs.size(), 2400u);
     for (const LatticeInput& in : inputs) expect_same_search(in);
 }
 
@@ -155,6 +170,30 @@ TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints
     }
 }
 
+// The nearest search takes its residue classes from 16-bit lanes up to a
+// major component of 2^15, and small majors make classes of many members;
+// beyond a norm of 50000 it ranks every candidate. Majors about those sizes
+// and the window's 13 and 169 candidates, with minor components of any size
+// up to the major.
+TEST(LatticeSearch, MajorComponentsAtTheSearchesBoundsGiveTheScansPoints) {
+    Draw draw(0xB0B5);
+    const std::int32_t majors[] = {1, 2, 12, 13, 14, 168, 169, 170, 4096, 16384, 16385, 32767, 32768};
+    for (const std::int32_t major : majors) {
+        for (int k = 0; k < 1500; ++k) {
+            LatticeInput in{};
+            for (double& x : in.p) x = draw.coordinate(k % 2 == 0 ? 60000 : 1500);
+            const int a = draw.integer(0, 2);
+            for (int q = 0; q < 3; ++q) {
+                // Minors up to the major, small ones and zeros among them.
+                const std::int32_t reach = k % 4 == 0 ? std::min<std::int32_t>(major, 40) : major;
+                in.n[q] = q == a ? (draw.integer(0, 1) == 0 ? major : -major) : draw.integer(-reach, reach);
+            }
+            expect_same_search(in);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 // Inputs outside the ranked search's bounds take the scan itself; the
 // results must still agree, with NaN and infinite coordinates, a zero
 // normal and normals beyond the writers' 8192.
@@ -189,6 +228,147 @@ TEST(LatticeSearch, LevelPlanesGiveTheScansPoints) {
             expect_same_search(in);
             if (testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// The level roads' own case, a point at height zero (either sign), is
+// decided without scoring where N lies beyond the wider search's reach; the
+// heights about that reach, at and beyond the ranked bounds, and coordinates
+// at those bounds, half way between lattice points or not finite must still
+// give the scans' points.
+TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
+    Draw draw(0x2E80);
+    const std::int32_t heights[] = {8192, -8192, 8001,    -8001,      8002,          -8002,
+                                    8003, 14,    1 << 15, -(1 << 15), (1 << 15) + 1, 2147483647};
+    const double specials[] = {65536, -65536, 65536.5, -65536.5, 0.5, -0.5, -0.0, 8000.5, std::nan(""), -INFINITY};
+    for (const std::int32_t height : heights) {
+        for (int k = 0; k < 2000; ++k) {
+            LatticeInput in{{0, k % 2 == 0 ? 0.0 : -0.0, 0}, {0, height, 0}};
+            const double range = k % 3 == 0 ? 60000 : 1500;
+            in.p[0] = draw.coordinate(range);
+            in.p[2] = draw.coordinate(range);
+            if (k % 10 == 0) in.p[draw.integer(0, 1) * 2] = specials[draw.integer(0, 9)];
+            expect_same_search(in);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// The wider search's passes on their own, from a start no candidate loses
+// to (so every window's choice shows) and from the nearest search's: the
+// ranked pass against the scan on normals chosen for the ranked paths:
+// a unit solved component with coordinates from the origin out (the rows
+// whose residuals are alike and those whose roundings differ), small moduli
+// (classes of many columns, steps sharing a factor with the modulus) and
+// moduli at the 16-bit lanes' limit.
+TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
+    struct Family {
+        const char* name;
+        std::int32_t major, lo, hi;  // |n[a]| and the solved component's range
+        double range;                // coordinates within +-range
+    };
+    const Family families[] = {
+        {"unit solved component", 8192, 1, 1, 3000},
+        {"unit solved component near the origin", 8192, 1, 1, 2},
+        {"unit solved component, large coordinates", 32768, 1, 1, 65536},
+        {"small moduli", 8192, 2, 12, 3000},
+        {"moduli at the lanes' limit", 32768, 32760, 32768, 60000},
+        {"any modulus", 8192, 2, 8192, 3000},
+    };
+    Draw draw(0x31DE5);
+    for (const Family& family : families) {
+        for (int k = 0; k < 6000; ++k) {
+            LatticeInput in{};
+            for (double& x : in.p) x = draw.coordinate(family.range);
+            const int a = draw.integer(0, 2), u = (a + draw.integer(1, 2)) % 3, v = 3 - a - u;
+            const auto sign = [&] { return draw.integer(0, 1) == 0 ? 1 : -1; };
+            in.n[a] = family.major * sign();
+            in.n[u] = draw.integer(family.lo, family.hi) * sign();
+            // The other minor component: zero, a multiple of the solved one,
+            // one off it, or any up to the major.
+            switch (draw.integer(0, 3)) {
+                case 0: in.n[v] = draw.integer(0, 1) * in.n[u]; break;
+                case 1: in.n[v] = in.n[u] * draw.integer(-3, 3) + draw.integer(-1, 1); break;
+                default: in.n[v] = draw.integer(-family.major, family.major);
+            }
+            if (std::abs(in.n[v]) > family.major) in.n[v] = family.major;
+            const double L = lattice::norm_of(in.n);
+            const double d = ((double(in.n[1]) * in.p[1]) + (double(in.n[0]) * in.p[0])) + (double(in.n[2]) * in.p[2]);
+            const lattice::WiderPass w{in.p, in.n, a, u, v, d, L, js_round(in.p[a]), js_round(in.p[v])};
+            ASSERT_TRUE(lattice::fast_inputs(in.p, in.n, a)) << family.name << ", " << describe(in);
+            std::int32_t start[3];
+            nearest_lattice_point_on_plane(in.p, in.n, start);
+            const double nearestE = std::fabs(d - ((double(start[1]) * in.n[1] + double(in.n[0]) * start[0]) +
+                                                   double(start[2]) * in.n[2])) /
+                                    L;
+            for (const double e0 : {double(INFINITY), nearestE}) {
+                std::int32_t got[3] = {start[0], start[1], start[2]}, want[3] = {start[0], start[1], start[2]};
+                double eGot = e0, eWant = e0;
+                lattice::wider_ranked(w, got, eGot);
+                lattice::wider_scan(w, want, eWant);
+                ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
+                            std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
+                    << family.name << ", pass u " << u << ", " << describe(in);
+            }
+        }
+    }
+}
+
+// The rows of a unit solved component that the wider search scores by
+// their first column: the scan's residual, computed the scan's way, must be
+// the same double in every column between the run's ends, for either sign
+// of the component; rows of every kind are drawn (integral and half-integral
+// first terms, terms from the origin out, runs of every length and step),
+// and both answers must occur.
+TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
+    Draw draw(0xA11CE);
+    int alike = 0, differ = 0;
+    for (int k = 0; k < 40000; ++k) {
+        const double scale = std::ldexp(1.0, draw.integer(-3, 34));
+        double A = (draw.unit() * 2 - 1) * scale;
+        if (k % 7 == 0) A = std::floor(A) + (k % 14 == 0 ? 0.5 : 0.0);
+        const std::int32_t nv = draw.integer(-32768, 32768), nu = draw.integer(0, 1) == 0 ? 1 : -1;
+        const double rv = double(draw.integer(-65536, 65536));
+        const int j0 = draw.integer(0, 80), j1 = draw.integer(j0, 80);
+        const auto Q = [&](int j) { return nv * ((j - 40) + rv); };
+        if (!lattice::unit_row_alike(A, Q(j0), Q(j1))) {
+            ++differ;
+            continue;
+        }
+        ++alike;
+        const auto residual = [&](int j) {
+            const double xu = js_round(lattice::divided(A - Q(j), nu));
+            return std::fabs((A - nu * xu) - Q(j));
+        };
+        const double first = residual(j0);
+        for (int j = j0 + 1; j <= j1; ++j) {
+            const double r = residual(j);
+            ASSERT_EQ(std::memcmp(&r, &first, sizeof r), 0)
+                << "A " << std::hexfloat << A << " n[v] " << nv << " n[u] " << nu << " rv " << rv << " j " << j;
+        }
+    }
+    EXPECT_GT(alike, 10000);
+    EXPECT_GT(differ, 10000);
+}
+
+// The columns of an offset: for steps and moduli of every kind (coprime,
+// sharing a factor, a zero step, a step of m - 1), the least column of each
+// offset and the period must be those of the columns themselves.
+TEST(LatticeSearch, ResidueColumnsAreTheColumnsOfTheirOffset) {
+    const std::int64_t cases[][2] = {{0, 7},       {1, 2},         {3, 7},        {6, 9},     {4, 8},
+                                     {5, 81},      {27, 81},       {80, 81},      {40, 120},  {96, 100},
+                                     {1, 200},     {199, 200},     {255, 256},    {128, 256}, {1265, 8094},
+                                     {7000, 8192}, {32767, 32768}, {12288, 32768}};
+    for (const auto& c : cases) {
+        const std::int64_t s = c[0], m = c[1];
+        const lattice::ResidueColumns solve(s, m);
+        std::int64_t period = 1;
+        while (period * s % m != 0) ++period;
+        EXPECT_EQ(solve.period(), period) << "s " << s << " m " << m;
+        std::vector<std::int64_t> least(std::size_t(m), -1);
+        for (std::int64_t j = period - 1; j >= 0; --j) least[std::size_t(j * s % m)] = j;
+        for (std::int64_t t = 0; t < m; ++t)
+            ASSERT_EQ(solve.first(t), least[std::size_t(t)]) << "s " << s << " m " << m << " t " << t;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_nearest_classes.hpp"
 #include "classic/lattice_ranking.hpp"
-#include "classic/lattice_sorted_columns.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -48,12 +48,11 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     constexpr int kSide = 13;
     const double L = norm_of(n);
     const double rb = js_round(p[b]), rc = js_round(p[c]);
-    // The major coordinate solved from the plane, and its score: the scan's own formula.
-    const auto solve = [&](int i, int j, double& xb, double& xc, double& rt) {
-        xb = i + rb, xc = j + rc;
-        const double t = p[a] - ((xb - p[b]) * n[b] + (xc - p[c]) * n[c]) / n[a];
-        rt = js_round(t);
-        return (std::fabs(t - rt) * abs_of(n[a])) / L + double(std::abs(i) + std::abs(j)) * 1e-6;
+    const double na = n[a], nb = n[b], nc = n[c], absNa = abs_of(n[a]);
+    // The major coordinate solved at candidate (i, j) of the window (0..12).
+    const auto solve = [&](int i, int j, double& xb, double& xc) {
+        xb = (i - 6) + rb, xc = (j - 6) + rc;
+        return p[a] - ((xb - p[b]) * nb + (xc - p[c]) * nc) / na;
     };
     // t times n[a] steps by -(i n[b] + j n[c]) over the window: the ranked
     // value is its distance from the multiples of m = |n[a]| (F the offset of
@@ -66,6 +65,10 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     const double F = offset_in(t0 * double(n[a]), m), invL = 1 / L;
     const int iLo = n[b] == 0 ? 6 : 0, iHi = n[b] == 0 ? 6 : kSide - 1;
     const int jLo = n[c] == 0 ? 6 : 0, jHi = n[c] == 0 ? 6 : kSide - 1;
+    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
+    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
+    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
+    // The ranked candidates, in window order.
     Ranked list[kSide * kSide];
     int count = 0;
     double least = INFINITY;
@@ -74,29 +77,22 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
         list[count++] = Ranked{i * kSide + j, v};
         if (v < least) least = v;
     };
-    const int rows = iHi - iLo + 1, columns = jHi - jLo + 1;
-    const int sigmaJ = columns > 1 && columns <= m ? unit_step(n[c], m) : 0;
-    const int sigmaI = rows > 1 && rows <= m ? unit_step(n[b], m) : 0;
-    const std::int64_t stepI = residue(n[b], m), stepJ = residue(n[c], m);
-    const std::int64_t corner = residue(std::int64_t(n[b]) * iLo + std::int64_t(n[c]) * jLo, m);
-    int at[4];
-    if (sigmaJ != 0) {
-        std::int64_t r0 = corner;
-        for (int i = iLo; i <= iHi; ++i, r0 = step_residue(r0, stepI, m)) {
-            for (int q = line_minima(F, r0, sigmaJ, m, columns, at) - 1; q >= 0; --q)
-                rank(i, jLo + at[q], line_residue(r0, sigmaJ, at[q], m));
-        }
-    } else if (sigmaI != 0) {
-        std::int64_t r0 = corner;
-        for (int j = jLo; j <= jHi; ++j, r0 = step_residue(r0, stepJ, m)) {
-            for (int q = line_minima(F, r0, sigmaI, m, rows, at) - 1; q >= 0; --q)
-                rank(iLo + at[q], j, line_residue(r0, sigmaI, at[q], m));
-        }
-    } else if (columns >= kSortedFrom && stepJ != 0 && invL > kSortedPenaltyBound) {
-        const SortedColumns& sorted = sorted_columns(stepJ, m, columns);
-        std::int64_t rowStart = corner;
-        for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m))
-            sorted.nearest_classes(F, rowStart, 0, columns - 1, [&](int q, std::int64_t r) { rank(i, jLo + q, r); });
+    if (invL > kSortedPenaltyBound && m <= NearestWindowClasses::kMaxModulus) {
+        // Only the classes nearest F below and above hold candidates within
+        // the rank margin of the least: the penalty stays below the step 1/L.
+        // Where one class lies farther from F on its side than the other on
+        // its own by more than the penalty's span over the window (and the
+        // margin), every member of it ranks above the least: it is left out.
+        // (Were it nearer the other way round the circle, the other class
+        // would lie between, at least a whole step nearer.)
+        const std::int64_t f = std::int64_t(F);
+        const NearestWindowClasses classes(f, corner, stepI, stepJ, m, rows, columns);
+        const double frac = F - double(f);
+        const double below = double(classes.least) + frac, above = double(m - 1 - classes.greatest) + (1 - frac);
+        constexpr double kPenaltySpan = 12e-6 + 2 * kRankMargin;
+        const double farther = (below - above) * invL;
+        classes.for_each_member(f, !(farther > kPenaltySpan), !(-farther > kPenaltySpan),
+                                [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
     } else {
         std::int64_t rowStart = corner;
         for (int i = iLo; i <= iHi; ++i, rowStart = step_residue(rowStart, stepI, m)) {
@@ -104,11 +100,27 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
             for (int j = jLo; j <= jHi; ++j, r = step_residue(r, stepJ, m)) rank(i, j, r);
         }
     }
-    const int kept = in_window_order(list, count, least);
+    int kept = 0;
+    for (int q = 0; q < count; ++q)
+        if (list[q].rank <= least + kRankMargin) list[kept++] = list[q];
+    // The scan's own formula on the kept candidates, in window order; the
+    // first of the least scores takes the point. A single one takes it
+    // whatever its (finite) score.
+    double xb, xc;
+    if (kept == 1) {
+        const double t = solve(list[0].k / kSide, list[0].k % kSide, xb, xc);
+        out[a] = js_round_to_int32(t);
+        out[b] = js_to_int32(xb);
+        out[c] = js_to_int32(xc);
+        return;
+    }
     out[0] = out[1] = out[2] = 0;
-    double best = INFINITY, xb, xc, rt;
+    double best = INFINITY;
     for (int q = 0; q < kept; ++q) {
-        const double score = solve(list[q].k / kSide - 6, list[q].k % kSide - 6, xb, xc, rt);
+        const int i = list[q].k / kSide, j = list[q].k % kSide;
+        const double t = solve(i, j, xb, xc);
+        const double rt = js_round(t);
+        const double score = (std::fabs(t - rt) * absNa) / L + double(std::abs(i - 6) + std::abs(j - 6)) * 1e-6;
         if (score < best) {
             best = score;
             out[a] = js_to_int32(rt);

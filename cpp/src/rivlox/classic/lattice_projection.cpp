@@ -14,6 +14,14 @@ using namespace lattice;
 
 namespace {
 
+// A level normal (0, N, 0) with |N| > 1 has its zero x component made 1 (the
+// height stays the major axis); true for those.
+bool made_level(std::int32_t n[3]) {
+    if (n[0] != 0 || n[2] != 0 || !(n[1] > 1 || n[1] < -1)) return false;
+    n[0] = 1;
+    return true;
+}
+
 // A level plane, normal (0, N, 0) with |N| > 1 (the height stays the major
 // axis), whose zero x component the caller has made 1: both scans then
 // reduce to one line of candidates. In the nearest search the z candidates
@@ -30,7 +38,30 @@ namespace {
 // the period), and the index penalty's steps (1e-6) stay below the score's
 // step 1/L: inside the ranked bounds only the line's ends and the two
 // candidates about that place can score least, and only theirs are scored.
+//
+// A level plane through a point at height zero, as every level road's
+// contact is, with |N| beyond the wider search's reach of 8001, is decided
+// before any scoring. Along the nearest search's line the height solved at
+// candidate i is -(i + rb - p[0]) / N, under one half, so it rounds to zero
+// and the candidate scores |i + rb - p[0]| / L plus the penalty: the middle
+// one lies within one half of p[0], no other is nearer, and the penalty puts
+// it first. In the wider search d is p[0] itself: its middle row solves
+// x = d, which rounds to the same rb and scores the same e (not less), and
+// its other rows solve x some multiple of N away from p[0], out of reach. So
+// the point is the nearest search's middle candidate, (rb, 0, rc).
+bool level_plane_at_zero(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    constexpr std::int32_t kBeyondReach = 8002;
+    const bool steep = (n[1] >= kBeyondReach && n[1] <= kFastNormal) || (n[1] <= -kBeyondReach && n[1] >= -kFastNormal);
+    if (!(p[1] == 0) || !steep || !(std::fabs(p[0]) <= kFastCoordinate) || !(std::fabs(p[2]) <= kFastCoordinate))
+        return false;
+    out[0] = js_round_to_int32(p[0]);
+    out[1] = 0;
+    out[2] = js_round_to_int32(p[2]);
+    return true;
+}
+
 void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t out[3]) {
+    if (level_plane_at_zero(p, n, out)) return;
     constexpr int kLine = 13;
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
@@ -94,8 +125,7 @@ void level_plane_point(const double p[3], const std::int32_t n[3], std::int32_t 
 
 bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larger) {
     // Every plane of a flat road: one line of candidates, its x made 1.
-    if (n[0] == 0 && n[2] == 0 && (n[1] > 1 || n[1] < -1)) {
-        n[0] = 1;
+    if (made_level(n)) {
         major = 1, smaller = 0, larger = 2;
         return true;
     }
@@ -109,11 +139,13 @@ bool lattice_plane_normal(std::int32_t n[3], int& major, int& smaller, int& larg
 }
 
 void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t out[3]) {
-    int a, s, t;
-    if (lattice_plane_normal(n, a, s, t)) {
+    // The level roads' planes, most of all, without the general normal's axes.
+    if (made_level(n)) {
         level_plane_point(p, n, out);
         return;
     }
+    int a, s, t;
+    lattice_plane_normal(n, a, s, t);
     const double L = norm_of(n);
     const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
     nearest_lattice_point_on_plane(p, n, out);

@@ -1,11 +1,11 @@
 // The wider lattice search: one minor axis solved from the plane, the major
 // axis and the other minor axis stepped over a 5 x 81 window.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "classic/lattice_ranking.hpp"
-#include "classic/lattice_sorted_columns.hpp"
+#include "classic/lattice_unit_rows.hpp"
+#include "classic/lattice_wider_classes.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox::lattice {
@@ -29,8 +29,207 @@ void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
     }
 }
 
+namespace {
+
+constexpr int kRows = WiderWindowClasses::kRows, kColumns = WiderWindowClasses::kColumns;
+
+// A candidate of the window, by row and column.
+struct Candidate {
+    int i, j;
+};
+
+// A row's columns within reach: those near the reach limit are scored
+// whatever their rank; those surely within it form one run [j0, j1] of the
+// row (empty when j0 > j1) and compete by rank. The near ones lie about the
+// run: [0, nearLeft) of `near` before it, [nearLeft, nearCount) after it,
+// both in column order.
+struct RowReach {
+    int j0 = 0, j1 = -1;
+    int nearLeft = 0, nearCount = 0;
+    int near[kColumns];
+};
+
+// The reach along the solved axis of a row's columns, |base - stepV j|,
+// approximates |xu - p[u]| to within one half and a rounding: a column
+// within 8000 - kReachBand of p[u] counts surely, one beyond 8000 +
+// kReachBand surely not, and those between are left to the exact formula.
+// The reach is linear in the column, so the sure columns and those within
+// the outer limit are runs, found from where the reach crosses each limit
+// (`inverse` is 1 / stepV). The band is widened by a hundredth each side,
+// far more than the crossings' rounding, so no column lands on the wrong
+// side of either limit; one may only be left to the exact formula.
+void row_reach(double base, double stepV, double inverse, int columns, RowReach& row) {
+    constexpr double kSure = 8000 - kReachBand - 0.01, kWithin = 8000 + kReachBand + 0.01;
+    row.nearLeft = row.nearCount = 0;
+    row.j0 = 0, row.j1 = -1;
+    int s0 = 0, s1 = columns - 1, n0 = 0, n1 = columns - 1;
+    if (stepV == 0) {
+        // One column (n[v] = 0), its reach |base|.
+        if (!(std::fabs(base) <= kWithin)) return;
+        if (!(std::fabs(base) <= kSure)) s0 = columns;
+    } else {
+        // The columns [a, b] whose reach lies within `limit`: about the
+        // column where the reach is 0, clamped to the row (in doubles
+        // first: the crossings may lie far outside it).
+        const double centre = base * inverse, perUnit = std::fabs(inverse);
+        // Within the row the conversion truncates: the ceiling and the floor
+        // of a positive number. (A crossing that is not a number leaves the
+        // row empty.)
+        const auto run = [&](double limit, int& a, int& b) {
+            const double lo = centre - limit * perUnit, hi = centre + limit * perUnit;
+            if (!(lo > 0)) {
+                a = 0;
+            } else if (!(lo <= double(columns - 1))) {
+                a = columns;
+            } else {
+                a = int(lo);
+                a += double(a) < lo ? 1 : 0;
+            }
+            if (!(hi >= 0))
+                b = -1;
+            else
+                b = hi >= double(columns - 1) ? columns - 1 : int(hi);
+        };
+        run(kSure, s0, s1);
+        run(kWithin, n0, n1);
+        if (n0 > n1) return;
+    }
+    if (s0 > s1) {
+        // None sure: every column within the outer limit is near.
+        for (int j = n0; j <= n1; ++j) row.near[row.nearCount++] = j;
+        row.nearLeft = row.nearCount;
+        return;
+    }
+    for (int j = n0; j < s0; ++j) row.near[row.nearCount++] = j;
+    row.nearLeft = row.nearCount;
+    for (int j = s1 + 1; j <= n1; ++j) row.near[row.nearCount++] = j;
+    row.j0 = s0, row.j1 = s1;
+}
+
+// Whether every candidate of the window is surely within reach: the reach
+// is linear in the row and the column, so its greatest magnitude is that at
+// the window's centre plus the spread to a corner (taken a hundredth inside
+// the sure limit, far more than their rounding).
+bool window_within_reach(double reach0, double stepA, double stepV, int columns) {
+    const double half = 0.5 * (columns - 1);
+    const double centre = (reach0 - stepA * 2) - stepV * half;
+    return std::fabs(centre) + (std::fabs(stepA) * 2 + std::fabs(stepV) * half) <= 8000 - kReachBand - 0.01;
+}
+
+// The scan's own formula on the listed candidates, in window order: the
+// scan's choice among them, its score kept as the scan keeps it.
+void score_in_window_order(const WiderPass& w, const Candidate* list, int count, std::int32_t out[3], double& e) {
+    const std::int32_t* n = w.n;
+    for (int q = 0; q < count; ++q) {
+        const double xa = (list[q].i - 2) + w.ra, xv = (list[q].j - 40) + w.rv;
+        const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
+        if (!(std::fabs(xu - w.p[w.u]) <= 8000)) continue;
+        const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
+        if (e2 < e) {
+            e = e2;
+            out[w.a] = js_to_int32(xa);
+            out[w.u] = js_to_int32(xu);
+            out[w.v] = js_to_int32(xv);
+        }
+    }
+}
+
+// The window's candidates in window order, each row's near ones about the
+// columns its sure run gives, `run(i, row, add)` calling add(j) for those.
+template <typename Run>
+int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
+    int count = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const RowReach& row = rows[i];
+        for (int q = 0; q < row.nearLeft; ++q) list[count++] = Candidate{i, row.near[q]};
+        if (row.j0 <= row.j1) run(i, row, [&](std::int64_t j) { list[count++] = Candidate{i, int(j)}; });
+        for (int q = row.nearLeft; q < row.nearCount; ++q) list[count++] = Candidate{i, row.near[q]};
+    }
+    return count;
+}
+
+// A unit solved component: one residue class, and a row whose residuals
+// are alike gives only its first sure column to the scan's formula.
+int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate* list) {
+    const std::int32_t* n = w.n;
+    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+        const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+        const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+        const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
+        for (int j = row.j0; j <= last; ++j) add(j);
+    });
+}
+
+// The two residue classes next to F over the sure runs, their ranks by the
+// ranking's own formula, and those within the margin of the least; then
+// each row's columns of the kept classes.
+int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int columns, bool whole,
+                             const RowReach* rows, Candidate* list) {
+    const std::int32_t* n = w.n;
+    const double F = offset_in(r0, m);
+    const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
+    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
+    // c_i = R_i - f - 1 modulo m, R_i stepping by n[a] from row to row.
+    std::int64_t c[kRows];
+    c[0] = m - 1 - f;
+    for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
+    WiderWindowClasses classes(m, stepJ, columns);
+    if (whole) {
+        classes.rank_whole_rows(c);
+    } else {
+        int j0[kRows], j1[kRows];
+        for (int i = 0; i < kRows; ++i) j0[i] = rows[i].j0, j1[i] = rows[i].j1;
+        classes.rank(c, j0, j1);
+    }
+    const std::int64_t least = classes.least(), greatest = classes.greatest();
+    const auto class_of = [&](std::int64_t x) {
+        const std::int64_t r = x + f + 1;
+        return r >= m ? r - m : r;
+    };
+    const double invL = 1 / w.L;
+    const double above = lattice_distance(F, class_of(least), m) * invL;
+    const double below = lattice_distance(F, class_of(greatest), m) * invL;
+    const double best = above < below ? above : below;
+    const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
+
+    const ResidueColumns solve(stepJ, m);
+    const std::int64_t P = solve.period();
+    // Row i's least column of the class whose x is `x`, -1 when none.
+    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
+        std::int64_t t = x - c[i];
+        if (t < 0) t += m;
+        return solve.first(t);
+    };
+    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+        std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
+        if (P >= columns) {
+            // A class has one column at most.
+            const auto in_run = [&](std::int64_t j) {
+                if (j >= row.j0 && j <= row.j1) add(j);
+            };
+            in_run(ja < jb ? ja : jb);
+            in_run(ja < jb ? jb : ja);
+            return;
+        }
+        // Both classes' columns step by P from their first in the run:
+        // merged in column order.
+        const auto from_run = [&](std::int64_t j) {
+            if (j < 0) return std::int64_t(kColumns);
+            return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
+        };
+        ja = from_run(ja), jb = from_run(jb);
+        for (;;) {
+            const std::int64_t j = ja < jb ? ja : jb;
+            if (j > row.j1) break;
+            add(j);
+            (j == ja ? ja : jb) += P;
+        }
+    });
+}
+
+}  // namespace
+
 void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
-    constexpr int kRows = 5, kColumns = 81;
     const double* p = w.p;
     const std::int32_t* n = w.n;
     // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
@@ -39,102 +238,32 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     const std::int64_t m = std::abs(std::int64_t(n[w.u]));
     const double xa0 = -2 + w.ra, xv0 = -40 + w.rv;
     const double r0 = (w.d - n[w.a] * xa0) - n[w.v] * xv0;
-    const double F = offset_in(r0, m);
     const double reach0 = r0 / n[w.u] - p[w.u];
     const double stepA = double(n[w.a]) / n[w.u], stepV = double(n[w.v]) / n[w.u];
-    const double invL = 1 / w.L;
     // With n[v] = 0 the candidates of a row score alike, bit for bit, and
     // only the row's first can take the point.
     const int columns = n[w.v] == 0 ? 1 : kColumns;
-    constexpr double kLimit = 8000 + kReachBand;
 
-    // Per row, the columns within reach: those near the reach limit are
-    // scored whatever their rank; those surely within it form one run of
-    // the row and compete by rank.
-    Ranked sure[kRows * kColumns], near[kRows * kColumns];
-    int sureCount = 0, nearCount = 0;
-    double least = INFINITY;
-    const std::int64_t stepI = residue(n[w.a], m), stepJ = residue(n[w.v], m);
-    const int sigma = unit_step(n[w.v], m);
-    const SortedColumns* sorted = nullptr;
-    std::int64_t rowResidue = 0;
-    for (int i = 0; i < kRows; ++i, rowResidue = step_residue(rowResidue, stepI, m)) {
-        const double base = reach0 - stepA * i;
-        // The columns whose reach can lie within the limit, one wider each side.
-        int j0 = 0, j1 = columns - 1;
-        if (stepV != 0) {
-            const double lo = (base - kLimit) / stepV, hi = (base + kLimit) / stepV;
-            const double first = floor_of(lo < hi ? lo : hi) - 1, last = -floor_of(-(lo < hi ? hi : lo)) + 1;
-            if (!(first <= double(j1) && last >= 0)) continue;
-            if (first > 0) j0 = int(first);
-            if (last < double(j1)) j1 = int(last);
-        }
-        // 0 beyond reach, 1 near the limit, 2 surely within it.
-        const auto kind = [&](int j) {
-            const double reach = std::fabs(base - stepV * j);
-            if (!(reach <= kLimit)) return 0;
-            return reach > 8000 - kReachBand ? 1 : 2;
-        };
-        while (j0 <= j1 && kind(j0) != 2) {
-            if (kind(j0) == 1) near[nearCount++] = Ranked{i * kColumns + j0, 0};
-            ++j0;
-        }
-        while (j1 >= j0 && kind(j1) != 2) {
-            if (kind(j1) == 1) near[nearCount++] = Ranked{i * kColumns + j1, 0};
-            --j1;
-        }
-        if (j0 > j1) continue;
-        const auto rank = [&](int j, std::int64_t r) {
-            const double v = lattice_distance(F, r, m) * invL;
-            sure[sureCount++] = Ranked{i * kColumns + j, v};
-            if (v < least) least = v;
-        };
-        const std::int64_t first = residue(rowResidue + stepJ * j0, m);
-        const int K = j1 - j0 + 1;
-        if (sigma != 0 && K > 1 && K <= m) {
-            int at[4];
-            for (int q = line_minima(F, first, sigma, m, K, at) - 1; q >= 0; --q)
-                rank(j0 + at[q], line_residue(first, sigma, at[q], m));
-        } else if (K >= kSortedFrom && stepJ != 0) {
-            if (!sorted) sorted = &sorted_columns(stepJ, m, columns);
-            sorted->nearest_classes(F, rowResidue, j0, j1, rank);
-        } else {
-            std::int64_t r = first;
-            for (int j = j0; j <= j1; ++j, r = step_residue(r, stepJ, m)) rank(j, r);
-        }
+    RowReach rows[kRows];
+    const bool whole = window_within_reach(reach0, stepA, stepV, columns);
+    if (whole) {
+        for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
+    } else {
+        const double inverse = stepV == 0 ? 0 : 1 / stepV;
+        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
     }
-    int kept = in_window_order(sure, sureCount, least);
-    for (int q = 0; q < nearCount; ++q) sure[kept++] = near[q];
-    if (nearCount > 0) std::sort(sure, sure + kept, [](const Ranked& x, const Ranked& y) { return x.k < y.k; });
-    // The scan's own formula, in window order. Its residuals are compared
-    // before they are divided by L: the quotient rounds the same way for
-    // every candidate, so only residuals within a relative 1e-14 of the
-    // least can give the least score, and only theirs are divided.
-    struct Scored {
-        double xa, xu, xv, residual;
-    };
-    Scored scored[kRows * kColumns];
-    int valid = 0;
-    double leastResidual = INFINITY;
-    for (int q = 0; q < kept; ++q) {
-        const double xa = (sure[q].k / kColumns - 2) + w.ra, xv = (sure[q].k % kColumns - 40) + w.rv;
-        const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
-        if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
-        const double residual = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv);
-        scored[valid++] = Scored{xa, xu, xv, residual};
-        if (residual < leastResidual) leastResidual = residual;
-    }
-    for (int q = 0; q < valid; ++q) {
-        const Scored& c = scored[q];
-        if (!(c.residual <= leastResidual * (1 + 1e-14))) continue;
-        const double e2 = c.residual / w.L;
-        if (e2 < e) {
-            e = e2;
-            out[w.a] = js_to_int32(c.xa);
-            out[w.u] = js_to_int32(c.xu);
-            out[w.v] = js_to_int32(c.xv);
-        }
-    }
+    bool anySure = whole;
+    for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
+
+    Candidate list[kRows * kColumns];
+    int count;
+    if (m == 1)
+        count = unit_modulus_candidates(w, rows, list);
+    else if (anySure)
+        count = nearest_class_candidates(w, m, r0, columns, whole, rows, list);
+    else
+        count = row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
+    score_in_window_order(w, list, count, out, e);
 }
 
 }  // namespace rivlox::lattice
