@@ -6,12 +6,13 @@
 // distance of a linear form of the candidate's indices from a multiple of an
 // integer m: with F the offset of the window's first candidate from that
 // lattice (a real in [0, m)) and k the form's integer value, the score is
-// dist(F - k, mZ) / L. So the window is first ranked by that value in
-// integer residue steps, without a division or a rounding per candidate (a
-// line whose residue steps by +-1 in closed form), and only the candidates
-// within kRankMargin of the best are scored by the exact formula, in window
-// order, which keeps the result and the order among equal scores bit for
-// bit. Inside the bounds below rounding moves a score by less than 2e-10
+// dist(F - k, mZ) / L. Any residue class of the window lies a whole step
+// (1/L) farther from F than one of the two classes next to F, below and
+// above it, so only the members of those two can rank within kRankMargin of
+// the best: each search finds the two classes as the least and greatest of
+// an integer key over the window (in integer lanes), and only their members
+// are scored by the exact formula, in window order, which keeps the result
+// and the order among equal scores bit for bit. Inside the bounds below rounding moves a score by less than 2e-10
 // from its ranked value, some fifty times less than the margin; inputs
 // outside them (huge or non-finite coordinates, huge normals, a zero major
 // component) take the full scan.
@@ -43,10 +44,9 @@ inline double norm_of(const std::int32_t n[3]) {
 constexpr double kFastCoordinate = 65536;      // |p| bound of the ranked search
 constexpr std::int32_t kFastNormal = 1 << 15;  // |n| bound of the ranked search
 constexpr double kRankMargin = 1e-8;
-// Rows this long or longer rank only their residue classes next to F; the
-// nearest search's index penalty (at most 12e-6 over its window) must stay
-// below the ranked step 1/L for that.
-constexpr int kSortedFrom = 9;
+// The nearest search ranks only the residue classes next to F where its
+// index penalty (at most 12e-6 over its window) stays below the ranked step
+// 1/L, that is where 1/L exceeds this bound.
 constexpr double kSortedPenaltyBound = 2e-5;
 // Along the wider search's solved axis a candidate farther than 8000 from p
 // does not count; ranked values within this band of the limit are decided by
@@ -81,12 +81,6 @@ inline std::int64_t residue(std::int64_t x, std::int64_t m) {
 inline std::int64_t step_residue(std::int64_t r, std::int64_t step, std::int64_t m) {
     r += step;
     return r >= m ? r - m : r;
-}
-
-// r0 + sigma k modulo m, for r0 in [0, m), sigma = +-1 and k in [0, m).
-inline std::int64_t line_residue(std::int64_t r0, int sigma, int k, std::int64_t m) {
-    const std::int64_t r = sigma > 0 ? r0 + k : r0 - k;
-    return r >= m ? r - m : (r < 0 ? r + m : r);
 }
 
 // F taken into [0, m). Within one period of it the floor is 0 or -1 and
@@ -125,45 +119,6 @@ struct Ranked {
     int k;
     double rank;
 };
-
-// Steps of +-1 in residue let a line of the window be ranked in closed form:
-// +1 or -1 when `step` is that modulo m, else 0.
-inline int unit_step(std::int64_t step, std::int64_t m) {
-    const std::int64_t r = residue(step, m);
-    if (r == 1) return 1;
-    if (r == m - 1) return -1;
-    return 0;
-}
-
-// Along a line of K candidates whose residues run r0, r0 + sigma, ...
-// (modulo m, sigma = +-1, K <= m), the distance of F from the residue falls
-// towards the one place where the residue meets F and rises beyond it, so
-// the line's least ranked values lie at its two ends or at the two
-// positions about that place; any other position ranks at least the ranked
-// step (1/L, far above the rank margin) above one of them. Their positions
-// go to `out`; the count is returned.
-inline int line_minima(double F, std::int64_t r0, int sigma, std::int64_t m, int K, int out[4]) {
-    int count = 0;
-    const auto add = [&](int k) {
-        if (k < 0 || k >= K) return;
-        for (int q = 0; q < count; ++q)
-            if (out[q] == k) return;
-        out[count++] = k;
-    };
-    add(0);
-    add(K - 1);
-    const double meet = offset_in(sigma > 0 ? F - double(r0) : double(r0) - F, m);
-    if (meet < double(K)) {
-        const int below = int(meet);
-        add(below);
-        add(below + 1);
-    }
-    return count;
-}
-
-// The candidates of a ranked search kept for the exact formula, in window
-// order: those ranked within kRankMargin of the least.
-int in_window_order(Ranked* list, int count, double least);
 
 // One pass of the wider search: the axis u solved from the plane, v and the
 // major axis a stepped; (out, e) as the scan of the pass leaves them.

@@ -10,25 +10,6 @@
 
 namespace rivlox::lattice {
 
-void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
-    const double* p = w.p;
-    const std::int32_t* n = w.n;
-    for (int i = -2; i <= 2; ++i) {
-        for (int j = -40; j <= 40; ++j) {
-            const double xa = i + w.ra, xv = j + w.rv;
-            const double xu = js_round(((w.d - n[w.a] * xa) - n[w.v] * xv) / n[w.u]);
-            if (!(std::fabs(xu - p[w.u]) <= 8000)) continue;
-            const double e2 = std::fabs(((w.d - n[w.a] * xa) - n[w.u] * xu) - n[w.v] * xv) / w.L;
-            if (e2 < e) {
-                e = e2;
-                out[w.a] = js_to_int32(xa);
-                out[w.u] = js_to_int32(xu);
-                out[w.v] = js_to_int32(xv);
-            }
-        }
-    }
-}
-
 namespace {
 
 constexpr int kRows = WiderWindowClasses::kRows, kColumns = WiderWindowClasses::kColumns;
@@ -133,6 +114,19 @@ void score_in_window_order(const WiderPass& w, const Candidate* list, int count,
         }
     }
 }
+
+}  // namespace
+
+// Every candidate of the window in window order, through the same formula.
+void wider_scan(const WiderPass& w, std::int32_t out[3], double& e) {
+    Candidate all[kRows * kColumns];
+    int count = 0;
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j) all[count++] = Candidate{i, j};
+    score_in_window_order(w, all, count, out, e);
+}
+
+namespace {
 
 // The window's candidates in window order, each row's near ones about the
 // columns its sure run gives, `run(i, row, add)` calling add(j) for those.
