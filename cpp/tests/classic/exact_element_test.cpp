@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -378,6 +379,40 @@ TEST(ExactElementSurface, ARegisteredShapeReplacesTheContactsKeptForTheOldOne) {
     });
     other.join();
     EXPECT_EQ(afterRegistering, fresh);
+}
+
+// The walls of a shape are kept for the thread like its contacts: a wall
+// query met again writes the wall line it wrote, and one after the shape was
+// registered anew meets the new shape's wall.
+TEST(ExactElementSurface, WallsKeptForRepeatedPointsGoWithTheShape) {
+    // A floor at height 40 and a wall across x at `x`, along z.
+    const auto walled = [](int x) {
+        const std::string w = std::to_string(x);
+        return R"({"q":3,"w":1,"v":[-600,40,-600, -600,40,600, 600,40,600, 600,40,-600, )" + w + ",0,-600, " + w +
+               ",0,600, " + w + ",200,600, " + w + R"(,200,-600],"t":[0,1,2, 0,2,3, 4,6,5, 4,7,6]})";
+    };
+    const auto wall_line = [](World& w, const Vec3& at) {
+        EXPECT_TRUE(exact_element_surface(w, 4, at));
+        const Image& mem = w.memory;
+        return std::array<int, 4>{ds_get(mem, ds::kEdgeIndex), ds_get(mem, ds::kEdgePointX),
+                                  ds_get(mem, ds::kEdgePointZ), ds_get(mem, ds::kEdgeAngle)};
+    };
+    auto world = exact_world(212, 3);
+    ramp_tile(*world);
+    use_mesh_registry(world->meshRegistry);
+    register_custom_mesh("ramp", parse_json(walled(100)));
+    const Vec3 p = local(90, 2 + 50, 0), q = local(70, 2 + 50, 40);
+    const auto first = wall_line(*world, p);
+    EXPECT_EQ(first[0], 0x5FFF);
+    EXPECT_EQ(first[1], tile_centre(5) + 100);  // the lattice point on the wall line
+    const auto other = wall_line(*world, q);
+    EXPECT_EQ(other[1], first[1]);
+    EXPECT_NE(other[2], first[2]);
+    EXPECT_EQ(wall_line(*world, p), first);
+    register_custom_mesh("ramp", parse_json(walled(120)));
+    const auto moved = wall_line(*world, p);
+    EXPECT_EQ(moved[1], first[1] + 20);
+    EXPECT_EQ(moved[3], first[3]);
 }
 
 TEST(QueryContact, ExactRampSurfaceAgreesWithTheClassicRampPlane) {

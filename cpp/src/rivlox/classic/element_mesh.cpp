@@ -59,9 +59,10 @@ void clear_element_mesh_cache() {
 
 std::uint64_t element_mesh_cache_generation() { return cacheGeneration; }
 
-const ElemMesh* element_mesh(const World& world, int code) {
-    ElemMesh& e = cache()[std::size_t(code & 0xFF)];
-    if (e.built) return &e;
+namespace {
+
+// Fills the cache entry of element code `code` from the attribute records.
+void build_element_mesh(const World& world, int code, ElemMesh& e) {
     e.built = true;
     const Image& mem = world.memory;
     const DsRecord<ElementAttributes> a = ds::kElementAttributes[code & 0xFF];
@@ -82,6 +83,16 @@ const ElemMesh* element_mesh(const World& world, int code) {
         const ElemMesh* s = element_mesh(world, g);
         if (s->mesh) e.second = s;
     }
+}
+
+}  // namespace
+
+// The lookup stays small: every exact query makes it, the filling only the
+// first for each code.
+const ElemMesh* element_mesh(const World& world, int code) {
+    ElemMesh& e = cache()[std::size_t(code & 0xFF)];
+    if (!e.built) [[unlikely]]
+        build_element_mesh(world, code, e);
     return &e;
 }
 

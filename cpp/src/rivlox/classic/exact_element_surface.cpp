@@ -34,8 +34,13 @@ struct SavedBlock {
 constexpr SavedBlock kSavedBlocks[5] = {{6120, 7752}, {7752, 9384}, {952, 3400}, {10880, 17680}, {3400, 6120}};
 
 // Each empty block is copied once from the live table, and the scratch
-// record once from its place.
+// record once from its place; after the first query of a World all are
+// filled, which one pass over the six sizes tells.
 void fill_saved_blocks(World& world, std::uint64_t base) {
+    const auto& saved = world.exactBuffers;
+    if (!saved[0].empty() && !saved[1].empty() && !saved[2].empty() && !saved[3].empty() && !saved[4].empty() &&
+        !world.exactScratch.empty())
+        return;
     for (std::size_t i = 0; i < 5; ++i) {
         std::vector<std::uint8_t>& block = world.exactBuffers[i];
         if (!block.empty()) continue;
@@ -52,8 +57,10 @@ void fill_saved_blocks(World& world, std::uint64_t base) {
 // offset word plus the column, the sum taken to 16 bits as the surface query
 // takes it. Linear addresses are not wrapped at 1 MiB, here or anywhere in
 // the core: the image holds 0x110000 bytes, so the exact surface and the
-// surface query always read the same tile byte (past the image, 0).
-int map_byte(const Image& mem, DsVar<FarPtr> map, DsTable<std::uint16_t, 30> rows, int row, int column) {
+// surface query always read the same tile byte (past the image, 0). Every
+// exact query reads two or three of these, each of fixed variables that fold
+// into the reads where it is written out in place.
+inline int map_byte(const Image& mem, DsVar<FarPtr> map, DsTable<std::uint16_t, 30> rows, int row, int column) {
     const FarPtr at = ds_get(mem, map);
     const std::uint16_t index = std::uint16_t(ds_get(mem, rows[row]) + std::uint32_t(column));
     return lin_byte(mem, std::uint64_t(at.linear()) + index);
@@ -76,46 +83,16 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
     return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
 }
 
-// The last few results of a pure function of some doubles' bits, kept for
-// the thread: the wheels and body corners of a sub-step often meet the same
+// The last results of a pure function of some doubles' bits, kept for the
+// thread: the wheels and body corners of a sub-step often meet the same
 // triangle (and often at the same point) as a query before them, so the
 // thread keeps what they gave; being a function of the bits alone, the memo
-// serves every World stepped on the thread alike.
-template <int Keys, typename Value, int Entries>
-struct BitsMemo {
-    struct Entry {
-        double key[Keys] = {};
-        Value value{};
-        bool used = false;
-    };
-    Entry entries[Entries];
-    int next = 0;
-
-    static bool same_bits(const double (&a)[Keys], const double (&b)[Keys]) {
-        for (int i = 0; i < Keys; ++i)
-            if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-        return true;
-    }
-    const Value* find(const double (&key)[Keys]) const {
-        for (const Entry& e : entries)
-            if (e.used && same_bits(e.key, key)) return &e.value;
-        return nullptr;
-    }
-    void put(const double (&key)[Keys], const Value& value) {
-        Entry& e = entries[next];
-        next = (next + 1) % Entries;
-        std::memcpy(e.key, key, sizeof key);
-        e.value = value;
-        e.used = true;
-    }
-};
-
-// The same, for keys that recur further apart: the two cars' wheels and
-// corners meet a few dozen distinct points between repeats, more than a
-// short list can hold or search cheaply. Each key has a set of two places,
-// chosen by a mix of its bits; a new key takes the set's older place. A key
-// is a row of 64-bit words: a coordinate's bits, or a pointer's value, so
-// that no word means a number it is not.
+// serves every World stepped on the thread alike. The two cars' wheels and
+// corners meet many distinct points (and faces) between repeats, more than
+// a short list can hold or search cheaply: each key has a set of two
+// places, chosen by a mix of its bits; a new key takes the set's older place.
+// A key is a row of 64-bit words: a coordinate's bits, or a pointer's value,
+// so that no word means a number it is not.
 template <int Keys, typename Value, int Sets>
 struct HashedBitsMemo {
     using Key = std::uint64_t[Keys];
@@ -127,14 +104,13 @@ struct HashedBitsMemo {
     Entry entries[Sets][2];
     bool older[Sets] = {};  // the place a new key of the set takes
 
+    // One multiply a word; every bit of every word reaches the top bits of
+    // the last product, which choose the set (integral coordinates differ
+    // only in their top bits, so the low ones would not do).
     static std::size_t set_of(const Key& key) {
         std::uint64_t h = 0;
-        for (const std::uint64_t b : key) {
-            h = (h ^ b) * 0x9E3779B97F4A7C15ull;
-            // Integral coordinates differ only in their top bits: fold them down.
-            h ^= h >> 31;
-        }
-        return std::size_t(h ^ (h >> 17)) % Sets;
+        for (const std::uint64_t b : key) h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(((h >> 32) * std::uint64_t(Sets)) >> 32);
     }
     // Word by word, the first word (a coordinate's bits) telling most keys apart.
     static bool same_key(const Key& a, const Key& b) {
@@ -162,10 +138,34 @@ struct HashedBitsMemo {
         e.used = true;
         older[s] = w == 0;
     }
+    // Forgets every key, in place: a memo of many sets is not built anew.
+    void clear() {
+        for (auto& set : entries)
+            for (Entry& e : set) e.used = false;
+        for (bool& o : older) o = false;
+    }
 };
 
 std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
 std::uint64_t key_word(const void* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); }
+
+// The result of `query` for the meshes e and S at Q, kept in `memo` while
+// the thread's element meshes (which the key names by address) stay: a new
+// generation of them empties it first.
+template <typename Memo, typename Query>
+auto memo_over_meshes(Memo& memo, std::uint64_t& generation, const ElemMesh& e, const ElemMesh* S, const Vec3& Q,
+                      Query query) {
+    if (generation != element_mesh_cache_generation()) {
+        memo.clear();
+        generation = element_mesh_cache_generation();
+    }
+    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
+    std::size_t set;
+    if (const auto* known = memo.find(key, set)) return *known;
+    const auto value = query(e, S, Q);
+    memo.put(set, key, value);
+    return value;
+}
 
 // The ground contact of the element's mesh or its second element's mesh,
 // whichever is nearer (the element's own on a tie). The meshes are the
@@ -197,32 +197,49 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
 
 // The contact is a function of the two meshes and the point's bits: the
 // wheels of a sub-step and the checks after it query the same points again,
-// so the thread keeps the last results while its element meshes stay.
+// so the thread keeps the last results while its element meshes stay. The
+// points are whole classic units, and a wheel or corner often comes back to
+// one after some hundreds of other queries: the memo holds two thousand.
 MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
-    thread_local HashedBitsMemo<5, MeshContact, 64> contacts;
+    thread_local HashedBitsMemo<5, MeshContact, 1024> contacts;
     thread_local std::uint64_t generation = 0;
-    if (generation != element_mesh_cache_generation()) {
-        contacts = {};
-        generation = element_mesh_cache_generation();
-    }
-    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
-    std::size_t set;
-    if (const MeshContact* known = contacts.find(key, set)) return *known;
-    const MeshContact c = mesh_contact_of(e, S, Q);
-    contacts.put(set, key, c);
-    return c;
+    return memo_over_meshes(contacts, generation, e, S, Q, mesh_contact_of);
+}
+
+// The nearer wall of the two meshes at Q (the element's own on a tie), with
+// the quarter turns of its mesh; `found` is false when neither has one.
+struct MeshWallHit {
+    bool found = false;
+    ShapeWallHit hit;
+    int turns = 0;
+};
+MeshWallHit mesh_wall_hit_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    ShapeWallHit we, ws;
+    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
+    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
+    MeshWallHit w;
+    if (!he && !hs) return w;
+    const bool second = hs && (!he || we.distance > ws.distance);
+    w.found = true;
+    w.hit = second ? ws : we;
+    w.turns = second ? S->turns : e.turns;
+    return w;
+}
+
+// Kept like the contacts: the wall queries come with the same points.
+MeshWallHit mesh_wall_hit(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local HashedBitsMemo<5, MeshWallHit, 256> walls;
+    thread_local std::uint64_t generation = 0;
+    return memo_over_meshes(walls, generation, e, S, Q, mesh_wall_hit_of);
 }
 
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
-    ShapeWallHit we, ws;
-    const bool he = e.mesh->w && shape_wall_contact(e.mesh, rotate_quarter_turns(Q, e.turns), we);
-    const bool hs = S && S->mesh->w && shape_wall_contact(S->mesh, rotate_quarter_turns(Q, S->turns), ws);
-    if (!he && !hs) return;
-    const bool second = hs && (!he || we.distance > ws.distance);
-    const ShapeWallHit& hit = second ? ws : we;
-    const int turns = second ? S->turns : e.turns;
+    const MeshWallHit wall = mesh_wall_hit(e, S, Q);
+    if (!wall.found) return;
+    const ShapeWallHit& hit = wall.hit;
+    const int turns = wall.turns;
     const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
     const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
     const double X = point.x + x0, Z = point.z + z0;
@@ -281,12 +298,13 @@ struct LatticePoint {
 // The words that follow from the contact's normal n alone, kept for the
 // thread like the contacts: a mesh's faces recur from query to query.
 NormalWords normal_words_of(const Vec3& n) {
-    thread_local BitsMemo<3, NormalWords, 4> normals;
-    const double normalKey[3] = {n.x, n.y, n.z};
-    if (const NormalWords* known = normals.find(normalKey)) return *known;
+    thread_local HashedBitsMemo<3, NormalWords, 64> normals;
+    const std::uint64_t normalKey[3] = {key_word(n.x), key_word(n.y), key_word(n.z)};
+    std::size_t set;
+    if (const NormalWords* known = normals.find(normalKey, set)) return *known;
     NormalWords nw;
     normal_words(n, nw);
-    normals.put(normalKey, nw);
+    normals.put(set, normalKey, nw);
     return nw;
 }
 
@@ -306,16 +324,27 @@ LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
     return lp;
 }
 
-// Record words first..last (of 17) into the scratch record; the record's
-// words are little-endian, as a little-endian host holds them.
-void put_scratch_words(Image& mem, const std::uint16_t words[17], int first, int last) {
-    std::uint8_t bytes[kScratchRecordSize];
+// Record words First..Last (of 17) into the scratch record; the record's
+// words are little-endian, as a little-endian host holds them, so there they
+// are one copy of a known length.
+template <int First, int Last>
+void put_scratch_words(Image& mem, const std::uint16_t words[17]) {
     static_assert(17 * sizeof(std::uint16_t) == kScratchRecordSize);
-    for (int i = first; i <= last; ++i) {
-        bytes[2 * i] = std::uint8_t(words[i]);
-        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    static_assert(0 <= First && First <= Last && Last < 17);
+    constexpr std::uint64_t at = kScratchRecord + 2 * std::uint64_t(First);
+    constexpr std::size_t length = std::size_t(2 * (Last - First + 1));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (in_image(mem, at, length)) {
+            std::memcpy(mem.data() + at, words + First, length);
+            return;
+        }
     }
-    lin_write(mem, kScratchRecord + 2 * std::uint64_t(first), bytes + 2 * first, std::size_t(2 * (last - first + 1)));
+    std::uint8_t bytes[length];
+    for (int i = First; i <= Last; ++i) {
+        bytes[2 * (i - First)] = std::uint8_t(words[i]);
+        bytes[2 * (i - First) + 1] = std::uint8_t(words[i] >> 8);
+    }
+    lin_write(mem, at, bytes, length);
 }
 
 // The 17 words of the scratch record for a contact of normal n at point P
@@ -330,7 +359,7 @@ void scratch_plane_words(const NormalWords& nw, const LatticePoint* lp, const st
         words[2 + i] = lp ? std::uint16_t(lp->point[i]) : 0;
         words[5 + i] = std::uint16_t(N8[i]);
     }
-    for (int i = 0; i < 9; ++i) words[8 + i] = nw.axes[i];
+    std::memcpy(words + 8, nw.axes, sizeof nw.axes);
 }
 
 // Whether the queried point's height over the plane has the sign of its
@@ -375,8 +404,8 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
         double height = 0;
         if (!shift && height_sign_certain(ctx, P, N, y0, height)) {
             scratch_plane_words(nw, nullptr, N, words);
-            put_scratch_words(mem, words, 0, 1);
-            put_scratch_words(mem, words, 5, 16);
+            put_scratch_words<0, 1>(mem, words);
+            put_scratch_words<5, 16>(mem, words);
             set_surface();
             deferral->pending = true;
             deferral->height = height;
@@ -387,7 +416,7 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
     }
     const LatticePoint lp = lattice_point_of(P, nw.N8);
     scratch_plane_words(nw, &lp, lp.N8, words);
-    put_scratch_words(mem, words, 0, 16);
+    put_scratch_words<0, 16>(mem, words);
     set_surface();
     // The classic wall's height range moves with the ground under it.
     if (shift) {
@@ -464,11 +493,12 @@ bool exact_element_surface(World& world, int id, const Vec3& p, ScratchLatticeDe
     ExactContext ctx{world, mem, std::uint64_t(table.linear()), p, deferral};
     fill_saved_blocks(world, ctx.base);
 
-    const int f = id & 3;
+    if (world.phys.coll >= 2 && mesh_surface(ctx)) return true;
+    // The mesh path writes nothing when it leaves the surface to the closed
+    // formulas, so the point is taken from the tile as the query found it.
     const Vec3 L{p.x - ds_get(mem, ds::kTileCentreX), p.y - ds_get(mem, ds::kGroundHeight),
                  p.z - ds_get(mem, ds::kTileCentreZ)};
-    if (world.phys.coll >= 2 && mesh_surface(ctx)) return true;
-    return exact_analytic_surface(ctx, id, L, f);
+    return exact_analytic_surface(ctx, id, L, id & 3);
 }
 
 bool exact_element_surface(World& world, int id, const Vec3& p) { return exact_element_surface(world, id, p, nullptr); }
@@ -487,7 +517,7 @@ void complete_scratch_lattice(World& world, ScratchLatticeDeferral& deferral) {
     const LatticePoint lp = lattice_point_of(deferral.point, deferral.normal);
     std::uint16_t words[17] = {};
     for (int i = 0; i < 3; ++i) words[2 + i] = std::uint16_t(lp.point[i]);
-    put_scratch_words(world.memory, words, 2, 4);
+    put_scratch_words<2, 4>(world.memory, words);
 }
 
 }  // namespace rivlox

@@ -46,6 +46,26 @@ struct ShapeIndex {
     std::vector<std::uint8_t> edgeFlags;
 };
 
+// What the point queries read of a triangle before its corners: the box of
+// its corners (per axis the smallest and largest coordinate, exact) and its
+// face normal cross(B - A, C - A), not unit, with that normal's length. A
+// triangle whose box lies beyond the nearest contact so far costs the scan
+// these few loads and compares. Then, for the test whether a point lies over
+// it in x and z, the differences of its corners' x and z that the weights of
+// the point take, and their determinant.
+struct ShapeTriangle {
+    double lo[3] = {0, 0, 0};
+    double hi[3] = {0, 0, 0};
+    double n[3] = {0, 0, 0};
+    double N = 0;
+    struct OverXZ {
+        double cx = 0, cz = 0;      // C.x, C.z
+        double bzcz = 0, cxbx = 0;  // B.z - C.z, C.x - B.x
+        double axcx = 0, czaz = 0;  // A.x - C.x, C.z - A.z
+        double den = 0;             // (A.z - C.z)(C.x - B.x) + (B.z - C.z)(A.x - C.x)
+    } over;
+};
+
 // The view of a mesh that the collision code reads, with its search structures.
 struct ShapeGeometry {
     const double* vertices = nullptr;
@@ -72,10 +92,9 @@ struct ShapeGeometry {
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
     bool wallIndexBuilt = false;
-    // Per triangle its face normal cross(B - A, C - A), not unit, and that
-    // normal's length: four numbers a triangle, made with the geometry's
-    // indexes so the point queries need not make them again.
-    std::vector<double> faces;
+    // One record per triangle, made with the geometry's indexes so that the
+    // point queries need not load its corners to drop it (empty until then).
+    std::vector<ShapeTriangle> triangles;
 
     // Finishes the geometry before its first use: builds the x/z grid of
     // 64-unit cells over the floor triangles (gridBuilt is its finished flag).

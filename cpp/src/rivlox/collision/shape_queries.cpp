@@ -23,10 +23,63 @@ Vec3 cross(const Vec3& u, const Vec3& w) {
 }
 double length(const Vec3& v) { return std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z); }
 
-Vec3 corner(const ShapeGeometry& g, std::int32_t t, int k) {
-    const double* p = &g.vertices[std::size_t(g.indices[std::size_t(t) * 3 + std::size_t(k)]) * 3];
+Vec3 vertex(const ShapeGeometry& g, std::int32_t i) {
+    const double* p = &g.vertices[std::size_t(i) * 3];
     return Vec3{p[0], p[1], p[2]};
 }
+
+Vec3 corner(const ShapeGeometry& g, std::int32_t t, int k) {
+    return vertex(g, g.indices[std::size_t(t) * 3 + std::size_t(k)]);
+}
+
+bool corners_in_mesh(const ShapeGeometry& g, std::int32_t t) {
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t v = g.indices[std::size_t(t) * 3 + std::size_t(k)];
+        if (v < 0 || v >= g.vertexCount) return false;
+    }
+    return true;
+}
+
+// Triangle t's record from its corners: per axis the smaller of the first
+// corner and the smaller of the other two (the larger likewise), and the face
+// normal of its corners in order.
+ShapeTriangle triangle_record(const ShapeGeometry& g, std::int32_t t) {
+    const Vec3 A = corner(g, t, 0), B = corner(g, t, 1), C = corner(g, t, 2);
+    ShapeTriangle r;
+    const double a[3] = {A.x, A.y, A.z}, b[3] = {B.x, B.y, B.z}, c[3] = {C.x, C.y, C.z};
+    for (int k = 0; k < 3; ++k) {
+        r.lo[k] = std::min(a[k], std::min(b[k], c[k]));
+        r.hi[k] = std::max(a[k], std::max(b[k], c[k]));
+    }
+    const Vec3 n = cross(sub(B, A), sub(C, A));
+    r.n[0] = n.x, r.n[1] = n.y, r.n[2] = n.z;
+    r.N = length(n);
+    ShapeTriangle::OverXZ& o = r.over;
+    o.cx = C.x, o.cz = C.z;
+    o.bzcz = B.z - C.z, o.cxbx = C.x - B.x;
+    o.axcx = A.x - C.x, o.czaz = C.z - A.z;
+    o.den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
+    return r;
+}
+
+// The triangles' records of a geometry: its own once it is finished, else
+// each made from the corners when it is read, with the same numbers. The
+// indexes of a geometry hold only its own triangles.
+class TriangleRecords {
+public:
+    explicit TriangleRecords(const ShapeGeometry& g)
+        : g_(g), own_(g.triangles.size() == std::size_t(std::max(g.triangleCount, 0)) ? g.triangles.data() : nullptr) {}
+    const ShapeTriangle& operator[](std::int32_t t) {
+        if (own_) return own_[t];
+        made_ = triangle_record(g_, t);
+        return made_;
+    }
+
+private:
+    const ShapeGeometry& g_;
+    const ShapeTriangle* own_;
+    ShapeTriangle made_;
+};
 
 // Corner k's normal of triangle t, or the face normal when the mesh has no
 // corner normals.
@@ -65,22 +118,26 @@ std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
 std::int32_t surface_of(const ShapeGeometry& g, std::int32_t t) { return g.surfaces ? g.surfaces[t] : 0; }
 
 // Whether p lies over the triangle in x and z (within 1e-9 of its edges).
-bool over_triangle(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
-    const double den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
-    const double alpha = ((p.x - C.x) * (B.z - C.z) + (p.z - C.z) * (C.x - B.x)) / den;
-    const double beta = ((p.z - C.z) * (A.x - C.x) + (p.x - C.x) * (C.z - A.z)) / den;
+bool over_triangle(const ShapeTriangle::OverXZ& t, const Vec3& p) {
+    const double alpha = ((p.x - t.cx) * t.bzcz + (p.z - t.cz) * t.cxbx) / t.den;
+    const double beta = ((p.z - t.cz) * t.axcx + (p.x - t.cx) * t.czaz) / t.den;
     return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
 }
 
-// The squared distance of p from the box of a triangle's corners: no point
-// of the triangle lies nearer.
-double box_distance2(const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p) {
-    const auto gap = [](double a, double b, double c, double q) {
-        const double lo = std::min(a, std::min(b, c)), hi = std::max(a, std::max(b, c));
-        return q < lo ? lo - q : (q > hi ? q - hi : 0.0);
-    };
-    const double dx = gap(A.x, B.x, C.x, p.x), dy = gap(A.y, B.y, C.y, p.y), dz = gap(A.z, B.z, C.z, p.z);
-    return (dx * dx + dy * dy) + dz * dz;
+// Whether the squared distance of p from the box of a triangle's corners
+// (no point of the triangle lies nearer), summed as (x + y) + z, exceeds
+// `reach`. A rounded sum of numbers that are not negative is no smaller than
+// any of them, so one axis beyond reach decides alone.
+bool box_beyond(const ShapeTriangle& r, const Vec3& p, double reach) {
+    const auto gap = [](double lo, double hi, double q) { return q < lo ? lo - q : (q > hi ? q - hi : 0.0); };
+    const double dx = gap(r.lo[0], r.hi[0], p.x);
+    const double xx = dx * dx;
+    if (xx > reach) return true;
+    const double dz = gap(r.lo[2], r.hi[2], p.z);
+    const double zz = dz * dz;
+    if (zz > reach) return true;
+    const double dy = gap(r.lo[1], r.hi[1], p.y);
+    return (xx + dy * dy) + zz > reach;
 }
 
 double distance2(const Vec3& a, const Vec3& b) {
@@ -92,13 +149,12 @@ double distance2(const Vec3& a, const Vec3& b) {
 
 void finish_shape_geometry(ShapeGeometry& g) {
     g.finish();
-    g.faces.assign(std::size_t(std::max(g.triangleCount, 0)) * 4, 0.0);
-    for (std::int32_t t = 0; t < g.triangleCount; ++t) {
-        const Vec3 A = corner(g, t, 0), B = corner(g, t, 1), C = corner(g, t, 2);
-        const Vec3 n = cross(sub(B, A), sub(C, A));
-        double* f = &g.faces[std::size_t(t) * 4];
-        f[0] = n.x, f[1] = n.y, f[2] = n.z, f[3] = length(n);
-    }
+    // Every triangle's record, valid corners or not: the indexes admit only
+    // triangles whose corners are in the mesh, so no other record is read.
+    g.triangles.clear();
+    g.triangles.reserve(std::size_t(std::max(g.triangleCount, 0)));
+    for (std::int32_t t = 0; t < g.triangleCount; ++t)
+        g.triangles.push_back(corners_in_mesh(g, t) ? triangle_record(g, t) : ShapeTriangle{});
     const std::vector<std::uint8_t>& walls = wall_mask(g);
     build_mesh_cell_index(g, walls, false, g.index3d);
     g.index3dBuilt = true;
@@ -173,36 +229,31 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     if (!cell || cell->empty()) return 1;
 
     double best = kInf;
+    // A triangle whose box lies farther than the nearest contact so far, by
+    // more than any rounding of the distances, cannot take its place.
+    double reach = kInf;
     std::int32_t kept = -1;
     TrianglePoint keptPoint;
     Vec3 keptFace{};
-    const bool madeFaces = g->faces.size() == std::size_t(std::max(g->triangleCount, 0)) * 4;
+    TriangleRecords records(*g);
     for (const std::int32_t t : *cell) {
-        const Vec3 A = corner(*g, t, 0), B = corner(*g, t, 1), C = corner(*g, t, 2);
+        // Every test here only drops a triangle, so the cheap ones that drop
+        // most of a cell go first and read the triangle's record alone.
+        const ShapeTriangle& tri = records[t];
         // The face normal, not unit; a triangle without area counts for nothing.
-        Vec3 n;
-        double N;
-        if (madeFaces && t >= 0 && t < g->triangleCount) {
-            const double* f = &g->faces[std::size_t(t) * 4];
-            n = Vec3{f[0], f[1], f[2]}, N = f[3];
-        } else {
-            n = cross(sub(B, A), sub(C, A));
-            N = length(n);
-        }
+        const double N = tri.N;
         if (!(N > 0)) continue;
-        // A triangle whose box lies farther than the nearest contact so far,
-        // by more than any rounding of the distances, cannot take its place.
-        // Every test here only drops a triangle, so the cheap one that drops
-        // most of a cell goes first.
-        if (box_distance2(A, B, C, p) > best * (1 + 1e-9) + 1e-6) continue;
+        if (box_beyond(tri, p, reach)) continue;
+        const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
+        const std::int32_t* corners = &g->indices[std::size_t(t) * 3];
+        const Vec3 A = vertex(*g, corners[0]);
         // Not more than 48 units behind the face.
         const double o = dot(sub(p, A), n);
         if (o < -48 * N) continue;
         // An upward face counts only for a point over it.
-        if (n.y > 0.3 * N && !over_triangle(A, B, C, p)) continue;
+        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) continue;
         TrianglePoint r;
-        shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
-                               g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
+        shape_triangle_contact(g->vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
         double d2 = distance2(p, r.point);
         // Beyond an open edge by more than 2 units sideways: not this triangle.
         if (r.region & open_edges(g->index3d, t)) {
@@ -216,6 +267,7 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
         }
         if (d2 < best) {
             best = d2;
+            reach = best * (1 + 1e-9) + 1e-6;
             kept = t;
             keptPoint = r;
             keptFace = n;
@@ -305,10 +357,10 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     if (wall < 0) return false;
 
     // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
-    const Vec3 A = corner(*g, wall, 0), B = corner(*g, wall, 1), C = corner(*g, wall, 2);
-    const Vec3 face = cross(sub(B, A), sub(C, A));
-    const double len = length(face);
-    const Vec3 n{face.x / len, face.y / len, face.z / len};
+    TriangleRecords records(*g);
+    const ShapeTriangle& face = records[wall];
+    const double len = face.N;
+    const Vec3 n{face.n[0] / len, face.n[1] / len, face.n[2] / len};
     const double dx = p.x - cp.point.x, dz = p.z - cp.point.z;
     if (dz * dz + dx * dx > 4096) return false;
     const double k = dot(sub(p, cp.point), n);
@@ -329,9 +381,9 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     TrianglePoint cp2;
     for (const std::int32_t t : *cell) {
         if (t == wall) continue;
-        const Vec3 a = corner(*g, t, 0), b = corner(*g, t, 1), c = corner(*g, t, 2);
-        const double ux = (c.z - a.z) * (b.y - a.y) - (b.z - a.z) * (c.y - a.y);
-        const double uz = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        // The x and z of its face normal.
+        const ShapeTriangle& other = records[t];
+        const double ux = other.n[0], uz = other.n[2];
         const double l = std::sqrt(uz * uz + ux * ux);
         if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
         TrianglePoint r;
