@@ -155,7 +155,13 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     const double rounded[3] = {js_round(p[0]), js_round(p[1]), js_round(p[2])};
     const bool bounded = bounded_inputs(p, n);
     NearestInputs nearest;
-    plane_axes(n, nearest.a, nearest.b, nearest.c);
+    if (abs_of(n[a]) > 1) {
+        // A zero minor component raised to 1 stays below a major component
+        // above 1, which keeps its place among equal ones: the same axes.
+        nearest.a = a, nearest.b = a == 0 ? 1 : 0, nearest.c = a == 2 ? 1 : 2;
+    } else {
+        plane_axes(n, nearest.a, nearest.b, nearest.c);
+    }
     nearest.L = L;
     nearest.rb = rounded[nearest.b], nearest.rc = rounded[nearest.c];
     nearest.fast = bounded && n[nearest.a] != 0;
