@@ -104,12 +104,17 @@ struct HashedBitsMemo {
     Entry entries[Sets][2];
     bool older[Sets] = {};  // the place a new key of the set takes
 
-    // One multiply a word; every bit of every word reaches the top bits of
-    // the last product, which choose the set (integral coordinates differ
-    // only in their top bits, so the low ones would not do).
+    // One multiply a word, each by its own odd constant and all of them side
+    // by side (not one after another, which would wait on each product):
+    // every bit of a word reaches the top bits of its product, and their sum
+    // chooses the set by its top bits (integral coordinates differ only in
+    // their top bits, so the low ones would not do).
     static std::size_t set_of(const Key& key) {
+        constexpr std::uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                          0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
+        static_assert(Keys <= int(sizeof kOdd / sizeof kOdd[0]));
         std::uint64_t h = 0;
-        for (const std::uint64_t b : key) h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < Keys; ++i) h += key[i] * kOdd[i];
         return std::size_t(((h >> 32) * std::uint64_t(Sets)) >> 32);
     }
     // Word by word, the first word (a coordinate's bits) telling most keys apart.
