@@ -96,20 +96,27 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
 template <int Keys, typename Value, int Sets>
 struct HashedBitsMemo {
     using Key = std::uint64_t[Keys];
-    struct Entry {
-        Key key = {};
-        Value value{};
-        bool used = false;
+    // A set's two keys lie together, apart from the values: a lookup reads
+    // only the keys of its set, a value only when its key matched.
+    struct Set {
+        Key keys[2] = {};
+        bool used[2] = {};
+        bool older = false;  // the place a new key of the set takes
     };
-    Entry entries[Sets][2];
-    bool older[Sets] = {};  // the place a new key of the set takes
+    Set sets[Sets];
+    Value values[Sets][2] = {};
 
-    // One multiply a word; every bit of every word reaches the top bits of
-    // the last product, which choose the set (integral coordinates differ
-    // only in their top bits, so the low ones would not do).
+    // One multiply a word, each by its own odd constant and all of them side
+    // by side (not one after another, which would wait on each product):
+    // every bit of a word reaches the top bits of its product, and their sum
+    // chooses the set by its top bits (integral coordinates differ only in
+    // their top bits, so the low ones would not do).
     static std::size_t set_of(const Key& key) {
+        constexpr std::uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                          0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
+        static_assert(Keys <= int(sizeof kOdd / sizeof kOdd[0]));
         std::uint64_t h = 0;
-        for (const std::uint64_t b : key) h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < Keys; ++i) h += key[i] * kOdd[i];
         return std::size_t(((h >> 32) * std::uint64_t(Sets)) >> 32);
     }
     // Word by word, the first word (a coordinate's bits) telling most keys apart.
@@ -121,28 +128,26 @@ struct HashedBitsMemo {
     // The key's set goes to `set`, for the put that follows a miss.
     const Value* find(const Key& key, std::size_t& set) {
         const std::size_t s = set = set_of(key);
+        Set& here = sets[s];
         for (int w = 0; w < 2; ++w) {
-            const Entry& e = entries[s][w];
-            if (e.used && same_key(e.key, key)) {
-                older[s] = w == 0;
-                return &e.value;
+            if (here.used[w] && same_key(here.keys[w], key)) {
+                here.older = w == 0;
+                return &values[s][w];
             }
         }
         return nullptr;
     }
     void put(std::size_t s, const Key& key, const Value& value) {
-        const int w = older[s] ? 1 : 0;
-        Entry& e = entries[s][w];
-        std::memcpy(e.key, key, sizeof key);
-        e.value = value;
-        e.used = true;
-        older[s] = w == 0;
+        Set& here = sets[s];
+        const int w = here.older ? 1 : 0;
+        std::memcpy(here.keys[w], key, sizeof key);
+        here.used[w] = true;
+        values[s][w] = value;
+        here.older = w == 0;
     }
     // Forgets every key, in place: a memo of many sets is not built anew.
     void clear() {
-        for (auto& set : entries)
-            for (Entry& e : set) e.used = false;
-        for (bool& o : older) o = false;
+        for (Set& set : sets) set.used[0] = set.used[1] = set.older = false;
     }
 };
 
