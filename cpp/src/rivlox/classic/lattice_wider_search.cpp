@@ -72,11 +72,9 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
             else
                 b = hi >= double(columns - 1) ? columns - 1 : int(hi);
         };
-        // A row out of reach altogether (most rows where the solved
-        // component is small) needs no sure run.
+        run(kSure, s0, s1);
         run(kWithin, n0, n1);
         if (n0 > n1) return;
-        run(kSure, s0, s1);
     }
     if (s0 > s1) {
         // None sure: every column within the outer limit is near.
