@@ -84,7 +84,7 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         list[count++] = Ranked{i * kSide + j, v};
         if (v < least) least = v;
     };
-    if (invL > kSortedPenaltyBound && m <= NearestWindowClasses::kMaxModulus) {
+    if (invL > kClassPenaltyBound && m <= NearestWindowClasses::kMaxModulus) {
         // Only the classes nearest F below and above hold candidates within
         // the rank margin of the least: the penalty stays below the step 1/L.
         // Where one class lies farther from F on its side than the other on

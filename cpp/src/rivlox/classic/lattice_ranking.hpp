@@ -47,7 +47,7 @@ constexpr double kRankMargin = 1e-8;
 // The nearest search ranks only the residue classes next to F where its
 // index penalty (at most 12e-6 over its window) stays below the ranked step
 // 1/L, that is where 1/L exceeds this bound.
-constexpr double kSortedPenaltyBound = 2e-5;
+constexpr double kClassPenaltyBound = 2e-5;
 // Along the wider search's solved axis a candidate farther than 8000 from p
 // does not count; ranked values within this band of the limit are decided by
 // the exact formula.
