@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "collision/builtin_shapes.hpp"
+#include "collision/shape_hint.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -102,11 +103,21 @@ Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
 std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
 // The triangles of the 3D index's cell of p, or null when p lies outside.
+// A coordinate from 0 up to below its count of cells floors to its
+// truncation, which ToInt32 keeps and the bounds admit; any other (negative,
+// beyond, huge enough to wrap, infinite, not a number) takes the general
+// conversion, so every point finds the cell it always found.
 const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
-    const std::int64_t ix = cell_of(p.x, index.origin.x);
-    const std::int64_t iy = cell_of(p.y, index.origin.y);
-    const std::int64_t iz = cell_of(p.z, index.origin.z);
-    if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return nullptr;
+    const double fx = (p.x - index.origin.x) * kInvCellSize;
+    const double fy = (p.y - index.origin.y) * kInvCellSize;
+    const double fz = (p.z - index.origin.z) * kInvCellSize;
+    std::int64_t ix, iy, iz;
+    if (fx >= 0 && fx < double(index.nx) && fy >= 0 && fy < double(index.ny) && fz >= 0 && fz < double(index.nz)) {
+        ix = std::int64_t(fx), iy = std::int64_t(fy), iz = std::int64_t(fz);
+    } else {
+        ix = js_floor_to_int32(fx), iy = js_floor_to_int32(fy), iz = js_floor_to_int32(fz);
+        if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return nullptr;
+    }
     const std::size_t at = std::size_t(ix + std::int64_t(index.nx) * (iy + std::int64_t(index.ny) * iz));
     return at < index.cells.size() ? &index.cells[at] : nullptr;
 }
@@ -144,6 +155,61 @@ double distance2(const Vec3& a, const Vec3& b) {
     const Vec3 d = sub(a, b);
     return (d.x * d.x + d.y * d.y) + d.z * d.z;
 }
+
+// The nearest-triangle scan of a cell. Its result is the first triangle in
+// cell order of those with the smallest distance that pass every test, so
+// triangles may be scored in any order: one scored out of order takes the
+// place only if nearer, or as near and earlier in the cell.
+struct NearestContact {
+    double best = kInf;
+    // A triangle whose box lies farther than the nearest contact so far, by
+    // more than any rounding of the distances, can neither take its place
+    // nor tie with it.
+    double reach = kInf;
+    std::int32_t kept = -1;
+    std::uint32_t keptAt = 0;
+    TrianglePoint keptPoint;
+    Vec3 keptFace{};
+
+    // Triangle t at position `at` of the cell.
+    void score(const ShapeGeometry& g, const ShapeTriangle& tri, std::int32_t t, std::uint32_t at, const Vec3& p) {
+        // Every test here only drops a triangle, so the cheap ones that drop
+        // most of a cell go first and read the triangle's record alone.
+        // The face normal, not unit; a triangle without area counts for nothing.
+        const double N = tri.N;
+        if (!(N > 0)) return;
+        if (box_beyond(tri, p, reach)) return;
+        const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
+        const std::int32_t* corners = &g.indices[std::size_t(t) * 3];
+        const Vec3 A = vertex(g, corners[0]);
+        // Not more than 48 units behind the face.
+        const double o = dot(sub(p, A), n);
+        if (o < -48 * N) return;
+        // An upward face counts only for a point over it.
+        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) return;
+        TrianglePoint r;
+        shape_triangle_contact(g.vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
+        double d2 = distance2(p, r.point);
+        // Beyond an open edge by more than 2 units sideways: not this triangle.
+        if (r.region & open_edges(g.index3d, t)) {
+            const double h = dot(sub(p, r.point), n) / N;
+            if (d2 - h * h > 4) return;
+        }
+        // Behind the face by more than a unit: a 24-unit penalty.
+        if (o < -N) {
+            const double d = std::sqrt(d2) + 24;
+            d2 = d * d;
+        }
+        if (d2 < best || (d2 == best && kept >= 0 && at < keptAt)) {
+            best = d2;
+            reach = best * (1 + 1e-9) + 1e-6;
+            kept = t;
+            keptAt = at;
+            keptPoint = r;
+            keptFace = n;
+        }
+    }
+};
 
 }  // namespace
 
@@ -228,52 +294,22 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     const std::vector<std::int32_t>* cell = cell_3d(g->index3d, p);
     if (!cell || cell->empty()) return 1;
 
-    double best = kInf;
-    // A triangle whose box lies farther than the nearest contact so far, by
-    // more than any rounding of the distances, cannot take its place.
-    double reach = kInf;
-    std::int32_t kept = -1;
-    TrianglePoint keptPoint;
-    Vec3 keptFace{};
     TriangleRecords records(*g);
-    for (const std::int32_t t : *cell) {
-        // Every test here only drops a triangle, so the cheap ones that drop
-        // most of a cell go first and read the triangle's record alone.
-        const ShapeTriangle& tri = records[t];
-        // The face normal, not unit; a triangle without area counts for nothing.
-        const double N = tri.N;
-        if (!(N > 0)) continue;
-        if (box_beyond(tri, p, reach)) continue;
-        const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
-        const std::int32_t* corners = &g->indices[std::size_t(t) * 3];
-        const Vec3 A = vertex(*g, corners[0]);
-        // Not more than 48 units behind the face.
-        const double o = dot(sub(p, A), n);
-        if (o < -48 * N) continue;
-        // An upward face counts only for a point over it.
-        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) continue;
-        TrianglePoint r;
-        shape_triangle_contact(g->vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
-        double d2 = distance2(p, r.point);
-        // Beyond an open edge by more than 2 units sideways: not this triangle.
-        if (r.region & open_edges(g->index3d, t)) {
-            const double h = dot(sub(p, r.point), n) / N;
-            if (d2 - h * h > 4) continue;
-        }
-        // Behind the face by more than a unit: a 24-unit penalty.
-        if (o < -N) {
-            const double d = std::sqrt(d2) + 24;
-            d2 = d * d;
-        }
-        if (d2 < best) {
-            best = d2;
-            reach = best * (1 + 1e-9) + 1e-6;
-            kept = t;
-            keptPoint = r;
-            keptFace = n;
-        }
+    NearestContact nearest;
+    const std::int32_t* triangles = cell->data();
+    const std::uint32_t size = std::uint32_t(cell->size());
+    // The cell's last winner first, so that the reach is tight from the start.
+    const std::uint32_t hint = shape_hint(cell);
+    if (hint < size) nearest.score(*g, records[triangles[hint]], triangles[hint], hint, p);
+    for (std::uint32_t at = 0; at < size; ++at) {
+        if (at == hint) continue;
+        nearest.score(*g, records[triangles[at]], triangles[at], at, p);
     }
+    const std::int32_t kept = nearest.kept;
     if (kept < 0) return 1;
+    if (nearest.keptAt != hint) remember_shape_hint(cell, nearest.keptAt);
+    const TrianglePoint& keptPoint = nearest.keptPoint;
+    const Vec3& keptFace = nearest.keptFace;
 
     // The corner normals weighted at the closest point.
     const Vec3 N0 = corner_normal(*g, kept, 0, keptFace), N1 = corner_normal(*g, kept, 1, keptFace),
@@ -343,21 +379,35 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
         shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
                                g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
     };
+    TriangleRecords records(*g);
 
-    // The nearest wall triangle.
-    double best = kInf;
+    // The nearest wall triangle: the first in cell order of the nearest, the
+    // cell's last winner scored first (see NearestContact).
+    double best = kInf, reach = kInf;
     std::int32_t wall = -1;
+    std::uint32_t wallAt = 0;
     TrianglePoint cp;
-    for (const std::int32_t t : *cell) {
+    const std::int32_t* triangles = cell->data();
+    const std::uint32_t size = std::uint32_t(cell->size());
+    const auto score = [&](std::uint32_t at) {
+        const std::int32_t t = triangles[at];
+        if (box_beyond(records[t], p, reach)) return;
         TrianglePoint r;
         closest(t, r);
         const double d2 = distance2(p, r.point);
-        if (d2 < best) best = d2, wall = t, cp = r;
-    }
+        if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
+            best = d2, wall = t, wallAt = at, cp = r;
+            reach = best * (1 + 1e-9) + 1e-6;
+        }
+    };
+    const std::uint32_t hint = shape_hint(cell);
+    if (hint < size) score(hint);
+    for (std::uint32_t at = 0; at < size; ++at)
+        if (at != hint) score(at);
     if (wall < 0) return false;
+    if (wallAt != hint) remember_shape_hint(cell, wallAt);
 
     // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
-    TriangleRecords records(*g);
     const ShapeTriangle& face = records[wall];
     const double len = face.N;
     const Vec3 n{face.n[0] / len, face.n[1] / len, face.n[2] / len};
@@ -375,7 +425,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     double nx = n.x / L, nz = n.z / L;
 
     // A wall facing it within 16 units: the point between the two.
-    double limit = 256;
+    double limit = 256, limitReach = limit * (1 + 1e-9) + 1e-6;
     bool opposite = false;
     double mx = 0, mz = 0;
     TrianglePoint cp2;
@@ -386,10 +436,14 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
         const double ux = other.n[0], uz = other.n[2];
         const double l = std::sqrt(uz * uz + ux * ux);
         if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
+        if (box_beyond(other, p, limitReach)) continue;
         TrianglePoint r;
         closest(t, r);
         const double d2 = distance2(p, r.point);
-        if (d2 < limit) limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
+        if (d2 < limit) {
+            limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
+            limitReach = limit * (1 + 1e-9) + 1e-6;
+        }
     }
 
     out.distance = std::sqrt(best);
