@@ -1,6 +1,7 @@
 // The nearest-triangle and wall queries read each triangle's record (its
-// corner box and face, made once with the geometry) before its corners; for
-// every point they must give the bits the plain scan from the corners gives.
+// corner box and face, made once with the geometry) before its corners and
+// score the cell's last winner first; for every point, whatever the scans
+// remember, they must give the bits the plain scan from the corners gives.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,9 +13,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "collision/builtin_shapes.hpp"
+#include "collision/shape_hint.hpp"
 #include "collision/shape_queries.hpp"
 #include "rivlox/json.hpp"
 #include "shape_scan_oracle.hpp"
@@ -116,29 +119,230 @@ TEST(ShapeScan, SeededPointsAboutEveryBuiltinShapeGiveThePlainScansHits) {
     }
 }
 
-// The points of the mesh queries recorded from a lap of the stunt track.
-TEST(ShapeScan, RecordedLapPointsGiveThePlainScansHits) {
+// A query point of a shape, as a lap recorded it.
+struct RecordedPoint {
+    const ShapeGeometry* g;
+    std::string name;
+    Vec3 p;
+};
+
+// The points of the mesh queries recorded from a lap of the stunt track, in
+// the order the lap asked them.
+std::vector<RecordedPoint> recorded_lap_points() {
+    std::vector<RecordedPoint> points;
     std::ifstream file(YELK_SOURCE_DIR "/cpp/tests/collision/shape_query_inputs.txt");
-    ASSERT_TRUE(file.good());
-    int read = 0, contacts = 0;
+    EXPECT_TRUE(file.good());
     std::string line;
     while (std::getline(file, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream in(line);
         std::string kind, name, x, y, z;
-        ASSERT_TRUE(in >> kind >> name >> x >> y >> z) << line;
+        EXPECT_TRUE(in >> kind >> name >> x >> y >> z) << line;
         const ShapeGeometry* g = builtin_shape_geometry(name.c_str());
-        ASSERT_NE(g, nullptr) << line;
-        const Vec3 p{std::strtod(x.c_str(), nullptr), std::strtod(y.c_str(), nullptr), std::strtod(z.c_str(), nullptr)};
+        EXPECT_NE(g, nullptr) << line;
+        if (!g) continue;
+        points.push_back(RecordedPoint{
+            g, name,
+            Vec3{std::strtod(x.c_str(), nullptr), std::strtod(y.c_str(), nullptr), std::strtod(z.c_str(), nullptr)}});
+    }
+    return points;
+}
+
+TEST(ShapeScan, RecordedLapPointsGiveThePlainScansHits) {
+    const std::vector<RecordedPoint> points = recorded_lap_points();
+    int contacts = 0;
+    for (const RecordedPoint& q : points) {
         ShapePointHit hit;
         int surface = 0;
-        contacts += shape_contact_3d(g, p, hit, surface) == 2 ? 1 : 0;
-        expect_plain_hits(g, name.c_str(), p);
+        contacts += shape_contact_3d(q.g, q.p, hit, surface) == 2 ? 1 : 0;
+        expect_plain_hits(q.g, q.name.c_str(), q.p);
         if (::testing::Test::HasFatalFailure()) return;
-        ++read;
     }
-    EXPECT_GT(read, 1000);
-    EXPECT_GT(contacts, read / 2);  // the lap's points meet the meshes, not only empty cells
+    EXPECT_GT(points.size(), 1000u);
+    EXPECT_GT(contacts, int(points.size()) / 2);  // the lap's points meet the meshes, not only empty cells
+}
+
+// The cells of p in the contact and the wall index (null where it has none).
+struct PointCells {
+    const std::vector<std::int32_t>* contact;
+    const std::vector<std::int32_t>* wall;
+};
+PointCells cells_of(const ShapeGeometry& g, const Vec3& p) {
+    return PointCells{test::oracle_detail::cell_3d(g.index3d, p),
+                      g.wallIndex.cells.empty() ? nullptr : test::oracle_detail::cell_3d(g.wallIndex, p)};
+}
+
+// The queries at p with the memory of its cells set to every position in
+// them, one past the end, far past it, and to a slot taken by another cell.
+void expect_plain_hits_whatever_is_remembered(const ShapeGeometry* g, const char* name, const Vec3& p) {
+    const PointCells cells = cells_of(*g, p);
+    std::size_t size = 0;
+    if (cells.contact) size = std::max(size, cells.contact->size());
+    if (cells.wall) size = std::max(size, cells.wall->size());
+    std::vector<std::uint32_t> positions;
+    for (std::uint32_t at = 0; at <= size; ++at) positions.push_back(at);
+    positions.push_back(0xFFFFFFFFu);
+    for (const std::uint32_t at : positions) {
+        if (cells.contact) remember_shape_hint(cells.contact, at);
+        if (cells.wall) remember_shape_hint(cells.wall, at);
+        expect_plain_hits(g, name, p);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    static const std::vector<std::int32_t> elsewhere{0};
+    if (cells.contact) shape_hint_slot(cells.contact) = ShapeHint{&elsewhere, 0};
+    if (cells.wall) shape_hint_slot(cells.wall) = ShapeHint{&elsewhere, 0};
+    expect_plain_hits(g, name, p);
+}
+
+TEST(ShapeScan, EveryRememberedPositionGivesThePlainScansHits) {
+    const BuiltinShape* table = builtin_shape_table();
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        for (const Vec3& p : seeded_points(*g, 5000 + std::uint64_t(i), 120)) {
+            expect_plain_hits_whatever_is_remembered(g, table[i].name, p);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    for (const RecordedPoint& q : recorded_lap_points()) {
+        expect_plain_hits_whatever_is_remembered(q.g, q.name.c_str(), q.p);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    forget_shape_hints();
+}
+
+// The lap's points in other orders (backwards, shuffled, each after a point
+// of another shape), so each query finds what different earlier ones left.
+TEST(ShapeScan, RecordedLapPointsInAnyOrderGiveThePlainScansHits) {
+    std::vector<RecordedPoint> points = recorded_lap_points();
+    ASSERT_FALSE(points.empty());
+    forget_shape_hints();
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        expect_plain_hits(it->g, it->name.c_str(), it->p);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        Seeded r{seed};
+        for (std::size_t k = points.size(); k > 1; --k) std::swap(points[k - 1], points[std::size_t(r.below(int(k)))]);
+        for (const RecordedPoint& q : points) {
+            expect_plain_hits(q.g, q.name.c_str(), q.p);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const RecordedPoint& other = points[(k * 7919 + 13) % points.size()];
+        expect_plain_hits(other.g, other.name.c_str(), other.p);
+        expect_plain_hits(points[k].g, points[k].name.c_str(), points[k].p);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Two threads asking the lap's points at once, in opposite orders: each keeps
+// its own memory and gets the plain hits.
+TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
+    const std::vector<RecordedPoint> points = recorded_lap_points();
+    ASSERT_FALSE(points.empty());
+    int mismatches[2] = {0, 0};
+    const auto ask = [&](int which) {
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const RecordedPoint& q = points[which == 0 ? k : points.size() - 1 - k];
+            ShapePointHit hit, plain;
+            int surface = 0, plainSurface = 0;
+            const int r = shape_contact_3d(q.g, q.p, hit, surface);
+            if (r != test::plain_shape_contact_3d(q.g, q.p, plain, plainSurface) || surface != plainSurface ||
+                (r == 2 && !(same_bits(hit.point, plain.point) && same_bits(hit.normal, plain.normal))))
+                ++mismatches[which];
+            ShapeWallHit wall, plainWall;
+            const bool w = shape_wall_contact(q.g, q.p, wall);
+            if (w != test::plain_shape_wall_contact(q.g, q.p, plainWall) ||
+                (w && !(same_bits(wall.point, plainWall.point) && same_bits(wall.normal, plainWall.normal))))
+                ++mismatches[which];
+        }
+    };
+    std::thread first(ask, 0), second(ask, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
+}
+
+// Triangles at exactly the same distance: the first in cell order wins,
+// whichever of them the memory names. Two copies of a floor triangle with
+// their own surfaces; two walls meeting at a corner, the point as far from
+// each (their normals tell them apart).
+TEST(ShapeScan, TiesGoToTheFirstTriangleInCellOrderWhateverIsRemembered) {
+    auto registry = std::make_shared<MeshRegistry>();
+    use_mesh_registry(registry);
+    register_custom_mesh("twin", parse_json(R"({"q":3,"s":[7,9],
+        "v":[0,0,0, 0,0,64, 64,0,0], "t":[0,1,2, 0,1,2]})"));
+    register_custom_mesh("crnr", parse_json(R"({"q":3,"w":1,
+        "v":[0,0,0, 0,20,0, 0,0,64, 64,0,0], "t":[0,1,2, 0,3,1]})"));
+    const ShapeGeometry* twin = find_shape_mesh("twin");
+    const ShapeGeometry* corner = find_shape_mesh("crnr");
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(corner, nullptr);
+    const Vec3 over{10, 3, 10}, beside{-5, 5, -5};
+    const std::vector<std::int32_t>* floorCell = cells_of(*twin, over).contact;
+    const std::vector<std::int32_t>* wallCell = cells_of(*corner, beside).wall;
+    ASSERT_TRUE(floorCell && floorCell->size() == 2);
+    ASSERT_TRUE(wallCell && wallCell->size() == 2);
+    for (const std::uint32_t at : {0u, 1u, 2u}) {
+        SCOPED_TRACE(at);
+        remember_shape_hint(floorCell, at);
+        ShapePointHit hit;
+        int surface = 0;
+        ASSERT_EQ(shape_contact_3d(twin, over, hit, surface), 2);
+        EXPECT_EQ(surface, 7);
+        remember_shape_hint(wallCell, at);
+        ShapeWallHit wall;
+        ASSERT_TRUE(shape_wall_contact(corner, beside, wall));
+        EXPECT_EQ(wall.distance, std::sqrt(50.0));
+        EXPECT_EQ(std::fabs(wall.normal.x), 1);  // the wall in x = 0, the first of the two
+        expect_plain_hits(twin, "twin", over);
+        expect_plain_hits(corner, "crnr", beside);
+    }
+    use_mesh_registry(std::make_shared<MeshRegistry>());
+}
+
+// Points on and just past each bound of an index, beyond it by whole turns
+// of the 32-bit cell count (which wrap back into it), and not numbers, each
+// in one axis with the others amid the mesh: the cells the lookup finds must
+// be the plain ones.
+TEST(ShapeScan, PointsOnTheIndexBoundsAndWrappingFindThePlainCells) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double turn = 64 * 0x1p32;
+    const BuiltinShape* table = builtin_shape_table();
+    int found = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        for (const ShapeIndex* index : {&g->index3d, &g->wallIndex}) {
+            if (index->cells.empty()) continue;
+            const double lo[3] = {index->origin.x, index->origin.y, index->origin.z};
+            const double n[3] = {double(index->nx), double(index->ny), double(index->nz)};
+            for (int axis = 0; axis < 3; ++axis) {
+                const double hi = lo[axis] + 64 * n[axis];
+                const double values[] = {lo[axis],
+                                         std::nextafter(lo[axis], -inf),
+                                         hi,
+                                         std::nextafter(hi, -inf),
+                                         lo[axis] + turn + 32,
+                                         lo[axis] - turn + 32,
+                                         hi + turn - 32,
+                                         nan,
+                                         inf,
+                                         -inf};
+                for (const double v : values) {
+                    double q[3];
+                    for (int k = 0; k < 3; ++k) q[k] = lo[k] + 32 * n[k];
+                    q[axis] = v;
+                    const Vec3 p{q[0], q[1], q[2]};
+                    if (test::oracle_detail::cell_3d(*index, p)) ++found;
+                    expect_plain_hits(g, table[i].name, p);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 // Meshes of a scene: a triangle without area amid others, open edges, a wall
