@@ -138,9 +138,18 @@ bool over_triangle(const ShapeTriangle::OverXZ& t, const Vec3& p) {
 // Whether the squared distance of p from the box of a triangle's corners
 // (no point of the triangle lies nearer), summed as (x + y) + z, exceeds
 // `reach`. A rounded sum of numbers that are not negative is no smaller than
-// any of them, so one axis beyond reach decides alone.
-bool box_beyond(const ShapeTriangle& r, const Vec3& p, double reach) {
-    const auto gap = [](double lo, double hi, double q) { return q < lo ? lo - q : (q > hi ? q - hi : 0.0); };
+// any of them, so one axis beyond reach decides alone. Inlined: the scans
+// ask it of every triangle of a cell, and most stop here.
+[[gnu::always_inline]] inline bool box_beyond(const ShapeTriangle& r, const Vec3& p, double reach) {
+    // The gap below lo, above hi, else 0 (a coordinate that is not a number
+    // lies in every box): lo - q is positive exactly when q < lo, q - hi
+    // exactly when q > hi.
+    const auto gap = [](double lo, double hi, double q) {
+        double g = 0.0;
+        if (lo - q > g) g = lo - q;
+        if (q - hi > g) g = q - hi;
+        return g;
+    };
     const double dx = gap(r.lo[0], r.hi[0], p.x);
     const double xx = dx * dx;
     if (xx > reach) return true;
@@ -171,22 +180,28 @@ struct NearestContact {
     TrianglePoint keptPoint;
     Vec3 keptFace{};
 
-    // Triangle t at position `at` of the cell.
-    void score(const ShapeGeometry& g, const ShapeTriangle& tri, std::int32_t t, std::uint32_t at, const Vec3& p) {
-        // Every test here only drops a triangle, so the cheap ones that drop
-        // most of a cell go first and read the triangle's record alone.
-        // The face normal, not unit; a triangle without area counts for nothing.
+    // Every test of a triangle only drops it, so the cheap ones that drop
+    // most of a cell go first and read the triangle's record alone: a
+    // triangle without area (its face normal, not unit, has no length) counts
+    // for nothing, and one whose box lies beyond reach cannot come near.
+    [[gnu::always_inline]] bool drops(const ShapeTriangle& tri, const Vec3& p) const {
+        return !(tri.N > 0) || box_beyond(tri, p, reach);
+    }
+
+    // The other tests of triangle t at position `at` of the cell, one that
+    // `drops` kept, and its place if it wins.
+    [[gnu::always_inline]] void score(const ShapeGeometry& g, const ShapeTriangle& tri, std::int32_t t,
+                                      std::uint32_t at, const Vec3& p) {
         const double N = tri.N;
-        if (!(N > 0)) return;
-        if (box_beyond(tri, p, reach)) return;
         const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
+        // An upward face counts only for a point over it (tested from the
+        // record, before the corners are read: it drops the most).
+        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) return;
         const std::int32_t* corners = &g.indices[std::size_t(t) * 3];
         const Vec3 A = vertex(g, corners[0]);
         // Not more than 48 units behind the face.
         const double o = dot(sub(p, A), n);
         if (o < -48 * N) return;
-        // An upward face counts only for a point over it.
-        if (n.y > 0.3 * N && !over_triangle(tri.over, p)) return;
         TrianglePoint r;
         shape_triangle_contact(g.vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
         double d2 = distance2(p, r.point);
@@ -298,12 +313,15 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     NearestContact nearest;
     const std::int32_t* triangles = cell->data();
     const std::uint32_t size = std::uint32_t(cell->size());
-    // The cell's last winner first, so that the reach is tight from the start.
+    // The cell's last winner first, so that the reach is tight from the
+    // start, then the others in cell order.
     const std::uint32_t hint = shape_hint(cell);
-    if (hint < size) nearest.score(*g, records[triangles[hint]], triangles[hint], hint, p);
-    for (std::uint32_t at = 0; at < size; ++at) {
-        if (at == hint) continue;
-        nearest.score(*g, records[triangles[at]], triangles[at], at, p);
+    const std::uint32_t first = hint < size ? hint : 0;
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t at = k == 0 ? first : (k - 1 < first ? k - 1 : k);
+        const ShapeTriangle& tri = records[triangles[at]];
+        if (nearest.drops(tri, p)) continue;
+        nearest.score(*g, tri, triangles[at], at, p);
     }
     const std::int32_t kept = nearest.kept;
     if (kept < 0) return 1;
@@ -389,9 +407,12 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     TrianglePoint cp;
     const std::int32_t* triangles = cell->data();
     const std::uint32_t size = std::uint32_t(cell->size());
-    const auto score = [&](std::uint32_t at) {
+    const std::uint32_t hint = shape_hint(cell);
+    const std::uint32_t first = hint < size ? hint : 0;
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t at = k == 0 ? first : (k - 1 < first ? k - 1 : k);
         const std::int32_t t = triangles[at];
-        if (box_beyond(records[t], p, reach)) return;
+        if (box_beyond(records[t], p, reach)) continue;
         TrianglePoint r;
         closest(t, r);
         const double d2 = distance2(p, r.point);
@@ -399,11 +420,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
             best = d2, wall = t, wallAt = at, cp = r;
             reach = best * (1 + 1e-9) + 1e-6;
         }
-    };
-    const std::uint32_t hint = shape_hint(cell);
-    if (hint < size) score(hint);
-    for (std::uint32_t at = 0; at < size; ++at)
-        if (at != hint) score(at);
+    }
     if (wall < 0) return false;
     if (wallAt != hint) remember_shape_hint(cell, wallAt);
 
