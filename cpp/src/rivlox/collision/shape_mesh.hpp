@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collision/shape_scan_lists.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/vec3.hpp"
 
@@ -87,6 +88,8 @@ struct ShapeGeometry {
     std::vector<std::vector<std::int32_t>> gridCells;
     bool gridBuilt = false;
     ShapeIndex index3d;
+    // The near lists of index3d's crowded cells (empty until it is finished).
+    ShapeNearLists near3d;
     bool index3dBuilt = false;
     std::vector<std::uint8_t> wallMask;
     bool wallMaskBuilt = false;

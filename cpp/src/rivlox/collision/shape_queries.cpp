@@ -8,6 +8,7 @@
 
 #include "collision/builtin_shapes.hpp"
 #include "collision/shape_hint.hpp"
+#include "collision/shape_scan_lists.hpp"
 #include "rivlox/det_math.hpp"
 
 namespace rivlox {
@@ -102,24 +103,60 @@ Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
 // The cell index of a coordinate: ToInt32 of the floor.
 std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
-// The triangles of the 3D index's cell of p, or null when p lies outside.
+// The cell of the 3D index that p falls in: its triangles (null when p lies
+// outside) and, for a point found inside the index by truncation, its
+// sub-cell of the near lists (x + 2 (y + 2 z)), else -1.
+struct CellAt {
+    const std::vector<std::int32_t>* triangles = nullptr;
+    std::size_t at = 0;
+    int sub = -1;
+};
+
 // A coordinate from 0 up to below its count of cells floors to its
 // truncation, which ToInt32 keeps and the bounds admit; any other (negative,
 // beyond, huge enough to wrap, infinite, not a number) takes the general
-// conversion, so every point finds the cell it always found.
-const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
+// conversion, so every point finds the cell it always found. Twice a
+// coordinate is exact, so its sub-cell is the truncation of that within the
+// cell.
+[[gnu::always_inline]] inline CellAt locate_3d(const ShapeIndex& index, const Vec3& p) {
     const double fx = (p.x - index.origin.x) * kInvCellSize;
     const double fy = (p.y - index.origin.y) * kInvCellSize;
     const double fz = (p.z - index.origin.z) * kInvCellSize;
     std::int64_t ix, iy, iz;
+    CellAt found;
     if (fx >= 0 && fx < double(index.nx) && fy >= 0 && fy < double(index.ny) && fz >= 0 && fz < double(index.nz)) {
         ix = std::int64_t(fx), iy = std::int64_t(fy), iz = std::int64_t(fz);
+        const std::int64_t sx = std::int64_t(fx * kNearSplit) - kNearSplit * ix,
+                           sy = std::int64_t(fy * kNearSplit) - kNearSplit * iy,
+                           sz = std::int64_t(fz * kNearSplit) - kNearSplit * iz;
+        found.sub = int(sx + kNearSplit * (sy + kNearSplit * sz));
     } else {
         ix = js_floor_to_int32(fx), iy = js_floor_to_int32(fy), iz = js_floor_to_int32(fz);
-        if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return nullptr;
+        if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return found;
     }
     const std::size_t at = std::size_t(ix + std::int64_t(index.nx) * (iy + std::int64_t(index.ny) * iz));
-    return at < index.cells.size() ? &index.cells[at] : nullptr;
+    if (at < index.cells.size()) found.triangles = &index.cells[at], found.at = at;
+    return found;
+}
+
+// The triangles of the 3D index's cell of p, or null when p lies outside.
+const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
+    return locate_3d(index, p).triangles;
+}
+
+// The near list of p's sub-cell: its positions in the cell, or null when the
+// cell is read whole.
+struct NearList {
+    const std::uint16_t* positions = nullptr;
+    std::uint32_t count = 0;
+};
+NearList near_list(const ShapeNearLists& lists, const CellAt& found) {
+    if (found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
+    const std::uint32_t first = lists.cell[found.at];
+    if (first == ShapeNearLists::kNone) return NearList{};
+    const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
+    const std::uint32_t end = lists.start[first + std::uint32_t(found.sub) + 1];
+    return NearList{lists.positions.data() + begin, end - begin};
 }
 
 std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
@@ -188,6 +225,13 @@ struct NearestContact {
         return !(tri.N > 0) || box_beyond(tri, p, reach);
     }
 
+    // Triangle `at` of the cell: dropped, or scored.
+    [[gnu::always_inline]] void consider(const ShapeGeometry& g, TriangleRecords& records,
+                                         const std::int32_t* triangles, std::uint32_t at, const Vec3& p) {
+        const ShapeTriangle& tri = records[triangles[at]];
+        if (!drops(tri, p)) score(g, tri, triangles[at], at, p);
+    }
+
     // The other tests of triangle t at position `at` of the cell, one that
     // `drops` kept, and its place if it wins.
     [[gnu::always_inline]] void score(const ShapeGeometry& g, const ShapeTriangle& tri, std::int32_t t,
@@ -238,6 +282,7 @@ void finish_shape_geometry(ShapeGeometry& g) {
         g.triangles.push_back(corners_in_mesh(g, t) ? triangle_record(g, t) : ShapeTriangle{});
     const std::vector<std::uint8_t>& walls = wall_mask(g);
     build_mesh_cell_index(g, walls, false, g.index3d);
+    build_near_lists(g, g.index3d, g.near3d);
     g.index3dBuilt = true;
     if (!walls.empty()) build_mesh_cell_index_2(g, walls, false, g.wallIndex);
     g.wallIndexBuilt = true;
@@ -306,7 +351,8 @@ int shape_contact_3d(const char* name, const Vec3& p, ShapePointHit& out, int& s
 int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, int& surface) {
     surface = 0;
     if (!g || g->q != 3) return 0;
-    const std::vector<std::int32_t>* cell = cell_3d(g->index3d, p);
+    const CellAt found = locate_3d(g->index3d, p);
+    const std::vector<std::int32_t>* cell = found.triangles;
     if (!cell || cell->empty()) return 1;
 
     TriangleRecords records(*g);
@@ -314,14 +360,23 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     const std::int32_t* triangles = cell->data();
     const std::uint32_t size = std::uint32_t(cell->size());
     // The cell's last winner first, so that the reach is tight from the
-    // start, then the others in cell order.
+    // start.
     const std::uint32_t hint = shape_hint(cell);
-    const std::uint32_t first = hint < size ? hint : 0;
-    for (std::uint32_t k = 0; k < size; ++k) {
-        const std::uint32_t at = k == 0 ? first : (k - 1 < first ? k - 1 : k);
-        const ShapeTriangle& tri = records[triangles[at]];
-        if (nearest.drops(tri, p)) continue;
-        nearest.score(*g, tri, triangles[at], at, p);
+    if (hint < size) nearest.consider(*g, records, triangles, hint, p);
+    // The sub-cell's near list of a crowded cell, then, unless the nearest
+    // contact lies within the list's reach, the rest of the cell.
+    const NearList near = near_list(g->near3d, found);
+    for (std::uint32_t k = 0; k < near.count; ++k)
+        if (near.positions[k] != hint) nearest.consider(*g, records, triangles, near.positions[k], p);
+    if (!near.positions || !(nearest.reach < kNearReach2)) {
+        std::uint32_t k = 0;
+        for (std::uint32_t at = 0; at < size; ++at) {
+            if (k < near.count && near.positions[k] == at) {
+                ++k;
+                continue;
+            }
+            if (at != hint) nearest.consider(*g, records, triangles, at, p);
+        }
     }
     const std::int32_t kept = nearest.kept;
     if (kept < 0) return 1;

@@ -1,0 +1,92 @@
+// The near lists of the crowded cells of a 3D cell index.
+#include "collision/shape_scan_lists.hpp"
+
+#include <cmath>
+
+#include "collision/shape_mesh.hpp"
+
+namespace rivlox {
+
+namespace {
+
+constexpr double kCellSize = 64.0;
+constexpr double kSubCellSize = kCellSize / kNearSplit;
+constexpr double kFarthestOut = 1099511627776.0;  // 2^40
+// A sub-cell is grown by a unit on every side: a point that the lookup
+// places in it lies inside it by far more than any rounding of its
+// coordinates within 2^40 units.
+constexpr double kSubCellMargin = 1.0;
+
+// The gap between a triangle's box and an interval along one axis.
+double axis_gap(const ShapeTriangle& t, int a, double lo, double hi) {
+    double gap = 0.0;
+    if (t.lo[a] > hi) gap = t.lo[a] - hi;
+    if (lo > t.hi[a]) gap = lo - t.hi[a];
+    return gap;
+}
+
+bool placed_within_a_unit(const ShapeIndex& index) {
+    const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
+    const double count[3] = {double(index.nx), double(index.ny), double(index.nz)};
+    for (int a = 0; a < 3; ++a)
+        if (!(std::fabs(origin[a]) < kFarthestOut && std::fabs(origin[a] + count[a] * kCellSize) < kFarthestOut))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out) {
+    out = ShapeNearLists{};
+    if (index.cells.empty() || g.triangles.size() != std::size_t(g.triangleCount) || !placed_within_a_unit(index))
+        return;
+    // A triangle is listed for a sub-cell when the rounded squared distance
+    // between its box and the sub-cell is at most (kNearReach + 1)^2, so one
+    // left out lies beyond kNearReach by far more than the rounding.
+    const double listed = (kNearReach + 1) * (kNearReach + 1);
+    out.cell.assign(index.cells.size(), ShapeNearLists::kNone);
+    const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
+    const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
+    std::vector<std::uint16_t> lists[kNearSubCells];
+    for (std::size_t c = 0; c < index.cells.size(); ++c) {
+        const std::vector<std::int32_t>& triangles = index.cells[c];
+        if (triangles.size() < kNearListMinCell || triangles.size() > 0xFFFFu) continue;
+        const std::size_t cell[3] = {c % nx, (c / nx) % ny, c / (nx * ny)};
+        // The sub-cells' bounds along each axis, grown by the margin.
+        double lo[3][kNearSplit], hi[3][kNearSplit];
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k < kNearSplit; ++k) {
+                const double at = origin[a] + double(cell[a]) * kCellSize + double(k) * kSubCellSize;
+                lo[a][k] = at - kSubCellMargin;
+                hi[a][k] = at + kSubCellSize + kSubCellMargin;
+            }
+        for (std::vector<std::uint16_t>& list : lists) list.clear();
+        for (std::size_t at = 0; at < triangles.size(); ++at) {
+            const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
+            // A triangle without area never counts: it need not be listed.
+            if (!(t.N > 0)) continue;
+            double gap2[3][kNearSplit];
+            bool near[3] = {false, false, false};
+            for (int a = 0; a < 3; ++a)
+                for (int k = 0; k < kNearSplit; ++k) {
+                    const double gap = axis_gap(t, a, lo[a][k], hi[a][k]);
+                    gap2[a][k] = gap * gap;
+                    near[a] = near[a] || gap2[a][k] <= listed;
+                }
+            if (!(near[0] && near[1] && near[2])) continue;
+            for (int s = 0; s < kNearSubCells; ++s)
+                if ((gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
+                        gap2[2][s / (kNearSplit * kNearSplit)] <=
+                    listed)
+                    lists[s].push_back(std::uint16_t(at));
+        }
+        out.cell[c] = std::uint32_t(out.start.size());
+        for (const std::vector<std::uint16_t>& list : lists) {
+            out.start.push_back(std::uint32_t(out.positions.size()));
+            out.positions.insert(out.positions.end(), list.begin(), list.end());
+        }
+    }
+    out.start.push_back(std::uint32_t(out.positions.size()));
+}
+
+}  // namespace rivlox

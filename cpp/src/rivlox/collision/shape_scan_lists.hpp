@@ -1,0 +1,51 @@
+#pragma once
+// The near lists of a 3D cell index: for each 32-unit sub-cell of a crowded
+// 64-unit cell, the positions in the cell of the triangles whose corner box
+// lies within kNearReach of it.
+//
+// A cell lists every triangle whose box grown by 96 units reaches into it,
+// so a cell of a curved track piece holds dozens while a point on the
+// surface is near a few. The nearest-triangle scan scores its sub-cell's
+// list first; once the nearest contact is closer than kNearReach (the
+// reach of the box cull below kNearReach2), every triangle left out lies
+// beyond the cull's reach and the rest of the cell need not be read.
+
+#include <cstdint>
+#include <vector>
+
+namespace rivlox {
+
+struct ShapeGeometry;
+struct ShapeIndex;
+
+inline constexpr double kNearReach = 32.0;
+// A cell is split in two along each axis: eight sub-cells.
+inline constexpr int kNearSplit = 2;
+inline constexpr int kNearSubCells = kNearSplit * kNearSplit * kNearSplit;
+// Below this reach of the box cull every triangle whose box lies farther
+// than kNearReach from the point is dropped: a rounded squared distance of
+// such a box falls short of kNearReach^2 by a few ulps at most.
+inline constexpr double kNearReach2 = kNearReach * kNearReach * (1 - 1e-9);
+// Cells of this many triangles or fewer are read whole.
+inline constexpr std::size_t kNearListMinCell = 9;
+
+struct ShapeNearLists {
+    // Per cell of the index: the first of its kNearSubCells in `start`, or
+    // kNone for a cell read whole.
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> cell;
+    // Per sub-cell (x + 2 (y + 2 z) within its cell) its first entry in
+    // `positions`, one more for the end.
+    std::vector<std::uint32_t> start;
+    // The positions in the cell, ascending within a sub-cell.
+    std::vector<std::uint16_t> positions;
+
+    bool empty() const { return cell.empty(); }
+};
+
+// The near lists of an index over the geometry's triangle records; empty
+// when the index lies too far out for its sub-cells to be placed within a
+// unit (beyond 2^40 units).
+void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out);
+
+}  // namespace rivlox
