@@ -355,25 +355,28 @@ TEST(ShapeScan, PointsThroughoutCrowdedCellsGiveThePlainScansHits) {
     int crowded = 0;
     for (int i = 0; i < kBuiltinShapeCount; ++i) {
         const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
-        const ShapeIndex& index = g->index3d;
         Seeded r{9000 + std::uint64_t(i)};
-        for (std::size_t c = 0; c < index.cells.size(); ++c) {
-            if (index.cells[c].size() < 9 || r.below(4) != 0) continue;
-            ++crowded;
-            const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
-            const double cx = index.origin.x + 64 * double(c % nx), cy = index.origin.y + 64 * double((c / nx) % ny),
-                         cz = index.origin.z + 64 * double(c / (nx * ny));
-            for (int s = 0; s < 64; ++s) {
-                const double x = cx + 16 * (s & 3), y = cy + 16 * ((s >> 2) & 3), z = cz + 16 * (s >> 4);
-                const Vec3 points[] = {
-                    {x + r.between(0, 16), y + r.between(0, 16), z + r.between(0, 16)},
-                    {x, y, z},
-                    {std::nextafter(x, -1e300), std::nextafter(y, -1e300), std::nextafter(z, -1e300)},
-                    {x + 8, std::nextafter(y + 16, -1e300), z + 8}};
-                for (const Vec3& p : points) {
-                    if (r.below(2) == 0) forget_shape_hints();
-                    expect_plain_hits(g, table[i].name, p);
-                    if (::testing::Test::HasFatalFailure()) return;
+        for (const ShapeIndex* crowdedIndex : {&g->index3d, &g->wallIndex}) {
+            const ShapeIndex& index = *crowdedIndex;
+            for (std::size_t c = 0; c < index.cells.size(); ++c) {
+                if (index.cells[c].size() < 9 || r.below(4) != 0) continue;
+                ++crowded;
+                const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
+                const double cx = index.origin.x + 64 * double(c % nx),
+                             cy = index.origin.y + 64 * double((c / nx) % ny),
+                             cz = index.origin.z + 64 * double(c / (nx * ny));
+                for (int s = 0; s < 64; ++s) {
+                    const double x = cx + 16 * (s & 3), y = cy + 16 * ((s >> 2) & 3), z = cz + 16 * (s >> 4);
+                    const Vec3 points[] = {
+                        {x + r.between(0, 16), y + r.between(0, 16), z + r.between(0, 16)},
+                        {x, y, z},
+                        {std::nextafter(x, -1e300), std::nextafter(y, -1e300), std::nextafter(z, -1e300)},
+                        {x + 8, std::nextafter(y + 16, -1e300), z + 8}};
+                    for (const Vec3& p : points) {
+                        if (r.below(2) == 0) forget_shape_hints();
+                        expect_plain_hits(g, table[i].name, p);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
                 }
             }
         }

@@ -105,54 +105,57 @@ std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - or
 
 // The cell of the 3D index that p falls in: its triangles (null when p lies
 // outside) and, for a point found inside the index by truncation, its
-// coordinates in cells, from which the near lists take its sub-cell.
+// sub-cell of the near lists (x + 2 (y + 2 z)), else -1.
 struct CellAt {
     const std::vector<std::int32_t>* triangles = nullptr;
     std::size_t at = 0;
-    bool inside = false;
-    double f[3] = {0, 0, 0};
-    std::int64_t i[3] = {0, 0, 0};
+    int sub = -1;
 };
 
 // A coordinate from 0 up to below its count of cells floors to its
 // truncation, which ToInt32 keeps and the bounds admit; any other (negative,
 // beyond, huge enough to wrap, infinite, not a number) takes the general
-// conversion, so every point finds the cell it always found.
+// conversion, so every point finds the cell it always found. Twice a
+// coordinate is exact, so its sub-cell is the truncation of that within the
+// cell.
 [[gnu::always_inline]] inline CellAt locate_3d(const ShapeIndex& index, const Vec3& p) {
+    const double fx = (p.x - index.origin.x) * kInvCellSize;
+    const double fy = (p.y - index.origin.y) * kInvCellSize;
+    const double fz = (p.z - index.origin.z) * kInvCellSize;
+    std::int64_t ix, iy, iz;
     CellAt found;
-    double* f = found.f;
-    std::int64_t* i = found.i;
-    f[0] = (p.x - index.origin.x) * kInvCellSize;
-    f[1] = (p.y - index.origin.y) * kInvCellSize;
-    f[2] = (p.z - index.origin.z) * kInvCellSize;
-    if (f[0] >= 0 && f[0] < double(index.nx) && f[1] >= 0 && f[1] < double(index.ny) && f[2] >= 0 &&
-        f[2] < double(index.nz)) {
-        i[0] = std::int64_t(f[0]), i[1] = std::int64_t(f[1]), i[2] = std::int64_t(f[2]);
-        found.inside = true;
+    if (fx >= 0 && fx < double(index.nx) && fy >= 0 && fy < double(index.ny) && fz >= 0 && fz < double(index.nz)) {
+        ix = std::int64_t(fx), iy = std::int64_t(fy), iz = std::int64_t(fz);
+        const std::int64_t sx = std::int64_t(fx * kNearSplit) - kNearSplit * ix,
+                           sy = std::int64_t(fy * kNearSplit) - kNearSplit * iy,
+                           sz = std::int64_t(fz * kNearSplit) - kNearSplit * iz;
+        found.sub = int(sx + kNearSplit * (sy + kNearSplit * sz));
     } else {
-        i[0] = js_floor_to_int32(f[0]), i[1] = js_floor_to_int32(f[1]), i[2] = js_floor_to_int32(f[2]);
-        if (i[0] < 0 || i[1] < 0 || i[2] < 0 || i[0] >= index.nx || i[1] >= index.ny || i[2] >= index.nz) return found;
+        ix = js_floor_to_int32(fx), iy = js_floor_to_int32(fy), iz = js_floor_to_int32(fz);
+        if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return found;
     }
-    const std::size_t at = std::size_t(i[0] + std::int64_t(index.nx) * (i[1] + std::int64_t(index.ny) * i[2]));
+    const std::size_t at = std::size_t(ix + std::int64_t(index.nx) * (iy + std::int64_t(index.ny) * iz));
     if (at < index.cells.size()) found.triangles = &index.cells[at], found.at = at;
     return found;
 }
 
+// The triangles of the 3D index's cell of p, or null when p lies outside.
+const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
+    return locate_3d(index, p).triangles;
+}
+
 // The near list of p's sub-cell: its positions in the cell, or null when the
-// cell is read whole. Twice a coordinate in cells is exact, so the sub-cell
-// along an axis is the truncation of that less twice the cell.
+// cell is read whole.
 struct NearList {
     const std::uint16_t* positions = nullptr;
     std::uint32_t count = 0;
 };
 NearList near_list(const ShapeNearLists& lists, const CellAt& found) {
-    if (!found.inside || found.at >= lists.cell.size()) return NearList{};
+    if (found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
     const std::uint32_t first = lists.cell[found.at];
     if (first == ShapeNearLists::kNone) return NearList{};
-    std::int64_t sub[3];
-    for (int a = 0; a < 3; ++a) sub[a] = std::int64_t(found.f[a] * kNearSplit) - kNearSplit * found.i[a];
-    const std::uint32_t s = std::uint32_t(sub[0] + kNearSplit * (sub[1] + kNearSplit * sub[2]));
-    const std::uint32_t begin = lists.start[first + s], end = lists.start[first + s + 1];
+    const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
+    const std::uint32_t end = lists.start[first + std::uint32_t(found.sub) + 1];
     return NearList{lists.positions.data() + begin, end - begin};
 }
 
@@ -163,7 +166,7 @@ std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
 std::int32_t surface_of(const ShapeGeometry& g, std::int32_t t) { return g.surfaces ? g.surfaces[t] : 0; }
 
 // Whether p lies over the triangle in x and z (within 1e-9 of its edges).
-bool over_triangle(const ShapeTriangle::OverXZ& t, const Vec3& p) {
+[[gnu::always_inline]] inline bool over_triangle(const ShapeTriangle::OverXZ& t, const Vec3& p) {
     const double alpha = ((p.x - t.cx) * t.bzcz + (p.z - t.cz) * t.cxbx) / t.den;
     const double beta = ((p.z - t.cz) * t.axcx + (p.x - t.cx) * t.czaz) / t.den;
     return !(alpha < -1e-9 || beta < -1e-9 || (1 - alpha) - beta < -1e-9);
@@ -199,21 +202,11 @@ double distance2(const Vec3& a, const Vec3& b) {
     return (d.x * d.x + d.y * d.y) + d.z * d.z;
 }
 
-// The closest point of triangle t to p.
-void closest_on(const ShapeGeometry& g, std::int32_t t, const Vec3& p, TrianglePoint& r) {
-    const std::int32_t* corners = &g.indices[std::size_t(t) * 3];
-    shape_triangle_contact(g.vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
-}
-
 // The nearest-triangle scan of a cell. Its result is the first triangle in
 // cell order of those with the smallest distance that pass every test, so
 // triangles may be scored in any order: one scored out of order takes the
 // place only if nearer, or as near and earlier in the cell.
 struct NearestContact {
-    const ShapeGeometry& g;
-    TriangleRecords& records;
-    const std::int32_t* triangles;
-    const Vec3& p;
     double best = kInf;
     // A triangle whose box lies farther than the nearest contact so far, by
     // more than any rounding of the distances, can neither take its place
@@ -228,19 +221,21 @@ struct NearestContact {
     // most of a cell go first and read the triangle's record alone: a
     // triangle without area (its face normal, not unit, has no length) counts
     // for nothing, and one whose box lies beyond reach cannot come near.
-    [[gnu::always_inline]] bool drops(const ShapeTriangle& tri) const {
+    [[gnu::always_inline]] bool drops(const ShapeTriangle& tri, const Vec3& p) const {
         return !(tri.N > 0) || box_beyond(tri, p, reach);
     }
 
     // Triangle `at` of the cell: dropped, or scored.
-    [[gnu::always_inline]] void consider(std::uint32_t at) {
+    [[gnu::always_inline]] void consider(const ShapeGeometry& g, TriangleRecords& records,
+                                         const std::int32_t* triangles, std::uint32_t at, const Vec3& p) {
         const ShapeTriangle& tri = records[triangles[at]];
-        if (!drops(tri)) score(tri, triangles[at], at);
+        if (!drops(tri, p)) score(g, tri, triangles[at], at, p);
     }
 
     // The other tests of triangle t at position `at` of the cell, one that
     // `drops` kept, and its place if it wins.
-    [[gnu::always_inline]] void score(const ShapeTriangle& tri, std::int32_t t, std::uint32_t at) {
+    [[gnu::always_inline]] void score(const ShapeGeometry& g, const ShapeTriangle& tri, std::int32_t t,
+                                      std::uint32_t at, const Vec3& p) {
         const double N = tri.N;
         const Vec3 n{tri.n[0], tri.n[1], tri.n[2]};
         // An upward face counts only for a point over it (tested from the
@@ -275,53 +270,6 @@ struct NearestContact {
     }
 };
 
-// The nearest wall triangle of a cell: the first in cell order of the
-// nearest, scored in any order as NearestContact is. Every wall triangle
-// counts, with area or without.
-struct NearestWall {
-    const ShapeGeometry& g;
-    TriangleRecords& records;
-    const std::int32_t* triangles;
-    const Vec3& p;
-    double best = kInf;
-    double reach = kInf;
-    std::int32_t wall = -1;
-    std::uint32_t wallAt = 0;
-    TrianglePoint cp;
-
-    [[gnu::always_inline]] void consider(std::uint32_t at) {
-        const std::int32_t t = triangles[at];
-        if (box_beyond(records[t], p, reach)) return;
-        TrianglePoint r;
-        closest_on(g, t, p, r);
-        const double d2 = distance2(p, r.point);
-        if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
-            best = d2, wall = t, wallAt = at, cp = r;
-            reach = best * (1 + 1e-9) + 1e-6;
-        }
-    }
-};
-
-// Scores a cell's triangles: the remembered winner first, so that the reach
-// is tight from the start; then the near list of the point's sub-cell in a
-// crowded cell and, unless the nearest so far lies within the list's reach,
-// the rest of the cell; every other cell whole.
-template <class Scan>
-[[gnu::always_inline]] inline void scan_cell(Scan& scan, std::uint32_t size, std::uint32_t hint, const NearList& near) {
-    if (hint < size) scan.consider(hint);
-    for (std::uint32_t k = 0; k < near.count; ++k)
-        if (near.positions[k] != hint) scan.consider(near.positions[k]);
-    if (near.positions && scan.reach < kNearReach2) return;
-    std::uint32_t k = 0;
-    for (std::uint32_t at = 0; at < size; ++at) {
-        if (k < near.count && near.positions[k] == at) {
-            ++k;
-            continue;
-        }
-        if (at != hint) scan.consider(at);
-    }
-}
-
 }  // namespace
 
 void finish_shape_geometry(ShapeGeometry& g) {
@@ -334,10 +282,9 @@ void finish_shape_geometry(ShapeGeometry& g) {
         g.triangles.push_back(corners_in_mesh(g, t) ? triangle_record(g, t) : ShapeTriangle{});
     const std::vector<std::uint8_t>& walls = wall_mask(g);
     build_mesh_cell_index(g, walls, false, g.index3d);
-    build_near_lists(g, g.index3d, false, g.near3d);
+    build_near_lists(g, g.index3d, g.near3d);
     g.index3dBuilt = true;
     if (!walls.empty()) build_mesh_cell_index_2(g, walls, false, g.wallIndex);
-    build_near_lists(g, g.wallIndex, true, g.nearWalls);
     g.wallIndexBuilt = true;
 }
 
@@ -409,10 +356,35 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     if (!cell || cell->empty()) return 1;
 
     TriangleRecords records(*g);
+    NearestContact nearest;
+    const std::int32_t* triangles = cell->data();
     const std::uint32_t size = std::uint32_t(cell->size());
-    NearestContact nearest{*g, records, cell->data(), p, kInf, kInf, -1, 0, TrianglePoint{}, Vec3{}};
+    // The cell's last winner first, so that the reach is tight from the
+    // start.
     const std::uint32_t hint = shape_hint(cell);
-    scan_cell(nearest, size, hint, near_list(g->near3d, found));
+    const NearList near = near_list(g->near3d, found);
+    if (!near.positions) {
+        // A cell read whole: after the winner the others in cell order.
+        const std::uint32_t first = hint < size ? hint : 0;
+        for (std::uint32_t k = 0; k < size; ++k)
+            nearest.consider(*g, records, triangles, k == 0 ? first : (k - 1 < first ? k - 1 : k), p);
+    } else {
+        // A crowded cell: the sub-cell's near list, then, unless the nearest
+        // contact lies within the list's reach, the rest of the cell.
+        if (hint < size) nearest.consider(*g, records, triangles, hint, p);
+        for (std::uint32_t k = 0; k < near.count; ++k)
+            if (near.positions[k] != hint) nearest.consider(*g, records, triangles, near.positions[k], p);
+        if (!(nearest.reach < kNearReach2)) {
+            std::uint32_t k = 0;
+            for (std::uint32_t at = 0; at < size; ++at) {
+                if (k < near.count && near.positions[k] == at) {
+                    ++k;
+                    continue;
+                }
+                if (at != hint) nearest.consider(*g, records, triangles, at, p);
+            }
+        }
+    }
     const std::int32_t kept = nearest.kept;
     if (kept < 0) return 1;
     if (nearest.keptAt != hint) remember_shape_hint(cell, nearest.keptAt);
@@ -481,22 +453,38 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     if (!g || g->q != 3 || g->w == 0) return false;
     const ShapeIndex& index = g->wallIndex;
     if (index.cells.empty()) return false;
-    const CellAt found = locate_3d(index, p);
-    const std::vector<std::int32_t>* cell = found.triangles;
+    const std::vector<std::int32_t>* cell = cell_3d(index, p);
     if (!cell || cell->empty()) return false;
+    const auto closest = [&](std::int32_t t, TrianglePoint& r) {
+        shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
+                               g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
+    };
     TriangleRecords records(*g);
 
-    // The nearest wall triangle.
+    // The nearest wall triangle: the first in cell order of the nearest, the
+    // cell's last winner scored first (see NearestContact).
+    double best = kInf, reach = kInf;
+    std::int32_t wall = -1;
+    std::uint32_t wallAt = 0;
+    TrianglePoint cp;
+    const std::int32_t* triangles = cell->data();
     const std::uint32_t size = std::uint32_t(cell->size());
-    const NearList near = near_list(g->nearWalls, found);
-    NearestWall nearest{*g, records, cell->data(), p, kInf, kInf, -1, 0, TrianglePoint{}};
     const std::uint32_t hint = shape_hint(cell);
-    scan_cell(nearest, size, hint, near);
-    const std::int32_t wall = nearest.wall;
+    const std::uint32_t first = hint < size ? hint : 0;
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t at = k == 0 ? first : (k - 1 < first ? k - 1 : k);
+        const std::int32_t t = triangles[at];
+        if (box_beyond(records[t], p, reach)) continue;
+        TrianglePoint r;
+        closest(t, r);
+        const double d2 = distance2(p, r.point);
+        if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
+            best = d2, wall = t, wallAt = at, cp = r;
+            reach = best * (1 + 1e-9) + 1e-6;
+        }
+    }
     if (wall < 0) return false;
-    if (nearest.wallAt != hint) remember_shape_hint(cell, nearest.wallAt);
-    const double best = nearest.best;
-    const TrianglePoint& cp = nearest.cp;
+    if (wallAt != hint) remember_shape_hint(cell, wallAt);
 
     // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
     const ShapeTriangle& face = records[wall];
@@ -520,11 +508,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     bool opposite = false;
     double mx = 0, mz = 0;
     TrianglePoint cp2;
-    // A crowded cell's near list holds every wall within its reach of 32
-    // units, far beyond the 16 that count.
-    const std::uint32_t count = near.positions ? near.count : size;
-    for (std::uint32_t j = 0; j < count; ++j) {
-        const std::int32_t t = cell->data()[near.positions ? near.positions[j] : j];
+    for (const std::int32_t t : *cell) {
         if (t == wall) continue;
         // The x and z of its face normal.
         const ShapeTriangle& other = records[t];
@@ -533,7 +517,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
         if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
         if (box_beyond(other, p, limitReach)) continue;
         TrianglePoint r;
-        closest_on(*g, t, p, r);
+        closest(t, r);
         const double d2 = distance2(p, r.point);
         if (d2 < limit) {
             limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;

@@ -36,7 +36,7 @@ bool placed_within_a_unit(const ShapeIndex& index) {
 
 }  // namespace
 
-void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, bool withFlat, ShapeNearLists& out) {
+void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out) {
     out = ShapeNearLists{};
     if (index.cells.empty() || g.triangles.size() != std::size_t(g.triangleCount) || !placed_within_a_unit(index))
         return;
@@ -63,7 +63,8 @@ void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, bool with
         for (std::vector<std::uint16_t>& list : lists) list.clear();
         for (std::size_t at = 0; at < triangles.size(); ++at) {
             const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
-            if (!withFlat && !(t.N > 0)) continue;
+            // A triangle without area never counts: it need not be listed.
+            if (!(t.N > 0)) continue;
             double gap2[3][kNearSplit];
             bool near[3] = {false, false, false};
             for (int a = 0; a < 3; ++a)

@@ -45,9 +45,7 @@ struct ShapeNearLists {
 
 // The near lists of an index over the geometry's triangle records; empty
 // when the index lies too far out for its sub-cells to be placed within a
-// unit (beyond 2^40 units). Triangles without area are listed only when
-// `withFlat` is set: the nearest-triangle scan drops them, the wall scan
-// does not.
-void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, bool withFlat, ShapeNearLists& out);
+// unit (beyond 2^40 units).
+void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out);
 
 }  // namespace rivlox
