@@ -10,6 +10,7 @@
 // reach of the box cull below kNearReach2), every triangle left out lies
 // beyond the cull's reach and the rest of the cell need not be read.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ inline constexpr int kNearSubCells = kNearSplit * kNearSplit * kNearSplit;
 // than kNearReach from the point is dropped: a rounded squared distance of
 // such a box falls short of kNearReach^2 by a few ulps at most.
 inline constexpr double kNearReach2 = kNearReach * kNearReach * (1 - 1e-9);
-// Cells of this many triangles or fewer are read whole.
+// Cells of fewer triangles than this are read whole.
 inline constexpr std::size_t kNearListMinCell = 9;
 
 struct ShapeNearLists {
