@@ -256,8 +256,11 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 }
 
 // The wider search's passes on their own, from a start no candidate loses
-// to (so every window's choice shows) and from the nearest search's: the
-// ranked pass against the scan on normals chosen for the ranked paths:
+// to (so every window's choice shows), from the nearest search's and from
+// the pass's own least score and its neighbouring doubles (where a pass
+// whose classes cannot beat its start skips its sure candidates, a start
+// one bit either side of a score shows a wrong skip): the ranked pass
+// against the scan on normals chosen for the ranked paths:
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
@@ -302,7 +305,11 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             const double nearestE = std::fabs(d - ((double(start[1]) * in.n[1] + double(in.n[0]) * start[0]) +
                                                    double(start[2]) * in.n[2])) /
                                     L;
-            for (const double e0 : {double(INFINITY), nearestE}) {
+            std::int32_t scanned[3] = {start[0], start[1], start[2]};
+            double least = INFINITY;
+            lattice::wider_scan(w, scanned, least);
+            for (const double e0 : {double(INFINITY), nearestE, least, std::nextafter(least, 0.0),
+                                    std::nextafter(least, double(INFINITY))}) {
                 std::int32_t got[3] = {start[0], start[1], start[2]}, want[3] = {start[0], start[1], start[2]};
                 double eGot = e0, eWant = e0;
                 lattice::wider_ranked(w, got, eGot);

@@ -173,8 +173,15 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
 // The two residue classes next to F over the sure runs, their ranks by the
 // ranking's own formula, and those within the margin of the least; then
 // each row's columns of the kept classes.
+//
+// Every sure candidate ranks at least `best`, the lesser of the two ranks,
+// and its score lies within 2e-10 of its rank. Where `best` exceeds the
+// score e the pass is handed by more than the margin, no sure candidate's
+// score can fall below e (nor below any smaller e the near ones leave, as
+// the scan takes a candidate only on a strict `<`): the pass lists only
+// its near candidates then.
 int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int columns, bool whole,
-                             const RowReach* rows, Candidate* list) {
+                             const RowReach* rows, double e, Candidate* list) {
     const std::int32_t* n = w.n;
     const double F = offset_in(r0, m);
     const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
@@ -205,6 +212,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     const double above = lattice_distance(F, class_of(least), m) * invL;
     const double below = lattice_distance(F, class_of(greatest), m) * invL;
     const double best = above < below ? above : below;
+    if (best > e + kRankMargin) return row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
 
     // Row i's least column of the class whose x is `x`, -1 when none.
@@ -273,7 +281,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     if (m == 1)
         count = unit_modulus_candidates(w, rows, list);
     else if (anySure)
-        count = nearest_class_candidates(w, m, r0, columns, whole, rows, list);
+        count = nearest_class_candidates(w, m, r0, columns, whole, rows, e, list);
     else
         count = row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
     score_in_window_order(w, list, count, out, e);
