@@ -397,6 +397,54 @@ TEST(LatticeSearch, RunExtremesAreTheSteppedRunsExtremes) {
     EXPECT_GT(closed, 20000);
 }
 
+// The window's least and greatest x in the vector lanes against the runs
+// stepped through: whole rows and parts of rows (some empty), one column
+// or 81, moduli from 2 to the lanes' limit of 2^15, where the shifted lanes
+// meet their signed ends, and steps of every kind.
+TEST(LatticeSearch, WiderWindowClassesAreTheSteppedWindowsExtremes) {
+    using Classes = lattice::WiderWindowClasses;
+    Draw draw(0xC1A55);
+    const std::int64_t moduli[] = {2, 3, 8, 81, 82, 1000, 8093, 32767, 32768};
+    for (const std::int64_t m : moduli) {
+        for (int k = 0; k < 3000; ++k) {
+            const std::int64_t pick[] = {0, 1, m - 1, m / 2, m / 8, m / 80 + 1};
+            const std::int64_t s = k % 2 == 0 ? draw.integer(0, std::int32_t(m - 1)) : pick[draw.integer(0, 5)] % m;
+            const int columns = k % 5 == 0 ? 1 : Classes::kColumns;
+            std::int64_t c[Classes::kRows];
+            int j0[Classes::kRows], j1[Classes::kRows];
+            for (int i = 0; i < Classes::kRows; ++i) {
+                // The offsets next to the ends of [0, m) now and then.
+                const std::int32_t ends[] = {0, 1, std::int32_t(m - 1), draw.integer(0, std::int32_t(m - 1))};
+                c[i] = ends[draw.integer(0, 3)] % m;
+                j0[i] = draw.integer(0, columns - 1), j1[i] = draw.integer(0, columns - 1);
+                if (j0[i] > j1[i]) std::swap(j0[i], j1[i]);
+                if (i > 0 && draw.integer(0, 3) == 0) j0[i] = j1[i] + 1;  // an empty row
+            }
+            const auto stepped = [&](bool whole, std::int64_t& lo, std::int64_t& hi) {
+                lo = m, hi = -1;
+                for (int i = 0; i < Classes::kRows; ++i)
+                    for (int j = whole ? 0 : j0[i]; j <= (whole ? columns - 1 : j1[i]); ++j) {
+                        const std::int64_t x = (c[i] + j * s) % m;
+                        lo = std::min(lo, x), hi = std::max(hi, x);
+                    }
+            };
+            const std::string what = "m " + std::to_string(m) + " s " + std::to_string(s) + " columns " +
+                                     std::to_string(columns) + " case " + std::to_string(k);
+            std::int64_t lo, hi;
+            Classes parts(m, s, columns);
+            parts.rank(c, j0, j1);
+            stepped(false, lo, hi);
+            ASSERT_EQ(parts.least(), lo) << what;
+            ASSERT_EQ(parts.greatest(), hi) << what;
+            Classes whole(m, s, columns);
+            whole.rank_whole_rows(c);
+            stepped(true, lo, hi);
+            ASSERT_EQ(whole.least(), lo) << what;
+            ASSERT_EQ(whole.greatest(), hi) << what;
+        }
+    }
+}
+
 // The columns of an offset: for steps and moduli of every kind (coprime,
 // sharing a factor, a zero step, a step of m - 1), the least column of each
 // offset and the period must be those of the columns themselves.
