@@ -20,15 +20,13 @@ struct Candidate {
     int i, j;
 };
 
-// A row's columns within reach: those near the reach limit are scored
-// whatever their rank; those surely within it form one run [j0, j1] of the
-// row (empty when j0 > j1) and compete by rank. The near ones lie about the
-// run: [0, nearLeft) of `near` before it, [nearLeft, nearCount) after it,
-// both in column order.
+// A row's columns within reach: those surely within it form one run
+// [j0, j1] of the row (empty when j0 > j1) and compete by rank; those near
+// the reach limit, the runs [n0, j0) before it and (j1, n1] after it, are
+// scored whatever their rank. A row with none sure has all its near
+// columns in the first run: j0 = n1 + 1.
 struct RowReach {
-    int j0 = 0, j1 = -1;
-    int nearLeft = 0, nearCount = 0;
-    int near[kColumns];
+    int n0, j0, j1, n1;
 };
 
 // The reach along the solved axis of a row's columns, |base - stepV j|,
@@ -42,8 +40,7 @@ struct RowReach {
 // side of either limit; one may only be left to the exact formula.
 void row_reach(double base, double stepV, double inverse, int columns, RowReach& row) {
     constexpr double kSure = 8000 - kReachBand - 0.01, kWithin = 8000 + kReachBand + 0.01;
-    row.nearLeft = row.nearCount = 0;
-    row.j0 = 0, row.j1 = -1;
+    row.n0 = 0, row.j0 = 0, row.j1 = -1, row.n1 = -1;
     int s0 = 0, s1 = columns - 1, n0 = 0, n1 = columns - 1;
     if (stepV == 0) {
         // One column (n[v] = 0), its reach |base|.
@@ -76,15 +73,12 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
         run(kWithin, n0, n1);
         if (n0 > n1) return;
     }
+    row.n0 = n0, row.n1 = n1;
     if (s0 > s1) {
         // None sure: every column within the outer limit is near.
-        for (int j = n0; j <= n1; ++j) row.near[row.nearCount++] = j;
-        row.nearLeft = row.nearCount;
+        row.j0 = n1 + 1, row.j1 = n1;
         return;
     }
-    for (int j = n0; j < s0; ++j) row.near[row.nearCount++] = j;
-    row.nearLeft = row.nearCount;
-    for (int j = s1 + 1; j <= n1; ++j) row.near[row.nearCount++] = j;
     row.j0 = s0, row.j1 = s1;
 }
 
@@ -136,9 +130,9 @@ int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
     int count = 0;
     for (int i = 0; i < kRows; ++i) {
         const RowReach& row = rows[i];
-        for (int q = 0; q < row.nearLeft; ++q) list[count++] = Candidate{i, row.near[q]};
+        for (int j = row.n0; j < row.j0; ++j) list[count++] = Candidate{i, j};
         if (row.j0 <= row.j1) run(i, row, [&](std::int64_t j) { list[count++] = Candidate{i, int(j)}; });
-        for (int q = row.nearLeft; q < row.nearCount; ++q) list[count++] = Candidate{i, row.near[q]};
+        for (int j = row.j1 + 1; j <= row.n1; ++j) list[count++] = Candidate{i, j};
     }
     return count;
 }
@@ -268,7 +262,7 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     RowReach rows[kRows];
     const bool whole = window_within_reach(reach0, stepA, stepV, columns);
     if (whole) {
-        for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
+        for (RowReach& row : rows) row.n0 = row.j0 = 0, row.j1 = row.n1 = columns - 1;
     } else {
         const double inverse = stepV == 0 ? 0 : 1 / stepV;
         for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
