@@ -164,9 +164,36 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
     return true;
 }
 
-// The two residue classes next to F over the sure runs, their ranks by the
-// ranking's own formula, and those within the margin of the least; then
-// each row's columns of the kept classes.
+// The classes, as their x = (r - f - 1) mod m, that lie within the score e
+// a pass is handed: a candidate takes the point only with a score below e,
+// and its score lies within 2e-10 of its rank, the cyclic distance of its
+// class r from F over L, so its class lies within (e + 2e-10) L of F. The
+// integers within (e + kRankMargin) L of F on the line, taken modulo m, are
+// every such class (the margin leaves far more than the roundings of the
+// bound); false where more than kReachableClasses of them (or any number
+// if e is not finite) or more than m, where they would repeat.
+constexpr int kReachableClasses = 8;
+
+bool classes_within(double F, double e, double L, std::int64_t f, std::int64_t m, std::int64_t x[kReachableClasses],
+                    int& count) {
+    // Eight integers at most lie in an interval 7 long; F in [0, m) keeps
+    // the ends within a few units of it.
+    const double reach = (e + kRankMargin) * L;
+    if (!(reach <= 3.5)) return false;
+    const std::int64_t k0 = std::int64_t(-floor_of(-(F - reach))), k1 = std::int64_t(floor_of(F + reach));
+    if (k1 - k0 + 1 > m) return false;
+    count = 0;
+    for (std::int64_t k = k0; k <= k1; ++k) x[count++] = residue(k - f - 1, m);
+    return true;
+}
+
+// The sure candidates that can take the point: where a class has one
+// column at most in a row and few classes lie within the score e the pass
+// is handed, those classes' columns, each row's in column order (every
+// other sure candidate scores e or more: none of them takes the point).
+// Else the two residue classes next to F over the sure runs, their ranks
+// by the ranking's own formula, and those within the margin of the least;
+// then each row's columns of the kept classes.
 //
 // Every sure candidate ranks at least `best`, the lesser of the two ranks,
 // and its score lies within 2e-10 of its rank. Where `best` exceeds the
@@ -186,6 +213,29 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
     const ResidueColumns solve(stepJ, m);
     const std::int64_t P = solve.period();
+    // Row i's least column of the class whose x is `x`, -1 when none.
+    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
+        std::int64_t t = x - c[i];
+        if (t < 0) t += m;
+        return solve.first(t);
+    };
+    std::int64_t reachable[kReachableClasses];
+    int reachableCount;
+    if (P >= columns && classes_within(F, e, w.L, f, m, reachable, reachableCount)) {
+        return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+            // The classes' columns differ (P >= columns): sorted by insertion.
+            std::int64_t js[kReachableClasses];
+            int count = 0;
+            for (int k = 0; k < reachableCount; ++k) {
+                const std::int64_t j = column_of(i, reachable[k]);
+                if (j < row.j0 || j > row.j1) continue;
+                int q = count++;
+                for (; q > 0 && js[q - 1] > j; --q) js[q] = js[q - 1];
+                js[q] = j;
+            }
+            for (int q = 0; q < count; ++q) add(js[q]);
+        });
+    }
     std::int64_t least, greatest;
     if (!runs_in_closed_form(c, stepJ, m, solve, rows, least, greatest)) {
         WiderWindowClasses classes(m, stepJ, columns);
@@ -209,12 +259,6 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     if (best > e + kRankMargin) return row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
 
-    // Row i's least column of the class whose x is `x`, -1 when none.
-    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
-        std::int64_t t = x - c[i];
-        if (t < 0) t += m;
-        return solve.first(t);
-    };
     return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
         std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
         if (P >= columns) {
