@@ -264,12 +264,14 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
-// moduli at the 16-bit lanes' limit.
+// moduli at the 16-bit lanes' limit; and planes half way between two
+// classes, whose nearest members tie but for the roundings of the scores.
 TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
     struct Family {
         const char* name;
         std::int32_t major, lo, hi;  // |n[a]| and the solved component's range
         double range;                // coordinates within +-range
+        bool halfway = false;        // the minor coordinates on the lattice, n[a] p[a] a half-integer rounded
     };
     const Family families[] = {
         {"unit solved component", 8192, 1, 1, 3000},
@@ -278,6 +280,9 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
         {"small moduli", 8192, 2, 12, 3000},
         {"moduli at the lanes' limit", 32768, 32760, 32768, 60000},
         {"any modulus", 8192, 2, 8192, 3000},
+        {"any modulus, large coordinates", 32768, 2, 32768, 65536},
+        {"half way between two classes", 32768, 2, 32768, 65536, true},
+        {"half way between two classes, small moduli", 8192, 2, 12, 3000, true},
     };
     Draw draw(0x31DE5);
     for (const Family& family : families) {
@@ -296,6 +301,11 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
                 default: in.n[v] = draw.integer(-family.major, family.major);
             }
             if (std::abs(in.n[v]) > family.major) in.n[v] = family.major;
+            if (family.halfway) {
+                in.p[u] = js_round(in.p[u]), in.p[v] = js_round(in.p[v]);
+                const auto most = std::int32_t(std::min(double(1 << 30), family.range * family.major));
+                in.p[a] = (double(draw.integer(-most, most)) + 0.5) / in.n[a];
+            }
             const double L = lattice::norm_of(in.n);
             const double d = ((double(in.n[1]) * in.p[1]) + (double(in.n[0]) * in.p[0])) + (double(in.n[2]) * in.p[2]);
             const lattice::WiderPass w{in.p, in.n, a, u, v, d, L, js_round(in.p[a]), js_round(in.p[v])};

@@ -164,36 +164,74 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
     return true;
 }
 
-// The classes, as their x = (r - f - 1) mod m, that lie within the score e
-// a pass is handed: a candidate takes the point only with a score below e,
-// and its score lies within 2e-10 of its rank, the cyclic distance of its
-// class r from F over L, so its class lies within (e + 2e-10) L of F. The
-// integers within (e + kRankMargin) L of F on the line, taken modulo m, are
-// every such class (the margin leaves far more than the roundings of the
-// bound); false where more than kReachableClasses of them (or any number
-// if e is not finite) or more than m, where they would repeat.
-constexpr int kReachableClasses = 8;
+// The sure columns of the classes next to F, found class by class outward
+// from F, where a class has one column at most in a row.
+//
+// The scan takes, of the candidates that count and score below e, the
+// first of the least score; so any set of candidates scored in window order
+// leaves the scan's point where it holds every candidate whose score can be
+// least and below e. A candidate's score lies within 2e-10 of its rank,
+// the cyclic distance of its class r from F over L. So a class farther
+// from F than (e + kRankMargin) L cannot score below e, and where the
+// nearest class with a sure column lies at distance D, one farther than
+// D + 2 kRankMargin L cannot score least (D's own sure candidate scores
+// less): the margins leave far more than the roundings of the distances.
+// The integers k are taken in the order of their distance from F (the
+// nearer of the next below and the next above F first), each class
+// (k - f - 1) mod m as its x, until the next lies beyond the bound; every
+// class found on the way is kept. False where that
+// takes more than kOutwardClasses classes, or more than m (they would
+// repeat): the ranking of the window decides then.
+constexpr int kOutwardClasses = 8;
 
-bool classes_within(double F, double e, double L, std::int64_t f, std::int64_t m, std::int64_t x[kReachableClasses],
-                    int& count) {
-    // Eight integers at most lie in an interval 7 long; F in [0, m) keeps
-    // the ends within a few units of it.
-    const double reach = (e + kRankMargin) * L;
-    if (!(reach <= 3.5)) return false;
-    const std::int64_t k0 = std::int64_t(-floor_of(-(F - reach))), k1 = std::int64_t(floor_of(F + reach));
-    if (k1 - k0 + 1 > m) return false;
-    count = 0;
-    for (std::int64_t k = k0; k <= k1; ++k) x[count++] = residue(k - f - 1, m);
-    return true;
+struct OutwardColumns {
+    int count[kRows];
+    std::int64_t column[kRows][kOutwardClasses];  // each row's in column order
+};
+
+template <typename ColumnOf>
+bool classes_outward(double F, std::int64_t f, std::int64_t m, double e, double L, const RowReach* rows,
+                     const ColumnOf& column_of, OutwardColumns& found) {
+    double bound = (e + kRankMargin) * L;
+    bool any = false;
+    std::int64_t down = f, up = f + 1;  // the next integers below and above F
+    double toDown = F - double(down), toUp = double(up) - F;
+    for (int i = 0; i < kRows; ++i) found.count[i] = 0;
+    for (int classes = 0;; ++classes) {
+        const bool below = toDown <= toUp;
+        const double distance = below ? toDown : toUp;
+        if (!(distance <= bound)) return true;
+        if (classes == kOutwardClasses || classes == m) return false;
+        const std::int64_t x = residue((below ? down : up) - f - 1, m);
+        if (below)
+            --down, toDown = F - double(down);
+        else
+            ++up, toUp = double(up) - F;
+        bool present = false;
+        for (int i = 0; i < kRows; ++i) {
+            const std::int64_t j = column_of(i, x);
+            if (j < rows[i].j0 || j > rows[i].j1) continue;
+            // Classes' columns differ: each row's kept sorted by insertion.
+            std::int64_t* js = found.column[i];
+            int q = found.count[i]++;
+            for (; q > 0 && js[q - 1] > j; --q) js[q] = js[q - 1];
+            js[q] = j;
+            present = true;
+        }
+        if (present && !any) {
+            any = true;
+            const double nearest = distance + 2 * kRankMargin * L;
+            if (nearest < bound) bound = nearest;
+        }
+    }
 }
 
 // The sure candidates that can take the point: where a class has one
-// column at most in a row and few classes lie within the score e the pass
-// is handed, those classes' columns, each row's in column order (every
-// other sure candidate scores e or more: none of them takes the point).
-// Else the two residue classes next to F over the sure runs, their ranks
-// by the ranking's own formula, and those within the margin of the least;
-// then each row's columns of the kept classes.
+// column at most in a row and few classes need be looked at, those of the
+// classes found outward from F. Else the two residue classes next to F
+// over the sure runs, their ranks by the ranking's own formula, and those
+// within the margin of the least; then each row's columns of the kept
+// classes.
 //
 // Every sure candidate ranks at least `best`, the lesser of the two ranks,
 // and its score lies within 2e-10 of its rank. Where `best` exceeds the
@@ -219,21 +257,10 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
         if (t < 0) t += m;
         return solve.first(t);
     };
-    std::int64_t reachable[kReachableClasses];
-    int reachableCount;
-    if (P >= columns && classes_within(F, e, w.L, f, m, reachable, reachableCount)) {
-        return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
-            // The classes' columns differ (P >= columns): sorted by insertion.
-            std::int64_t js[kReachableClasses];
-            int count = 0;
-            for (int k = 0; k < reachableCount; ++k) {
-                const std::int64_t j = column_of(i, reachable[k]);
-                if (j < row.j0 || j > row.j1) continue;
-                int q = count++;
-                for (; q > 0 && js[q - 1] > j; --q) js[q] = js[q - 1];
-                js[q] = j;
-            }
-            for (int q = 0; q < count; ++q) add(js[q]);
+    OutwardColumns found;
+    if (P >= columns && classes_outward(F, f, m, e, w.L, rows, column_of, found)) {
+        return row_by_row(rows, list, [&](int i, const RowReach&, const auto& add) {
+            for (int q = 0; q < found.count[i]; ++q) add(found.column[i][q]);
         });
     }
     std::int64_t least, greatest;
