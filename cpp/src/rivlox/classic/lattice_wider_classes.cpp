@@ -98,8 +98,9 @@ int WiderWindowClasses::greatest_of(Lanes v) {
 
 ResidueColumns::ResidueColumns(std::int64_t s, std::int64_t m) {
     // Euclid's algorithm with the coefficient of s: x s = g (mod m), so x is
-    // the inverse of s / g modulo m / g.
-    std::int64_t r0 = s, r1 = m, x0 = 1, x1 = 0;
+    // the inverse of s / g modulo m / g. With s < m its first step only
+    // swaps the pair: it starts from (m, s).
+    std::int64_t r0 = m, r1 = s, x0 = 0, x1 = 1;
     while (r1 != 0) {
         const std::int64_t q = r0 / r1;
         const std::int64_t r = r0 - q * r1, x = x0 - q * x1;

@@ -66,7 +66,7 @@ private:
 // j = (t / g) (s / g)^-1 mod P, j + P, j + 2P, ..., and any other t none.
 class ResidueColumns {
 public:
-    ResidueColumns(std::int64_t s, std::int64_t m);
+    ResidueColumns(std::int64_t s, std::int64_t m);  // s in [0, m), m > 0
     std::int64_t period() const { return period_; }
     std::int64_t divisor() const { return divisor_; }
     // The least column of offset t (in [0, m)), or -1 when no column has it.
