@@ -334,8 +334,9 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
 
 // The rows of a unit solved component that the wider search scores by
 // their first column: the scan's residual, computed the scan's way, must be
-// the same double in every column between the run's ends, for either sign
-// of the component; rows of every kind are drawn (integral and half-integral
+// the same double in every column between the run's ends, and the row's
+// residual that the search compares rows by, for either sign of the
+// component; rows of every kind are drawn (integral and half-integral
 // first terms, terms from the origin out, runs of every length and step),
 // and both answers must occur.
 TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
@@ -358,8 +359,8 @@ TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
             const double xu = js_round(lattice::divided(A - Q(j), nu));
             return std::fabs((A - nu * xu) - Q(j));
         };
-        const double first = residual(j0);
-        for (int j = j0 + 1; j <= j1; ++j) {
+        const double first = lattice::unit_row_residual(A);
+        for (int j = j0; j <= j1; ++j) {
             const double r = residual(j);
             ASSERT_EQ(std::memcmp(&r, &first, sizeof r), 0)
                 << "A " << std::hexfloat << A << " n[v] " << nv << " n[u] " << nu << " rv " << rv << " j " << j;

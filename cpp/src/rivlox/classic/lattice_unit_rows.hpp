@@ -44,4 +44,10 @@ inline bool unit_row_alike(double A, double q0, double q1) {
     return below(A - q0) && below(A - q1) && below(std::fabs(q0) + 0.5) && below(std::fabs(q1) + 0.5);
 }
 
+// The residual every column of an alike row leaves: |A - round(A)| (or
+// |-A - round(-A)|, the same distance of A from the integers). The
+// difference is exact: within one half of A, round(A) is 0 (A itself) or
+// lies within a factor of two of A.
+inline double unit_row_residual(double A) { return std::fabs(A - js_round(A)); }
+
 }  // namespace rivlox::lattice

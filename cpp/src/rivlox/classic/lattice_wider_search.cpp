@@ -138,14 +138,26 @@ int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
 }
 
 // A unit solved component: one residue class, and a row whose residuals
-// are alike gives only its first sure column to the scan's formula.
+// are alike gives only its first sure column to the scan's formula. Nor
+// does it give that one where an alike row before it, already listed,
+// leaves no greater residual: that row's first sure column, which counts, is
+// scored first, leaving e at most its score, and this row's score, its
+// residual over L, is no less (the division keeps the order), so it cannot
+// take the point on the scan's strict `<`.
 int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate* list) {
     const std::int32_t* n = w.n;
+    double listed = INFINITY;  // the least residual of an alike row listed
     return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
         const double A = w.d - n[w.a] * ((i - 2) + w.ra);
         const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
-        const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
-        for (int j = row.j0; j <= last; ++j) add(j);
+        if (unit_row_alike(A, q0, q1)) {
+            const double residual = unit_row_residual(A);
+            if (!(residual < listed)) return;
+            listed = residual;
+            add(row.j0);
+            return;
+        }
+        for (int j = row.j0; j <= row.j1; ++j) add(j);
     });
 }
 
