@@ -370,6 +370,49 @@ TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
     EXPECT_GT(differ, 10000);
 }
 
+// The rows of a larger solved component whose residuals the wider search
+// calls exact: the columns of one residue class, within m/2 - 1 of the
+// multiples of m, must leave the same double, computed the scan's way; the
+// rows drawn as for a unit component, with moduli small and large. Rows
+// the bounds turn away must include some whose class leaves two residuals.
+TEST(LatticeSearch, ExactRowsLeaveOneResidualPerClass) {
+    Draw draw(0xC1A55E5);
+    const std::int32_t moduli[] = {2, 3, 5, 8, 12, 81, 100, 8191, 32768};
+    int exact = 0, differ = 0;
+    for (int k = 0; k < 60000; ++k) {
+        const std::int32_t m = moduli[draw.integer(0, 8)], nu = draw.integer(0, 1) == 0 ? m : -m;
+        const double scale = std::ldexp(1.0, draw.integer(-3, 34));
+        double A = (draw.unit() * 2 - 1) * scale;
+        if (k % 7 == 0) A = std::floor(A) + (k % 14 == 0 ? 0.5 : 0.0);
+        const std::int32_t nv = draw.integer(-32768, 32768);
+        const double rv = double(draw.integer(-65536, 65536));
+        const int j0 = draw.integer(0, 80), j1 = draw.integer(j0, 80);
+        const auto Q = [&](int j) { return nv * ((j - 40) + rv); };
+        const auto residual = [&](int j) {
+            const double xu = js_round(lattice::divided(A - Q(j), nu));
+            return std::fabs((A - nu * xu) - Q(j));
+        };
+        // Columns P apart are of one class.
+        const std::int64_t P = lattice::ResidueColumns(lattice::residue(nv, m), m).period();
+        const int first = draw.integer(j0, j1);
+        const double r = residual(first);
+        if (!(r <= 0.5 * m - 1)) continue;
+        const bool called = lattice::row_residuals_exact(A, Q(j0), Q(j1), 0.5 * m);
+        bool same = true;
+        for (std::int64_t j = first + P; j <= j1; j += P) {
+            const double rj = residual(int(j));
+            if (std::memcmp(&rj, &r, sizeof r) == 0) continue;
+            same = false;
+            ASSERT_FALSE(called) << "A " << std::hexfloat << A << " n[v] " << nv << " n[u] " << nu << " rv " << rv
+                                 << " columns " << first << ", " << j;
+        }
+        exact += called ? 1 : 0;
+        differ += same ? 0 : 1;
+    }
+    EXPECT_GT(exact, 10000);
+    EXPECT_GT(differ, 0);
+}
+
 // A run's least and greatest offset in closed form against the run stepped
 // through: runs of one column to the whole row, steps that wrap once either
 // way, steps sharing a factor with m and covering a period, and the steps

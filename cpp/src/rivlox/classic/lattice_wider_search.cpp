@@ -292,11 +292,27 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
         return r >= m ? r - m : r;
     };
     const double invL = 1 / w.L;
-    const double above = lattice_distance(F, class_of(least), m) * invL;
-    const double below = lattice_distance(F, class_of(greatest), m) * invL;
+    const double distanceAbove = lattice_distance(F, class_of(least), m);
+    const double distanceBelow = lattice_distance(F, class_of(greatest), m);
+    const double above = distanceAbove * invL, below = distanceBelow * invL;
     const double best = above < below ? above : below;
     if (best > e + kRankMargin) return row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
+
+    // Where a class has many columns in a row, they may leave one residual.
+    // A kept class within m/2 - 2 of F has candidates whose exact residual
+    // |A - Q - n[u] N| (N the integer nearest (A - Q) / n[u]) is at most
+    // m/2 - 1: the roundings of F and of the rows' A move it by far less
+    // than one. Along a row whose A - Q and |Q| + m/2 stay below D (as for a
+    // unit component), A - Q is exact; its quotient by n[u] lies at least
+    // 1/m >= 2^-15 from the half-integers, and below 2^33 (|A - Q| < 2^34
+    // inside the ranked bounds), so its rounding (half an ulp, 2^-20 at
+    // most) leaves xu = N; and A - n[u] xu and the residual are exact. The
+    // columns of one class differ in Q by multiples t n[u], and in xu by -t,
+    // so they leave the same double: only the first in the run can take the
+    // point.
+    const double halfM = 0.5 * double(m);
+    const bool classesAlike = (!keepAbove || distanceAbove <= halfM - 2) && (!keepBelow || distanceBelow <= halfM - 2);
 
     return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
         std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
@@ -316,6 +332,15 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
             return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
         };
         ja = from_run(ja), jb = from_run(jb);
+        const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+        const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+        if (classesAlike && row_residuals_exact(A, q0, q1, halfM)) {
+            // Each class's first column in the run, in column order.
+            const std::int64_t first = ja < jb ? ja : jb, second = ja < jb ? jb : ja;
+            if (first <= row.j1) add(first);
+            if (second <= row.j1) add(second);
+            return;
+        }
         for (;;) {
             const std::int64_t j = ja < jb ? ja : jb;
             if (j > row.j1) break;
