@@ -125,14 +125,17 @@ namespace {
 
 // The window's candidates in window order, each row's near ones about the
 // columns its sure run gives, `run(i, row, add)` calling add(j) for those.
+// Where no row has near columns (`near` false) only the runs are walked.
 template <typename Run>
-int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
+int row_by_row(const RowReach* rows, bool near, Candidate* list, const Run& run) {
     int count = 0;
     for (int i = 0; i < kRows; ++i) {
         const RowReach& row = rows[i];
-        for (int j = row.n0; j < row.j0; ++j) list[count++] = Candidate{i, j};
+        if (near)
+            for (int j = row.n0; j < row.j0; ++j) list[count++] = Candidate{i, j};
         if (row.j0 <= row.j1) run(i, row, [&](std::int64_t j) { list[count++] = Candidate{i, int(j)}; });
-        for (int j = row.j1 + 1; j <= row.n1; ++j) list[count++] = Candidate{i, j};
+        if (near)
+            for (int j = row.j1 + 1; j <= row.n1; ++j) list[count++] = Candidate{i, j};
     }
     return count;
 }
@@ -144,10 +147,10 @@ int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
 // scored first, leaving e at most its score, and this row's score, its
 // residual over L, is no less (the division keeps the order), so it cannot
 // take the point on the scan's strict `<`.
-int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate* list) {
+int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, bool near, Candidate* list) {
     const std::int32_t* n = w.n;
     double listed = INFINITY;  // the least residual of an alike row listed
-    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+    return row_by_row(rows, near, list, [&](int i, const RowReach& row, const auto& add) {
         const double A = w.d - n[w.a] * ((i - 2) + w.ra);
         const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
         if (unit_row_alike(A, q0, q1)) {
@@ -252,7 +255,7 @@ bool classes_outward(double F, std::int64_t f, std::int64_t m, double e, double 
 // the scan takes a candidate only on a strict `<`): the pass lists only
 // its near candidates then.
 int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int columns, bool whole,
-                             const RowReach* rows, double e, Candidate* list) {
+                             const RowReach* rows, bool near, double e, Candidate* list) {
     const std::int32_t* n = w.n;
     const double F = offset_in(r0, m);
     const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
@@ -271,7 +274,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     };
     OutwardColumns found;
     if (P >= columns && classes_outward(F, f, m, e, w.L, rows, column_of, found)) {
-        return row_by_row(rows, list, [&](int i, const RowReach&, const auto& add) {
+        return row_by_row(rows, near, list, [&](int i, const RowReach&, const auto& add) {
             for (int q = 0; q < found.count[i]; ++q) add(found.column[i][q]);
         });
     }
@@ -296,7 +299,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     const double distanceBelow = lattice_distance(F, class_of(greatest), m);
     const double above = distanceAbove * invL, below = distanceBelow * invL;
     const double best = above < below ? above : below;
-    if (best > e + kRankMargin) return row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
+    if (best > e + kRankMargin) return row_by_row(rows, near, list, [](int, const RowReach&, const auto&) {});
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
 
     // Where a class has many columns in a row, they may leave one residual.
@@ -314,7 +317,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     const double halfM = 0.5 * double(m);
     const bool classesAlike = (!keepAbove || distanceAbove <= halfM - 2) && (!keepBelow || distanceBelow <= halfM - 2);
 
-    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+    return row_by_row(rows, near, list, [&](int i, const RowReach& row, const auto& add) {
         std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
         if (P >= columns) {
             // A class has one column at most.
@@ -375,17 +378,21 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
         const double inverse = stepV == 0 ? 0 : 1 / stepV;
         for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
     }
-    bool anySure = whole;
-    for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
+    bool anySure = whole, near = false;
+    if (!whole)
+        for (const RowReach& row : rows) {
+            anySure = anySure || row.j0 <= row.j1;
+            near = near || row.n0 < row.j0 || row.j1 < row.n1;
+        }
 
     Candidate list[kRows * kColumns];
     int count;
     if (m == 1)
-        count = unit_modulus_candidates(w, rows, list);
+        count = unit_modulus_candidates(w, rows, near, list);
     else if (anySure)
-        count = nearest_class_candidates(w, m, r0, columns, whole, rows, e, list);
+        count = nearest_class_candidates(w, m, r0, columns, whole, rows, near, e, list);
     else
-        count = row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
+        count = row_by_row(rows, near, list, [](int, const RowReach&, const auto&) {});
     score_in_window_order(w, list, count, out, e);
 }
 
