@@ -194,9 +194,9 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
 // The integers k are taken in the order of their distance from F (the
 // nearer of the next below and the next above F first), each class
 // (k - f - 1) mod m as its x, until the next lies beyond the bound; every
-// class found on the way is kept. False where that
-// takes more than kOutwardClasses classes, or more than m (they would
-// repeat): the ranking of the window decides then.
+// class found on the way is kept. False where that takes more than
+// kOutwardClasses classes, or more than m (they would repeat): the ranking
+// of the window decides then.
 constexpr int kOutwardClasses = 8;
 
 struct OutwardColumns {
