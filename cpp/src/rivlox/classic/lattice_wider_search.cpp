@@ -370,20 +370,24 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     // only the row's first can take the point.
     const int columns = n[w.v] == 0 ? 1 : kColumns;
 
-    RowReach rows[kRows];
+    // A window surely within reach has every row whole: of 81 columns, or
+    // of one.
+    static constexpr RowReach kWhole[2][kRows] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}}};
+    static_assert(kColumns == 81, "whole rows of 81 columns");
+    RowReach cut[kRows];
     const bool whole = window_within_reach(reach0, stepA, stepV, columns);
-    if (whole) {
-        for (RowReach& row : rows) row.n0 = row.j0 = 0, row.j1 = row.n1 = columns - 1;
-    } else {
-        const double inverse = stepV == 0 ? 0 : 1 / stepV;
-        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
-    }
+    const RowReach* rows = whole ? kWhole[columns == kColumns] : cut;
     bool anySure = whole, near = false;
-    if (!whole)
-        for (const RowReach& row : rows) {
+    if (!whole) {
+        const double inverse = stepV == 0 ? 0 : 1 / stepV;
+        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, cut[i]);
+        for (const RowReach& row : cut) {
             anySure = anySure || row.j0 <= row.j1;
             near = near || row.n0 < row.j0 || row.j1 < row.n1;
         }
+    }
 
     Candidate list[kRows * kColumns];
     int count;
