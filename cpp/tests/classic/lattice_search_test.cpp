@@ -264,7 +264,8 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
-// moduli at the 16-bit lanes' limit; and planes half way between two
+// moduli at the 16-bit lanes' limit, rows cut by the reach limit where a
+// class has one column at most in a row; and planes half way between two
 // classes, whose nearest members tie but for the roundings of the scores.
 TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
     struct Family {
@@ -281,6 +282,7 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
         {"moduli at the lanes' limit", 32768, 32760, 32768, 60000},
         {"any modulus", 8192, 2, 8192, 3000},
         {"any modulus, large coordinates", 32768, 2, 32768, 65536},
+        {"rows cut by the reach limit, a class a column at most", 32768, 100, 330, 60000},
         {"half way between two classes", 32768, 2, 32768, 65536, true},
         {"half way between two classes, small moduli", 8192, 2, 12, 3000, true},
     };
