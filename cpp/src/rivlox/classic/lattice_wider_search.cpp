@@ -197,7 +197,9 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
 // class found on the way is kept. False where that takes more than
 // kOutwardClasses classes, or more than m (they would repeat): the ranking
 // of the window decides then.
-constexpr int kOutwardClasses = 8;
+// Four: on the stunt lap's planes more classes found one by one save less
+// ranking than the passes that go on to rank anyway spend on them.
+constexpr int kOutwardClasses = 4;
 
 struct OutwardColumns {
     int count[kRows];
