@@ -256,17 +256,23 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 }
 
 // The wider search's passes on their own, from a start no candidate loses
-// to (so every window's choice shows) and from the nearest search's: the
-// ranked pass against the scan on normals chosen for the ranked paths:
+// to (so every window's choice shows), from the nearest search's and from
+// the pass's own least score and its neighbouring doubles (where a pass
+// whose classes cannot beat its start skips its sure candidates, a start
+// one bit either side of a score shows a wrong skip): the ranked pass
+// against the scan on normals chosen for the ranked paths:
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
-// moduli at the 16-bit lanes' limit.
+// moduli at the 16-bit lanes' limit, rows cut by the reach limit where a
+// class has one column at most in a row; and planes half way between two
+// classes, whose nearest members tie but for the roundings of the scores.
 TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
     struct Family {
         const char* name;
         std::int32_t major, lo, hi;  // |n[a]| and the solved component's range
         double range;                // coordinates within +-range
+        bool halfway = false;        // the minor coordinates on the lattice, n[a] p[a] a half-integer rounded
     };
     const Family families[] = {
         {"unit solved component", 8192, 1, 1, 3000},
@@ -275,6 +281,10 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
         {"small moduli", 8192, 2, 12, 3000},
         {"moduli at the lanes' limit", 32768, 32760, 32768, 60000},
         {"any modulus", 8192, 2, 8192, 3000},
+        {"any modulus, large coordinates", 32768, 2, 32768, 65536},
+        {"rows cut by the reach limit, a class a column at most", 32768, 100, 330, 60000},
+        {"half way between two classes", 32768, 2, 32768, 65536, true},
+        {"half way between two classes, small moduli", 8192, 2, 12, 3000, true},
     };
     Draw draw(0x31DE5);
     for (const Family& family : families) {
@@ -293,6 +303,11 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
                 default: in.n[v] = draw.integer(-family.major, family.major);
             }
             if (std::abs(in.n[v]) > family.major) in.n[v] = family.major;
+            if (family.halfway) {
+                in.p[u] = js_round(in.p[u]), in.p[v] = js_round(in.p[v]);
+                const auto most = std::int32_t(std::min(double(1 << 30), family.range * family.major));
+                in.p[a] = (double(draw.integer(-most, most)) + 0.5) / in.n[a];
+            }
             const double L = lattice::norm_of(in.n);
             const double d = ((double(in.n[1]) * in.p[1]) + (double(in.n[0]) * in.p[0])) + (double(in.n[2]) * in.p[2]);
             const lattice::WiderPass w{in.p, in.n, a, u, v, d, L, js_round(in.p[a]), js_round(in.p[v])};
@@ -302,7 +317,11 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             const double nearestE = std::fabs(d - ((double(start[1]) * in.n[1] + double(in.n[0]) * start[0]) +
                                                    double(start[2]) * in.n[2])) /
                                     L;
-            for (const double e0 : {double(INFINITY), nearestE}) {
+            std::int32_t scanned[3] = {start[0], start[1], start[2]};
+            double least = INFINITY;
+            lattice::wider_scan(w, scanned, least);
+            for (const double e0 : {double(INFINITY), nearestE, least, std::nextafter(least, 0.0),
+                                    std::nextafter(least, double(INFINITY))}) {
                 std::int32_t got[3] = {start[0], start[1], start[2]}, want[3] = {start[0], start[1], start[2]};
                 double eGot = e0, eWant = e0;
                 lattice::wider_ranked(w, got, eGot);
@@ -317,8 +336,9 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
 
 // The rows of a unit solved component that the wider search scores by
 // their first column: the scan's residual, computed the scan's way, must be
-// the same double in every column between the run's ends, for either sign
-// of the component; rows of every kind are drawn (integral and half-integral
+// the same double in every column between the run's ends, and the row's
+// residual that the search compares rows by, for either sign of the
+// component; rows of every kind are drawn (integral and half-integral
 // first terms, terms from the origin out, runs of every length and step),
 // and both answers must occur.
 TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
@@ -341,8 +361,8 @@ TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
             const double xu = js_round(lattice::divided(A - Q(j), nu));
             return std::fabs((A - nu * xu) - Q(j));
         };
-        const double first = residual(j0);
-        for (int j = j0 + 1; j <= j1; ++j) {
+        const double first = lattice::unit_row_residual(A);
+        for (int j = j0; j <= j1; ++j) {
             const double r = residual(j);
             ASSERT_EQ(std::memcmp(&r, &first, sizeof r), 0)
                 << "A " << std::hexfloat << A << " n[v] " << nv << " n[u] " << nu << " rv " << rv << " j " << j;
@@ -350,6 +370,49 @@ TEST(LatticeSearch, UnitRowsCalledAlikeLeaveOneResidual) {
     }
     EXPECT_GT(alike, 10000);
     EXPECT_GT(differ, 10000);
+}
+
+// The rows of a larger solved component whose residuals the wider search
+// calls exact: the columns of one residue class, within m/2 - 1 of the
+// multiples of m, must leave the same double, computed the scan's way; the
+// rows drawn as for a unit component, with moduli small and large. Rows
+// the bounds turn away must include some whose class leaves two residuals.
+TEST(LatticeSearch, ExactRowsLeaveOneResidualPerClass) {
+    Draw draw(0xC1A55E5);
+    const std::int32_t moduli[] = {2, 3, 5, 8, 12, 81, 100, 8191, 32768};
+    int exact = 0, differ = 0;
+    for (int k = 0; k < 60000; ++k) {
+        const std::int32_t m = moduli[draw.integer(0, 8)], nu = draw.integer(0, 1) == 0 ? m : -m;
+        const double scale = std::ldexp(1.0, draw.integer(-3, 34));
+        double A = (draw.unit() * 2 - 1) * scale;
+        if (k % 7 == 0) A = std::floor(A) + (k % 14 == 0 ? 0.5 : 0.0);
+        const std::int32_t nv = draw.integer(-32768, 32768);
+        const double rv = double(draw.integer(-65536, 65536));
+        const int j0 = draw.integer(0, 80), j1 = draw.integer(j0, 80);
+        const auto Q = [&](int j) { return nv * ((j - 40) + rv); };
+        const auto residual = [&](int j) {
+            const double xu = js_round(lattice::divided(A - Q(j), nu));
+            return std::fabs((A - nu * xu) - Q(j));
+        };
+        // Columns P apart are of one class.
+        const std::int64_t P = lattice::ResidueColumns(lattice::residue(nv, m), m).period();
+        const int first = draw.integer(j0, j1);
+        const double r = residual(first);
+        if (!(r <= 0.5 * m - 1)) continue;
+        const bool called = lattice::row_residuals_exact(A, Q(j0), Q(j1), 0.5 * m);
+        bool same = true;
+        for (std::int64_t j = first + P; j <= j1; j += P) {
+            const double rj = residual(int(j));
+            if (std::memcmp(&rj, &r, sizeof r) == 0) continue;
+            same = false;
+            ASSERT_FALSE(called) << "A " << std::hexfloat << A << " n[v] " << nv << " n[u] " << nu << " rv " << rv
+                                 << " columns " << first << ", " << j;
+        }
+        exact += called ? 1 : 0;
+        differ += same ? 0 : 1;
+    }
+    EXPECT_GT(exact, 10000);
+    EXPECT_GT(differ, 0);
 }
 
 // A run's least and greatest offset in closed form against the run stepped
@@ -388,6 +451,54 @@ TEST(LatticeSearch, RunExtremesAreTheSteppedRunsExtremes) {
         }
     }
     EXPECT_GT(closed, 20000);
+}
+
+// The window's least and greatest x in the vector lanes against the runs
+// stepped through: whole rows and parts of rows (some empty), one column
+// or 81, moduli from 2 to the lanes' limit of 2^15, where the shifted lanes
+// meet their signed ends, and steps of every kind.
+TEST(LatticeSearch, WiderWindowClassesAreTheSteppedWindowsExtremes) {
+    using Classes = lattice::WiderWindowClasses;
+    Draw draw(0xC1A55);
+    const std::int64_t moduli[] = {2, 3, 8, 81, 82, 1000, 8093, 32767, 32768};
+    for (const std::int64_t m : moduli) {
+        for (int k = 0; k < 3000; ++k) {
+            const std::int64_t pick[] = {0, 1, m - 1, m / 2, m / 8, m / 80 + 1};
+            const std::int64_t s = k % 2 == 0 ? draw.integer(0, std::int32_t(m - 1)) : pick[draw.integer(0, 5)] % m;
+            const int columns = k % 5 == 0 ? 1 : Classes::kColumns;
+            std::int64_t c[Classes::kRows];
+            int j0[Classes::kRows], j1[Classes::kRows];
+            for (int i = 0; i < Classes::kRows; ++i) {
+                // The offsets next to the ends of [0, m) now and then.
+                const std::int32_t ends[] = {0, 1, std::int32_t(m - 1), draw.integer(0, std::int32_t(m - 1))};
+                c[i] = ends[draw.integer(0, 3)] % m;
+                j0[i] = draw.integer(0, columns - 1), j1[i] = draw.integer(0, columns - 1);
+                if (j0[i] > j1[i]) std::swap(j0[i], j1[i]);
+                if (i > 0 && draw.integer(0, 3) == 0) j0[i] = j1[i] + 1;  // an empty row
+            }
+            const auto stepped = [&](bool whole, std::int64_t& lo, std::int64_t& hi) {
+                lo = m, hi = -1;
+                for (int i = 0; i < Classes::kRows; ++i)
+                    for (int j = whole ? 0 : j0[i]; j <= (whole ? columns - 1 : j1[i]); ++j) {
+                        const std::int64_t x = (c[i] + j * s) % m;
+                        lo = std::min(lo, x), hi = std::max(hi, x);
+                    }
+            };
+            const std::string what = "m " + std::to_string(m) + " s " + std::to_string(s) + " columns " +
+                                     std::to_string(columns) + " case " + std::to_string(k);
+            std::int64_t lo, hi;
+            Classes parts(m, s, columns);
+            parts.rank(c, j0, j1);
+            stepped(false, lo, hi);
+            ASSERT_EQ(parts.least(), lo) << what;
+            ASSERT_EQ(parts.greatest(), hi) << what;
+            Classes whole(m, s, columns);
+            whole.rank_whole_rows(c);
+            stepped(true, lo, hi);
+            ASSERT_EQ(whole.least(), lo) << what;
+            ASSERT_EQ(whole.greatest(), hi) << what;
+        }
+    }
 }
 
 // The columns of an offset: for steps and moduli of every kind (coprime,

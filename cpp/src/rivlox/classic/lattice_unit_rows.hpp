@@ -1,6 +1,7 @@
 #pragma once
-// The wider search's rows when the solved component is 1 or -1: where the
-// scan's residuals are alike bit for bit along a row.
+// The wider search's rows where the scan's residuals are alike bit for bit
+// along a row: every column's when the solved component is 1 or -1, those
+// of one residue class when it is larger.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,11 @@ namespace rivlox::lattice {
 // the column) every candidate leaves the same residual, and only the first
 // that counts can take the point. The tests below are exact: D is a double,
 // and a difference at or above it rounds to D or more.
-inline bool unit_row_alike(double A, double q0, double q1) {
+//
+// The same bounds, with |Q| + m/2 for |Q| + 1/2 (`half` = m/2: the
+// residual is at most m/2), serve a larger |n[u]| = m, where the caller
+// shows that xu is the nearest integer to the exact quotient.
+inline bool row_residuals_exact(double A, double q0, double q1, double half) {
     double D = 9007199254740992.0;  // A integral (or zero): g = 1
     if (A != floor_of(A)) {
         std::uint64_t bits;
@@ -41,7 +46,15 @@ inline bool unit_row_alike(double A, double q0, double q1) {
         std::memcpy(&D, &bits, sizeof D);
     }
     const auto below = [D](double x) { return std::fabs(x) < D; };
-    return below(A - q0) && below(A - q1) && below(std::fabs(q0) + 0.5) && below(std::fabs(q1) + 0.5);
+    return below(A - q0) && below(A - q1) && below(std::fabs(q0) + half) && below(std::fabs(q1) + half);
 }
+
+inline bool unit_row_alike(double A, double q0, double q1) { return row_residuals_exact(A, q0, q1, 0.5); }
+
+// The residual every column of an alike row leaves: |A - round(A)| (or
+// |-A - round(-A)|, the same distance of A from the integers). The
+// difference is exact: within one half of A, round(A) is 0 (A itself) or
+// lies within a factor of two of A.
+inline double unit_row_residual(double A) { return std::fabs(A - js_round(A)); }
 
 }  // namespace rivlox::lattice

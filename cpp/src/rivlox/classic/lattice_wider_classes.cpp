@@ -19,8 +19,8 @@ WiderWindowClasses::WiderWindowClasses(std::int64_t m, std::int64_t s, int colum
     }
     WrapLanes offset;
     std::memcpy(&offset, first, sizeof offset);
-    firstLessM_ = offset - m_;
-    stepLessM_ = WrapLanes{} + std::uint16_t(r - m);
+    first_ = Lanes(offset + std::uint16_t(0x8000));
+    step_ = WrapLanes{} + std::uint16_t(r);
 }
 
 // Every row whole: the five rows side by side, each row's x stepped from
@@ -29,26 +29,27 @@ WiderWindowClasses::WiderWindowClasses(std::int64_t m, std::int64_t s, int colum
 void WiderWindowClasses::rank_whole_rows(const std::int64_t c[kRows]) {
     static_assert(kRows == 5, "five rows side by side");
     static_assert((kColumns - 1) % kLanes == 0, "the last column opens a vector");
-    const WrapLanes m = m_, step = stepLessM_, first = firstLessM_;
-    const auto into = [&](WrapLanes sum) { return sum + (m & WrapLanes(Lanes(sum) < 0)); };
-    WrapLanes x0 = into(first + std::uint16_t(c[0])), x1 = into(first + std::uint16_t(c[1])),
-              x2 = into(first + std::uint16_t(c[2])), x3 = into(first + std::uint16_t(c[3])),
-              x4 = into(first + std::uint16_t(c[4]));
-    Lanes lo = Lanes{} + 0x7FFF, hi = Lanes{} - 1;
-    const auto take = [&](WrapLanes x) {
-        lo = Lanes(x) < lo ? Lanes(x) : lo;
-        hi = Lanes(x) > hi ? Lanes(x) : hi;
+    const Lanes first = first_;
+    const WrapLanes step = step_;
+    const auto from = [&](std::int64_t ci) { return into_period(Lanes(WrapLanes(first) + std::uint16_t(ci))); };
+    const auto next = [&](Lanes x) { return into_period(Lanes(WrapLanes(x) + step)); };
+    Lanes x0 = from(c[0]), x1 = from(c[1]), x2 = from(c[2]), x3 = from(c[3]), x4 = from(c[4]);
+    Lanes lo = Lanes{} + 0x7FFF, hi = Lanes{} + kShift;
+    const auto take = [&](Lanes x) {
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
     };
     for (int k = 0; k + 1 < vectors_; ++k) {
         take(x0), take(x1), take(x2), take(x3), take(x4);
-        x0 = into(x0 + step), x1 = into(x1 + step), x2 = into(x2 + step), x3 = into(x3 + step), x4 = into(x4 + step);
+        x0 = next(x0), x1 = next(x1), x2 = next(x2), x3 = next(x3), x4 = next(x4);
     }
-    // Lanes 1 to 7 of the last vector: 2^15 - 1 for the least, 0 for the
-    // greatest, so they take no part.
-    const WrapLanes pad = {0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
-    const WrapLanes keep = {0xFFFF, 0, 0, 0, 0, 0, 0, 0};
-    const auto take_last = [&](WrapLanes x) {
-        const Lanes forLeast = Lanes(x | pad), forGreatest = Lanes(x & keep);
+    // Lanes 1 to 7 of the last vector take no part: made -1 (x = 2^15 - 1,
+    // at least every x) for the least and -2^15 (x = 0) for the greatest.
+    // Every shifted x has its top bit set.
+    const Lanes pad = {0, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
+    const Lanes keep = {-1, kShift, kShift, kShift, kShift, kShift, kShift, kShift};
+    const auto take_last = [&](Lanes x) {
+        const Lanes forLeast = x | pad, forGreatest = x & keep;
         lo = forLeast < lo ? forLeast : lo;
         hi = forGreatest > hi ? forGreatest : hi;
     };
@@ -56,24 +57,24 @@ void WiderWindowClasses::rank_whole_rows(const std::int64_t c[kRows]) {
     least_ = least_of(lo), greatest_ = greatest_of(hi);
 }
 
-// Part of a row: the lanes outside [j0, j1] take no part (the greatest x is
-// at most 2^15 - 1, the least at least 0).
+// Part of a row: the lanes outside [j0, j1] take no part (made x = 2^15 - 1
+// for the least, x = 0 for the greatest, as in the whole rows' last vector).
 void WiderWindowClasses::rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& hi) const {
     const Lanes column = {0, 1, 2, 3, 4, 5, 6, 7};
     const Lanes first = Lanes{} + std::int16_t(j0), last = Lanes{} + std::int16_t(j1);
-    Lanes x = into_period(Lanes(firstLessM_ + std::uint16_t(c)));
-    for (int k = 0; k <= j1 / kLanes; ++k, x = into_period(Lanes(WrapLanes(x) + stepLessM_))) {
+    Lanes x = into_period(Lanes(WrapLanes(first_) + std::uint16_t(c)));
+    for (int k = 0; k <= j1 / kLanes; ++k, x = into_period(Lanes(WrapLanes(x) + step_))) {
         if (k < j0 / kLanes) continue;
         const Lanes j = column + std::int16_t(k * kLanes);
         const Lanes in = (j >= first) & (j <= last);
-        const Lanes forLeast = x | (~in & 0x7FFF), forGreatest = x & in;
+        const Lanes forLeast = x | (~in & 0x7FFF), forGreatest = x & (in | kShift);
         lo = forLeast < lo ? forLeast : lo;
         hi = forGreatest > hi ? forGreatest : hi;
     }
 }
 
 void WiderWindowClasses::rank(const std::int64_t c[kRows], const int j0[kRows], const int j1[kRows]) {
-    Lanes lo = Lanes{} + 0x7FFF, hi = Lanes{} - 1;
+    Lanes lo = Lanes{} + 0x7FFF, hi = Lanes{} + kShift;
     for (int i = 0; i < kRows; ++i)
         if (j0[i] <= j1[i]) rank_run(c[i], j0[i], j1[i], lo, hi);
     least_ = least_of(lo), greatest_ = greatest_of(hi);
@@ -84,7 +85,7 @@ int WiderWindowClasses::least_of(Lanes v) {
     v = v < half ? v : half;
     const Lanes quarter = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1);
     v = v < quarter ? v : quarter;
-    return v[0] < v[1] ? v[0] : v[1];
+    return (v[0] < v[1] ? v[0] : v[1]) - kShift;
 }
 
 int WiderWindowClasses::greatest_of(Lanes v) {
@@ -92,13 +93,14 @@ int WiderWindowClasses::greatest_of(Lanes v) {
     v = v > half ? v : half;
     const Lanes quarter = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1);
     v = v > quarter ? v : quarter;
-    return v[0] > v[1] ? v[0] : v[1];
+    return (v[0] > v[1] ? v[0] : v[1]) - kShift;
 }
 
 ResidueColumns::ResidueColumns(std::int64_t s, std::int64_t m) {
     // Euclid's algorithm with the coefficient of s: x s = g (mod m), so x is
-    // the inverse of s / g modulo m / g.
-    std::int64_t r0 = s, r1 = m, x0 = 1, x1 = 0;
+    // the inverse of s / g modulo m / g. With s < m its first step only
+    // swaps the pair: it starts from (m, s).
+    std::int64_t r0 = m, r1 = s, x0 = 0, x1 = 1;
     while (r1 != 0) {
         const std::int64_t q = r0 / r1;
         const std::int64_t r = r0 - q * r1, x = x0 - q * x1;

@@ -11,6 +11,12 @@
 // those of the two classes, found by two integer extremes instead of a sort.
 // The values x fit 16-bit lanes (m <= 2^15 inside the ranked bounds), eight
 // columns to a vector, each vector's x the one before plus 8 s modulo m.
+//
+// The lanes hold x + 2^15 (modulo 2^16) as signed words: their signed order
+// is the order of the unsigned x, so a sum y = x + t in [0, 2m) comes back
+// into [0, m) as the lesser of y and y - m, unsigned (where y < m, y - m
+// wraps above 2^16 - m >= 2^15 > y), which is one signed minimum of the
+// shifted lanes. The shift is added and taken off with the sums, wrapping.
 #include <cstdint>
 
 namespace rivlox::lattice {
@@ -35,15 +41,21 @@ private:
     typedef std::int16_t Lanes __attribute__((vector_size(16)));
     typedef std::uint16_t WrapLanes __attribute__((vector_size(16)));
 
-    // y + m where y < 0: from [-m, m) into [0, m), the lanes' sums wrapping.
-    Lanes into_period(Lanes y) const { return Lanes(WrapLanes(y) + (m_ & WrapLanes(y < 0))); }
+    static constexpr std::int16_t kShift = -0x8000;  // x + 2^15, modulo 2^16
+
+    // Shifted lanes of y = x + t in [0, 2m) taken into [0, m).
+    Lanes into_period(Lanes y) const {
+        const Lanes less = Lanes(WrapLanes(y) - m_);
+        return less < y ? less : y;
+    }
+    // The lanes' least and greatest x, shifted back.
     static int least_of(Lanes v);
     static int greatest_of(Lanes v);
     void rank_run(std::int64_t c, int j0, int j1, Lanes& lo, Lanes& hi) const;
 
     WrapLanes m_;
-    WrapLanes firstLessM_;  // q s mod m for the lanes q of the first vector, less m (wrapping)
-    WrapLanes stepLessM_;   // 8 s mod m, less m
+    Lanes first_;     // q s mod m for the lanes q of the first vector, shifted
+    WrapLanes step_;  // 8 s mod m
     int vectors_;
     int least_ = 0, greatest_ = 0;
 };
@@ -54,7 +66,7 @@ private:
 // j = (t / g) (s / g)^-1 mod P, j + P, j + 2P, ..., and any other t none.
 class ResidueColumns {
 public:
-    ResidueColumns(std::int64_t s, std::int64_t m);
+    ResidueColumns(std::int64_t s, std::int64_t m);  // s in [0, m), m > 0
     std::int64_t period() const { return period_; }
     std::int64_t divisor() const { return divisor_; }
     // The least column of offset t (in [0, m)), or -1 when no column has it.

@@ -20,15 +20,13 @@ struct Candidate {
     int i, j;
 };
 
-// A row's columns within reach: those near the reach limit are scored
-// whatever their rank; those surely within it form one run [j0, j1] of the
-// row (empty when j0 > j1) and compete by rank. The near ones lie about the
-// run: [0, nearLeft) of `near` before it, [nearLeft, nearCount) after it,
-// both in column order.
+// A row's columns within reach: those surely within it form one run
+// [j0, j1] of the row (empty when j0 > j1) and compete by rank; those near
+// the reach limit, the runs [n0, j0) before it and (j1, n1] after it, are
+// scored whatever their rank. A row with none sure has all its near
+// columns in the first run: j0 = n1 + 1.
 struct RowReach {
-    int j0 = 0, j1 = -1;
-    int nearLeft = 0, nearCount = 0;
-    int near[kColumns];
+    int n0, j0, j1, n1;
 };
 
 // The reach along the solved axis of a row's columns, |base - stepV j|,
@@ -42,8 +40,7 @@ struct RowReach {
 // side of either limit; one may only be left to the exact formula.
 void row_reach(double base, double stepV, double inverse, int columns, RowReach& row) {
     constexpr double kSure = 8000 - kReachBand - 0.01, kWithin = 8000 + kReachBand + 0.01;
-    row.nearLeft = row.nearCount = 0;
-    row.j0 = 0, row.j1 = -1;
+    row.n0 = 0, row.j0 = 0, row.j1 = -1, row.n1 = -1;
     int s0 = 0, s1 = columns - 1, n0 = 0, n1 = columns - 1;
     if (stepV == 0) {
         // One column (n[v] = 0), its reach |base|.
@@ -76,15 +73,12 @@ void row_reach(double base, double stepV, double inverse, int columns, RowReach&
         run(kWithin, n0, n1);
         if (n0 > n1) return;
     }
+    row.n0 = n0, row.n1 = n1;
     if (s0 > s1) {
         // None sure: every column within the outer limit is near.
-        for (int j = n0; j <= n1; ++j) row.near[row.nearCount++] = j;
-        row.nearLeft = row.nearCount;
+        row.j0 = n1 + 1, row.j1 = n1;
         return;
     }
-    for (int j = n0; j < s0; ++j) row.near[row.nearCount++] = j;
-    row.nearLeft = row.nearCount;
-    for (int j = s1 + 1; j <= n1; ++j) row.near[row.nearCount++] = j;
     row.j0 = s0, row.j1 = s1;
 }
 
@@ -131,27 +125,42 @@ namespace {
 
 // The window's candidates in window order, each row's near ones about the
 // columns its sure run gives, `run(i, row, add)` calling add(j) for those.
+// Where no row has near columns (`near` false) only the runs are walked.
 template <typename Run>
-int row_by_row(const RowReach* rows, Candidate* list, const Run& run) {
+int row_by_row(const RowReach* rows, bool near, Candidate* list, const Run& run) {
     int count = 0;
     for (int i = 0; i < kRows; ++i) {
         const RowReach& row = rows[i];
-        for (int q = 0; q < row.nearLeft; ++q) list[count++] = Candidate{i, row.near[q]};
+        if (near)
+            for (int j = row.n0; j < row.j0; ++j) list[count++] = Candidate{i, j};
         if (row.j0 <= row.j1) run(i, row, [&](std::int64_t j) { list[count++] = Candidate{i, int(j)}; });
-        for (int q = row.nearLeft; q < row.nearCount; ++q) list[count++] = Candidate{i, row.near[q]};
+        if (near)
+            for (int j = row.j1 + 1; j <= row.n1; ++j) list[count++] = Candidate{i, j};
     }
     return count;
 }
 
 // A unit solved component: one residue class, and a row whose residuals
-// are alike gives only its first sure column to the scan's formula.
-int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, Candidate* list) {
+// are alike gives only its first sure column to the scan's formula. Nor
+// does it give that one where an alike row before it, already listed,
+// leaves no greater residual: that row's first sure column, which counts, is
+// scored first, leaving e at most its score, and this row's score, its
+// residual over L, is no less (the division keeps the order), so it cannot
+// take the point on the scan's strict `<`.
+int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, bool near, Candidate* list) {
     const std::int32_t* n = w.n;
-    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+    double listed = INFINITY;  // the least residual of an alike row listed
+    return row_by_row(rows, near, list, [&](int i, const RowReach& row, const auto& add) {
         const double A = w.d - n[w.a] * ((i - 2) + w.ra);
         const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
-        const int last = unit_row_alike(A, q0, q1) ? row.j0 : row.j1;
-        for (int j = row.j0; j <= last; ++j) add(j);
+        if (unit_row_alike(A, q0, q1)) {
+            const double residual = unit_row_residual(A);
+            if (!(residual < listed)) return;
+            listed = residual;
+            add(row.j0);
+            return;
+        }
+        for (int j = row.j0; j <= row.j1; ++j) add(j);
     });
 }
 
@@ -170,11 +179,85 @@ bool runs_in_closed_form(const std::int64_t c[kRows], std::int64_t s, std::int64
     return true;
 }
 
-// The two residue classes next to F over the sure runs, their ranks by the
-// ranking's own formula, and those within the margin of the least; then
-// each row's columns of the kept classes.
+// The sure columns of the classes next to F, found class by class outward
+// from F, where a class has one column at most in a row.
+//
+// The scan takes, of the candidates that count and score below e, the
+// first of the least score; so any set of candidates scored in window order
+// leaves the scan's point where it holds every candidate whose score can be
+// least and below e. A candidate's score lies within 2e-10 of its rank,
+// the cyclic distance of its class r from F over L. So a class farther
+// from F than (e + kRankMargin) L cannot score below e, and where the
+// nearest class with a sure column lies at distance D, one farther than
+// D + 2 kRankMargin L cannot score least (D's own sure candidate scores
+// less): the margins leave far more than the roundings of the distances.
+// The integers k are taken in the order of their distance from F (the
+// nearer of the next below and the next above F first), each class
+// (k - f - 1) mod m as its x, until the next lies beyond the bound; every
+// class found on the way is kept. False where that takes more than
+// kOutwardClasses classes, or more than m (they would repeat): the ranking
+// of the window decides then.
+// Four: on the stunt lap's planes more classes found one by one save less
+// ranking than the passes that go on to rank anyway spend on them.
+constexpr int kOutwardClasses = 4;
+
+struct OutwardColumns {
+    int count[kRows];
+    std::int64_t column[kRows][kOutwardClasses];  // each row's in column order
+};
+
+template <typename ColumnOf>
+bool classes_outward(double F, std::int64_t f, std::int64_t m, double e, double L, const RowReach* rows,
+                     const ColumnOf& column_of, OutwardColumns& found) {
+    double bound = (e + kRankMargin) * L;
+    bool any = false;
+    std::int64_t down = f, up = f + 1;  // the next integers below and above F
+    double toDown = F - double(down), toUp = double(up) - F;
+    for (int i = 0; i < kRows; ++i) found.count[i] = 0;
+    for (int classes = 0;; ++classes) {
+        const bool below = toDown <= toUp;
+        const double distance = below ? toDown : toUp;
+        if (!(distance <= bound)) return true;
+        if (classes == kOutwardClasses || classes == m) return false;
+        const std::int64_t x = residue((below ? down : up) - f - 1, m);
+        if (below)
+            --down, toDown = F - double(down);
+        else
+            ++up, toUp = double(up) - F;
+        bool present = false;
+        for (int i = 0; i < kRows; ++i) {
+            const std::int64_t j = column_of(i, x);
+            if (j < rows[i].j0 || j > rows[i].j1) continue;
+            // Classes' columns differ: each row's kept sorted by insertion.
+            std::int64_t* js = found.column[i];
+            int q = found.count[i]++;
+            for (; q > 0 && js[q - 1] > j; --q) js[q] = js[q - 1];
+            js[q] = j;
+            present = true;
+        }
+        if (present && !any) {
+            any = true;
+            const double nearest = distance + 2 * kRankMargin * L;
+            if (nearest < bound) bound = nearest;
+        }
+    }
+}
+
+// The sure candidates that can take the point: where a class has one
+// column at most in a row and few classes need be looked at, those of the
+// classes found outward from F. Else the two residue classes next to F
+// over the sure runs, their ranks by the ranking's own formula, and those
+// within the margin of the least; then each row's columns of the kept
+// classes.
+//
+// Every sure candidate ranks at least `best`, the lesser of the two ranks,
+// and its score lies within 2e-10 of its rank. Where `best` exceeds the
+// score e the pass is handed by more than the margin, no sure candidate's
+// score can fall below e (nor below any smaller e the near ones leave, as
+// the scan takes a candidate only on a strict `<`): the pass lists only
+// its near candidates then.
 int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int columns, bool whole,
-                             const RowReach* rows, Candidate* list) {
+                             const RowReach* rows, bool near, double e, Candidate* list) {
     const std::int32_t* n = w.n;
     const double F = offset_in(r0, m);
     const std::int64_t f = std::int64_t(F);  // F in [0, m): its floor
@@ -185,6 +268,18 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
     for (int i = 1; i < kRows; ++i) c[i] = step_residue(c[i - 1], stepI, m);
     const ResidueColumns solve(stepJ, m);
     const std::int64_t P = solve.period();
+    // Row i's least column of the class whose x is `x`, -1 when none.
+    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
+        std::int64_t t = x - c[i];
+        if (t < 0) t += m;
+        return solve.first(t);
+    };
+    OutwardColumns found;
+    if (P >= columns && classes_outward(F, f, m, e, w.L, rows, column_of, found)) {
+        return row_by_row(rows, near, list, [&](int i, const RowReach&, const auto& add) {
+            for (int q = 0; q < found.count[i]; ++q) add(found.column[i][q]);
+        });
+    }
     std::int64_t least, greatest;
     if (!runs_in_closed_form(c, stepJ, m, solve, rows, least, greatest)) {
         WiderWindowClasses classes(m, stepJ, columns);
@@ -202,18 +297,29 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
         return r >= m ? r - m : r;
     };
     const double invL = 1 / w.L;
-    const double above = lattice_distance(F, class_of(least), m) * invL;
-    const double below = lattice_distance(F, class_of(greatest), m) * invL;
+    const double distanceAbove = lattice_distance(F, class_of(least), m);
+    const double distanceBelow = lattice_distance(F, class_of(greatest), m);
+    const double above = distanceAbove * invL, below = distanceBelow * invL;
     const double best = above < below ? above : below;
+    if (best > e + kRankMargin) return row_by_row(rows, near, list, [](int, const RowReach&, const auto&) {});
     const bool keepAbove = above <= best + kRankMargin, keepBelow = greatest != least && below <= best + kRankMargin;
 
-    // Row i's least column of the class whose x is `x`, -1 when none.
-    const auto column_of = [&](int i, std::int64_t x) -> std::int64_t {
-        std::int64_t t = x - c[i];
-        if (t < 0) t += m;
-        return solve.first(t);
-    };
-    return row_by_row(rows, list, [&](int i, const RowReach& row, const auto& add) {
+    // Where a class has many columns in a row, they may leave one residual.
+    // A kept class within m/2 - 2 of F has candidates whose exact residual
+    // |A - Q - n[u] N| (N the integer nearest (A - Q) / n[u]) is at most
+    // m/2 - 1: the roundings of F and of the rows' A move it by far less
+    // than one. Along a row whose A - Q and |Q| + m/2 stay below D (as for a
+    // unit component), A - Q is exact; its quotient by n[u] lies at least
+    // 1/m >= 2^-15 from the half-integers, and below 2^33 (|A - Q| < 2^34
+    // inside the ranked bounds), so its rounding (half an ulp, 2^-20 at
+    // most) leaves xu = N; and A - n[u] xu and the residual are exact. The
+    // columns of one class differ in Q by multiples t n[u], and in xu by -t,
+    // so they leave the same double: only the first in the run can take the
+    // point.
+    const double halfM = 0.5 * double(m);
+    const bool classesAlike = (!keepAbove || distanceAbove <= halfM - 2) && (!keepBelow || distanceBelow <= halfM - 2);
+
+    return row_by_row(rows, near, list, [&](int i, const RowReach& row, const auto& add) {
         std::int64_t ja = keepAbove ? column_of(i, least) : -1, jb = keepBelow ? column_of(i, greatest) : -1;
         if (P >= columns) {
             // A class has one column at most.
@@ -231,6 +337,15 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
             return j >= row.j0 ? j : j + (row.j0 - j + P - 1) / P * P;
         };
         ja = from_run(ja), jb = from_run(jb);
+        const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+        const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+        if (classesAlike && row_residuals_exact(A, q0, q1, halfM)) {
+            // Each class's first column in the run, in column order.
+            const std::int64_t first = ja < jb ? ja : jb, second = ja < jb ? jb : ja;
+            if (first <= row.j1) add(first);
+            if (second <= row.j1) add(second);
+            return;
+        }
         for (;;) {
             const std::int64_t j = ja < jb ? ja : jb;
             if (j > row.j1) break;
@@ -257,25 +372,33 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     // only the row's first can take the point.
     const int columns = n[w.v] == 0 ? 1 : kColumns;
 
-    RowReach rows[kRows];
+    // A window surely within reach has every row whole: of 81 columns, or
+    // of one.
+    static constexpr RowReach kWhole[2][kRows] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}, {0, 0, 80, 80}}};
+    static_assert(kColumns == 81, "whole rows of 81 columns");
+    RowReach cut[kRows];
     const bool whole = window_within_reach(reach0, stepA, stepV, columns);
-    if (whole) {
-        for (RowReach& row : rows) row.j0 = 0, row.j1 = columns - 1;
-    } else {
+    const RowReach* rows = whole ? kWhole[columns == kColumns] : cut;
+    bool anySure = whole, near = false;
+    if (!whole) {
         const double inverse = stepV == 0 ? 0 : 1 / stepV;
-        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, rows[i]);
+        for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, cut[i]);
+        for (const RowReach& row : cut) {
+            anySure = anySure || row.j0 <= row.j1;
+            near = near || row.n0 < row.j0 || row.j1 < row.n1;
+        }
     }
-    bool anySure = whole;
-    for (int i = 0; i < kRows && !anySure; ++i) anySure = rows[i].j0 <= rows[i].j1;
 
     Candidate list[kRows * kColumns];
     int count;
     if (m == 1)
-        count = unit_modulus_candidates(w, rows, list);
+        count = unit_modulus_candidates(w, rows, near, list);
     else if (anySure)
-        count = nearest_class_candidates(w, m, r0, columns, whole, rows, list);
+        count = nearest_class_candidates(w, m, r0, columns, whole, rows, near, e, list);
     else
-        count = row_by_row(rows, list, [](int, const RowReach&, const auto&) {});
+        count = row_by_row(rows, near, list, [](int, const RowReach&, const auto&) {});
     score_in_window_order(w, list, count, out, e);
 }
 
