@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "rivlox/det_math.hpp"
 
@@ -168,15 +169,18 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     nearest_search(p, n, nearest, out);
     double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
     const bool fast = bounded && n[a] != 0;
+    // Most often the first pass reaches a point as near the plane as any,
+    // and the second, whose residuals are exact, has nothing to improve.
+    const PlaneOptimum optimum(d, L);
     const int passes[2][2] = {{s, t}, {t, s}};
     for (const auto& pass : passes) {
         const int u = pass[0], v = pass[1];
         if (n[u] == 0) continue;
         const WiderPass w{p, n, a, u, v, d, L, rounded[a], rounded[v]};
-        if (fast)
-            wider_ranked(w, out, e);
-        else
+        if (!fast)
             wider_scan(w, out, e);
+        else if (!optimum.pass_keeps(w, e))
+            wider_ranked(w, out, e);
     }
 }
 
