@@ -2,6 +2,7 @@
 // the major coordinate solved from the plane.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "classic/exact_element.hpp"
 #include "classic/lattice_nearest_classes.hpp"
@@ -45,6 +46,14 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     in.rb = js_round(p[in.b]), in.rc = js_round(p[in.c]);
     in.fast = fast_inputs(p, n, in.a);
     nearest_search(p, n, in, out);
+}
+
+bool lattice::nearest_window_meets(const std::int32_t n[3], const NearestInputs& in, double K) {
+    // Candidate (i, j), both 0..12, has the minor part (rb - 6 + i) n[b] +
+    // (rc - 6 + j) n[c]; every term is an integer below 2^34.
+    const std::int64_t m = std::abs(std::int64_t(n[in.a])), nb = n[in.b], nc = n[in.c];
+    const std::int64_t x = std::int64_t(K) - (std::int64_t(in.rb) - 6) * nb - (std::int64_t(in.rc) - 6) * nc;
+    return NearestWindowClasses::window_holds(residue(x, m), residue(nb, m), residue(nc, m), m);
 }
 
 void lattice::nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]) {

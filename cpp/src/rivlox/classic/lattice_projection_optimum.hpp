@@ -36,7 +36,12 @@ namespace rivlox::lattice {
 // magnitude up to which the multiples of d's granularity are doubles.
 class PlaneOptimum {
 public:
-    PlaneOptimum(double d, double L) : least_(std::fabs(d - js_round(d)) / L), span_(exact_span(d)) {}
+    PlaneOptimum(double d, double L)
+        : nearest_(js_round(d)), least_(std::fabs(d - nearest_) / L), span_(exact_span(d)) {}
+
+    // The integer nearest d, and the least score.
+    double nearest_integer() const { return nearest_; }
+    double least() const { return least_; }
 
     // Whether pass `w` (inputs inside the ranked bounds) keeps a point of score e.
     bool pass_keeps(const WiderPass& w, double e) const {
@@ -61,7 +66,7 @@ public:
     }
 
 private:
-    double least_, span_;
+    double nearest_, least_, span_;
 };
 
 }  // namespace rivlox::lattice

@@ -137,6 +137,11 @@ struct NearestInputs {
 // nearest_lattice_point_on_plane for inputs that match their plane.
 void nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]);
 
+// Whether the point of nearest_search (inputs inside the ranked bounds) can
+// have n.x = K for the integer K: whether some candidate of its window has
+// K modulo |n[a]| as its minor part n[b] xb + n[c] xc.
+bool nearest_window_meets(const std::int32_t n[3], const NearestInputs& in, double K);
+
 // One pass of the wider search: the axis u solved from the plane, v and the
 // major axis a stepped; (out, e) as the scan of the pass leaves them.
 struct WiderPass {
