@@ -61,6 +61,11 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         nearest_scan(p, n, in, out);
         return;
     }
+    nearest_search_within(p, n, in, INFINITY, out);
+}
+
+bool lattice::nearest_search_within(const double p[3], const std::int32_t n[3], const NearestInputs& in, double bound,
+                                    std::int32_t out[3]) {
     constexpr int kSide = 13;
     const int a = in.a, b = in.b, c = in.c;
     const double L = in.L, rb = in.rb, rc = in.rc;
@@ -106,6 +111,9 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         const double frac = F - double(f);
         const double below = double(classes.least) + frac, above = double(m - 1 - classes.greatest) + (1 - frac);
         constexpr double kPenaltySpan = 12e-6 + 2 * kRankMargin;
+        // No candidate's point scores less than the nearer class's ranked
+        // value less the margin (see nearest_search_within).
+        if ((below < above ? below : above) * invL - kRankMargin > bound) return false;
         const double farther = (below - above) * invL;
         classes.for_each_member(f, !(farther > kPenaltySpan), !(-farther > kPenaltySpan),
                                 [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
@@ -128,7 +136,7 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         out[a] = js_round_to_int32(t);
         out[b] = js_to_int32(xb);
         out[c] = js_to_int32(xc);
-        return;
+        return true;
     }
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY;
@@ -144,6 +152,7 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
             out[c] = js_to_int32(xc);
         }
     }
+    return true;
 }
 
 }  // namespace rivlox

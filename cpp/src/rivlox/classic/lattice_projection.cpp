@@ -193,8 +193,7 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         e = e1;
         if (!(e1 < 0.5 / L) || nearest_window_meets(n, nearest, optimum.nearest_integer())) {
             const std::int32_t first[3] = {out[0], out[1], out[2]};
-            nearest_search(p, n, nearest, out);
-            e = score(out);
+            e = nearest_search_within(p, n, nearest, e1, out) ? score(out) : INFINITY;
             if (e1 < e) {
                 for (int k = 0; k < 3; ++k) out[k] = first[k];
                 e = e1;
