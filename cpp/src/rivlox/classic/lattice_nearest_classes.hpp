@@ -23,6 +23,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "classic/lattice_ranking.hpp"
 
@@ -208,11 +209,11 @@ inline bool NearestWindowClasses::window_holds(std::int64_t x, std::int64_t step
     }
     std::int16_t residues[kLanes];
     std::memcpy(residues, columnLanes, sizeof residues);
-    Lanes met = splat(0);
-    for (int j = 0; j < kSide; ++j) {
-        const Lanes column = splat(residues[j]);
-        met |= (rowLanes[0] == column) | (rowLanes[1] == column);
-    }
+    // Every column against both row lanes, unrolled.
+    const auto meets = [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return (((rowLanes[0] == splat(residues[J])) | (rowLanes[1] == splat(residues[J]))) | ...);
+    };
+    const Lanes met = meets(std::make_index_sequence<kSide>{});
     std::uint64_t words[2];
     std::memcpy(words, &met, sizeof words);
     return (words[0] | words[1]) != 0;
