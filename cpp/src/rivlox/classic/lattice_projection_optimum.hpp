@@ -16,7 +16,8 @@
 //   |d - A - B - C| <= |n[u]|: xu is js_round of ((d - A) - C) / n[u], the
 //                      quotient's and the difference's roundings add less
 //                      than 2^-15 times |n[u]| to the half step;
-//   |d - A - B|     <= |n[u]| + |n[v]| (|rv| + 40), the last plus |C|.
+//   |d - A - B|     <= |n[u]| + |n[v]| (|rv| + 40), the residual's bound
+//                      plus that of |C|.
 // Their greatest, raised by far more than the rounding of the bound itself,
 // within 2^53 g: every e2 is the correctly rounded |d - K| / L. No integer
 // lies nearer d than js_round(d), and d - js_round(d) is exact (Sterbenz), so
@@ -39,9 +40,8 @@ public:
     PlaneOptimum(double d, double L)
         : nearest_(js_round(d)), least_(std::fabs(d - nearest_) / L), span_(exact_span(d)) {}
 
-    // The integer nearest d, and the least score.
+    // The integer nearest d.
     double nearest_integer() const { return nearest_; }
-    double least() const { return least_; }
 
     // Whether pass `w` (inputs inside the ranked bounds) keeps a point of score e.
     bool pass_keeps(const WiderPass& w, double e) const {
