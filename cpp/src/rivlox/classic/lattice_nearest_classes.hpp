@@ -23,6 +23,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "classic/lattice_ranking.hpp"
 
@@ -60,7 +61,12 @@ struct NearestWindowClasses {
     static Lanes splat(std::int16_t x) { return Lanes{x, x, x, x, x, x, x, x}; }
 
     // {0, step, 2 step, ...} modulo m in lanes 0..15, zero from lane `count` on.
-    void progression(std::int64_t step, int count, Unsigned out[2]) const;
+    static void progression(std::int64_t step, int count, std::int64_t modulus, Unsigned out[2]);
+
+    // Whether some candidate of the whole 13 x 13 window, row i and column
+    // j, has i stepI + j stepJ = x modulo m, for x and the steps in [0, m),
+    // 1 <= m <= 2^15.
+    static bool window_holds(std::int64_t x, std::int64_t stepI, std::int64_t stepJ, std::int64_t modulus);
 
     // The lanes of a pair of comparison results (lanes 0..7, then 8..15) as
     // one bit each, lane k at bit k.
@@ -107,17 +113,18 @@ struct NearestWindowClasses {
     }
 };
 
-inline void NearestWindowClasses::progression(std::int64_t step, int count, Unsigned out[2]) const {
+inline void NearestWindowClasses::progression(std::int64_t step, int count, std::int64_t modulus, Unsigned out[2]) {
     // Lanes k of {0, s, 2s, ... 15s} modulo m built by doubling: lanes with
     // bit 0 of k set take s, those with bit 1 add 2s, then 4s, then 8s.
-    // a + b - m lies in [-m, m - 2], within a signed lane: where it is
-    // negative m is added back.
-    const Unsigned wrap = Unsigned(splat(std::int16_t(std::uint16_t(m))));
+    // a + b - m (m the modulus) lies in [-m, m - 2], within a signed lane:
+    // where it is negative m is added back.
+    const Unsigned wrap = Unsigned(splat(std::int16_t(std::uint16_t(modulus))));
     const auto add = [&](Unsigned x, Unsigned y) {
         const Unsigned over = x + y - wrap;
         return over + (Unsigned(Lanes(over) < splat(0)) & wrap);
     };
-    const std::int64_t s2 = step_residue(step, step, m), s4 = step_residue(s2, s2, m), s8 = step_residue(s4, s4, m);
+    const std::int64_t s2 = step_residue(step, step, modulus), s4 = step_residue(s2, s2, modulus),
+                       s8 = step_residue(s4, s4, modulus);
     const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Unsigned odd = Unsigned((lane & 1) != 0), pairs = Unsigned((lane & 2) != 0), upper = Unsigned(lane >= 4);
     Unsigned v = Unsigned(splat(std::int16_t(step))) & odd;
@@ -137,8 +144,8 @@ inline NearestWindowClasses::NearestWindowClasses(std::int64_t f, std::int64_t r
     // it is.
     const Unsigned wrap = Unsigned(splat(std::int16_t(std::uint16_t(m))));
     Unsigned ownLanes[2], rowSteps[2];
-    progression(stepJ, columns, ownLanes);
-    progression(stepI, rows, rowSteps);
+    progression(stepJ, columns, m, ownLanes);
+    progression(stepI, rows, m, rowSteps);
     std::int64_t x = f - r0;
     if (x < 0) x += m;
     const Unsigned start = Unsigned(splat(std::int16_t(x)));
@@ -183,6 +190,33 @@ inline NearestWindowClasses::NearestWindowClasses(std::int64_t f, std::int64_t r
     const int at = kGathered;
     least = lows[at] < lows[at + 4] ? lows[at] : lows[at + 4];
     greatest = highs[at] > highs[at + 4] ? highs[at] : highs[at + 4];
+}
+
+inline bool NearestWindowClasses::window_holds(std::int64_t x, std::int64_t stepI, std::int64_t stepJ,
+                                               std::int64_t modulus) {
+    // Row i holds x where x - i stepI modulo m is some column's j stepJ:
+    // the rows' differences in lanes, each column's residue compared with
+    // all of them. The padding lanes repeat row 0 and column 0.
+    const Unsigned wrap = Unsigned(splat(std::int16_t(std::uint16_t(modulus))));
+    Unsigned columnLanes[2], rowSteps[2];
+    progression(stepJ, kSide, modulus, columnLanes);
+    progression(stepI, kSide, modulus, rowSteps);
+    const Unsigned start = Unsigned(splat(std::int16_t(x)));
+    Lanes rowLanes[2];
+    for (int h = 0; h < 2; ++h) {
+        const Unsigned d = start - rowSteps[h];
+        rowLanes[h] = Lanes(d + (Unsigned(Lanes(d) < splat(0)) & wrap));
+    }
+    std::int16_t residues[kLanes];
+    std::memcpy(residues, columnLanes, sizeof residues);
+    // Every column against both row lanes, unrolled.
+    const auto meets = [&]<std::size_t... J>(std::index_sequence<J...>) {
+        return (((rowLanes[0] == splat(residues[J])) | (rowLanes[1] == splat(residues[J]))) | ...);
+    };
+    const Lanes met = meets(std::make_index_sequence<kSide>{});
+    std::uint64_t words[2];
+    std::memcpy(words, &met, sizeof words);
+    return (words[0] | words[1]) != 0;
 }
 
 }  // namespace rivlox::lattice

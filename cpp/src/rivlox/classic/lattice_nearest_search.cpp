@@ -2,6 +2,7 @@
 // the major coordinate solved from the plane.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "classic/exact_element.hpp"
 #include "classic/lattice_nearest_classes.hpp"
@@ -47,11 +48,24 @@ void nearest_lattice_point_on_plane(const double p[3], const std::int32_t n[3], 
     nearest_search(p, n, in, out);
 }
 
+bool lattice::nearest_window_meets(const std::int32_t n[3], const NearestInputs& in, double K) {
+    // Candidate (i, j), both 0..12, has the minor part (rb - 6 + i) n[b] +
+    // (rc - 6 + j) n[c]; every term is an integer below 2^34.
+    const std::int64_t m = std::abs(std::int64_t(n[in.a])), nb = n[in.b], nc = n[in.c];
+    const std::int64_t x = std::int64_t(K) - (std::int64_t(in.rb) - 6) * nb - (std::int64_t(in.rc) - 6) * nc;
+    return NearestWindowClasses::window_holds(residue(x, m), residue(nb, m), residue(nc, m), m);
+}
+
 void lattice::nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]) {
     if (!in.fast) {
         nearest_scan(p, n, in, out);
         return;
     }
+    nearest_search_within(p, n, in, INFINITY, out);
+}
+
+bool lattice::nearest_search_within(const double p[3], const std::int32_t n[3], const NearestInputs& in, double bound,
+                                    std::int32_t out[3]) {
     constexpr int kSide = 13;
     const int a = in.a, b = in.b, c = in.c;
     const double L = in.L, rb = in.rb, rc = in.rc;
@@ -97,6 +111,9 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         const double frac = F - double(f);
         const double below = double(classes.least) + frac, above = double(m - 1 - classes.greatest) + (1 - frac);
         constexpr double kPenaltySpan = 12e-6 + 2 * kRankMargin;
+        // No candidate's point scores less than the nearer class's ranked
+        // value less the margin (see nearest_search_within).
+        if ((below < above ? below : above) * invL - kRankMargin > bound) return false;
         const double farther = (below - above) * invL;
         classes.for_each_member(f, !(farther > kPenaltySpan), !(-farther > kPenaltySpan),
                                 [&](int i, int j, std::int64_t r) { rank(iLo + i, jLo + j, r); });
@@ -119,7 +136,7 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
         out[a] = js_round_to_int32(t);
         out[b] = js_to_int32(xb);
         out[c] = js_to_int32(xc);
-        return;
+        return true;
     }
     out[0] = out[1] = out[2] = 0;
     double best = INFINITY;
@@ -135,6 +152,7 @@ void lattice::nearest_search(const double p[3], const std::int32_t n[3], const N
             out[c] = js_to_int32(xc);
         }
     }
+    return true;
 }
 
 }  // namespace rivlox

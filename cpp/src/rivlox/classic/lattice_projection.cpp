@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "rivlox/det_math.hpp"
 
@@ -165,18 +166,53 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     nearest.L = L;
     nearest.rb = rounded[nearest.b], nearest.rc = rounded[nearest.c];
     nearest.fast = bounded && n[nearest.a] != 0;
-    nearest_search(p, n, nearest, out);
-    double e = std::fabs(d - ((double(out[1]) * n[1] + double(n[0]) * out[0]) + double(out[2]) * n[2])) / L;
     const bool fast = bounded && n[a] != 0;
+    const PlaneOptimum optimum(d, L);
+    const auto score = [&](const std::int32_t x[3]) {
+        return std::fabs(d - ((double(x[1]) * n[1] + double(n[0]) * x[0]) + double(x[2]) * n[2])) / L;
+    };
     const int passes[2][2] = {{s, t}, {t, s}};
-    for (const auto& pass : passes) {
-        const int u = pass[0], v = pass[1];
-        if (n[u] == 0) continue;
-        const WiderPass w{p, n, a, u, v, d, L, rounded[a], rounded[v]};
-        if (fast)
-            wider_ranked(w, out, e);
-        else
+    const auto pass = [&](int k) {
+        const int u = passes[k][0], v = passes[k][1];
+        return WiderPass{p, n, a, u, v, d, L, rounded[a], rounded[v]};
+    };
+    double e;
+    int next = 0;
+    if (fast && nearest.fast && n[s] != 0) {
+        // The first pass, run from no point at all, ends on the first of its
+        // least scores e1; from the nearest search's point it ends on the
+        // same where e1 is less than the search's score, and on the search's
+        // point else. Where the search's window holds no candidate with n.x =
+        // js_round(d) (n.x of a candidate is its minor part modulo |n[a]|),
+        // its point lies at least one half from d and scores at least 0.5 / L
+        // (rounded alike): there e1 < 0.5 / L, as where the pass reaches d's
+        // nearest integer, leaves the search nothing to decide.
+        out[0] = out[1] = out[2] = 0;
+        double e1 = INFINITY;
+        wider_ranked(pass(0), out, e1);
+        e = e1;
+        if (!(e1 < 0.5 / L) || nearest_window_meets(n, nearest, optimum.nearest_integer())) {
+            const std::int32_t first[3] = {out[0], out[1], out[2]};
+            e = nearest_search_within(p, n, nearest, e1, out) ? score(out) : INFINITY;
+            if (e1 < e) {
+                for (int k = 0; k < 3; ++k) out[k] = first[k];
+                e = e1;
+            }
+        }
+        next = 1;
+    } else {
+        nearest_search(p, n, nearest, out);
+        e = score(out);
+    }
+    // Most often the first pass reaches a point as near the plane as any,
+    // and the second, whose residuals are exact, has nothing to improve.
+    for (int k = next; k < 2; ++k) {
+        const WiderPass w = pass(k);
+        if (n[w.u] == 0) continue;
+        if (!fast)
             wider_scan(w, out, e);
+        else if (!optimum.pass_keeps(w, e))
+            wider_ranked(w, out, e);
     }
 }
 

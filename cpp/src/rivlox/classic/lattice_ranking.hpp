@@ -137,6 +137,22 @@ struct NearestInputs {
 // nearest_lattice_point_on_plane for inputs that match their plane.
 void nearest_search(const double p[3], const std::int32_t n[3], const NearestInputs& in, std::int32_t out[3]);
 
+// nearest_search for inputs inside the ranked bounds; or false (out as it
+// was) where it finds that no candidate's point x can score |d - n.x| / L
+// at or below `bound`, d the plane's n.p as the projection takes it. That
+// score lies within 1e-10 of |n.p - n.x| / L taken exactly (d's products
+// and sums err by at most 2^-51 of the sum of |n[k] p[k]|, below 3 2^-35 L),
+// and the ranked value within 2e-10 of the exact distance, so no point
+// scores less than the ranked value of the class nearest F less the rank
+// margin: where that exceeds the bound, no candidate is scored.
+bool nearest_search_within(const double p[3], const std::int32_t n[3], const NearestInputs& in, double bound,
+                           std::int32_t out[3]);
+
+// Whether the point of nearest_search (inputs inside the ranked bounds) can
+// have n.x = K for the integer K: whether some candidate of its window has
+// K modulo |n[a]| as its minor part n[b] xb + n[c] xc.
+bool nearest_window_meets(const std::int32_t n[3], const NearestInputs& in, double K);
+
 // One pass of the wider search: the axis u solved from the plane, v and the
 // major axis a stepped; (out, e) as the scan of the pass leaves them.
 struct WiderPass {
