@@ -19,6 +19,21 @@ namespace {
 
 using lattice::NearestWindowClasses;
 
+std::int32_t uniform(std::mt19937_64& engine, std::int32_t lo, std::int32_t hi) {
+    return lo + std::int32_t(engine() % std::uint64_t(std::int64_t(hi) - lo + 1));
+}
+
+// The nearest search's inputs for p and n as the projection makes them for
+// a normal whose major axis is its own.
+lattice::NearestInputs nearest_inputs(const double p[3], const std::int32_t n[3]) {
+    lattice::NearestInputs near;
+    lattice::plane_axes(n, near.a, near.b, near.c);
+    near.L = lattice::norm_of(n);
+    near.rb = js_round(p[near.b]), near.rc = js_round(p[near.c]);
+    near.fast = lattice::fast_inputs(p, n, near.a);
+    return near;
+}
+
 TEST(LatticeNearestWindow, WindowHoldsTheResiduesOfItsCandidates) {
     std::mt19937_64 engine(0x3E1D);
     const auto below = [&](std::int64_t m) { return std::int64_t(engine() % std::uint64_t(m)); };
@@ -48,9 +63,7 @@ TEST(LatticeNearestWindow, WindowHoldsTheResiduesOfItsCandidates) {
 // beside it are often missed.
 TEST(LatticeNearestWindow, TheSearchsOwnPointIsMet) {
     std::mt19937_64 engine(0x3E1E);
-    const auto in = [&](std::int32_t lo, std::int32_t hi) {
-        return lo + std::int32_t(engine() % std::uint64_t(std::int64_t(hi) - lo + 1));
-    };
+    const auto in = [&](std::int32_t lo, std::int32_t hi) { return uniform(engine, lo, hi); };
     int missed = 0;
     for (int k = 0; k < 20000; ++k) {
         double p[3];
@@ -58,11 +71,7 @@ TEST(LatticeNearestWindow, TheSearchsOwnPointIsMet) {
         for (double& x : p) x = (k % 3 == 0 ? double(in(-60000, 60000)) : 0) + double(engine() >> 11) * 0x1p-53 * 40;
         const int a = in(0, 2);
         for (int q = 0; q < 3; ++q) n[q] = q == a ? in(1, 32768) * (in(0, 1) ? 1 : -1) : in(-2000, 2000);
-        lattice::NearestInputs near;
-        lattice::plane_axes(n, near.a, near.b, near.c);
-        near.L = lattice::norm_of(n);
-        near.rb = js_round(p[near.b]), near.rc = js_round(p[near.c]);
-        near.fast = lattice::fast_inputs(p, n, near.a);
+        const lattice::NearestInputs near = nearest_inputs(p, n);
         ASSERT_TRUE(near.fast);
         std::int32_t out[3];
         nearest_lattice_point_on_plane(p, n, out);
@@ -79,9 +88,7 @@ TEST(LatticeNearestWindow, TheSearchsOwnPointIsMet) {
 // Bounds at the least score, a rounding step either side, and well off it.
 TEST(LatticeNearestWindow, SearchWithinABoundLeavesOutOnlyPointsAboveIt) {
     std::mt19937_64 engine(0x3E1F);
-    const auto in = [&](std::int32_t lo, std::int32_t hi) {
-        return lo + std::int32_t(engine() % std::uint64_t(std::int64_t(hi) - lo + 1));
-    };
+    const auto in = [&](std::int32_t lo, std::int32_t hi) { return uniform(engine, lo, hi); };
     int refused = 0;
     for (int k = 0; k < 6000; ++k) {
         double p[3];
@@ -90,11 +97,7 @@ TEST(LatticeNearestWindow, SearchWithinABoundLeavesOutOnlyPointsAboveIt) {
         const int a = in(0, 2);
         for (int q = 0; q < 3; ++q) n[q] = q == a ? in(2, 32768) * (in(0, 1) ? 1 : -1) : in(-8192, 8192);
         if (k % 5 == 0) n[(a + 1) % 3] = 0;
-        lattice::NearestInputs near;
-        lattice::plane_axes(n, near.a, near.b, near.c);
-        near.L = lattice::norm_of(n);
-        near.rb = js_round(p[near.b]), near.rc = js_round(p[near.c]);
-        near.fast = lattice::fast_inputs(p, n, near.a);
+        const lattice::NearestInputs near = nearest_inputs(p, n);
         ASSERT_TRUE(near.fast);
         const double d = ((double(n[1]) * p[1]) + (double(n[0]) * p[0])) + (double(n[2]) * p[2]);
         // The least score of the window's points, each with its rounded major coordinate.
