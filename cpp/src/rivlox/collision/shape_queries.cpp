@@ -104,21 +104,20 @@ Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
 std::int64_t cell_of(double q, double origin) { return js_floor_to_int32((q - origin) * kInvCellSize); }
 
 // The cell of the 3D index that p falls in: its triangles (null when p lies
-// outside) and, for a point found inside the index by truncation, what
-// places it in a sub-cell of the near lists: its coordinates in cells and
-// its cell along each axis (`inside` is false for any other point).
+// outside) and, for a point found inside the index by truncation, its
+// sub-cell of the near lists (x + 2 (y + 2 z)), else -1.
 struct CellAt {
     const std::vector<std::int32_t>* triangles = nullptr;
     std::size_t at = 0;
-    bool inside = false;
-    double f[3] = {0, 0, 0};
-    std::int64_t i[3] = {0, 0, 0};
+    int sub = -1;
 };
 
 // A coordinate from 0 up to below its count of cells floors to its
 // truncation, which ToInt32 keeps and the bounds admit; any other (negative,
 // beyond, huge enough to wrap, infinite, not a number) takes the general
-// conversion, so every point finds the cell it always found.
+// conversion, so every point finds the cell it always found. Twice a
+// coordinate is exact, so its sub-cell is the truncation of that within the
+// cell.
 [[gnu::always_inline]] inline CellAt locate_3d(const ShapeIndex& index, const Vec3& p) {
     const double fx = (p.x - index.origin.x) * kInvCellSize;
     const double fy = (p.y - index.origin.y) * kInvCellSize;
@@ -127,9 +126,10 @@ struct CellAt {
     CellAt found;
     if (fx >= 0 && fx < double(index.nx) && fy >= 0 && fy < double(index.ny) && fz >= 0 && fz < double(index.nz)) {
         ix = std::int64_t(fx), iy = std::int64_t(fy), iz = std::int64_t(fz);
-        found.inside = true;
-        found.f[0] = fx, found.f[1] = fy, found.f[2] = fz;
-        found.i[0] = ix, found.i[1] = iy, found.i[2] = iz;
+        const std::int64_t sx = std::int64_t(fx * kNearSplit) - kNearSplit * ix,
+                           sy = std::int64_t(fy * kNearSplit) - kNearSplit * iy,
+                           sz = std::int64_t(fz * kNearSplit) - kNearSplit * iz;
+        found.sub = int(sx + kNearSplit * (sy + kNearSplit * sz));
     } else {
         ix = js_floor_to_int32(fx), iy = js_floor_to_int32(fy), iz = js_floor_to_int32(fz);
         if (ix < 0 || iy < 0 || iz < 0 || ix >= index.nx || iy >= index.ny || iz >= index.nz) return found;
@@ -144,24 +144,19 @@ const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p)
     return locate_3d(index, p).triangles;
 }
 
-// The near list of p's sub-cell (x + 2 (y + 2 z)): its positions in the
-// cell, or null when the cell is read whole. A cell of fewer than
-// kNearListMinCell triangles never keeps lists, so its entry is not even
-// looked up. Twice a coordinate is exact, so the sub-cell is the truncation
-// of that within the cell; it is placed only for a cell that keeps lists.
+// The near list of p's sub-cell: its positions in the cell, or null when the
+// cell is read whole. A cell of fewer than kNearListMinCell triangles never
+// keeps lists, so its entry is not looked up.
 struct NearList {
     const std::uint16_t* positions = nullptr;
     std::uint32_t count = 0;
 };
 NearList near_list(const ShapeNearLists& lists, const CellAt& found, std::size_t size) {
-    if (size < kNearListMinCell || !found.inside || found.at >= lists.cell.size()) return NearList{};
+    if (size < kNearListMinCell || found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
     const std::uint32_t first = lists.cell[found.at];
     if (first == ShapeNearLists::kNone) return NearList{};
-    std::int64_t s[3];
-    for (int a = 0; a < 3; ++a) s[a] = std::int64_t(found.f[a] * kNearSplit) - kNearSplit * found.i[a];
-    const std::uint32_t sub = std::uint32_t(s[0] + kNearSplit * (s[1] + kNearSplit * s[2]));
-    const std::uint32_t begin = lists.start[first + sub];
-    const std::uint32_t end = lists.start[first + sub + 1];
+    const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
+    const std::uint32_t end = lists.start[first + std::uint32_t(found.sub) + 1];
     return NearList{lists.positions.data() + begin, end - begin};
 }
 
