@@ -145,13 +145,14 @@ const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p)
 }
 
 // The near list of p's sub-cell: its positions in the cell, or null when the
-// cell is read whole.
+// cell is read whole. A cell of fewer than kNearListMinCell triangles never
+// keeps lists, so its entry is not looked up.
 struct NearList {
     const std::uint16_t* positions = nullptr;
     std::uint32_t count = 0;
 };
-NearList near_list(const ShapeNearLists& lists, const CellAt& found) {
-    if (found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
+NearList near_list(const ShapeNearLists& lists, const CellAt& found, std::size_t size) {
+    if (size < kNearListMinCell || found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
     const std::uint32_t first = lists.cell[found.at];
     if (first == ShapeNearLists::kNone) return NearList{};
     const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
@@ -362,7 +363,7 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     // The cell's last winner first, so that the reach is tight from the
     // start.
     const std::uint32_t hint = shape_hint(cell);
-    const NearList near = near_list(g->near3d, found);
+    const NearList near = near_list(g->near3d, found, size);
     if (!near.positions) {
         // A cell read whole: after the winner the others in cell order.
         const std::uint32_t first = hint < size ? hint : 0;
