@@ -9,13 +9,15 @@
 // dist(F - k, mZ) / L. Any residue class of the window lies a whole step
 // (1/L) farther from F than one of the two classes next to F, below and
 // above it, so only the members of those two can rank within kRankMargin of
-// the best: each search finds the two classes as the least and greatest of
-// an integer key over the window (in integer lanes), and only their members
-// are scored by the exact formula, in window order, which keeps the result
-// and the order among equal scores bit for bit. Inside the bounds below rounding moves a score by less than 2e-10
-// from its ranked value, some fifty times less than the margin; inputs
-// outside them (huge or non-finite coordinates, huge normals, a zero major
-// component) take the full scan.
+// the best. The nearest search finds the two classes as the least and
+// greatest of an integer key over its window (in integer lanes); the wider
+// search looks for them outward from F and ranks its window in lanes only
+// where that does not settle them. Only their members are scored by the
+// exact formula, in window order, which keeps the result and the order among
+// equal scores bit for bit. Inside the bounds below, rounding moves a score
+// by less than 2e-10 from its ranked value, some fifty times less than the
+// margin; inputs outside them (huge or non-finite coordinates, huge normals,
+// a zero major component) take the full scan.
 
 #include <cmath>
 #include <cstdint>
