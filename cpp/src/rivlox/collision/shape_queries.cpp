@@ -203,6 +203,17 @@ double distance2(const Vec3& a, const Vec3& b) {
     return (d.x * d.x + d.y * d.y) + d.z * d.z;
 }
 
+// The reach of a nearest distance d2 so far: a triangle whose box lies
+// farther (squared) than this, by more than any rounding of the distances,
+// can neither come nearer nor tie.
+[[gnu::always_inline]] inline double reach_of(double d2) { return d2 * (1 + 1e-9) + 1e-6; }
+
+// The position scored k-th when a cell is read whole from position `first`
+// on: that one, then the others in cell order.
+[[gnu::always_inline]] inline std::uint32_t first_then_cell_order(std::uint32_t k, std::uint32_t first) {
+    return k == 0 ? first : (k - 1 < first ? k - 1 : k);
+}
+
 // The nearest-triangle scan of a cell. Its result is the first triangle in
 // cell order of those with the smallest distance that pass every test, so
 // triangles may be scored in any order: one scored out of order takes the
@@ -262,7 +273,7 @@ struct NearestContact {
         }
         if (d2 < best || (d2 == best && kept >= 0 && at < keptAt)) {
             best = d2;
-            reach = best * (1 + 1e-9) + 1e-6;
+            reach = reach_of(best);
             kept = t;
             keptAt = at;
             keptPoint = r;
@@ -368,7 +379,7 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
         // A cell read whole: after the winner the others in cell order.
         const std::uint32_t first = hint < size ? hint : 0;
         for (std::uint32_t k = 0; k < size; ++k)
-            nearest.consider(*g, records, triangles, k == 0 ? first : (k - 1 < first ? k - 1 : k), p);
+            nearest.consider(*g, records, triangles, first_then_cell_order(k, first), p);
     } else {
         // A crowded cell: the sub-cell's near list, then, unless the nearest
         // contact lies within the list's reach, the rest of the cell.
@@ -473,7 +484,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     const std::uint32_t hint = shape_hint(cell);
     const std::uint32_t first = hint < size ? hint : 0;
     for (std::uint32_t k = 0; k < size; ++k) {
-        const std::uint32_t at = k == 0 ? first : (k - 1 < first ? k - 1 : k);
+        const std::uint32_t at = first_then_cell_order(k, first);
         const std::int32_t t = triangles[at];
         if (box_beyond(records[t], p, reach)) continue;
         TrianglePoint r;
@@ -481,7 +492,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
         const double d2 = distance2(p, r.point);
         if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
             best = d2, wall = t, wallAt = at, cp = r;
-            reach = best * (1 + 1e-9) + 1e-6;
+            reach = reach_of(best);
         }
     }
     if (wall < 0) return false;
@@ -505,7 +516,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     double nx = n.x / L, nz = n.z / L;
 
     // A wall facing it within 16 units: the point between the two.
-    double limit = 256, limitReach = limit * (1 + 1e-9) + 1e-6;
+    double limit = 256, limitReach = reach_of(limit);
     bool opposite = false;
     double mx = 0, mz = 0;
     TrianglePoint cp2;
@@ -522,7 +533,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
         const double d2 = distance2(p, r.point);
         if (d2 < limit) {
             limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
-            limitReach = limit * (1 + 1e-9) + 1e-6;
+            limitReach = reach_of(limit);
         }
     }
 
