@@ -23,7 +23,7 @@ yelk_require_x_tools() {
 # The process that holds display <number>, from the X server's lock file.
 yelk_display_owner() {
   local owner=""
-  read -r owner <"/tmp/.X$1-lock" 2>/dev/null
+  read -r owner 2>/dev/null <"/tmp/.X$1-lock"
   echo "$owner"
 }
 

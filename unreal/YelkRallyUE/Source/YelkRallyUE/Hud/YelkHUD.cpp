@@ -4,6 +4,7 @@
 
 #include "Hud/YelkBikeHud.h"
 
+#include "CoreGlobals.h"
 #include "Engine/Canvas.h"
 #include "Camera/YelkCameraRig.h"
 #include "Car/YelkOpponentRoster.h"
@@ -80,7 +81,11 @@ void AYelkHUD::DrawHUD()
 {
 	Super::DrawHUD();
 	AYelkCarPawn* Pawn = Cast<AYelkCarPawn>(GetOwningPawn());
-	ReadHudKeys(Pawn);
+	if (KeysReadFrame != GFrameCounter)
+	{
+		KeysReadFrame = GFrameCounter;
+		ReadHudKeys(Pawn);
+	}
 	if (!bShowHud || Canvas == nullptr || Pawn == nullptr || Pawn->Sim == nullptr || !Pawn->Sim->IsRunning())
 	{
 		return;
@@ -93,7 +98,11 @@ void AYelkHUD::DrawHUD()
 	}
 	const UWorld* World = GetWorld();
 	const FYelkTelemetry T = Pawn->Sim->GetTelemetry();
-	Smooth(World ? World->GetDeltaSeconds() : 0.0f, T);
+	if (SmoothedFrame != GFrameCounter)
+	{
+		SmoothedFrame = GFrameCounter;
+		Smooth(World ? World->GetDeltaSeconds() : 0.0f, T);
+	}
 	const FString SimCarId = Pawn->Sim->GetCarId();
 	if (!CarId.Equals(SimCarId, ESearchCase::IgnoreCase))
 	{

@@ -58,6 +58,12 @@ public:
 	float SmoothRpm = 0.0f;
 	int32 LastGear = -100; // -100: no gear seen yet
 	float GearAge = 100.0f;
+	// The engine frames whose keys and easing the HUD has taken: a frame is
+	// drawn more than once when a screenshot or a picture check paints it
+	// again, and a second paint must neither flip a toggle back nor move the
+	// needles on.
+	uint64 KeysReadFrame = ~uint64(0);
+	uint64 SmoothedFrame = ~uint64(0);
 	// The track's layout; asked for every frame until it is given.
 	TSharedPtr<const FYelkTrackLayout> Layout;
 

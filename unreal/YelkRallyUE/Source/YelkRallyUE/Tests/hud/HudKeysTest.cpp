@@ -87,6 +87,46 @@ TEST_F(HudRace, TheMapAndDebugTextActionsAndTheDKeyFlipTheirStates)
 	EXPECT_EQ(Hud->IsDashOn(), bDash) << "D is bound to another action";
 }
 
+// A screenshot or the window's picture check paints a frame again after the
+// window showed it: the second paint is the same picture, so it neither
+// flips a toggle back nor eases the needles on.
+TEST_F(HudRace, AFramePaintedTwiceTakesItsKeysAndItsEasingOnce)
+{
+	AYelkHUD* Hud = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
+	ASSERT_NE(Hud, nullptr);
+	Loop.Run(5, 1.0f / 60.0f);
+	const FKey MapKey = FYelkInputConfig::Get().Keys(EYelkAction::Map).Key1;
+	ASSERT_TRUE(MapKey.IsValid());
+	const bool bMap = Hud->bShowMap;
+	// The car stands at the start; a needle still easing down to it moves
+	// once per frame.
+	Hud->SmoothSpeedMph = 20.0f;
+	FYelkStandinInput::PressKey(MapKey);
+	Loop.Tick(1.0f / 60.0f);
+	const TArray<FYelkCanvasItem> Shown = Frame(*Hud, 1280, 720);
+	const float Eased = Hud->SmoothSpeedMph;
+	EXPECT_LT(Eased, 20.0f) << "the frame eases the needle";
+	EXPECT_EQ(Hud->bShowMap, !bMap);
+	const TArray<FYelkCanvasItem> Again = Frame(*Hud, 1280, 720);
+	FYelkStandinInput::ReleaseKey(MapKey);
+	EXPECT_EQ(Hud->SmoothSpeedMph, Eased) << "a second paint of the frame leaves the needle";
+	EXPECT_EQ(Hud->bShowMap, !bMap) << "a second paint of the frame keeps the toggle";
+	ASSERT_EQ(Again.Num(), Shown.Num());
+	for (int32 I = 0; I < Shown.Num(); ++I)
+	{
+		EXPECT_EQ(Again[I].Position, Shown[I].Position) << "item " << I;
+		EXPECT_EQ(Again[I].Text, Shown[I].Text) << "item " << I;
+		ASSERT_EQ(Again[I].Triangles.Num(), Shown[I].Triangles.Num()) << "item " << I;
+		for (int32 T = 0; T < Shown[I].Triangles.Num(); ++T)
+		{
+			EXPECT_EQ(Again[I].Triangles[T].V0_Pos, Shown[I].Triangles[T].V0_Pos) << "item " << I << ", triangle " << T;
+		}
+	}
+	Loop.Tick(1.0f / 60.0f);
+	Frame(*Hud, 1280, 720);
+	EXPECT_LT(Hud->SmoothSpeedMph, Eased) << "the next frame eases it on";
+}
+
 TEST_F(HudRace, TheNoticeLineNamesANewCameraModeForTwoSeconds)
 {
 	AYelkHUD* Hud = Boot(TEXT("YelkTrack=OKRUH YelkCar=ZUBR"));
