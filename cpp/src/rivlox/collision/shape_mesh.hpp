@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collision/shape_scan_closest.hpp"
 #include "collision/shape_scan_lists.hpp"
 #include "rivlox/json.hpp"
 #include "rivlox/vec3.hpp"
@@ -53,7 +54,11 @@ struct ShapeIndex {
 // triangle whose box lies beyond the nearest contact so far costs the scan
 // these few loads and compares. Then, for the test whether a point lies over
 // it in x and z, the differences of its corners' x and z that the weights of
-// the point take, and their determinant.
+// the point take, and their determinant. Then the corners and the edges from
+// the first that the closest point of the triangle is found with, and the
+// length of the normal's x and z that the wall scan weighs a facing wall by.
+// Every value is the same expression of the corners that the queries took
+// per point before, so a query reads the bits it computed.
 struct ShapeTriangle {
     double lo[3] = {0, 0, 0};
     double hi[3] = {0, 0, 0};
@@ -65,6 +70,8 @@ struct ShapeTriangle {
         double axcx = 0, czaz = 0;  // A.x - C.x, C.z - A.z
         double den = 0;             // (A.z - C.z)(C.x - B.x) + (B.z - C.z)(A.x - C.x)
     } over;
+    TriangleCorners corners;
+    double nxz = 0;  // sqrt(n.z n.z + n.x n.x)
 };
 
 // The view of a mesh that the collision code reads, with its search structures.

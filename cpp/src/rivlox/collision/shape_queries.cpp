@@ -61,25 +61,34 @@ ShapeTriangle triangle_record(const ShapeGeometry& g, std::int32_t t) {
     o.bzcz = B.z - C.z, o.cxbx = C.x - B.x;
     o.axcx = A.x - C.x, o.czaz = C.z - A.z;
     o.den = (A.z - C.z) * (C.x - B.x) + (B.z - C.z) * (A.x - C.x);
+    r.corners = triangle_corners(A, B, C);
+    r.nxz = std::sqrt(r.n[2] * r.n[2] + r.n[0] * r.n[0]);
     return r;
 }
 
 // The triangles' records of a geometry: its own once it is finished, else
 // each made from the corners when it is read, with the same numbers. The
-// indexes of a geometry hold only its own triangles.
-class TriangleRecords {
+// scans are made for each kind, so a finished geometry's scan reads its
+// records without asking which kind it has per triangle. The indexes of a
+// geometry hold only its own triangles.
+bool has_own_records(const ShapeGeometry& g) { return g.triangles.size() == std::size_t(std::max(g.triangleCount, 0)); }
+
+struct OwnRecords {
+    const ShapeTriangle* own;
+    explicit OwnRecords(const ShapeGeometry& g) : own(g.triangles.data()) {}
+    const ShapeTriangle& operator[](std::int32_t t) const { return own[t]; }
+};
+
+class MadeRecords {
 public:
-    explicit TriangleRecords(const ShapeGeometry& g)
-        : g_(g), own_(g.triangles.size() == std::size_t(std::max(g.triangleCount, 0)) ? g.triangles.data() : nullptr) {}
+    explicit MadeRecords(const ShapeGeometry& g) : g_(g) {}
     const ShapeTriangle& operator[](std::int32_t t) {
-        if (own_) return own_[t];
         made_ = triangle_record(g_, t);
         return made_;
     }
 
 private:
     const ShapeGeometry& g_;
-    const ShapeTriangle* own_;
     ShapeTriangle made_;
 };
 
@@ -238,10 +247,21 @@ struct NearestContact {
     }
 
     // Triangle `at` of the cell: dropped, or scored.
-    [[gnu::always_inline]] void consider(const ShapeGeometry& g, TriangleRecords& records,
-                                         const std::int32_t* triangles, std::uint32_t at, const Vec3& p) {
+    template <class Records>
+    [[gnu::always_inline]] void consider(const ShapeGeometry& g, Records& records, const std::int32_t* triangles,
+                                         std::uint32_t at, const Vec3& p) {
         const ShapeTriangle& tri = records[triangles[at]];
         if (!drops(tri, p)) score(g, tri, triangles[at], at, p);
+    }
+
+    // The first triangle of a scan: with no contact yet the reach is
+    // infinite and no box lies beyond it (a sum of squares is never greater
+    // than infinity), so only its area can drop it.
+    template <class Records>
+    [[gnu::always_inline]] void consider_first(const ShapeGeometry& g, Records& records, const std::int32_t* triangles,
+                                               std::uint32_t at, const Vec3& p) {
+        const ShapeTriangle& tri = records[triangles[at]];
+        if (tri.N > 0) score(g, tri, triangles[at], at, p);
     }
 
     // The other tests of triangle t at position `at` of the cell, one that
@@ -253,13 +273,11 @@ struct NearestContact {
         // An upward face counts only for a point over it (tested from the
         // record, before the corners are read: it drops the most).
         if (n.y > 0.3 * N && !over_triangle(tri.over, p)) return;
-        const std::int32_t* corners = &g.indices[std::size_t(t) * 3];
-        const Vec3 A = vertex(g, corners[0]);
         // Not more than 48 units behind the face.
-        const double o = dot(sub(p, A), n);
+        const double o = dot(sub(p, tri.corners.A), n);
         if (o < -48 * N) return;
         TrianglePoint r;
-        shape_triangle_contact(g.vertices, corners[0] * 3, corners[1] * 3, corners[2] * 3, p, r);
+        closest_on_triangle(tri.corners, p, r);
         double d2 = distance2(p, r.point);
         // Beyond an open edge by more than 2 units sideways: not this triangle.
         if (r.region & open_edges(g.index3d, t)) {
@@ -281,6 +299,127 @@ struct NearestContact {
         }
     }
 };
+
+// The nearest-triangle scan of p's cell (see NearestContact), the cell's
+// last winner at `hint` first.
+template <class Records>
+NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, std::uint32_t hint,
+                               const Vec3& p) {
+    NearestContact nearest;
+    const std::int32_t* triangles = found.triangles->data();
+    const std::uint32_t size = std::uint32_t(found.triangles->size());
+    const NearList near = near_list(g.near3d, found, size);
+    if (!near.positions) {
+        // A cell read whole: after the winner the others in cell order.
+        const std::uint32_t first = hint < size ? hint : 0;
+        nearest.consider_first(g, records, triangles, first, p);
+        for (std::uint32_t k = 1; k < size; ++k)
+            nearest.consider(g, records, triangles, first_then_cell_order(k, first), p);
+    } else {
+        // A crowded cell: the sub-cell's near list, then, unless the nearest
+        // contact lies within the list's reach, the rest of the cell.
+        if (hint < size) nearest.consider_first(g, records, triangles, hint, p);
+        for (std::uint32_t k = 0; k < near.count; ++k)
+            if (near.positions[k] != hint) nearest.consider(g, records, triangles, near.positions[k], p);
+        if (!(nearest.reach < kNearReach2)) {
+            std::uint32_t k = 0;
+            for (std::uint32_t at = 0; at < size; ++at) {
+                if (k < near.count && near.positions[k] == at) {
+                    ++k;
+                    continue;
+                }
+                if (at != hint) nearest.consider(g, records, triangles, at, p);
+            }
+        }
+    }
+    return nearest;
+}
+
+// The wall scan of p's cell of the wall index.
+template <class Records>
+bool wall_in_cell(const ShapeGeometry& g, Records records, const std::vector<std::int32_t>& cell, const Vec3& p,
+                  ShapeWallHit& out) {
+    // The nearest wall triangle: the first in cell order of the nearest, the
+    // cell's last winner scored first (see NearestContact).
+    double best = kInf, reach = kInf;
+    std::int32_t wall = -1;
+    std::uint32_t wallAt = 0;
+    TrianglePoint cp;
+    const std::int32_t* triangles = cell.data();
+    const std::uint32_t size = std::uint32_t(cell.size());
+    const std::uint32_t hint = shape_hint(&cell);
+    const std::uint32_t first = hint < size ? hint : 0;
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t at = first_then_cell_order(k, first);
+        const std::int32_t t = triangles[at];
+        // The first has an infinite reach, beyond which no box lies.
+        const ShapeTriangle& tri = records[t];
+        if (k > 0 && box_beyond(tri, p, reach)) continue;
+        TrianglePoint r;
+        closest_on_triangle(tri.corners, p, r);
+        const double d2 = distance2(p, r.point);
+        if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
+            best = d2, wall = t, wallAt = at, cp = r;
+            reach = reach_of(best);
+        }
+    }
+    if (wall < 0) return false;
+    if (wallAt != hint) remember_shape_hint(&cell, wallAt);
+
+    // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
+    const ShapeTriangle& face = records[wall];
+    const double len = face.N;
+    const Vec3 n{face.n[0] / len, face.n[1] / len, face.n[2] / len};
+    const double dx = p.x - cp.point.x, dz = p.z - cp.point.z;
+    if (dz * dz + dx * dx > 4096) return false;
+    const double k = dot(sub(p, cp.point), n);
+    const double f = (p.y - cp.point.y) - n.y * k;
+    if (f > 2 || f < -12) return false;
+    if ((cp.region & open_edges(g.wallIndex, wall)) &&
+        (dz - k * n.z) * (dz - k * n.z) + (dx - k * n.x) * (dx - k * n.x) > 4)
+        return false;
+
+    // The wall's horizontal normal.
+    const double L = std::sqrt(n.z * n.z + n.x * n.x);
+    if (!(L > 1e-9)) return false;
+    double nx = n.x / L, nz = n.z / L;
+
+    // A wall facing it within 16 units: the point between the two.
+    double limit = 256, limitReach = reach_of(limit);
+    bool opposite = false;
+    double mx = 0, mz = 0;
+    TrianglePoint cp2;
+    for (const std::int32_t t : cell) {
+        if (t == wall) continue;
+        // Beyond reach, or not facing it (by the x and z of its face
+        // normal): both only drop, the cheaper first.
+        const ShapeTriangle& other = records[t];
+        if (box_beyond(other, p, limitReach)) continue;
+        const double ux = other.n[0], uz = other.n[2];
+        const double l = other.nxz;
+        if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
+        TrianglePoint r;
+        closest_on_triangle(other.corners, p, r);
+        const double d2 = distance2(p, r.point);
+        if (d2 < limit) {
+            limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
+            limitReach = reach_of(limit);
+        }
+    }
+
+    out.distance = std::sqrt(best);
+    Vec3 point = cp.point;
+    if (opposite) {
+        const double ax = nx - mx, az = nz - mz;
+        const double al = std::sqrt(ax * ax + az * az);
+        nx = ax / al, nz = az / al;
+        point.x = (cp.point.x + cp2.point.x) * 0.5;
+        point.z = (cp.point.z + cp2.point.z) * 0.5;
+    }
+    out.point = point;
+    out.normal = Vec3{nx, 0, nz};
+    return true;
+}
 
 }  // namespace
 
@@ -320,40 +459,7 @@ void shape_triangle_contact(const double* vertices, std::int32_t ia, std::int32_
     const Vec3 A{vertices[ia], vertices[ia + 1], vertices[ia + 2]};
     const Vec3 B{vertices[ib], vertices[ib + 1], vertices[ib + 2]};
     const Vec3 C{vertices[ic], vertices[ic + 1], vertices[ic + 2]};
-    const Vec3 ab = sub(B, A), ac = sub(C, A);
-    double v = 0, w = 0;
-    std::uint8_t region = 0;
-    // The Voronoi regions: corners, edges, then the face.
-    const Vec3 ap = sub(p, A);
-    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
-    const Vec3 bp = sub(p, B);
-    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
-    const Vec3 cp = sub(p, C);
-    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
-    const double vc = d1 * d4 - d3 * d2;
-    const double vb = d5 * d2 - d1 * d6;
-    const double va = d3 * d6 - d5 * d4;
-    if (d1 <= 0.0 && d2 <= 0.0) {
-        region = 5;
-    } else if (d3 >= 0.0 && d4 <= d3) {
-        region = 3, v = 1;
-    } else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
-        region = 1, v = d1 / (d1 - d3);
-    } else if (d6 >= 0.0 && d5 <= d6) {
-        region = 6, w = 1;
-    } else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
-        region = 4, w = d2 / (d2 - d6);
-    } else if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
-        region = 2, w = (d4 - d3) / ((d5 - d6) + (d4 - d3)), v = 1 - w;
-    } else {
-        const double denom = 1 / ((va + vb) + vc);
-        v = vb * denom, w = vc * denom;
-    }
-    out.point = Vec3{(v * ab.x + A.x) + w * ac.x, (v * ab.y + A.y) + w * ac.y, (v * ab.z + A.z) + w * ac.z};
-    out.u = (1 - v) - w;
-    out.v = v;
-    out.w = w;
-    out.region = region;
+    closest_on_triangle(triangle_corners(A, B, C), p, out);
 }
 
 int shape_contact_3d(const char* name, const Vec3& p, ShapePointHit& out, int& surface) {
@@ -367,36 +473,11 @@ int shape_contact_3d(const ShapeGeometry* g, const Vec3& p, ShapePointHit& out, 
     const std::vector<std::int32_t>* cell = found.triangles;
     if (!cell || cell->empty()) return 1;
 
-    TriangleRecords records(*g);
-    NearestContact nearest;
-    const std::int32_t* triangles = cell->data();
-    const std::uint32_t size = std::uint32_t(cell->size());
     // The cell's last winner first, so that the reach is tight from the
     // start.
     const std::uint32_t hint = shape_hint(cell);
-    const NearList near = near_list(g->near3d, found, size);
-    if (!near.positions) {
-        // A cell read whole: after the winner the others in cell order.
-        const std::uint32_t first = hint < size ? hint : 0;
-        for (std::uint32_t k = 0; k < size; ++k)
-            nearest.consider(*g, records, triangles, first_then_cell_order(k, first), p);
-    } else {
-        // A crowded cell: the sub-cell's near list, then, unless the nearest
-        // contact lies within the list's reach, the rest of the cell.
-        if (hint < size) nearest.consider(*g, records, triangles, hint, p);
-        for (std::uint32_t k = 0; k < near.count; ++k)
-            if (near.positions[k] != hint) nearest.consider(*g, records, triangles, near.positions[k], p);
-        if (!(nearest.reach < kNearReach2)) {
-            std::uint32_t k = 0;
-            for (std::uint32_t at = 0; at < size; ++at) {
-                if (k < near.count && near.positions[k] == at) {
-                    ++k;
-                    continue;
-                }
-                if (at != hint) nearest.consider(*g, records, triangles, at, p);
-            }
-        }
-    }
+    const NearestContact nearest = has_own_records(*g) ? nearest_in_cell(*g, OwnRecords(*g), found, hint, p)
+                                                       : nearest_in_cell(*g, MadeRecords(*g), found, hint, p);
     const std::int32_t kept = nearest.kept;
     if (kept < 0) return 1;
     if (nearest.keptAt != hint) remember_shape_hint(cell, nearest.keptAt);
@@ -467,88 +548,7 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     if (index.cells.empty()) return false;
     const std::vector<std::int32_t>* cell = cell_3d(index, p);
     if (!cell || cell->empty()) return false;
-    const auto closest = [&](std::int32_t t, TrianglePoint& r) {
-        shape_triangle_contact(g->vertices, g->indices[std::size_t(t) * 3] * 3, g->indices[std::size_t(t) * 3 + 1] * 3,
-                               g->indices[std::size_t(t) * 3 + 2] * 3, p, r);
-    };
-    TriangleRecords records(*g);
-
-    // The nearest wall triangle: the first in cell order of the nearest, the
-    // cell's last winner scored first (see NearestContact).
-    double best = kInf, reach = kInf;
-    std::int32_t wall = -1;
-    std::uint32_t wallAt = 0;
-    TrianglePoint cp;
-    const std::int32_t* triangles = cell->data();
-    const std::uint32_t size = std::uint32_t(cell->size());
-    const std::uint32_t hint = shape_hint(cell);
-    const std::uint32_t first = hint < size ? hint : 0;
-    for (std::uint32_t k = 0; k < size; ++k) {
-        const std::uint32_t at = first_then_cell_order(k, first);
-        const std::int32_t t = triangles[at];
-        if (box_beyond(records[t], p, reach)) continue;
-        TrianglePoint r;
-        closest(t, r);
-        const double d2 = distance2(p, r.point);
-        if (d2 < best || (d2 == best && wall >= 0 && at < wallAt)) {
-            best = d2, wall = t, wallAt = at, cp = r;
-            reach = reach_of(best);
-        }
-    }
-    if (wall < 0) return false;
-    if (wallAt != hint) remember_shape_hint(cell, wallAt);
-
-    // Within reach of it: 64 units horizontally, 2 above to 12 below its face.
-    const ShapeTriangle& face = records[wall];
-    const double len = face.N;
-    const Vec3 n{face.n[0] / len, face.n[1] / len, face.n[2] / len};
-    const double dx = p.x - cp.point.x, dz = p.z - cp.point.z;
-    if (dz * dz + dx * dx > 4096) return false;
-    const double k = dot(sub(p, cp.point), n);
-    const double f = (p.y - cp.point.y) - n.y * k;
-    if (f > 2 || f < -12) return false;
-    if ((cp.region & open_edges(index, wall)) && (dz - k * n.z) * (dz - k * n.z) + (dx - k * n.x) * (dx - k * n.x) > 4)
-        return false;
-
-    // The wall's horizontal normal.
-    const double L = std::sqrt(n.z * n.z + n.x * n.x);
-    if (!(L > 1e-9)) return false;
-    double nx = n.x / L, nz = n.z / L;
-
-    // A wall facing it within 16 units: the point between the two.
-    double limit = 256, limitReach = reach_of(limit);
-    bool opposite = false;
-    double mx = 0, mz = 0;
-    TrianglePoint cp2;
-    for (const std::int32_t t : *cell) {
-        if (t == wall) continue;
-        // The x and z of its face normal.
-        const ShapeTriangle& other = records[t];
-        const double ux = other.n[0], uz = other.n[2];
-        const double l = std::sqrt(uz * uz + ux * ux);
-        if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
-        if (box_beyond(other, p, limitReach)) continue;
-        TrianglePoint r;
-        closest(t, r);
-        const double d2 = distance2(p, r.point);
-        if (d2 < limit) {
-            limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
-            limitReach = reach_of(limit);
-        }
-    }
-
-    out.distance = std::sqrt(best);
-    Vec3 point = cp.point;
-    if (opposite) {
-        const double ax = nx - mx, az = nz - mz;
-        const double al = std::sqrt(ax * ax + az * az);
-        nx = ax / al, nz = az / al;
-        point.x = (cp.point.x + cp2.point.x) * 0.5;
-        point.z = (cp.point.z + cp2.point.z) * 0.5;
-    }
-    out.point = point;
-    out.normal = Vec3{nx, 0, nz};
-    return true;
+    return has_own_records(*g) ? wall_in_cell(*g, OwnRecords(*g), *cell, p, out)
+                               : wall_in_cell(*g, MadeRecords(*g), *cell, p, out);
 }
-
 }  // namespace rivlox

@@ -25,14 +25,8 @@ struct ShapeWallHit {
     double distance = 0.0;
 };
 
-// The closest point of triangle (A, B, C) with its weights u, v, w of the
-// corners and the region code: 0 face, 1 edge AB, 2 edge BC, 4 edge CA
-// (bits of the edges the point lies on), 3 corner B, 5 corner A, 6 corner C.
-struct TrianglePoint {
-    Vec3 point{};
-    double u = 0.0, v = 0.0, w = 0.0;
-    std::uint8_t region = 0;
-};
+// The closest point of the triangle whose corners start at offsets ia, ib
+// and ic of `vertices` (see TrianglePoint).
 void shape_triangle_contact(const double* vertices, std::int32_t ia, std::int32_t ib, std::int32_t ic, const Vec3& p,
                             TrianglePoint& out);
 
