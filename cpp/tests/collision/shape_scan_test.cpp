@@ -384,22 +384,36 @@ TEST(ShapeScan, PointsThroughoutCrowdedCellsGiveThePlainScansHits) {
     EXPECT_GT(crowded, 20);
 }
 
-// Meshes of a scene: a triangle without area amid others, open edges, a wall
-// pair, corner normals missing; and a geometry whose records were never made
+// Meshes of a scene: triangles without area amid others (one a segment
+// nearer to the points over it than the floor below), open edges, a wall
+// pair upright and one leaning, corner normals missing; and a geometry whose records were never made
 // (the queries then make each from its corners). Points off every cell and
-// not numbers at all give the plain results too.
+// not numbers at all give the plain results too, and the points by the
+// segment do whatever the memory names first.
 TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     auto registry = std::make_shared<MeshRegistry>();
     use_mesh_registry(registry);
-    register_custom_mesh("mixd", parse_json(R"({"q":3,"w":1,"s":[1,2,3,4,5],
-        "v":[0,0,0, 64,0,0, 0,0,64, 64,8,64, 32,0,32, 0,30,0, 0,30,64, 70,0,0, 70,30,0, 70,30,64],
-        "t":[0,2,1, 1,2,3, 0,4,4, 0,5,6, 7,9,8]})"));
+    register_custom_mesh("mixd", parse_json(R"({"q":3,"w":1,"s":[1,2,3,4,5,6],
+        "v":[0,0,0, 64,0,0, 0,0,64, 64,8,64, 32,0,32, 0,30,0, 0,30,64, 70,0,0, 70,30,0, 70,30,64, 10,5,10, 20,5,20],
+        "t":[0,2,1, 1,2,3, 0,4,4, 0,5,6, 7,9,8, 10,11,11]})"));
     // Two walls facing each other across the diagonal, 10 units apart.
     register_custom_mesh("diag", parse_json(R"({"q":3,"w":1,
         "v":[-50,0,50, 50,0,-50, 50,20,-50, -50,20,50, -43,0,57, 57,0,-43, 57,20,-43, -43,20,57],
         "t":[0,2,1, 0,3,2, 4,5,6, 4,6,7]})"));
+    // Two leaning walls facing each other, not parallel: the middle of their
+    // normals weighs the facing one by the length of its normal's x and z.
+    register_custom_mesh("lean", parse_json(R"({"q":3,"w":1,
+        "v":[0,0,-50, 0,0,50, 2,20,50, 2,20,-50, 12,0,50, 8,0,-50, 6,20,-50, 10,20,50],
+        "t":[0,1,2, 0,2,3, 4,5,6, 4,6,7]})"));
     const ShapeGeometry* mixed = find_shape_mesh("mixd");
     const ShapeGeometry* diagonal = find_shape_mesh("diag");
+    const ShapeGeometry* leaning = find_shape_mesh("lean");
+    ASSERT_NE(leaning, nullptr);
+    ShapeWallHit facing;
+    ASSERT_TRUE(shape_wall_contact(leaning, Vec3{4, 8, 3}, facing));
+    EXPECT_LT(facing.normal.x, -0.9);
+    EXPECT_NE(facing.normal.z, 0);  // turned by the facing wall
+    expect_plain_hits(leaning, "lean", Vec3{4, 8, 3});
     ASSERT_NE(mixed, nullptr);
     ASSERT_NE(diagonal, nullptr);
     ShapeWallHit between;
@@ -412,7 +426,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     bareRoad.triangles.clear();
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Vec3 odd[] = {{nan, 0, 0}, {0, nan, 0}, {inf, 0, 0}, {-inf, 10, 10}, {1e300, 0, 0}, {-5000, 0, 0}};
-    const ShapeGeometry* geometries[] = {mixed, diagonal, &bare, &bareRoad};
+    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, &bare, &bareRoad};
     for (const ShapeGeometry* g : geometries) {
         for (const Vec3& p : seeded_points(*g, 7, 800)) {
             expect_plain_hits(g, "scene", p);
@@ -420,6 +434,17 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
         }
         for (const Vec3& p : odd) expect_plain_hits(g, "odd point", p);
     }
+    ShapeGeometry bareMixed = *mixed;
+    bareMixed.triangles.clear();
+    for (const ShapeGeometry* g : {mixed, static_cast<const ShapeGeometry*>(&bareMixed)})
+        for (const Vec3& p : {Vec3{15, 6, 15}, Vec3{12, 5.5, 11}, Vec3{20, 5, 20}}) {
+            expect_plain_hits_whatever_is_remembered(g, "by the segment", p);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    ShapePointHit floor;
+    int surface = 0;
+    ASSERT_EQ(shape_contact_3d(mixed, Vec3{15, 6, 15}, floor, surface), 2);
+    EXPECT_EQ(surface, 1);  // the floor, not the nearer segment
     use_mesh_registry(std::make_shared<MeshRegistry>());
 }
 
