@@ -196,4 +196,59 @@ inline bool plain_shape_wall_contact(const ShapeGeometry* g, const Vec3& p, Shap
     return true;
 }
 
+// One entry of a sub-cell's near list in its plain form: a position in the
+// cell and the squared distance of its box (from the corners) from the
+// sub-cell grown by a unit, summed (x + y) + z.
+struct PlainNearEntry {
+    std::uint16_t at;
+    double bound;
+};
+
+// The near lists of cell c of a 3D index in their plain form, per sub-cell
+// (x + 2 (y + 2 z)): every triangle with area whose bound is at most 33^2,
+// ordered by bound, then by position. Empty for a cell read whole.
+inline std::vector<std::vector<PlainNearEntry>> plain_near_lists(const ShapeGeometry& g, const ShapeIndex& index,
+                                                                 std::size_t c) {
+    using namespace oracle_detail;
+    std::vector<std::vector<PlainNearEntry>> lists;
+    const std::vector<std::int32_t>& cell = index.cells[c];
+    if (cell.size() < 9 || cell.size() > 0xFFFF) return lists;
+    lists.resize(8);
+    const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
+    const std::size_t at[3] = {c % nx, (c / nx) % ny, c / (nx * ny)};
+    const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
+    for (std::size_t k = 0; k < cell.size(); ++k) {
+        const std::int32_t t = cell[k];
+        const Vec3 A = corner(g, t, 0), B = corner(g, t, 1), C = corner(g, t, 2);
+        if (!(length(cross(sub(B, A), sub(C, A))) > 0)) continue;
+        const double a[3] = {A.x, A.y, A.z}, b[3] = {B.x, B.y, B.z}, cc[3] = {C.x, C.y, C.z};
+        for (int s = 0; s < 8; ++s) {
+            double gap2[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                const int half = (s >> axis) & 1;
+                const double from = origin[axis] + double(at[axis]) * 64 + double(half) * 32;
+                const double lo = from - 1, hi = from + 32 + 1;
+                const double boxLo = std::min(a[axis], std::min(b[axis], cc[axis]));
+                const double boxHi = std::max(a[axis], std::max(b[axis], cc[axis]));
+                const double gap = boxLo > hi ? boxLo - hi : (lo > boxHi ? lo - boxHi : 0.0);
+                gap2[axis] = gap * gap;
+            }
+            const double bound = (gap2[0] + gap2[1]) + gap2[2];
+            if (bound <= 33.0 * 33.0) lists[std::size_t(s)].push_back(PlainNearEntry{std::uint16_t(k), bound});
+        }
+    }
+    for (std::vector<PlainNearEntry>& list : lists)
+        std::sort(list.begin(), list.end(), [](const PlainNearEntry& x, const PlainNearEntry& y) {
+            return x.bound < y.bound || (x.bound == y.bound && x.at < y.at);
+        });
+    return lists;
+}
+
+// The squared distance of p from the box of triangle t's corners, as the box
+// cull sums it.
+inline double plain_box_distance2(const ShapeGeometry& g, std::int32_t t, const Vec3& p) {
+    using namespace oracle_detail;
+    return box_distance2(corner(g, t, 0), corner(g, t, 1), corner(g, t, 2), p);
+}
+
 }  // namespace rivlox::test

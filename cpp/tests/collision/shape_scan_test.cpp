@@ -19,6 +19,7 @@
 #include "collision/builtin_shapes.hpp"
 #include "collision/shape_hint.hpp"
 #include "collision/shape_queries.hpp"
+#include "collision/shape_scan_lists.hpp"
 #include "rivlox/json.hpp"
 #include "shape_scan_oracle.hpp"
 
@@ -382,6 +383,88 @@ TEST(ShapeScan, PointsThroughoutCrowdedCellsGiveThePlainScansHits) {
         }
     }
     EXPECT_GT(crowded, 20);
+}
+
+// The near lists of every crowded cell of every shape hold exactly the plain
+// lists: the same positions in the same order, with the same bounds.
+TEST(ShapeScan, NearListsOfEveryCellAreThePlainLists) {
+    const BuiltinShape* table = builtin_shape_table();
+    int listed = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        const ShapeNearLists& lists = g->near3d;
+        ASSERT_EQ(lists.cell.size(), g->index3d.cells.size()) << table[i].name;
+        ASSERT_EQ(lists.bounds.size(), lists.positions.size()) << table[i].name;
+        for (std::size_t c = 0; c < g->index3d.cells.size(); ++c) {
+            const std::vector<std::vector<test::PlainNearEntry>> plain = test::plain_near_lists(*g, g->index3d, c);
+            if (plain.empty()) {
+                ASSERT_EQ(lists.cell[c], ShapeNearLists::kNone) << table[i].name << " cell " << c;
+                continue;
+            }
+            ASSERT_NE(lists.cell[c], ShapeNearLists::kNone) << table[i].name << " cell " << c;
+            for (std::size_t s = 0; s < plain.size(); ++s) {
+                const std::uint32_t begin = lists.start[lists.cell[c] + s], end = lists.start[lists.cell[c] + s + 1];
+                ASSERT_EQ(end - begin, plain[s].size()) << table[i].name << " cell " << c << " sub-cell " << s;
+                for (std::size_t k = 0; k < plain[s].size(); ++k) {
+                    ASSERT_EQ(lists.positions[begin + k], plain[s][k].at) << table[i].name << " cell " << c;
+                    ASSERT_TRUE(same_bits(lists.bounds[begin + k], plain[s][k].bound))
+                        << table[i].name << " cell " << c;
+                }
+                listed += int(plain[s].size());
+            }
+        }
+    }
+    EXPECT_GT(listed, 1000);
+}
+
+// A point in a sub-cell, on its faces and corners included, lies no nearer
+// to the box of any entry of the sub-cell's list than the entry's bound, as
+// the box cull sums the distance: the scan may stop at the first bound
+// beyond its reach.
+TEST(ShapeScan, NoPointOfASubCellLiesNearerToAListedBoxThanItsBound) {
+    const BuiltinShape* table = builtin_shape_table();
+    int checked = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        const ShapeIndex& index = g->index3d;
+        const ShapeNearLists& lists = g->near3d;
+        Seeded r{12000 + std::uint64_t(i)};
+        for (std::size_t c = 0; c < index.cells.size(); ++c) {
+            if (lists.cell.size() <= c || lists.cell[c] == ShapeNearLists::kNone || r.below(3) != 0) continue;
+            const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
+            const double from[3] = {index.origin.x + 64 * double(c % nx), index.origin.y + 64 * double((c / nx) % ny),
+                                    index.origin.z + 64 * double(c / (nx * ny))};
+            for (int s = 0; s < 8; ++s) {
+                double lo[3], hi[3];
+                for (int axis = 0; axis < 3; ++axis) {
+                    lo[axis] = from[axis] + 32 * double((s >> axis) & 1);
+                    hi[axis] = lo[axis] + 32;
+                }
+                std::vector<Vec3> points;
+                for (int corner = 0; corner < 8; ++corner)
+                    points.push_back(
+                        Vec3{corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]});
+                for (int k = 0; k < 24; ++k) {
+                    double q[3];
+                    for (int axis = 0; axis < 3; ++axis) q[axis] = r.between(lo[axis], hi[axis]);
+                    q[k % 3] = k % 2 ? lo[k % 3] : hi[k % 3];  // on a face
+                    points.push_back(Vec3{q[0], q[1], q[2]});
+                    points.push_back(Vec3{r.between(lo[0], hi[0]), r.between(lo[1], hi[1]), r.between(lo[2], hi[2])});
+                }
+                const std::uint32_t begin = lists.start[lists.cell[c] + std::uint32_t(s)];
+                const std::uint32_t end = lists.start[lists.cell[c] + std::uint32_t(s) + 1];
+                for (std::uint32_t e = begin; e < end; ++e) {
+                    const std::int32_t t = index.cells[c][lists.positions[e]];
+                    for (const Vec3& p : points) {
+                        ASSERT_LE(lists.bounds[e], test::plain_box_distance2(*g, t, p))
+                            << table[i].name << " cell " << c << " " << text(p);
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
 }
 
 // Meshes of a scene: triangles without area amid others (one a segment

@@ -158,6 +158,7 @@ const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p)
 // keeps lists, so its entry is not looked up.
 struct NearList {
     const std::uint16_t* positions = nullptr;
+    const double* bounds = nullptr;
     std::uint32_t count = 0;
 };
 NearList near_list(const ShapeNearLists& lists, const CellAt& found, std::size_t size) {
@@ -166,7 +167,7 @@ NearList near_list(const ShapeNearLists& lists, const CellAt& found, std::size_t
     if (first == ShapeNearLists::kNone) return NearList{};
     const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
     const std::uint32_t end = lists.start[first + std::uint32_t(found.sub) + 1];
-    return NearList{lists.positions.data() + begin, end - begin};
+    return NearList{lists.positions.data() + begin, lists.bounds.data() + begin, end - begin};
 }
 
 std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
@@ -316,21 +317,17 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
         for (std::uint32_t k = 1; k < size; ++k)
             nearest.consider(g, records, triangles, first_then_cell_order(k, first), p);
     } else {
-        // A crowded cell: the sub-cell's near list, then, unless the nearest
-        // contact lies within the list's reach, the rest of the cell.
+        // A crowded cell: the sub-cell's near list up to the first entry
+        // whose bound lies beyond reach (the cull would drop it and all
+        // after it), then, unless the nearest contact lies within the
+        // list's reach, the whole cell (a triangle scored again changes
+        // nothing: it is no nearer than itself, nor earlier).
         if (hint < size) nearest.consider_first(g, records, triangles, hint, p);
-        for (std::uint32_t k = 0; k < near.count; ++k)
+        for (std::uint32_t k = 0; k < near.count && !(near.bounds[k] > nearest.reach); ++k)
             if (near.positions[k] != hint) nearest.consider(g, records, triangles, near.positions[k], p);
-        if (!(nearest.reach < kNearReach2)) {
-            std::uint32_t k = 0;
-            for (std::uint32_t at = 0; at < size; ++at) {
-                if (k < near.count && near.positions[k] == at) {
-                    ++k;
-                    continue;
-                }
+        if (!(nearest.reach < kNearReach2))
+            for (std::uint32_t at = 0; at < size; ++at)
                 if (at != hint) nearest.consider(g, records, triangles, at, p);
-            }
-        }
     }
     return nearest;
 }

@@ -17,6 +17,25 @@ constexpr double kFarthestOut = 1099511627776.0;  // 2^40
 // coordinates within 2^40 units.
 constexpr double kSubCellMargin = 1.0;
 
+// A sub-cell's entry: a position in the cell and the squared distance of
+// its box from the grown sub-cell.
+struct Entry {
+    double bound;
+    std::uint16_t at;
+};
+
+// Orders a sub-cell's entries by bound. They come in cell order, and an
+// insertion sort moves an entry only past greater bounds, so equal bounds
+// keep it; a list holds a few dozen entries at most.
+void sort_by_bound(std::vector<Entry>& list) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const Entry e = list[i];
+        std::size_t j = i;
+        for (; j > 0 && e.bound < list[j - 1].bound; --j) list[j] = list[j - 1];
+        list[j] = e;
+    }
+}
+
 // The gap between a triangle's box and an interval along one axis.
 double axis_gap(const ShapeTriangle& t, int a, double lo, double hi) {
     double gap = 0.0;
@@ -47,7 +66,7 @@ void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNear
     out.cell.assign(index.cells.size(), ShapeNearLists::kNone);
     const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
     const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
-    std::vector<std::uint16_t> lists[kNearSubCells];
+    std::vector<Entry> lists[kNearSubCells];
     for (std::size_t c = 0; c < index.cells.size(); ++c) {
         const std::vector<std::int32_t>& triangles = index.cells[c];
         if (triangles.size() < kNearListMinCell || triangles.size() > 0xFFFFu) continue;
@@ -60,30 +79,38 @@ void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNear
                 lo[a][k] = at - kSubCellMargin;
                 hi[a][k] = at + kSubCellSize + kSubCellMargin;
             }
-        for (std::vector<std::uint16_t>& list : lists) list.clear();
+        for (std::vector<Entry>& list : lists) list.clear();
         for (std::size_t at = 0; at < triangles.size(); ++at) {
             const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
             // A triangle without area never counts: it need not be listed.
             if (!(t.N > 0)) continue;
+            // An axis along which the box lies beyond reach of both
+            // sub-cells leaves it out of all: the later axes are not read.
             double gap2[3][kNearSplit];
-            bool near[3] = {false, false, false};
-            for (int a = 0; a < 3; ++a)
+            bool near = true;
+            for (int a = 0; a < 3 && near; ++a) {
+                near = false;
                 for (int k = 0; k < kNearSplit; ++k) {
                     const double gap = axis_gap(t, a, lo[a][k], hi[a][k]);
                     gap2[a][k] = gap * gap;
-                    near[a] = near[a] || gap2[a][k] <= listed;
+                    near = near || gap2[a][k] <= listed;
                 }
-            if (!(near[0] && near[1] && near[2])) continue;
-            for (int s = 0; s < kNearSubCells; ++s)
-                if ((gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
-                        gap2[2][s / (kNearSplit * kNearSplit)] <=
-                    listed)
-                    lists[s].push_back(std::uint16_t(at));
+            }
+            if (!near) continue;
+            for (int s = 0; s < kNearSubCells; ++s) {
+                const double bound = (gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
+                                     gap2[2][s / (kNearSplit * kNearSplit)];
+                if (bound <= listed) lists[s].push_back(Entry{bound, std::uint16_t(at)});
+            }
         }
         out.cell[c] = std::uint32_t(out.start.size());
-        for (const std::vector<std::uint16_t>& list : lists) {
+        for (std::vector<Entry>& list : lists) {
+            sort_by_bound(list);
             out.start.push_back(std::uint32_t(out.positions.size()));
-            out.positions.insert(out.positions.end(), list.begin(), list.end());
+            for (const Entry& e : list) {
+                out.positions.push_back(e.at);
+                out.bounds.push_back(e.bound);
+            }
         }
     }
     out.start.push_back(std::uint32_t(out.positions.size()));

@@ -9,6 +9,12 @@
 // list first; once the nearest contact is closer than kNearReach (the
 // reach of the box cull below kNearReach2), every triangle left out lies
 // beyond the cull's reach and the rest of the cell need not be read.
+//
+// Each entry keeps the squared distance of its box from the sub-cell (grown
+// by a unit), summed as the box cull sums a point's, and a list is ordered
+// by it: no point placed in the sub-cell lies nearer to the box, so once the
+// cull's reach falls below an entry's bound it would drop that entry and
+// every later one, and the scan stops reading the list there.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +44,10 @@ struct ShapeNearLists {
     // Per sub-cell (x + 2 (y + 2 z) within its cell) its first entry in
     // `positions`, one more for the end.
     std::vector<std::uint32_t> start;
-    // The positions in the cell, ascending within a sub-cell.
+    // The positions in the cell, by ascending bound within a sub-cell (in
+    // cell order among equal bounds), and per entry its bound.
     std::vector<std::uint16_t> positions;
+    std::vector<double> bounds;
 
     bool empty() const { return cell.empty(); }
 };
