@@ -4,6 +4,7 @@
 // remember, they must give the bits the plain scan from the corners gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -238,32 +239,51 @@ TEST(ShapeScan, RecordedLapPointsInAnyOrderGiveThePlainScansHits) {
 }
 
 // Two threads asking the lap's points at once, in opposite orders: each keeps
-// its own memory and gets the plain hits.
+// its own memory and gets the plain hits. Then the same on fresh copies of
+// the lap's shapes, whose near lists the two threads make as they ask.
 TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
     const std::vector<RecordedPoint> points = recorded_lap_points();
     ASSERT_FALSE(points.empty());
-    int mismatches[2] = {0, 0};
-    const auto ask = [&](int which) {
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            const RecordedPoint& q = points[which == 0 ? k : points.size() - 1 - k];
-            ShapePointHit hit, plain;
-            int surface = 0, plainSurface = 0;
-            const int r = shape_contact_3d(q.g, q.p, hit, surface);
-            if (r != test::plain_shape_contact_3d(q.g, q.p, plain, plainSurface) || surface != plainSurface ||
-                (r == 2 && !(same_bits(hit.point, plain.point) && same_bits(hit.normal, plain.normal))))
-                ++mismatches[which];
-            ShapeWallHit wall, plainWall;
-            const bool w = shape_wall_contact(q.g, q.p, wall);
-            if (w != test::plain_shape_wall_contact(q.g, q.p, plainWall) ||
-                (w && !(same_bits(wall.point, plainWall.point) && same_bits(wall.normal, plainWall.normal))))
-                ++mismatches[which];
+    std::vector<const ShapeGeometry*> shapes;
+    std::vector<std::unique_ptr<ShapeGeometry>> fresh;
+    for (const RecordedPoint& q : points)
+        if (std::find(shapes.begin(), shapes.end(), q.g) == shapes.end()) {
+            shapes.push_back(q.g);
+            fresh.push_back(std::make_unique<ShapeGeometry>(*q.g));
+            fresh.back()->near3d = ShapeNearLists{};
+            build_near_lists(*fresh.back(), fresh.back()->index3d, fresh.back()->near3d);
         }
-    };
-    std::thread first(ask, 0), second(ask, 1);
-    first.join();
-    second.join();
-    EXPECT_EQ(mismatches[0], 0);
-    EXPECT_EQ(mismatches[1], 0);
+    for (const bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "fresh copies" : "the shapes");
+        const auto shape_of = [&](const ShapeGeometry* g) {
+            if (!copies) return g;
+            const std::size_t k = std::size_t(std::find(shapes.begin(), shapes.end(), g) - shapes.begin());
+            return static_cast<const ShapeGeometry*>(fresh[k].get());
+        };
+        int mismatches[2] = {0, 0};
+        const auto ask = [&](int which) {
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const RecordedPoint& q = points[which == 0 ? k : points.size() - 1 - k];
+                const ShapeGeometry* g = shape_of(q.g);
+                ShapePointHit hit, plain;
+                int surface = 0, plainSurface = 0;
+                const int r = shape_contact_3d(g, q.p, hit, surface);
+                if (r != test::plain_shape_contact_3d(g, q.p, plain, plainSurface) || surface != plainSurface ||
+                    (r == 2 && !(same_bits(hit.point, plain.point) && same_bits(hit.normal, plain.normal))))
+                    ++mismatches[which];
+                ShapeWallHit wall, plainWall;
+                const bool w = shape_wall_contact(g, q.p, wall);
+                if (w != test::plain_shape_wall_contact(g, q.p, plainWall) ||
+                    (w && !(same_bits(wall.point, plainWall.point) && same_bits(wall.normal, plainWall.normal))))
+                    ++mismatches[which];
+            }
+        };
+        std::thread first(ask, 0), second(ask, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(mismatches[0], 0);
+        EXPECT_EQ(mismatches[1], 0);
+    }
 }
 
 // Triangles at exactly the same distance: the first in cell order wins,
@@ -386,35 +406,55 @@ TEST(ShapeScan, PointsThroughoutCrowdedCellsGiveThePlainScansHits) {
 }
 
 // The near lists of every crowded cell of every shape hold exactly the plain
-// lists: the same positions in the same order, with the same bounds.
-TEST(ShapeScan, NearListsOfEveryCellAreThePlainLists) {
-    const BuiltinShape* table = builtin_shape_table();
-    int listed = 0;
-    for (int i = 0; i < kBuiltinShapeCount; ++i) {
-        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
-        const ShapeNearLists& lists = g->near3d;
-        ASSERT_EQ(lists.cell.size(), g->index3d.cells.size()) << table[i].name;
-        ASSERT_EQ(lists.bounds.size(), lists.positions.size()) << table[i].name;
-        for (std::size_t c = 0; c < g->index3d.cells.size(); ++c) {
-            const std::vector<std::vector<test::PlainNearEntry>> plain = test::plain_near_lists(*g, g->index3d, c);
-            if (plain.empty()) {
-                ASSERT_EQ(lists.cell[c], ShapeNearLists::kNone) << table[i].name << " cell " << c;
-                continue;
+// lists: the same positions in the same order, with the same bounds; a copy
+// of a geometry makes the same lists for itself, and two threads making a
+// fresh geometry's lists at once both get them.
+void expect_plain_near_lists(const ShapeGeometry& g, const char* name, int& listed) {
+    for (std::size_t c = 0; c < g.index3d.cells.size(); ++c) {
+        const std::vector<std::vector<test::PlainNearEntry>> plain = test::plain_near_lists(g, g.index3d, c);
+        const ShapeCellLists* lists = g.near3d.cell(g, g.index3d, c);
+        if (plain.empty()) {
+            ASSERT_EQ(lists, nullptr) << name << " cell " << c;
+            continue;
+        }
+        ASSERT_NE(lists, nullptr) << name << " cell " << c;
+        ASSERT_EQ(lists->bounds.size(), lists->positions.size()) << name;
+        ASSERT_EQ(lists->start[kNearSubCells], lists->positions.size()) << name;
+        for (std::size_t s = 0; s < plain.size(); ++s) {
+            const std::uint32_t begin = lists->start[s], end = lists->start[s + 1];
+            ASSERT_EQ(end - begin, plain[s].size()) << name << " cell " << c << " sub-cell " << s;
+            for (std::size_t k = 0; k < plain[s].size(); ++k) {
+                ASSERT_EQ(lists->positions[begin + k], plain[s][k].at) << name << " cell " << c;
+                ASSERT_TRUE(same_bits(lists->bounds[begin + k], plain[s][k].bound)) << name << " cell " << c;
             }
-            ASSERT_NE(lists.cell[c], ShapeNearLists::kNone) << table[i].name << " cell " << c;
-            for (std::size_t s = 0; s < plain.size(); ++s) {
-                const std::uint32_t begin = lists.start[lists.cell[c] + s], end = lists.start[lists.cell[c] + s + 1];
-                ASSERT_EQ(end - begin, plain[s].size()) << table[i].name << " cell " << c << " sub-cell " << s;
-                for (std::size_t k = 0; k < plain[s].size(); ++k) {
-                    ASSERT_EQ(lists.positions[begin + k], plain[s][k].at) << table[i].name << " cell " << c;
-                    ASSERT_TRUE(same_bits(lists.bounds[begin + k], plain[s][k].bound))
-                        << table[i].name << " cell " << c;
-                }
-                listed += int(plain[s].size());
-            }
+            listed += int(plain[s].size());
         }
     }
+}
+
+TEST(ShapeScan, NearListsOfEveryCellAreThePlainLists) {
+    const BuiltinShape* table = builtin_shape_table();
+    int listed = 0, made = 0, copiedBefore = 0, copiedAfter = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        expect_plain_near_lists(*g, table[i].name, listed);
+        if (::testing::Test::HasFatalFailure()) return;
+        // A geometry whose lists are still to be made, a copy of it before
+        // any is made and one after all are: each holds the same lists.
+        ShapeGeometry fresh = *g;
+        fresh.near3d = ShapeNearLists{};
+        build_near_lists(fresh, fresh.index3d, fresh.near3d);
+        const ShapeGeometry before = fresh;
+        expect_plain_near_lists(fresh, table[i].name, made);
+        const ShapeGeometry after = fresh;
+        expect_plain_near_lists(before, table[i].name, copiedBefore);
+        expect_plain_near_lists(after, table[i].name, copiedAfter);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
     EXPECT_GT(listed, 1000);
+    EXPECT_EQ(made, listed);
+    EXPECT_EQ(copiedBefore, listed);
+    EXPECT_EQ(copiedAfter, listed);
 }
 
 // A point in a sub-cell, on its faces and corners included, lies no nearer
@@ -427,10 +467,10 @@ TEST(ShapeScan, NoPointOfASubCellLiesNearerToAListedBoxThanItsBound) {
     for (int i = 0; i < kBuiltinShapeCount; ++i) {
         const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
         const ShapeIndex& index = g->index3d;
-        const ShapeNearLists& lists = g->near3d;
         Seeded r{12000 + std::uint64_t(i)};
         for (std::size_t c = 0; c < index.cells.size(); ++c) {
-            if (lists.cell.size() <= c || lists.cell[c] == ShapeNearLists::kNone || r.below(3) != 0) continue;
+            const ShapeCellLists* lists = g->near3d.cell(*g, index, c);
+            if (!lists || r.below(3) != 0) continue;
             const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
             const double from[3] = {index.origin.x + 64 * double(c % nx), index.origin.y + 64 * double((c / nx) % ny),
                                     index.origin.z + 64 * double(c / (nx * ny))};
@@ -451,12 +491,10 @@ TEST(ShapeScan, NoPointOfASubCellLiesNearerToAListedBoxThanItsBound) {
                     points.push_back(Vec3{q[0], q[1], q[2]});
                     points.push_back(Vec3{r.between(lo[0], hi[0]), r.between(lo[1], hi[1]), r.between(lo[2], hi[2])});
                 }
-                const std::uint32_t begin = lists.start[lists.cell[c] + std::uint32_t(s)];
-                const std::uint32_t end = lists.start[lists.cell[c] + std::uint32_t(s) + 1];
-                for (std::uint32_t e = begin; e < end; ++e) {
-                    const std::int32_t t = index.cells[c][lists.positions[e]];
+                for (std::uint32_t e = lists->start[s]; e < lists->start[s + 1]; ++e) {
+                    const std::int32_t t = index.cells[c][lists->positions[e]];
                     for (const Vec3& p : points) {
-                        ASSERT_LE(lists.bounds[e], test::plain_box_distance2(*g, t, p))
+                        ASSERT_LE(lists->bounds[e], test::plain_box_distance2(*g, t, p))
                             << table[i].name << " cell " << c << " " << text(p);
                         ++checked;
                     }

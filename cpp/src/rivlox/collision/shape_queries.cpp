@@ -153,21 +153,22 @@ const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p)
     return locate_3d(index, p).triangles;
 }
 
-// The near list of p's sub-cell: its positions in the cell, or null when the
-// cell is read whole. A cell of fewer than kNearListMinCell triangles never
-// keeps lists, so its entry is not looked up.
+// The near list of p's sub-cell: its positions in the cell and their
+// bounds, or not listed when the cell is read whole. A cell of fewer than
+// kNearListMinCell triangles never keeps lists, so its entry is not looked
+// up; a crowded cell's lists are made on its first lookup.
 struct NearList {
     const std::uint16_t* positions = nullptr;
     const double* bounds = nullptr;
     std::uint32_t count = 0;
+    bool listed = false;
 };
-NearList near_list(const ShapeNearLists& lists, const CellAt& found, std::size_t size) {
-    if (size < kNearListMinCell || found.sub < 0 || found.at >= lists.cell.size()) return NearList{};
-    const std::uint32_t first = lists.cell[found.at];
-    if (first == ShapeNearLists::kNone) return NearList{};
-    const std::uint32_t begin = lists.start[first + std::uint32_t(found.sub)];
-    const std::uint32_t end = lists.start[first + std::uint32_t(found.sub) + 1];
-    return NearList{lists.positions.data() + begin, lists.bounds.data() + begin, end - begin};
+[[gnu::always_inline]] inline NearList near_list(const ShapeGeometry& g, const CellAt& found, std::size_t size) {
+    if (size < kNearListMinCell || found.sub < 0) return NearList{};
+    const ShapeCellLists* lists = g.near3d.cell(g, g.index3d, found.at);
+    if (!lists) return NearList{};
+    const std::uint32_t begin = lists->start[found.sub], end = lists->start[found.sub + 1];
+    return NearList{lists->positions.data() + begin, lists->bounds.data() + begin, end - begin, true};
 }
 
 std::uint8_t open_edges(const ShapeIndex& index, std::int32_t t) {
@@ -309,8 +310,8 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
     NearestContact nearest;
     const std::int32_t* triangles = found.triangles->data();
     const std::uint32_t size = std::uint32_t(found.triangles->size());
-    const NearList near = near_list(g.near3d, found, size);
-    if (!near.positions) {
+    const NearList near = near_list(g, found, size);
+    if (!near.listed) {
         // A cell read whole: after the winner the others in cell order.
         const std::uint32_t first = hint < size ? hint : 0;
         nearest.consider_first(g, records, triangles, first, p);

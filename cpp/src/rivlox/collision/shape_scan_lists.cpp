@@ -53,67 +53,131 @@ bool placed_within_a_unit(const ShapeIndex& index) {
     return true;
 }
 
+// The lists of cell c: per sub-cell the triangles with area whose box lies
+// within reach of it, with their bounds.
+ShapeCellLists make_cell_lists(const ShapeGeometry& g, const ShapeIndex& index, std::size_t c) {
+    // A triangle is listed for a sub-cell when the rounded squared distance
+    // between its box and the sub-cell is at most (kNearReach + 1)^2, so one
+    // left out lies beyond kNearReach by far more than the rounding.
+    const double listed = (kNearReach + 1) * (kNearReach + 1);
+    const std::vector<std::int32_t>& triangles = index.cells[c];
+    const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
+    const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
+    const std::size_t cell[3] = {c % nx, (c / nx) % ny, c / (nx * ny)};
+    // The sub-cells' bounds along each axis, grown by the margin.
+    double lo[3][kNearSplit], hi[3][kNearSplit];
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < kNearSplit; ++k) {
+            const double at = origin[a] + double(cell[a]) * kCellSize + double(k) * kSubCellSize;
+            lo[a][k] = at - kSubCellMargin;
+            hi[a][k] = at + kSubCellSize + kSubCellMargin;
+        }
+    std::vector<Entry> lists[kNearSubCells];
+    for (std::size_t at = 0; at < triangles.size(); ++at) {
+        const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
+        // A triangle without area never counts: it need not be listed.
+        if (!(t.N > 0)) continue;
+        // An axis along which the box lies beyond reach of both sub-cells
+        // leaves it out of all: the later axes are not read.
+        double gap2[3][kNearSplit];
+        bool near = true;
+        for (int a = 0; a < 3 && near; ++a) {
+            near = false;
+            for (int k = 0; k < kNearSplit; ++k) {
+                const double gap = axis_gap(t, a, lo[a][k], hi[a][k]);
+                gap2[a][k] = gap * gap;
+                near = near || gap2[a][k] <= listed;
+            }
+        }
+        if (!near) continue;
+        for (int s = 0; s < kNearSubCells; ++s) {
+            const double bound = (gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
+                                 gap2[2][s / (kNearSplit * kNearSplit)];
+            if (bound <= listed) lists[s].push_back(Entry{bound, std::uint16_t(at)});
+        }
+    }
+    ShapeCellLists out;
+    for (int s = 0; s < kNearSubCells; ++s) {
+        sort_by_bound(lists[s]);
+        out.start[s] = std::uint32_t(out.positions.size());
+        for (const Entry& e : lists[s]) {
+            out.positions.push_back(e.at);
+            out.bounds.push_back(e.bound);
+        }
+    }
+    out.start[kNearSubCells] = std::uint32_t(out.positions.size());
+    return out;
+}
+
 }  // namespace
+
+ShapeNearLists::~ShapeNearLists() { clear(); }
+
+ShapeNearLists::ShapeNearLists(const ShapeNearLists& other) { copy_from(other); }
+
+ShapeNearLists& ShapeNearLists::operator=(const ShapeNearLists& other) {
+    if (this != &other) {
+        clear();
+        copy_from(other);
+    }
+    return *this;
+}
+
+ShapeNearLists::ShapeNearLists(ShapeNearLists&& other) noexcept
+    : cells_(std::move(other.cells_)), count_(other.count_) {
+    other.count_ = 0;
+}
+
+ShapeNearLists& ShapeNearLists::operator=(ShapeNearLists&& other) noexcept {
+    if (this != &other) {
+        clear();
+        cells_ = std::move(other.cells_);
+        count_ = other.count_;
+        other.count_ = 0;
+    }
+    return *this;
+}
+
+void ShapeNearLists::clear() {
+    for (std::size_t c = 0; c < count_; ++c) delete cells_[c].load(std::memory_order_acquire);
+    cells_.reset();
+    count_ = 0;
+}
+
+void ShapeNearLists::copy_from(const ShapeNearLists& other) {
+    reset(other.count_);
+    for (std::size_t c = 0; c < count_; ++c)
+        if (const ShapeCellLists* made = other.cells_[c].load(std::memory_order_acquire))
+            cells_[c].store(new ShapeCellLists(*made), std::memory_order_release);
+}
+
+void ShapeNearLists::reset(std::size_t cells) {
+    clear();
+    if (cells == 0) return;
+    cells_ = std::make_unique<std::atomic<const ShapeCellLists*>[]>(cells);
+    for (std::size_t c = 0; c < cells; ++c) cells_[c].store(nullptr, std::memory_order_relaxed);
+    count_ = cells;
+}
+
+const ShapeCellLists* ShapeNearLists::make(const ShapeGeometry& g, const ShapeIndex& index, std::size_t c) const {
+    if (c >= count_ || c >= index.cells.size()) return nullptr;
+    const std::size_t size = index.cells[c].size();
+    if (size < kNearListMinCell || size > 0xFFFFu) return nullptr;
+    std::atomic<const ShapeCellLists*>& slot = cells_[c];
+    if (const ShapeCellLists* made = slot.load(std::memory_order_acquire)) return made;
+    if (g.triangles.size() != std::size_t(g.triangleCount)) return nullptr;
+    auto made = std::make_unique<const ShapeCellLists>(make_cell_lists(g, index, c));
+    const ShapeCellLists* published = nullptr;
+    if (slot.compare_exchange_strong(published, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return made.release();
+    return published;
+}
 
 void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out) {
     out = ShapeNearLists{};
     if (index.cells.empty() || g.triangles.size() != std::size_t(g.triangleCount) || !placed_within_a_unit(index))
         return;
-    // A triangle is listed for a sub-cell when the rounded squared distance
-    // between its box and the sub-cell is at most (kNearReach + 1)^2, so one
-    // left out lies beyond kNearReach by far more than the rounding.
-    const double listed = (kNearReach + 1) * (kNearReach + 1);
-    out.cell.assign(index.cells.size(), ShapeNearLists::kNone);
-    const std::size_t nx = std::size_t(index.nx), ny = std::size_t(index.ny);
-    const double origin[3] = {index.origin.x, index.origin.y, index.origin.z};
-    std::vector<Entry> lists[kNearSubCells];
-    for (std::size_t c = 0; c < index.cells.size(); ++c) {
-        const std::vector<std::int32_t>& triangles = index.cells[c];
-        if (triangles.size() < kNearListMinCell || triangles.size() > 0xFFFFu) continue;
-        const std::size_t cell[3] = {c % nx, (c / nx) % ny, c / (nx * ny)};
-        // The sub-cells' bounds along each axis, grown by the margin.
-        double lo[3][kNearSplit], hi[3][kNearSplit];
-        for (int a = 0; a < 3; ++a)
-            for (int k = 0; k < kNearSplit; ++k) {
-                const double at = origin[a] + double(cell[a]) * kCellSize + double(k) * kSubCellSize;
-                lo[a][k] = at - kSubCellMargin;
-                hi[a][k] = at + kSubCellSize + kSubCellMargin;
-            }
-        for (std::vector<Entry>& list : lists) list.clear();
-        for (std::size_t at = 0; at < triangles.size(); ++at) {
-            const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
-            // A triangle without area never counts: it need not be listed.
-            if (!(t.N > 0)) continue;
-            // An axis along which the box lies beyond reach of both
-            // sub-cells leaves it out of all: the later axes are not read.
-            double gap2[3][kNearSplit];
-            bool near = true;
-            for (int a = 0; a < 3 && near; ++a) {
-                near = false;
-                for (int k = 0; k < kNearSplit; ++k) {
-                    const double gap = axis_gap(t, a, lo[a][k], hi[a][k]);
-                    gap2[a][k] = gap * gap;
-                    near = near || gap2[a][k] <= listed;
-                }
-            }
-            if (!near) continue;
-            for (int s = 0; s < kNearSubCells; ++s) {
-                const double bound = (gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
-                                     gap2[2][s / (kNearSplit * kNearSplit)];
-                if (bound <= listed) lists[s].push_back(Entry{bound, std::uint16_t(at)});
-            }
-        }
-        out.cell[c] = std::uint32_t(out.start.size());
-        for (std::vector<Entry>& list : lists) {
-            sort_by_bound(list);
-            out.start.push_back(std::uint32_t(out.positions.size()));
-            for (const Entry& e : list) {
-                out.positions.push_back(e.at);
-                out.bounds.push_back(e.bound);
-            }
-        }
-    }
-    out.start.push_back(std::uint32_t(out.positions.size()));
+    out.reset(index.cells.size());
 }
 
 }  // namespace rivlox

@@ -16,8 +16,10 @@
 // cull's reach falls below an entry's bound it would drop that entry and
 // every later one, and the scan stops reading the list there.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rivlox {
@@ -36,25 +38,59 @@ inline constexpr double kNearReach2 = kNearReach * kNearReach * (1 - 1e-9);
 // Cells of fewer triangles than this are read whole.
 inline constexpr std::size_t kNearListMinCell = 9;
 
-struct ShapeNearLists {
-    // Per cell of the index: the first of its kNearSubCells in `start`, or
-    // kNone for a cell read whole.
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> cell;
-    // Per sub-cell (x + 2 (y + 2 z) within its cell) its first entry in
-    // `positions`, one more for the end.
-    std::vector<std::uint32_t> start;
+// The lists of one crowded cell.
+struct ShapeCellLists {
+    // Per sub-cell (x + 2 (y + 2 z) within the cell) its first entry, one
+    // more for the end.
+    std::uint32_t start[kNearSubCells + 1] = {};
     // The positions in the cell, by ascending bound within a sub-cell (in
     // cell order among equal bounds), and per entry its bound.
     std::vector<std::uint16_t> positions;
     std::vector<double> bounds;
-
-    bool empty() const { return cell.empty(); }
 };
 
-// The near lists of an index over the geometry's triangle records; empty
-// when the index lies too far out for its sub-cells to be placed within a
-// unit (beyond 2^40 units).
+// The near lists of an index's crowded cells, each made on its first use: a
+// lap meets a few of a shape's cells, and a cell's lists depend on nothing
+// but the geometry, so which queries came first changes no list. Threads
+// asking for a cell at once may each make it; the first to publish it wins
+// and the others take that one. A copy holds copies of the cells made so
+// far and makes the others for itself.
+class ShapeNearLists {
+public:
+    ShapeNearLists() = default;
+    ~ShapeNearLists();
+    ShapeNearLists(const ShapeNearLists& other);
+    ShapeNearLists& operator=(const ShapeNearLists& other);
+    ShapeNearLists(ShapeNearLists&& other) noexcept;
+    ShapeNearLists& operator=(ShapeNearLists&& other) noexcept;
+
+    // Lists for the cells of an index of `cells` cells.
+    void reset(std::size_t cells);
+    // Whether any cell may have lists.
+    bool empty() const { return count_ == 0; }
+    // The lists of cell c of `index` over g's triangle records, made on the
+    // first call; null for a cell read whole (fewer than kNearListMinCell
+    // or more than 65535 triangles) and when g has no records.
+    const ShapeCellLists* cell(const ShapeGeometry& g, const ShapeIndex& index, std::size_t c) const {
+        if (c < count_)
+            if (const ShapeCellLists* made = cells_[c].load(std::memory_order_acquire)) return made;
+        return make(g, index, c);
+    }
+
+private:
+    std::unique_ptr<std::atomic<const ShapeCellLists*>[]> cells_;
+    std::size_t count_ = 0;
+
+    // The lists of a cell not made yet, made and published (or the lists
+    // another thread published first).
+    const ShapeCellLists* make(const ShapeGeometry& g, const ShapeIndex& index, std::size_t c) const;
+    void clear();
+    void copy_from(const ShapeNearLists& other);
+};
+
+// Readies the near lists of an index over the geometry's triangle records;
+// empty when the index lies too far out for its sub-cells to be placed
+// within a unit (beyond 2^40 units) or the geometry has no records.
 void build_near_lists(const ShapeGeometry& g, const ShapeIndex& index, ShapeNearLists& out);
 
 }  // namespace rivlox
