@@ -72,7 +72,11 @@ ShapeCellLists make_cell_lists(const ShapeGeometry& g, const ShapeIndex& index, 
             lo[a][k] = at - kSubCellMargin;
             hi[a][k] = at + kSubCellSize + kSubCellMargin;
         }
-    std::vector<Entry> lists[kNearSubCells];
+    // The thread's lists of the last cell it made, emptied: their room is
+    // kept from cell to cell.
+    thread_local std::vector<Entry> lists[kNearSubCells];
+    std::size_t entries = 0;
+    for (std::vector<Entry>& list : lists) list.clear();
     for (std::size_t at = 0; at < triangles.size(); ++at) {
         const ShapeTriangle& t = g.triangles[std::size_t(triangles[at])];
         // A triangle without area never counts: it need not be listed.
@@ -93,10 +97,15 @@ ShapeCellLists make_cell_lists(const ShapeGeometry& g, const ShapeIndex& index, 
         for (int s = 0; s < kNearSubCells; ++s) {
             const double bound = (gap2[0][s % kNearSplit] + gap2[1][(s / kNearSplit) % kNearSplit]) +
                                  gap2[2][s / (kNearSplit * kNearSplit)];
-            if (bound <= listed) lists[s].push_back(Entry{bound, std::uint16_t(at)});
+            if (bound <= listed) {
+                lists[s].push_back(Entry{bound, std::uint16_t(at)});
+                ++entries;
+            }
         }
     }
     ShapeCellLists out;
+    out.positions.reserve(entries);
+    out.bounds.reserve(entries);
     for (int s = 0; s < kNearSubCells; ++s) {
         sort_by_bound(lists[s]);
         out.start[s] = std::uint32_t(out.positions.size());
