@@ -526,9 +526,29 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     register_custom_mesh("lean", parse_json(R"({"q":3,"w":1,
         "v":[0,0,-50, 0,0,50, 2,20,50, 2,20,-50, 12,0,50, 8,0,-50, 6,20,-50, 10,20,50],
         "t":[0,1,2, 0,2,3, 4,5,6, 4,6,7]})"));
+    // A comb of 40 upright walls 1.5 units apart, turned every other one and
+    // a little askew: 80 wall triangles in each cell, and a facing wall
+    // within reach of each, nearer ones after farther ones.
+    std::string comb = R"({"q":3,"w":1,"v":[)", combTriangles;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 1.5 * k, skew = 0.05 * (k % 3);
+        char quad[256];
+        std::snprintf(quad, sizeof quad, "%s%g,0,0, %g,0,30, %g,20,30, %g,20,0", k ? ", " : "", x, x + skew, x + skew,
+                      x);
+        comb += quad;
+        const int v = 4 * k;
+        std::snprintf(quad, sizeof quad, "%s%d,%d,%d, %d,%d,%d", k ? ", " : "", v, k % 2 ? v + 2 : v + 1,
+                      k % 2 ? v + 1 : v + 2, v, k % 2 ? v + 3 : v + 2, k % 2 ? v + 2 : v + 3);
+        combTriangles += quad;
+    }
+    register_custom_mesh("comb", parse_json(comb + R"(], "t":[)" + combTriangles + "]}"));
     const ShapeGeometry* mixed = find_shape_mesh("mixd");
     const ShapeGeometry* diagonal = find_shape_mesh("diag");
     const ShapeGeometry* leaning = find_shape_mesh("lean");
+    const ShapeGeometry* combed = find_shape_mesh("comb");
+    ASSERT_NE(combed, nullptr);
+    ASSERT_FALSE(combed->wallIndex.cells.empty());
+    EXPECT_EQ(combed->wallIndex.cells[0].size(), 80u);
     ASSERT_NE(leaning, nullptr);
     ShapeWallHit facing;
     ASSERT_TRUE(shape_wall_contact(leaning, Vec3{4, 8, 3}, facing));
@@ -547,7 +567,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     bareRoad.triangles.clear();
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Vec3 odd[] = {{nan, 0, 0}, {0, nan, 0}, {inf, 0, 0}, {-inf, 10, 10}, {1e300, 0, 0}, {-5000, 0, 0}};
-    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, &bare, &bareRoad};
+    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, combed, &bare, &bareRoad};
     for (const ShapeGeometry* g : geometries) {
         for (const Vec3& p : seeded_points(*g, 7, 800)) {
             expect_plain_hits(g, "scene", p);
