@@ -95,7 +95,8 @@ struct ShapeGeometry {
     std::vector<std::vector<std::int32_t>> gridCells;
     bool gridBuilt = false;
     ShapeIndex index3d;
-    // The near lists of index3d's crowded cells (empty until it is finished).
+    // The near lists of index3d's crowded cells (empty until it is finished,
+    // then each cell's made on its first lookup).
     ShapeNearLists near3d;
     bool index3dBuilt = false;
     std::vector<std::uint8_t> wallMask;
