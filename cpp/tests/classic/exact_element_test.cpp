@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -341,6 +342,69 @@ TEST(ExactElementSurface, RepeatedContactsWriteTheSameScratchPlaneOnEveryThread)
     int here = 0, there = 0;
     std::thread other(walk, 5, 600, std::ref(there));
     walk(1, 600, here);
+    other.join();
+    EXPECT_EQ(here, 0);
+    EXPECT_EQ(there, 0);
+}
+
+// The contacts at whole points are kept by the point, the element code and
+// the second mesh: the same local points on two tiles of different elements
+// (a ramp, a flat square), met again in another order after many others and
+// at once by another World on another thread, write what each wrote as the
+// first query after the thread's memos were emptied.
+TEST(ExactElementSurface, WholePointsOfTwoElementsMetAgainWriteWhatAFreshQueryWrites) {
+    const char* flat = R"({"v":[-600,40,-600, -600,40,600, 600,40,600, 600,40,-600],"t":[0,1,2, 0,2,3],"q":3,"o":1})";
+    const auto two_elements = [flat] {
+        auto w = exact_world(212, 2);
+        ramp_tile(*w);
+        name_shape(w->memory, 8, "flat", 51);
+        test::set_attributes(w->memory, 51, 0, 2, 0, 1);
+        test::set_element(w->memory, 6, 5, 51);
+        use_mesh_registry(w->meshRegistry);
+        register_custom_mesh("flat", parse_json(flat));
+        return w;
+    };
+    struct At {
+        int tile;
+        Vec3 local;
+    };
+    std::vector<At> queries;
+    for (int k = 0; k < 16; ++k) {
+        const double z = -330.0 + 41 * k;
+        for (const int tile : {5, 6})
+            queries.push_back({tile, Vec3{-110.0 + 13 * k, std::floor(102 + z * 0.15625), z}});
+    }
+    using Written = std::array<std::uint8_t, 40>;
+    const auto query = [](World& w, const At& at) {
+        put(w.memory, ds::kTileCentreX, tile_centre(at.tile));
+        const Vec3 p{tile_centre(at.tile) + at.local.x, at.local.y, tile_centre(5) + at.local.z};
+        EXPECT_TRUE(exact_element_surface(w, 4, p));
+        Written bytes{};
+        lin_read(w.memory, 1502, bytes.data(), 34);
+        const std::int16_t more[3] = {ds_get(w.memory, ds::kSurfaceCode), ds_get(w.memory, ds::kGroundHeight),
+                                      std::int16_t(ds_get(w.memory, ds::kGroundKind))};
+        std::memcpy(bytes.data() + 34, more, sizeof more);
+        return bytes;
+    };
+    std::vector<Written> fresh;
+    {
+        auto w = two_elements();
+        for (const At& at : queries) {
+            clear_element_mesh_cache();
+            fresh.push_back(query(*w, at));
+        }
+    }
+    for (std::size_t k = 0; k + 1 < fresh.size(); k += 2) EXPECT_NE(fresh[k], fresh[k + 1]) << "the tiles differ";
+    const auto walk = [&](std::size_t stride, int& differences) {
+        auto w = two_elements();
+        for (std::size_t r = 0; r < 800; ++r) {
+            const std::size_t k = (r * stride + r / 29) % queries.size();
+            differences += query(*w, queries[k]) == fresh[k] ? 0 : 1;
+        }
+    };
+    int here = 0, there = 0;
+    std::thread other(walk, 7, std::ref(there));
+    walk(1, here);
     other.join();
     EXPECT_EQ(here, 0);
     EXPECT_EQ(there, 0);

@@ -10,6 +10,7 @@
 #include "classic/classic_surface.hpp"
 #include "classic/element_mesh.hpp"
 #include "classic/exact_element.hpp"
+#include "classic/exact_surface_memo.hpp"
 #include "collision/shape_queries.hpp"
 #include "math/vec_math.hpp"
 #include "records/world.hpp"
@@ -83,88 +84,23 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
     return yFirst ? std::sqrt((dy * dy + dx * dx) + dz * dz) : std::sqrt((dx * dx + dy * dy) + dz * dz);
 }
 
-// The last results of a pure function of some doubles' bits, kept for the
-// thread: the wheels and body corners of a sub-step often meet the same
-// triangle (and often at the same point) as a query before them, so the
-// thread keeps what they gave; being a function of the bits alone, the memo
-// serves every World stepped on the thread alike. The two cars' wheels and
-// corners meet many distinct points (and faces) between repeats, more than
-// a short list can hold or search cheaply: each key has a set of two
-// places, chosen by a mix of its bits; a new key takes the set's older place.
-// A key is a row of 64-bit words: a coordinate's bits, or a pointer's value,
-// so that no word means a number it is not.
-template <int Keys, typename Value, int Sets>
-struct HashedBitsMemo {
-    using Key = std::uint64_t[Keys];
-    // A set's two keys lie together, apart from the values: a lookup reads
-    // only the keys of its set, a value only when its key matched.
-    struct Set {
-        Key keys[2] = {};
-        bool used[2] = {};
-        bool older = false;  // the place a new key of the set takes
-    };
-    Set sets[Sets];
-    Value values[Sets][2] = {};
-
-    // One multiply a word, each by its own odd constant and all of them side
-    // by side (not one after another, which would wait on each product):
-    // every bit of a word reaches the top bits of its product, and their sum
-    // chooses the set by its top bits (integral coordinates differ only in
-    // their top bits, so the low ones would not do).
-    static std::size_t set_of(const Key& key) {
-        constexpr std::uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                                          0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
-        static_assert(Keys <= int(sizeof kOdd / sizeof kOdd[0]));
-        std::uint64_t h = 0;
-        for (int i = 0; i < Keys; ++i) h += key[i] * kOdd[i];
-        return std::size_t(((h >> 32) * std::uint64_t(Sets)) >> 32);
-    }
-    // Word by word, the first word (a coordinate's bits) telling most keys apart.
-    static bool same_key(const Key& a, const Key& b) {
-        for (int i = 0; i < Keys; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    // The key's set goes to `set`, for the put that follows a miss.
-    const Value* find(const Key& key, std::size_t& set) {
-        const std::size_t s = set = set_of(key);
-        Set& here = sets[s];
-        for (int w = 0; w < 2; ++w) {
-            if (here.used[w] && same_key(here.keys[w], key)) {
-                here.older = w == 0;
-                return &values[s][w];
-            }
-        }
-        return nullptr;
-    }
-    void put(std::size_t s, const Key& key, const Value& value) {
-        Set& here = sets[s];
-        const int w = here.older ? 1 : 0;
-        std::memcpy(here.keys[w], key, sizeof key);
-        here.used[w] = true;
-        values[s][w] = value;
-        here.older = w == 0;
-    }
-    // Forgets every key, in place: a memo of many sets is not built anew.
-    void clear() {
-        for (Set& set : sets) set.used[0] = set.used[1] = set.older = false;
-    }
-};
-
 std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
-std::uint64_t key_word(const void* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); }
 
 // The result of `query` for the meshes e and S at Q, kept in `memo` while
-// the thread's element meshes (which the key names by address) stay: a new
-// generation of them empties it first.
+// the thread's element meshes stay: a new generation of them empties it
+// first. The key names the meshes by the element code, whose cache entry e
+// is for the generation, and by whether S is there at all (S is e's second
+// element's or none); a point that does not pack is not kept.
 template <typename Memo, typename Query>
-auto memo_over_meshes(Memo& memo, std::uint64_t& generation, const ElemMesh& e, const ElemMesh* S, const Vec3& Q,
-                      Query query) {
+auto memo_over_meshes(Memo& memo, std::uint64_t& generation, int code, const ElemMesh& e, const ElemMesh* S,
+                      const Vec3& Q, Query query) {
     if (generation != element_mesh_cache_generation()) {
         memo.clear();
         generation = element_mesh_cache_generation();
     }
-    const std::uint64_t key[5] = {key_word(Q.x), key_word(Q.y), key_word(Q.z), key_word(&e), key_word(S)};
+    std::uint64_t key;
+    if (!packed_mesh_point_key(Q, code, S != nullptr, key)) [[unlikely]]
+        return query(e, S, Q);
     std::size_t set;
     if (const auto* known = memo.find(key, set)) return *known;
     const auto value = query(e, S, Q);
@@ -205,10 +141,10 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
 // so the thread keeps the last results while its element meshes stay. The
 // points are whole classic units, and a wheel or corner often comes back to
 // one after some hundreds of other queries: the memo holds two thousand.
-MeshContact mesh_contact(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
-    thread_local HashedBitsMemo<5, MeshContact, 1024> contacts;
+MeshContact mesh_contact(int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local PackedPointMemo<MeshContact, 1024> contacts;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(contacts, generation, e, S, Q, mesh_contact_of);
+    return memo_over_meshes(contacts, generation, code, e, S, Q, mesh_contact_of);
 }
 
 // The nearer wall of the two meshes at Q (the element's own on a tie), with
@@ -232,16 +168,16 @@ MeshWallHit mesh_wall_hit_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q
 }
 
 // Kept like the contacts: the wall queries come with the same points.
-MeshWallHit mesh_wall_hit(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
-    thread_local HashedBitsMemo<5, MeshWallHit, 256> walls;
+MeshWallHit mesh_wall_hit(int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    thread_local PackedPointMemo<MeshWallHit, 256> walls;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(walls, generation, e, S, Q, mesh_wall_hit_of);
+    return memo_over_meshes(walls, generation, code, e, S, Q, mesh_wall_hit_of);
 }
 
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
-void mesh_wall(Image& mem, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
-    const MeshWallHit wall = mesh_wall_hit(e, S, Q);
+void mesh_wall(Image& mem, int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
+    const MeshWallHit wall = mesh_wall_hit(code, e, S, Q);
     if (!wall.found) return;
     const ShapeWallHit& hit = wall.hit;
     const int turns = wall.turns;
@@ -459,7 +395,7 @@ bool mesh_surface(ExactContext& ctx) {
     const int y0 = hill + 2;
     const Vec3 Q{ctx.p.x - x0, ctx.p.y - y0, ctx.p.z - z0};
 
-    const MeshContact c = mesh_contact(*e, S, Q);
+    const MeshContact c = mesh_contact(code, *e, S, Q);
     const bool walls = coll >= 3 && (e->mesh->w || (S && S->mesh->w));
     const bool ground = e->mesh->o && !walls;
     bool shift = false;
@@ -473,7 +409,7 @@ bool mesh_surface(ExactContext& ctx) {
     } else {
         ds_set(mem, ds::kEdgeIndex, 0xFFFF);
     }
-    if (walls) mesh_wall(mem, *e, S, Q, x0, z0);
+    if (walls) mesh_wall(mem, code, *e, S, Q, x0, z0);
     if (c.r == 2) {
         write_scratch_plane(ctx, c, *e, y0, shift, h0);
         return true;
