@@ -39,9 +39,26 @@ struct ExactContext {
 };
 
 // (x, z) turned n quarter turns, each (x, z) -> (z, -x); and back, each
-// (x, z) -> (-z, x). y stays.
-Vec3 rotate_quarter_turns(Vec3 v, int n);
-Vec3 rotate_quarter_turns_back(Vec3 v, int n);
+// (x, z) -> (-z, x). y stays. Inline: every mesh query turns its point and
+// turns the contact's point and normal back. Each turn moves and negates
+// components, so n turns in one move give the same bits as n single turns (a
+// negation taken twice restores the sign).
+inline Vec3 rotate_quarter_turns(Vec3 v, int n) {
+    switch (n & 3) {
+        case 1: return Vec3{v.z, v.y, -v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{-v.z, v.y, v.x};
+        default: return v;
+    }
+}
+inline Vec3 rotate_quarter_turns_back(Vec3 v, int n) {
+    switch (n & 3) {
+        case 1: return Vec3{-v.z, v.y, v.x};
+        case 2: return Vec3{-v.x, v.y, -v.z};
+        case 3: return Vec3{v.z, v.y, -v.x};
+        default: return v;
+    }
+}
 
 // v turned about the unit axis k by the angle of cosine c and sine s.
 Vec3 rodrigues(const Vec3& k, double c, double s, const Vec3& v);

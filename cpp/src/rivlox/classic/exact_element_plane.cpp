@@ -41,26 +41,6 @@ std::int32_t saved_word(const World& world, const SavedAt& at, int byte) {
 
 }  // namespace
 
-// Each turn moves and negates components, so n turns in one move give the
-// same bits as n single turns (a negation taken twice restores the sign).
-Vec3 rotate_quarter_turns(Vec3 v, int n) {
-    switch (n & 3) {
-        case 1: return Vec3{v.z, v.y, -v.x};
-        case 2: return Vec3{-v.x, v.y, -v.z};
-        case 3: return Vec3{-v.z, v.y, v.x};
-        default: return v;
-    }
-}
-
-Vec3 rotate_quarter_turns_back(Vec3 v, int n) {
-    switch (n & 3) {
-        case 1: return Vec3{-v.z, v.y, v.x};
-        case 2: return Vec3{-v.x, v.y, -v.z};
-        case 3: return Vec3{v.z, v.y, -v.x};
-        default: return v;
-    }
-}
-
 Vec3 rodrigues(const Vec3& k, double c, double s, const Vec3& v) {
     const double d = (k.x * v.x + k.y * v.y) + k.z * v.z;
     const Vec3 kv{k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x};

@@ -11,6 +11,7 @@
 #include "classic/element_mesh.hpp"
 #include "classic/exact_element.hpp"
 #include "classic/exact_surface_memo.hpp"
+#include "classic/exact_surface_normal.hpp"
 #include "collision/shape_queries.hpp"
 #include "math/vec_math.hpp"
 #include "records/world.hpp"
@@ -21,7 +22,6 @@ namespace rivlox {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kRadToAngle = 162.97466172610083;
 constexpr int kScratchId = 0x5FFF;
 constexpr std::uint64_t kScratchRecord = 1502;  // image byte of the scratch record, 0x005D:0x000E
 constexpr std::size_t kScratchRecordSize = 34;
@@ -86,21 +86,34 @@ double distance(const Vec3& a, const Vec3& b, bool yFirst) {
 
 std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-// The result of `query` for the meshes e and S at Q, kept in `memo` while
-// the thread's element meshes stay: a new generation of them empties it
-// first. The key names the meshes by the element code, whose cache entry e
-// is for the generation, and by whether S is there at all (S is e's second
-// element's or none); a point that does not pack is not kept.
+// A mesh query: the element's mesh e and the second mesh S (or none) at Q,
+// element frame. At a whole point (`whole`) its packed key names the meshes
+// by the element code, whose cache entry e is for the thread's generation of
+// element meshes, and by whether S is there at all (S is e's second
+// element's or none). The wheels' points are seldom whole and never come
+// back; the body's corners are whole and often do.
+struct MeshQuery {
+    const ElemMesh& e;
+    const ElemMesh* S;
+    Vec3 Q;
+    bool whole = false;
+    std::uint64_t key = 0;
+};
+
+// The result of `query` for the meshes at Q, kept in `memo` for a whole
+// point while the thread's element meshes stay: a new generation of them
+// empties it first.
 template <typename Memo, typename Query>
-auto memo_over_meshes(Memo& memo, std::uint64_t& generation, int code, const ElemMesh& e, const ElemMesh* S,
-                      const Vec3& Q, Query query) {
+auto memo_over_meshes(Memo& memo, std::uint64_t& generation, const MeshQuery& mq, Query query) {
     if (generation != element_mesh_cache_generation()) {
         memo.clear();
         generation = element_mesh_cache_generation();
     }
-    std::uint64_t key;
-    if (!packed_mesh_point_key(Q, code, S != nullptr, key)) [[unlikely]]
-        return query(e, S, Q);
+    const ElemMesh& e = mq.e;
+    const ElemMesh* S = mq.S;
+    const Vec3& Q = mq.Q;
+    if (!mq.whole) return query(e, S, Q);
+    const std::uint64_t key = mq.key;
     std::size_t set;
     if (const auto* known = memo.find(key, set)) return *known;
     const auto value = query(e, S, Q);
@@ -141,10 +154,10 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
 // so the thread keeps the last results while its element meshes stay. The
 // points are whole classic units, and a wheel or corner often comes back to
 // one after some hundreds of other queries: the memo holds two thousand.
-MeshContact mesh_contact(int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+MeshContact mesh_contact(const MeshQuery& mq) {
     thread_local PackedPointMemo<MeshContact, 1024> contacts;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(contacts, generation, code, e, S, Q, mesh_contact_of);
+    return memo_over_meshes(contacts, generation, mq, mesh_contact_of);
 }
 
 // The nearer wall of the two meshes at Q (the element's own on a tie), with
@@ -168,16 +181,16 @@ MeshWallHit mesh_wall_hit_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q
 }
 
 // Kept like the contacts: the wall queries come with the same points.
-MeshWallHit mesh_wall_hit(int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+MeshWallHit mesh_wall_hit(const MeshQuery& mq) {
     thread_local PackedPointMemo<MeshWallHit, 256> walls;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(walls, generation, code, e, S, Q, mesh_wall_hit_of);
+    return memo_over_meshes(walls, generation, mq, mesh_wall_hit_of);
 }
 
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
-void mesh_wall(Image& mem, int code, const ElemMesh& e, const ElemMesh* S, const Vec3& Q, double x0, double z0) {
-    const MeshWallHit wall = mesh_wall_hit(code, e, S, Q);
+void mesh_wall(Image& mem, const MeshQuery& mq, double x0, double z0) {
+    const MeshWallHit wall = mesh_wall_hit(mq);
     if (!wall.found) return;
     const ShapeWallHit& hit = wall.hit;
     const int turns = wall.turns;
@@ -204,33 +217,6 @@ void mesh_wall(Image& mem, int code, const ElemMesh& e, const ElemMesh* S, const
     ds_set(mem, ds::kFirstLimit, 32767);
 }
 
-// The words of the scratch record that follow from the contact's normal n
-// alone: the angle words (0, 1), the normal N8 (x 8192, before the lattice
-// search) and the axes tilted onto n (8 .. 16).
-struct NormalWords {
-    std::uint16_t angles[2];
-    std::int32_t N8[3];
-    std::uint16_t axes[9];
-};
-
-void normal_words(const Vec3& n, NormalWords& out) {
-    // The tilt axis and angle of the normal from straight up.
-    const double H = std::sqrt(((n.z * n.z + 0) + 0) + n.x * n.x);
-    const Vec3 u = H > 1e-9 ? Vec3{n.z / H, 0 / H, -n.x / H} : Vec3{1, 0, 0};
-    out.angles[0] = std::uint16_t(js_round_to_uint32(quick_atan2(n.x, n.y) * kRadToAngle) & 0x3FF);
-    out.angles[1] = std::uint16_t(js_round_to_uint32(quick_atan2(-n.z, n.y) * kRadToAngle) & 0x3FF);
-    out.N8[0] = js_round_to_int32(n.x * 8192);
-    out.N8[1] = js_round_to_int32(n.y * 8192);
-    out.N8[2] = js_round_to_int32(n.z * 8192);
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int v = 0; v < 3; ++v) {
-        const Vec3 t = rodrigues(u, n.y, H, axes[v]);
-        out.axes[3 * v] = std::uint16_t(js_round_to_uint32(t.x * 16384));
-        out.axes[3 * v + 1] = std::uint16_t(js_round_to_uint32(t.y * 16384));
-        out.axes[3 * v + 2] = std::uint16_t(js_round_to_uint32(t.z * 16384));
-    }
-}
-
 struct LatticePoint {
     std::int32_t point[3];
     std::int32_t N8[3];  // as the search leaves it
@@ -251,16 +237,25 @@ NormalWords normal_words_of(const Vec3& n) {
 
 // The lattice point of the plane through P (element frame, turned back)
 // with normal N8, and the normal as the search leaves it.
+LatticePoint lattice_point_search(const Vec3& P, const std::int32_t N8[3]) {
+    LatticePoint lp;
+    const double p[3] = {P.x, P.y, P.z};
+    for (int i = 0; i < 3; ++i) lp.N8[i] = N8[i];
+    project_to_lattice_plane(p, lp.N8, lp.point);
+    return lp;
+}
+
+// The same, kept for the thread: a plane left pending is often completed
+// again for the same contact, and a contact at a whole point comes back. The
+// planes of the wheels' contacts (at points that are not whole) do not: they
+// go to the search alone.
 LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
     thread_local HashedBitsMemo<6, LatticePoint, 64> points;
     const std::uint64_t pointKey[6] = {key_word(P.x),        key_word(P.y),        key_word(P.z),
                                        std::uint32_t(N8[0]), std::uint32_t(N8[1]), std::uint32_t(N8[2])};
     std::size_t set;
     if (const LatticePoint* known = points.find(pointKey, set)) return *known;
-    LatticePoint lp;
-    const double p[3] = {P.x, P.y, P.z};
-    for (int i = 0; i < 3; ++i) lp.N8[i] = N8[i];
-    project_to_lattice_plane(p, lp.N8, lp.point);
+    const LatticePoint lp = lattice_point_search(P, N8);
     points.put(set, pointKey, lp);
     return lp;
 }
@@ -325,7 +320,8 @@ bool height_sign_certain(const ExactContext& ctx, const Vec3& P, const std::int3
 // The mesh contact as a plane in the scratch record, which becomes the
 // surface of the query. A caller that takes the height's sign alone may get
 // the plane without its lattice point (see ScratchLatticeDeferral).
-void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh& e, int y0, bool shift, double h0) {
+void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const MeshQuery& mq, int y0, bool shift, double h0) {
+    const ElemMesh& e = mq.e;
     Image& mem = ctx.mem;
     const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
     const NormalWords nw = normal_words_of(rotate_quarter_turns_back(c.hit.normal, c.turns));
@@ -355,7 +351,7 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const ElemMesh
             return;
         }
     }
-    const LatticePoint lp = lattice_point_of(P, nw.N8);
+    const LatticePoint lp = mq.whole ? lattice_point_of(P, nw.N8) : lattice_point_search(P, nw.N8);
     scratch_plane_words(nw, &lp, lp.N8, words);
     put_scratch_words<0, 16>(mem, words);
     set_surface();
@@ -395,7 +391,9 @@ bool mesh_surface(ExactContext& ctx) {
     const int y0 = hill + 2;
     const Vec3 Q{ctx.p.x - x0, ctx.p.y - y0, ctx.p.z - z0};
 
-    const MeshContact c = mesh_contact(code, *e, S, Q);
+    MeshQuery mq{*e, S, Q};
+    mq.whole = packed_mesh_point_key(Q, code, S != nullptr, mq.key);
+    const MeshContact c = mesh_contact(mq);
     const bool walls = coll >= 3 && (e->mesh->w || (S && S->mesh->w));
     const bool ground = e->mesh->o && !walls;
     bool shift = false;
@@ -409,9 +407,9 @@ bool mesh_surface(ExactContext& ctx) {
     } else {
         ds_set(mem, ds::kEdgeIndex, 0xFFFF);
     }
-    if (walls) mesh_wall(mem, code, *e, S, Q, x0, z0);
+    if (walls) mesh_wall(mem, mq, x0, z0);
     if (c.r == 2) {
-        write_scratch_plane(ctx, c, *e, y0, shift, h0);
+        write_scratch_plane(ctx, c, mq, y0, shift, h0);
         return true;
     }
     // No contact on a mesh that is not ground: flat ground.

@@ -94,15 +94,15 @@ struct HashedBitsMemo {
 // distinct, so the word tells every (Q, code, second) apart. False, and no
 // key, for any other point (a fraction, -0, a larger magnitude, NaN).
 inline bool packed_mesh_point_key(const Vec3& Q, int code, bool second, std::uint64_t& key) {
-    std::uint64_t word = (std::uint64_t(1) << 57) | (std::uint64_t(second) << 56) | (std::uint64_t(code & 0xFF) << 48);
-    int shift = 0;
-    for (const double v : {Q.x, Q.y, Q.z}) {
+    const auto field = [](double v, int shift, std::uint64_t& word) {
         if (!(v >= -32768.0 && v <= 32767.0)) return false;
         const std::int32_t i = std::int32_t(v);  // in range: the cast is defined
         if (std::bit_cast<std::uint64_t>(double(i)) != std::bit_cast<std::uint64_t>(v)) return false;
         word |= std::uint64_t(std::uint16_t(i)) << shift;
-        shift += 16;
-    }
+        return true;
+    };
+    std::uint64_t word = (std::uint64_t(1) << 57) | (std::uint64_t(second) << 56) | (std::uint64_t(code & 0xFF) << 48);
+    if (!field(Q.x, 0, word) || !field(Q.y, 16, word) || !field(Q.z, 32, word)) return false;
     key = word;
     return true;
 }
