@@ -260,42 +260,65 @@ LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
     return lp;
 }
 
-// Record words First..Last (of 17) into the scratch record; the record's
-// words are little-endian, as a little-endian host holds them, so there they
-// are one copy of a known length.
-template <int First, int Last>
-void put_scratch_words(Image& mem, const std::uint16_t words[17]) {
+// The groups of the scratch record's 17 words for a contact of normal n at
+// point P (element frame, turned back): the angle words (0, 1), the lattice
+// point (2 to 4), the normal as the lattice search leaves it (5 to 7) and
+// the axes tilted onto n (8 to 16).
+enum ScratchGroups : unsigned { kAngleWords = 1, kPointWords = 2, kNormalWords = 4, kAxisWords = 8 };
+
+// The words of the groups into the scratch record, from the normal words,
+// the lattice point (0s without `lp`) and the normal N8. The record's words
+// are little-endian, as a little-endian host holds them, so there each
+// group goes straight from its source into the image: words gathered in a
+// row of their own first would be read back wider than they were written,
+// which waits on the writes.
+template <unsigned Groups>
+void put_scratch_plane(Image& mem, const NormalWords& nw, const LatticePoint* lp, const std::int32_t N8[3]) {
     static_assert(17 * sizeof(std::uint16_t) == kScratchRecordSize);
-    static_assert(0 <= First && First <= Last && Last < 17);
-    constexpr std::uint64_t at = kScratchRecord + 2 * std::uint64_t(First);
-    constexpr std::size_t length = std::size_t(2 * (Last - First + 1));
+    const auto word = [&](int i) -> std::uint16_t {
+        if (i < 2) return nw.angles[i];
+        if (i < 5) return lp ? std::uint16_t(lp->point[i - 2]) : 0;
+        if (i < 8) return std::uint16_t(N8[i - 5]);
+        return nw.axes[i - 8];
+    };
+    const auto in_groups = [](int i) {
+        const unsigned group = i < 2 ? kAngleWords : i < 5 ? kPointWords : i < 8 ? kNormalWords : kAxisWords;
+        return (Groups & group) != 0;
+    };
     if constexpr (std::endian::native == std::endian::little) {
-        if (in_image(mem, at, length)) {
-            std::memcpy(mem.data() + at, words + First, length);
+        if (in_image(mem, kScratchRecord, kScratchRecordSize)) {
+            std::uint8_t* record = mem.data() + kScratchRecord;
+            if constexpr ((Groups & kAngleWords) != 0) std::memcpy(record, nw.angles, sizeof nw.angles);
+            for (int k = 0; k < 3; ++k) {
+                if constexpr ((Groups & kPointWords) != 0) {
+                    const std::uint16_t w = lp ? std::uint16_t(lp->point[k]) : 0;
+                    std::memcpy(record + 4 + 2 * k, &w, sizeof w);
+                }
+                if constexpr ((Groups & kNormalWords) != 0) {
+                    const std::uint16_t w = std::uint16_t(N8[k]);
+                    std::memcpy(record + 10 + 2 * k, &w, sizeof w);
+                }
+            }
+            if constexpr ((Groups & kAxisWords) != 0) std::memcpy(record + 16, nw.axes, sizeof nw.axes);
             return;
         }
     }
-    std::uint8_t bytes[length];
-    for (int i = First; i <= Last; ++i) {
-        bytes[2 * (i - First)] = std::uint8_t(words[i]);
-        bytes[2 * (i - First) + 1] = std::uint8_t(words[i] >> 8);
+    // Elsewhere byte by byte, each run of words of the groups in one write.
+    std::uint8_t bytes[kScratchRecordSize];
+    for (int i = 0; i < 17; ++i) {
+        bytes[2 * i] = std::uint8_t(word(i));
+        bytes[2 * i + 1] = std::uint8_t(word(i) >> 8);
     }
-    lin_write(mem, at, bytes, length);
-}
-
-// The 17 words of the scratch record for a contact of normal n at point P
-// (element frame, turned back): angle words, lattice point (words 2 to 4,
-// left out without `lp`), normal as the lattice search leaves it, and the
-// axes tilted onto n.
-void scratch_plane_words(const NormalWords& nw, const LatticePoint* lp, const std::int32_t N8[3],
-                         std::uint16_t words[17]) {
-    words[0] = nw.angles[0];
-    words[1] = nw.angles[1];
-    for (int i = 0; i < 3; ++i) {
-        words[2 + i] = lp ? std::uint16_t(lp->point[i]) : 0;
-        words[5 + i] = std::uint16_t(N8[i]);
+    for (int i = 0; i < 17;) {
+        if (!in_groups(i)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < 17 && in_groups(end)) ++end;
+        lin_write(mem, kScratchRecord + 2 * std::uint64_t(i), bytes + 2 * i, std::size_t(2 * (end - i)));
+        i = end;
     }
-    std::memcpy(words + 8, nw.axes, sizeof nw.axes);
 }
 
 // Whether the queried point's height over the plane has the sign of its
@@ -331,7 +354,6 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const MeshQuer
         ds_set(mem, ds::kGroundHeight, std::int16_t(y0));
         ds_set(mem, ds::kGroundKind, std::uint8_t(c.surface != 0 ? c.surface : e.surface));
     };
-    std::uint16_t words[17];
     if (ScratchLatticeDeferral* deferral = ctx.deferral) {
         // This plane replaces any plane still pending.
         deferral->pending = false;
@@ -340,9 +362,7 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const MeshQuer
         lattice_plane_normal(N, a, smaller, larger);
         double height = 0;
         if (!shift && height_sign_certain(ctx, P, N, y0, height)) {
-            scratch_plane_words(nw, nullptr, N, words);
-            put_scratch_words<0, 1>(mem, words);
-            put_scratch_words<5, 16>(mem, words);
+            put_scratch_plane<kAngleWords | kNormalWords | kAxisWords>(mem, nw, nullptr, N);
             set_surface();
             deferral->pending = true;
             deferral->height = height;
@@ -352,8 +372,7 @@ void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const MeshQuer
         }
     }
     const LatticePoint lp = mq.whole ? lattice_point_of(P, nw.N8) : lattice_point_search(P, nw.N8);
-    scratch_plane_words(nw, &lp, lp.N8, words);
-    put_scratch_words<0, 16>(mem, words);
+    put_scratch_plane<kAngleWords | kPointWords | kNormalWords | kAxisWords>(mem, nw, &lp, lp.N8);
     set_surface();
     // The classic wall's height range moves with the ground under it.
     if (shift) {
@@ -454,9 +473,7 @@ void complete_scratch_lattice(World& world, ScratchLatticeDeferral& deferral) {
     if (!deferral.pending) return;
     deferral.pending = false;
     const LatticePoint lp = lattice_point_of(deferral.point, deferral.normal);
-    std::uint16_t words[17] = {};
-    for (int i = 0; i < 3; ++i) words[2 + i] = std::uint16_t(lp.point[i]);
-    put_scratch_words<2, 4>(world.memory, words);
+    put_scratch_plane<kPointWords>(world.memory, NormalWords{}, &lp, lp.N8);
 }
 
 }  // namespace rivlox
