@@ -149,15 +149,52 @@ MeshContact mesh_contact_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q)
     return c;
 }
 
+// The words that follow from the contact's normal n alone, kept for the
+// thread like the contacts: a mesh's faces recur from query to query.
+NormalWords normal_words_of(const Vec3& n) {
+    thread_local HashedBitsMemo<3, NormalWords, 64> normals;
+    const std::uint64_t normalKey[3] = {key_word(n.x), key_word(n.y), key_word(n.z)};
+    std::size_t set;
+    if (const NormalWords* known = normals.find(normalKey, set)) return *known;
+    NormalWords nw;
+    normal_words(n, nw);
+    normals.put(set, normalKey, nw);
+    return nw;
+}
+
+// What a query takes of the ground contact: whether there is one (r, as
+// the contact's), and for one the plane the scratch record gets: its point
+// P and the words of its normal, both turned back into the element frame,
+// and the ground kind (the triangle's surface, else the element's), all
+// on one cache line.
+struct ContactPlane {
+    Vec3 P;
+    NormalWords nw;
+    std::uint8_t groundKind = 0;
+    std::int8_t r = 0;
+};
+static_assert(sizeof(ContactPlane) <= 64);
+
+ContactPlane contact_plane_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    const MeshContact c = mesh_contact_of(e, S, Q);
+    ContactPlane plane{};
+    plane.r = std::int8_t(c.r);
+    if (c.r != 2) return plane;
+    plane.P = rotate_quarter_turns_back(c.hit.point, c.turns);
+    plane.nw = normal_words_of(rotate_quarter_turns_back(c.hit.normal, c.turns));
+    plane.groundKind = std::uint8_t(c.surface != 0 ? c.surface : e.surface);
+    return plane;
+}
+
 // The contact is a function of the two meshes and the point's bits: the
 // wheels of a sub-step and the checks after it query the same points again,
 // so the thread keeps the last results while its element meshes stay. The
 // points are whole classic units, and a wheel or corner often comes back to
 // one after some hundreds of other queries: the memo holds two thousand.
-MeshContact mesh_contact(const MeshQuery& mq) {
-    thread_local PackedPointMemo<MeshContact, 1024> contacts;
+ContactPlane contact_plane(const MeshQuery& mq) {
+    thread_local PackedPointMemo<ContactPlane, 1024> contacts;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(contacts, generation, mq, mesh_contact_of);
+    return memo_over_meshes(contacts, generation, mq, contact_plane_of);
 }
 
 // The nearer wall of the two meshes at Q (the element's own on a tie), with
@@ -221,19 +258,6 @@ struct LatticePoint {
     std::int32_t point[3];
     std::int32_t N8[3];  // as the search leaves it
 };
-
-// The words that follow from the contact's normal n alone, kept for the
-// thread like the contacts: a mesh's faces recur from query to query.
-NormalWords normal_words_of(const Vec3& n) {
-    thread_local HashedBitsMemo<3, NormalWords, 64> normals;
-    const std::uint64_t normalKey[3] = {key_word(n.x), key_word(n.y), key_word(n.z)};
-    std::size_t set;
-    if (const NormalWords* known = normals.find(normalKey, set)) return *known;
-    NormalWords nw;
-    normal_words(n, nw);
-    normals.put(set, normalKey, nw);
-    return nw;
-}
 
 // The lattice point of the plane through P (element frame, turned back)
 // with normal N8, and the normal as the search leaves it.
@@ -343,16 +367,15 @@ bool height_sign_certain(const ExactContext& ctx, const Vec3& P, const std::int3
 // The mesh contact as a plane in the scratch record, which becomes the
 // surface of the query. A caller that takes the height's sign alone may get
 // the plane without its lattice point (see ScratchLatticeDeferral).
-void write_scratch_plane(ExactContext& ctx, const MeshContact& c, const MeshQuery& mq, int y0, bool shift, double h0) {
-    const ElemMesh& e = mq.e;
+void write_scratch_plane(ExactContext& ctx, const ContactPlane& c, const MeshQuery& mq, int y0, bool shift, double h0) {
     Image& mem = ctx.mem;
-    const Vec3 P = rotate_quarter_turns_back(c.hit.point, c.turns);
-    const NormalWords nw = normal_words_of(rotate_quarter_turns_back(c.hit.normal, c.turns));
+    const Vec3& P = c.P;
+    const NormalWords& nw = c.nw;
     const auto set_surface = [&] {
         ds_set(mem, ds::kSurfaceCode, std::int16_t(kScratchId));
         ds_set(mem, ds::kSurfaceRecord, FarPtr{0x000E, 0x005D});
         ds_set(mem, ds::kGroundHeight, std::int16_t(y0));
-        ds_set(mem, ds::kGroundKind, std::uint8_t(c.surface != 0 ? c.surface : e.surface));
+        ds_set(mem, ds::kGroundKind, c.groundKind);
     };
     if (ScratchLatticeDeferral* deferral = ctx.deferral) {
         // This plane replaces any plane still pending.
@@ -412,7 +435,7 @@ bool mesh_surface(ExactContext& ctx) {
 
     MeshQuery mq{*e, S, Q};
     mq.whole = packed_mesh_point_key(Q, code, S != nullptr, mq.key);
-    const MeshContact c = mesh_contact(mq);
+    const ContactPlane c = contact_plane(mq);
     const bool walls = coll >= 3 && (e->mesh->w || (S && S->mesh->w));
     const bool ground = e->mesh->o && !walls;
     bool shift = false;
