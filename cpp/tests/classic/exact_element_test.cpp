@@ -347,19 +347,22 @@ TEST(ExactElementSurface, RepeatedContactsWriteTheSameScratchPlaneOnEveryThread)
     EXPECT_EQ(there, 0);
 }
 
-// The contacts at whole points are kept by the point, the element code and
-// the second mesh: the same local points on two tiles of different elements
-// (a ramp, a flat square), met again in another order after many others and
-// at once by another World on another thread, write what each wrote as the
-// first query after the thread's memos were emptied.
+// The contacts and walls at whole points are kept by the point, the element
+// code and the second mesh: the same local points on three tiles (a ramp,
+// and twice a floor with an askew wall, whose wall lines lie apart), met
+// again in another order after many others and at once by another World on
+// another thread, write what each wrote as the first query after the
+// thread's memos were emptied.
 TEST(ExactElementSurface, WholePointsOfTwoElementsMetAgainWriteWhatAFreshQueryWrites) {
-    const char* flat = R"({"v":[-600,40,-600, -600,40,600, 600,40,600, 600,40,-600],"t":[0,1,2, 0,2,3],"q":3,"o":1})";
+    const char* flat = R"({"q":3,"w":1,"v":[-600,40,-600, -600,40,600, 600,40,600, 600,40,-600,
+        -120,0,-600, 120,0,600, 120,200,600, -120,200,-600],"t":[0,1,2, 0,2,3, 4,6,5, 4,7,6]})";
     const auto two_elements = [flat] {
-        auto w = exact_world(212, 2);
+        auto w = exact_world(212, 3);
         ramp_tile(*w);
         name_shape(w->memory, 8, "flat", 51);
         test::set_attributes(w->memory, 51, 0, 2, 0, 1);
         test::set_element(w->memory, 6, 5, 51);
+        test::set_element(w->memory, 7, 5, 51);
         use_mesh_registry(w->meshRegistry);
         register_custom_mesh("flat", parse_json(flat));
         return w;
@@ -371,18 +374,27 @@ TEST(ExactElementSurface, WholePointsOfTwoElementsMetAgainWriteWhatAFreshQueryWr
     std::vector<At> queries;
     for (int k = 0; k < 16; ++k) {
         const double z = -330.0 + 41 * k;
-        for (const int tile : {5, 6})
-            queries.push_back({tile, Vec3{-110.0 + 13 * k, std::floor(102 + z * 0.15625), z}});
+        for (const int tile : {5, 6, 7})
+            queries.push_back({tile, Vec3{std::floor(-120 + (z + 600) * 0.2) - 15, std::floor(102 + z * 0.15625), z}});
     }
-    using Written = std::array<std::uint8_t, 40>;
+    using Written = std::array<std::uint8_t, 48>;
     const auto query = [](World& w, const At& at) {
-        put(w.memory, ds::kTileCentreX, tile_centre(at.tile));
+        Image& mem = w.memory;
+        put(mem, ds::kTileCentreX, tile_centre(at.tile));
+        // No wall line left from the query before.
+        put(mem, ds::kEdgeIndex, 0);
+        for (const auto edge : {ds::kEdgePointX, ds::kEdgePointZ, ds::kEdgeAngle}) put(mem, edge, 0);
         const Vec3 p{tile_centre(at.tile) + at.local.x, at.local.y, tile_centre(5) + at.local.z};
         EXPECT_TRUE(exact_element_surface(w, 4, p));
         Written bytes{};
-        lin_read(w.memory, 1502, bytes.data(), 34);
-        const std::int16_t more[3] = {ds_get(w.memory, ds::kSurfaceCode), ds_get(w.memory, ds::kGroundHeight),
-                                      std::int16_t(ds_get(w.memory, ds::kGroundKind))};
+        lin_read(mem, 1502, bytes.data(), 34);
+        const std::int16_t more[7] = {ds_get(mem, ds::kSurfaceCode),
+                                      ds_get(mem, ds::kGroundHeight),
+                                      std::int16_t(ds_get(mem, ds::kGroundKind)),
+                                      std::int16_t(ds_get(mem, ds::kEdgeIndex)),
+                                      ds_get(mem, ds::kEdgePointX),
+                                      ds_get(mem, ds::kEdgePointZ),
+                                      ds_get(mem, ds::kEdgeAngle)};
         std::memcpy(bytes.data() + 34, more, sizeof more);
         return bytes;
     };
@@ -394,7 +406,13 @@ TEST(ExactElementSurface, WholePointsOfTwoElementsMetAgainWriteWhatAFreshQueryWr
             fresh.push_back(query(*w, at));
         }
     }
-    for (std::size_t k = 0; k + 1 < fresh.size(); k += 2) EXPECT_NE(fresh[k], fresh[k + 1]) << "the tiles differ";
+    int walls = 0;
+    for (std::size_t k = 0; k + 2 < fresh.size(); k += 3) {
+        EXPECT_NE(fresh[k], fresh[k + 1]) << "the elements differ";
+        EXPECT_NE(fresh[k + 1], fresh[k + 2]) << "the wall lines lie apart";
+        walls += fresh[k + 1][40] == 0xFF && fresh[k + 1][41] == 0x5F ? 1 : 0;
+    }
+    EXPECT_GT(walls, 8);
     const auto walk = [&](std::size_t stride, int& differences) {
         auto w = two_elements();
         for (std::size_t r = 0; r < 800; ++r) {

@@ -217,28 +217,50 @@ MeshWallHit mesh_wall_hit_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q
     return w;
 }
 
+// The nearest wall's line in the element frame, turned back: its point's x
+// and z, its angle word w and the direction (c, s) along it; `found` is
+// false when neither mesh has a wall at Q.
+struct WallLine {
+    bool found = false;
+    double x = 0, z = 0;
+    std::int64_t w = 0;
+    double c = 0, s = 0;
+};
+WallLine wall_line_of(const ElemMesh& e, const ElemMesh* S, const Vec3& Q) {
+    const MeshWallHit wall = mesh_wall_hit_of(e, S, Q);
+    WallLine line;
+    if (!wall.found) return line;
+    const ShapeWallHit& hit = wall.hit;
+    const int turns = wall.turns;
+    const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
+    const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
+    // The wall's angle word, and the direction along the wall.
+    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
+    line.found = true;
+    line.x = point.x;
+    line.z = point.z;
+    line.w = (-256 - a) & 0x3FF;
+    const double theta = (double(-256 - line.w) * kPi) * 0.001953125;
+    line.c = quick_cos(theta);
+    line.s = quick_sin(theta);
+    return line;
+}
+
 // Kept like the contacts: the wall queries come with the same points.
-MeshWallHit mesh_wall_hit(const MeshQuery& mq) {
-    thread_local PackedPointMemo<MeshWallHit, 256> walls;
+WallLine wall_line(const MeshQuery& mq) {
+    thread_local PackedPointMemo<WallLine, 256> walls;
     thread_local std::uint64_t generation = 0;
-    return memo_over_meshes(walls, generation, mq, mesh_wall_hit_of);
+    return memo_over_meshes(walls, generation, mq, wall_line_of);
 }
 
 // The nearest wall of the two meshes as a classic wall line through a
 // lattice point near it, with an unlimited height range.
 void mesh_wall(Image& mem, const MeshQuery& mq, double x0, double z0) {
-    const MeshWallHit wall = mesh_wall_hit(mq);
-    if (!wall.found) return;
-    const ShapeWallHit& hit = wall.hit;
-    const int turns = wall.turns;
-    const Vec3 point = rotate_quarter_turns_back(hit.point, turns);
-    const Vec3 n = rotate_quarter_turns_back(hit.normal, turns);
-    const double X = point.x + x0, Z = point.z + z0;
-    // The wall's angle word, and the direction along the wall.
-    const std::int64_t a = js_round_to_uint32(quick_atan2(n.x, -n.z) * 512 / kPi);
-    const std::int64_t w = (-256 - a) & 0x3FF;
-    const double theta = (double(-256 - w) * kPi) * 0.001953125;
-    const double c = quick_cos(theta), s = quick_sin(theta);
+    const WallLine line = wall_line(mq);
+    if (!line.found) return;
+    const double X = line.x + x0, Z = line.z + z0;
+    const double c = line.c, s = line.s;
+    const std::int64_t w = line.w;
     // The lattice point nearest the wall line within 8 units along it.
     double best = INFINITY, qx = 0, qz = 0;
     for (int k = -8; k <= 8; ++k) {
