@@ -1,6 +1,7 @@
 // The exact surface of the element under a point: the entry, the saved
 // element blocks and the mesh path (the element's shape mesh as a plane in
 // the scratch record and its wall triangles as a classic wall).
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -375,14 +376,14 @@ void put_scratch_plane(Image& mem, const NormalWords& nw, const LatticePoint* lp
 // its 16-bit words. The height over the plane through P goes to `height`.
 bool height_sign_certain(const ExactContext& ctx, const Vec3& P, const std::int32_t N[3], int y0, double& height) {
     const Image& mem = ctx.mem;
-    for (const double v : {P.x, P.y, P.z})
-        if (!(std::fabs(v) <= 20000)) return false;
+    if (!(std::fabs(P.x) <= 20000) || !(std::fabs(P.y) <= 20000) || !(std::fabs(P.z) <= 20000)) return false;
     const double dy = ctx.p.y - (P.y + y0);
     height = (((ctx.p.x - (P.x + ds_get(mem, ds::kTileCentreX))) * N[0] + dy * N[1]) +
               (ctx.p.z - (P.z + ds_get(mem, ds::kTileCentreZ))) * N[2]) *
              0.0001220703125;
-    double major = 0;
-    for (int i = 0; i < 3; ++i) major = std::max(major, std::fabs(double(N[i])));
+    // The largest magnitude, taken on the integers: each is a double exactly.
+    const auto magnitude = [](std::int32_t v) { return v < 0 ? -std::int64_t(v) : std::int64_t(v); };
+    const double major = double(std::max({magnitude(N[0]), magnitude(N[1]), magnitude(N[2])}));
     return std::fabs(height) > (major * 0.5 + 1) * 0.0001220703125 + 0.25;
 }
 
