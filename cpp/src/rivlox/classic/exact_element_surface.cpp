@@ -91,8 +91,9 @@ std::uint64_t key_word(double v) { return std::bit_cast<std::uint64_t>(v); }
 // element frame. At a whole point (`whole`) its packed key names the meshes
 // by the element code, whose cache entry e is for the thread's generation of
 // element meshes, and by whether S is there at all (S is e's second
-// element's or none). The wheels' points are seldom whole and never come
-// back; the body's corners are whole and often do.
+// element's or none). The car collision checks' points are whole classic
+// points and often come back; the float surface queries' points are seldom
+// whole and, on the laps, never came back.
 struct MeshQuery {
     const ElemMesh& e;
     const ElemMesh* S;
@@ -294,8 +295,8 @@ LatticePoint lattice_point_search(const Vec3& P, const std::int32_t N8[3]) {
 
 // The same, kept for the thread: a plane left pending is often completed
 // again for the same contact, and a contact at a whole point comes back. The
-// planes of the wheels' contacts (at points that are not whole) do not: they
-// go to the search alone.
+// planes of contacts at points that are not whole did not come back on the
+// laps: they go to the search alone.
 LatticePoint lattice_point_of(const Vec3& P, const std::int32_t N8[3]) {
     thread_local HashedBitsMemo<6, LatticePoint, 64> points;
     const std::uint64_t pointKey[6] = {key_word(P.x),        key_word(P.y),        key_word(P.z),

@@ -3,15 +3,15 @@
 // functions of some doubles' bits (the mesh contacts and walls at a point,
 // the words of a normal, the lattice point of a plane).
 //
-// The wheels and body corners of a sub-step often meet the same triangle
-// (and often at the same point) as a query before them, so the thread keeps
-// what they gave; being a function of the bits alone, a memo serves every
-// World stepped on the thread alike. The two cars' wheels and corners meet
-// many distinct points (and faces) between repeats, more than a short list
-// can hold or search cheaply: each key has a set of two places, chosen by a
-// mix of its bits; a new key takes the set's older place. A miss computes
-// what a hit would have returned, so which keys a memo holds never changes
-// a result, only how often it is computed.
+// The queries of a sub-step often meet the same triangle (and often at the
+// same point) as a query before them, so the thread keeps what they gave;
+// being a function of the bits alone, a memo serves every World stepped on
+// the thread alike. The two cars meet many distinct points (and faces)
+// between repeats, more than a short list can hold or search cheaply: each
+// key has a set of two places, chosen by a mix of its bits; a new key takes
+// the set's older place. A miss computes what a hit would have returned, so
+// which keys a memo holds never changes a result, only how often it is
+// computed.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -108,11 +108,11 @@ inline bool packed_mesh_point_key(const Vec3& Q, int code, bool second, std::uin
 }
 
 // A memo of the mesh queries at whole points, keyed by their packed words:
-// the keys of a set are 16 bytes, all of them together a sixteenth of the
-// bytes the words of the doubles and the meshes' addresses took, so that a
-// lookup, hit or miss, mostly finds its set in the nearer caches; the values
-// lie apart, each on a cache line of its own where it fits one. The place a
-// new key of a set takes is the top bit of its first key word.
+// the keys of a set are 16 bytes (a row of five words, the coordinates' bits
+// and the meshes' addresses, took 88), so that a lookup, hit or miss, mostly
+// finds its set in the nearer caches; the values lie apart, each on a cache
+// line of its own where it fits one. The place a new key of a set takes is
+// the top bit of its first key word.
 template <typename Value, int Sets>
 struct PackedPointMemo {
     static_assert(Sets > 0 && (Sets & (Sets - 1)) == 0 && Sets <= (1 << 20));
