@@ -526,6 +526,11 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     register_custom_mesh("lean", parse_json(R"({"q":3,"w":1,
         "v":[0,0,-50, 0,0,50, 2,20,50, 2,20,-50, 12,0,50, 8,0,-50, 6,20,-50, 10,20,50],
         "t":[0,1,2, 0,2,3, 4,5,6, 4,6,7]})"));
+    // An upright wall and one turned 135 degrees to face it: their normals'
+    // x and z meet at -0.71, between the facing limit and head-on.
+    register_custom_mesh("wedg", parse_json(R"({"q":3,"w":1,
+        "v":[0,0,-50, 0,0,50, 0,20,50, 0,20,-50, 30,0,-20, 2,0,8, 2,20,8, 30,20,-20],
+        "t":[0,1,2, 0,2,3, 4,6,5, 4,7,6]})"));
     // A comb of 40 upright walls 1.5 units apart, turned every other one and
     // a little askew: 80 wall triangles in each cell, and a facing wall
     // within reach of each, nearer ones after farther ones.
@@ -546,6 +551,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     const ShapeGeometry* diagonal = find_shape_mesh("diag");
     const ShapeGeometry* leaning = find_shape_mesh("lean");
     const ShapeGeometry* combed = find_shape_mesh("comb");
+    const ShapeGeometry* wedged = find_shape_mesh("wedg");
     ASSERT_NE(combed, nullptr);
     ASSERT_FALSE(combed->wallIndex.cells.empty());
     EXPECT_EQ(combed->wallIndex.cells[0].size(), 80u);
@@ -555,6 +561,11 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     EXPECT_LT(facing.normal.x, -0.9);
     EXPECT_NE(facing.normal.z, 0);  // turned by the facing wall
     expect_plain_hits(leaning, "lean", Vec3{4, 8, 3});
+    ASSERT_NE(wedged, nullptr);
+    ASSERT_TRUE(shape_wall_contact(wedged, Vec3{3, 8, 0}, facing));
+    EXPECT_LT(facing.normal.x, -0.9);
+    EXPECT_LT(facing.normal.z, -0.3);  // turned by the wall at an angle
+    expect_plain_hits(wedged, "wedg", Vec3{3, 8, 0});
     ASSERT_NE(mixed, nullptr);
     ASSERT_NE(diagonal, nullptr);
     ShapeWallHit between;
@@ -567,7 +578,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     bareRoad.triangles.clear();
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Vec3 odd[] = {{nan, 0, 0}, {0, nan, 0}, {inf, 0, 0}, {-inf, 10, 10}, {1e300, 0, 0}, {-5000, 0, 0}};
-    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, combed, &bare, &bareRoad};
+    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, wedged, combed, &bare, &bareRoad};
     for (const ShapeGeometry* g : geometries) {
         for (const Vec3& p : seeded_points(*g, 7, 800)) {
             expect_plain_hits(g, "scene", p);
