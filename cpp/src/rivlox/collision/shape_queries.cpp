@@ -209,21 +209,6 @@ std::int32_t surface_of(const ShapeGeometry& g, std::int32_t t) { return g.surfa
     return (xx + dy * dy) + zz > reach;
 }
 
-// The squared distance of p from the box of a triangle's corners, summed as
-// box_beyond sums it: box_beyond(r, p, reach) is exactly whether this
-// exceeds reach (a sum of numbers that are not negative, none of them a
-// NaN, is no smaller than any of them).
-[[gnu::always_inline]] inline double box_distance2(const ShapeTriangle& r, const Vec3& p) {
-    const auto gap = [](double lo, double hi, double q) {
-        double g = 0.0;
-        if (lo - q > g) g = lo - q;
-        if (q - hi > g) g = q - hi;
-        return g;
-    };
-    const double dx = gap(r.lo[0], r.hi[0], p.x), dz = gap(r.lo[2], r.hi[2], p.z), dy = gap(r.lo[1], r.hi[1], p.y);
-    return (dx * dx + dy * dy) + dz * dz;
-}
-
 double distance2(const Vec3& a, const Vec3& b) {
     const Vec3 d = sub(a, b);
     return (d.x * d.x + d.y * d.y) + d.z * d.z;
@@ -269,6 +254,15 @@ struct NearestContact {
                                          std::uint32_t at, const Vec3& p) {
         const ShapeTriangle& tri = records[triangles[at]];
         if (!drops(tri, p)) score(g, tri, triangles[at], at, p);
+    }
+
+    // A triangle of a near list: the lists hold only triangles with area,
+    // so only its box can drop it.
+    template <class Records>
+    [[gnu::always_inline]] void consider_listed(const ShapeGeometry& g, Records& records, const std::int32_t* triangles,
+                                                std::uint32_t at, const Vec3& p) {
+        const ShapeTriangle& tri = records[triangles[at]];
+        if (!box_beyond(tri, p, reach)) score(g, tri, triangles[at], at, p);
     }
 
     // The first triangle of a scan: with no contact yet the reach is
@@ -340,18 +334,13 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
         // nothing: it is no nearer than itself, nor earlier).
         if (hint < size) nearest.consider_first(g, records, triangles, hint, p);
         for (std::uint32_t k = 0; k < near.count && !(near.bounds[k] > nearest.reach); ++k)
-            if (near.positions[k] != hint) nearest.consider(g, records, triangles, near.positions[k], p);
+            if (near.positions[k] != hint) nearest.consider_listed(g, records, triangles, near.positions[k], p);
         if (!(nearest.reach < kNearReach2))
             for (std::uint32_t at = 0; at < size; ++at)
                 if (at != hint) nearest.consider(g, records, triangles, at, p);
     }
     return nearest;
 }
-
-// How many of a wall cell's first positions keep their box distance from
-// the nearest-wall scan for the facing-wall scan; a crowded cell's later
-// positions take theirs again.
-constexpr std::uint32_t kWallBoxesKept = 64;
 
 // The wall scan of p's cell of the wall index.
 template <class Records>
@@ -367,17 +356,12 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const std::vector<std
     const std::uint32_t size = std::uint32_t(cell.size());
     const std::uint32_t hint = shape_hint(&cell);
     const std::uint32_t first = hint < size ? hint : 0;
-    // The box distances of the cell's first positions, kept for the
-    // facing-wall scan below, which culls by the same sums.
-    double boxes[kWallBoxesKept];
     for (std::uint32_t k = 0; k < size; ++k) {
         const std::uint32_t at = first_then_cell_order(k, first);
         const std::int32_t t = triangles[at];
-        const ShapeTriangle& tri = records[t];
-        const double box = box_distance2(tri, p);
-        if (at < kWallBoxesKept) boxes[at] = box;
         // The first has an infinite reach, beyond which no box lies.
-        if (k > 0 && box > reach) continue;
+        const ShapeTriangle& tri = records[t];
+        if (k > 0 && box_beyond(tri, p, reach)) continue;
         TrianglePoint r;
         closest_on_triangle(tri.corners, p, r);
         const double d2 = distance2(p, r.point);
@@ -412,20 +396,20 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const std::vector<std
     bool opposite = false;
     double mx = 0, mz = 0;
     TrianglePoint cp2;
-    for (std::uint32_t at = 0; at < size; ++at) {
-        const std::int32_t t = triangles[at];
+    for (const std::int32_t t : cell) {
         if (t == wall) continue;
-        // Beyond reach, or not facing it (by the x and z of its face
-        // normal): both only drop, the cheaper first. The box distance of
-        // a kept position is the one the nearest-wall scan took; a facing
-        // wall's weighed x and z of the normals, over a positive length,
-        // can be at most -0.5 only when their sum is below 0.
-        if (at < kWallBoxesKept ? boxes[at] > limitReach : box_beyond(records[t], p, limitReach)) continue;
+        // Not facing it (by the x and z of its face normal), or beyond
+        // reach: each only drops, the cheaper first. The normals' x and z
+        // weighed over a positive length are at most -0.5 only when their
+        // sum is below 0, which the walls beside it (most of a cell) miss
+        // before the quotient is taken.
         const ShapeTriangle& other = records[t];
         const double ux = other.n[0], uz = other.n[2];
-        const double l = other.nxz;
         const double facing = uz * nz + ux * nx;
-        if (!(l > 1e-9) || !(facing < 0) || !(facing / l <= -0.5)) continue;
+        if (!(facing < 0)) continue;
+        if (box_beyond(other, p, limitReach)) continue;
+        const double l = other.nxz;
+        if (!(l > 1e-9) || !(facing / l <= -0.5)) continue;
         TrianglePoint r;
         closest_on_triangle(other.corners, p, r);
         const double d2 = distance2(p, r.point);
