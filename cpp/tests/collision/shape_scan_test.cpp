@@ -290,6 +290,42 @@ TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
 // whichever of them the memory names. Two copies of a floor triangle with
 // their own surfaces; two walls meeting at a corner, the point as far from
 // each (their normals tell them apart).
+// Points a hair's breadth inside and outside an edge of an upward face, by
+// weights about the 1e-9 that the over-the-face test admits, a little above
+// the face: the face must be kept or left as the plain scan does.
+TEST(ShapeScan, PointsByTheEdgesOfUpwardFacesGiveThePlainScansHits) {
+    const BuiltinShape* table = builtin_shape_table();
+    const double weights[] = {-1e-6, -3e-9, -2e-9, -1.1e-9, -0.9e-9, -0.4e-9, 0.0, 0.5e-9, 1e-6};
+    int upward = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        ASSERT_NE(g, nullptr);
+        const std::int32_t step = std::max<std::int32_t>(1, g->triangleCount / 40);
+        for (std::int32_t t = 0; t < g->triangleCount; t += step) {
+            const Vec3 c[3] = {vertex(*g, g->indices[3 * t]), vertex(*g, g->indices[3 * t + 1]),
+                               vertex(*g, g->indices[3 * t + 2])};
+            const Vec3 u{c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};
+            const Vec3 v{c[2].x - c[0].x, c[2].y - c[0].y, c[2].z - c[0].z};
+            const Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            if (!(n.y > 0.3 * std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z))) continue;
+            ++upward;
+            for (int k = 0; k < 3; ++k)
+                for (const double w : weights) {
+                    // Corner k at weight w, the other two sharing the rest.
+                    double at[3] = {(1 - w) / 2, (1 - w) / 2, (1 - w) / 2};
+                    at[k] = w;
+                    const Vec3 p{at[0] * c[0].x + at[1] * c[1].x + at[2] * c[2].x,
+                                 at[0] * c[0].y + at[1] * c[1].y + at[2] * c[2].y + 0.25,
+                                 at[0] * c[0].z + at[1] * c[1].z + at[2] * c[2].z};
+                    if (k == 1) forget_shape_hints();
+                    expect_plain_hits(g, table[i].name, p);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+        }
+    }
+    EXPECT_GT(upward, 100);
+}
+
 TEST(ShapeScan, TiesGoToTheFirstTriangleInCellOrderWhateverIsRemembered) {
     auto registry = std::make_shared<MeshRegistry>();
     use_mesh_registry(registry);
