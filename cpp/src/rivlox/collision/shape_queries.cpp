@@ -101,8 +101,9 @@ Vec3 corner_normal(const ShapeGeometry& g, std::int32_t t, int k, const Vec3& fa
 }
 
 // A normal made unit, or the triangle's unit face normal when it has no
-// length: interpolated corner normals can cancel.
-Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
+// length: interpolated corner normals can cancel. Inlined: every contact
+// ends with it, and its root and quotients then overlap the caller's work.
+[[gnu::always_inline]] inline Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
     const double len = length(n);
     if (len > 0 && std::isfinite(len)) return Vec3{n.x / len, n.y / len, n.z / len};
     const double f = length(face);
@@ -256,15 +257,6 @@ struct NearestContact {
         if (!drops(tri, p)) score(g, tri, triangles[at], at, p);
     }
 
-    // A triangle of a near list: the lists hold only triangles with area,
-    // so only its box can drop it.
-    template <class Records>
-    [[gnu::always_inline]] void consider_listed(const ShapeGeometry& g, Records& records, const std::int32_t* triangles,
-                                                std::uint32_t at, const Vec3& p) {
-        const ShapeTriangle& tri = records[triangles[at]];
-        if (!box_beyond(tri, p, reach)) score(g, tri, triangles[at], at, p);
-    }
-
     // The first triangle of a scan: with no contact yet the reach is
     // infinite and no box lies beyond it (a sum of squares is never greater
     // than infinity), so only its area can drop it.
@@ -334,7 +326,7 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
         // nothing: it is no nearer than itself, nor earlier).
         if (hint < size) nearest.consider_first(g, records, triangles, hint, p);
         for (std::uint32_t k = 0; k < near.count && !(near.bounds[k] > nearest.reach); ++k)
-            if (near.positions[k] != hint) nearest.consider_listed(g, records, triangles, near.positions[k], p);
+            if (near.positions[k] != hint) nearest.consider(g, records, triangles, near.positions[k], p);
         if (!(nearest.reach < kNearReach2))
             for (std::uint32_t at = 0; at < size; ++at)
                 if (at != hint) nearest.consider(g, records, triangles, at, p);
