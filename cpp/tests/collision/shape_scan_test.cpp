@@ -240,8 +240,7 @@ TEST(ShapeScan, RecordedLapPointsInAnyOrderGiveThePlainScansHits) {
 
 // Two threads asking the lap's points at once, in opposite orders: each keeps
 // its own memory and gets the plain hits. Then the same on fresh copies of
-// the lap's shapes, whose near lists (of both indexes) the two threads make
-// as they ask.
+// the lap's shapes, whose near lists the two threads make as they ask.
 TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
     const std::vector<RecordedPoint> points = recorded_lap_points();
     ASSERT_FALSE(points.empty());
@@ -252,9 +251,7 @@ TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
             shapes.push_back(q.g);
             fresh.push_back(std::make_unique<ShapeGeometry>(*q.g));
             fresh.back()->near3d = ShapeNearLists{};
-            fresh.back()->nearWalls = ShapeNearLists{};
             build_near_lists(*fresh.back(), fresh.back()->index3d, fresh.back()->near3d);
-            build_near_lists(*fresh.back(), fresh.back()->wallIndex, fresh.back()->nearWalls);
         }
     for (const bool copies : {false, true}) {
         SCOPED_TRACE(copies ? "fresh copies" : "the shapes");
@@ -444,34 +441,29 @@ TEST(ShapeScan, PointsThroughoutCrowdedCellsGiveThePlainScansHits) {
     EXPECT_GT(crowded, 20);
 }
 
-// The near lists of every crowded cell of every shape, in its 3D and its
-// wall index, hold exactly the plain lists: the same positions in the same
-// order, with the same bounds; a copy of a geometry makes the same lists for
-// itself, and two threads making a fresh geometry's lists at once both get
-// them.
+// The near lists of every crowded cell of every shape hold exactly the plain
+// lists: the same positions in the same order, with the same bounds; a copy
+// of a geometry makes the same lists for itself, and two threads making a
+// fresh geometry's lists at once both get them.
 void expect_plain_near_lists(const ShapeGeometry& g, const char* name, int& listed) {
-    for (const bool walls : {false, true}) {
-        const ShapeIndex& index = walls ? g.wallIndex : g.index3d;
-        const ShapeNearLists& near = walls ? g.nearWalls : g.near3d;
-        for (std::size_t c = 0; c < index.cells.size(); ++c) {
-            const std::vector<std::vector<test::PlainNearEntry>> plain = test::plain_near_lists(g, index, c);
-            const ShapeCellLists* lists = near.cell(g, index, c);
-            if (plain.empty()) {
-                ASSERT_EQ(lists, nullptr) << name << " cell " << c;
-                continue;
+    for (std::size_t c = 0; c < g.index3d.cells.size(); ++c) {
+        const std::vector<std::vector<test::PlainNearEntry>> plain = test::plain_near_lists(g, g.index3d, c);
+        const ShapeCellLists* lists = g.near3d.cell(g, g.index3d, c);
+        if (plain.empty()) {
+            ASSERT_EQ(lists, nullptr) << name << " cell " << c;
+            continue;
+        }
+        ASSERT_NE(lists, nullptr) << name << " cell " << c;
+        ASSERT_EQ(lists->bounds.size(), lists->positions.size()) << name;
+        ASSERT_EQ(lists->start[kNearSubCells], lists->positions.size()) << name;
+        for (std::size_t s = 0; s < plain.size(); ++s) {
+            const std::uint32_t begin = lists->start[s], end = lists->start[s + 1];
+            ASSERT_EQ(end - begin, plain[s].size()) << name << " cell " << c << " sub-cell " << s;
+            for (std::size_t k = 0; k < plain[s].size(); ++k) {
+                ASSERT_EQ(lists->positions[begin + k], plain[s][k].at) << name << " cell " << c;
+                ASSERT_TRUE(same_bits(lists->bounds[begin + k], plain[s][k].bound)) << name << " cell " << c;
             }
-            ASSERT_NE(lists, nullptr) << name << " cell " << c;
-            ASSERT_EQ(lists->bounds.size(), lists->positions.size()) << name;
-            ASSERT_EQ(lists->start[kNearSubCells], lists->positions.size()) << name;
-            for (std::size_t s = 0; s < plain.size(); ++s) {
-                const std::uint32_t begin = lists->start[s], end = lists->start[s + 1];
-                ASSERT_EQ(end - begin, plain[s].size()) << name << " cell " << c << " sub-cell " << s;
-                for (std::size_t k = 0; k < plain[s].size(); ++k) {
-                    ASSERT_EQ(lists->positions[begin + k], plain[s][k].at) << name << " cell " << c;
-                    ASSERT_TRUE(same_bits(lists->bounds[begin + k], plain[s][k].bound)) << name << " cell " << c;
-                }
-                listed += int(plain[s].size());
-            }
+            listed += int(plain[s].size());
         }
     }
 }
@@ -487,9 +479,7 @@ TEST(ShapeScan, NearListsOfEveryCellAreThePlainLists) {
         // any is made and one after all are: each holds the same lists.
         ShapeGeometry fresh = *g;
         fresh.near3d = ShapeNearLists{};
-        fresh.nearWalls = ShapeNearLists{};
         build_near_lists(fresh, fresh.index3d, fresh.near3d);
-        build_near_lists(fresh, fresh.wallIndex, fresh.nearWalls);
         const ShapeGeometry before = fresh;
         expect_plain_near_lists(fresh, table[i].name, made);
         const ShapeGeometry after = fresh;

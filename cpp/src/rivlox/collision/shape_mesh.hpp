@@ -102,8 +102,6 @@ struct ShapeGeometry {
     std::vector<std::uint8_t> wallMask;
     bool wallMaskBuilt = false;
     ShapeIndex wallIndex;
-    // The near lists of wallIndex's crowded cells, made like near3d's.
-    ShapeNearLists nearWalls;
     bool wallIndexBuilt = false;
     // One record per triangle, made with the geometry's indexes so that the
     // point queries need not load its corners to drop it (empty until then).

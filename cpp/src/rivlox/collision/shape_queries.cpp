@@ -149,6 +149,11 @@ struct CellAt {
     return found;
 }
 
+// The triangles of the 3D index's cell of p, or null when p lies outside.
+const std::vector<std::int32_t>* cell_3d(const ShapeIndex& index, const Vec3& p) {
+    return locate_3d(index, p).triangles;
+}
+
 // The near list of p's sub-cell: its positions in the cell and their
 // bounds, or not listed when the cell is read whole. A cell of fewer than
 // kNearListMinCell triangles never keeps lists, so its entry is not looked
@@ -159,10 +164,9 @@ struct NearList {
     std::uint32_t count = 0;
     bool listed = false;
 };
-[[gnu::always_inline]] inline NearList near_list(const ShapeGeometry& g, const ShapeNearLists& near,
-                                                 const ShapeIndex& index, const CellAt& found, std::size_t size) {
+[[gnu::always_inline]] inline NearList near_list(const ShapeGeometry& g, const CellAt& found, std::size_t size) {
     if (size < kNearListMinCell || found.sub < 0) return NearList{};
-    const ShapeCellLists* lists = near.cell(g, index, found.at);
+    const ShapeCellLists* lists = g.near3d.cell(g, g.index3d, found.at);
     if (!lists) return NearList{};
     const std::uint32_t begin = lists->start[found.sub], end = lists->start[found.sub + 1];
     return NearList{lists->positions.data() + begin, lists->bounds.data() + begin, end - begin, true};
@@ -307,7 +311,7 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
     NearestContact nearest;
     const std::int32_t* triangles = found.triangles->data();
     const std::uint32_t size = std::uint32_t(found.triangles->size());
-    const NearList near = near_list(g, g.near3d, g.index3d, found, size);
+    const NearList near = near_list(g, found, size);
     if (!near.listed) {
         // A cell read whole: after the winner the others in cell order.
         const std::uint32_t first = hint < size ? hint : 0;
@@ -330,19 +334,12 @@ NearestContact nearest_in_cell(const ShapeGeometry& g, Records records, const Ce
     return nearest;
 }
 
-// The wall scan of p's cell of the wall index. A crowded cell is read as
-// the nearest-triangle scan reads one: its sub-cell's near list up to the
-// first bound beyond reach, then the whole cell unless the nearest wall lies
-// within the list's reach; the facing wall, within 16 units, always lies
-// within it. The lists leave out triangles without area, and no wall is one
-// (the wall mask admits only a normal of some length, the records' length
-// summed alike).
+// The wall scan of p's cell of the wall index.
 template <class Records>
-bool wall_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, const Vec3& p, ShapeWallHit& out) {
-    const std::vector<std::int32_t>& cell = *found.triangles;
+bool wall_in_cell(const ShapeGeometry& g, Records records, const std::vector<std::int32_t>& cell, const Vec3& p,
+                  ShapeWallHit& out) {
     // The nearest wall triangle: the first in cell order of the nearest, the
-    // cell's last winner scored first (see NearestContact), so walls may be
-    // scored in any order.
+    // cell's last winner scored first (see NearestContact).
     double best = kInf, reach = kInf;
     std::int32_t wall = -1;
     std::uint32_t wallAt = 0;
@@ -351,13 +348,12 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, 
     const std::uint32_t size = std::uint32_t(cell.size());
     const std::uint32_t hint = shape_hint(&cell);
     const std::uint32_t first = hint < size ? hint : 0;
-    const NearList near = near_list(g, g.nearWalls, g.wallIndex, found, size);
-    // The wall at position `at`: dropped by its box beyond reach, else
-    // scored. The first has an infinite reach, beyond which no box lies.
-    const auto consider = [&](std::uint32_t at) {
+    for (std::uint32_t k = 0; k < size; ++k) {
+        const std::uint32_t at = first_then_cell_order(k, first);
         const std::int32_t t = triangles[at];
+        // The first has an infinite reach, beyond which no box lies.
         const ShapeTriangle& tri = records[t];
-        if (box_beyond(tri, p, reach)) return;
+        if (k > 0 && box_beyond(tri, p, reach)) continue;
         TrianglePoint r;
         closest_on_triangle(tri.corners, p, r);
         const double d2 = distance2(p, r.point);
@@ -365,16 +361,6 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, 
             best = d2, wall = t, wallAt = at, cp = r;
             reach = reach_of(best);
         }
-    };
-    consider(first);
-    if (!near.listed) {
-        for (std::uint32_t k = 1; k < size; ++k) consider(first_then_cell_order(k, first));
-    } else {
-        for (std::uint32_t k = 0; k < near.count && !(near.bounds[k] > reach); ++k)
-            if (near.positions[k] != first) consider(near.positions[k]);
-        if (!(reach < kNearReach2))
-            for (std::uint32_t at = 0; at < size; ++at)
-                if (at != first) consider(at);
     }
     if (wall < 0) return false;
     if (wallAt != hint) remember_shape_hint(&cell, wallAt);
@@ -397,16 +383,13 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, 
     if (!(L > 1e-9)) return false;
     double nx = n.x / L, nz = n.z / L;
 
-    // A wall facing it within 16 units: the point between the two; the
-    // first in cell order of the nearest, so walls may be read in any order.
+    // A wall facing it within 16 units: the point between the two.
     double limit = 256, limitReach = reach_of(limit);
     bool opposite = false;
-    std::uint32_t oppositeAt = 0;
     double mx = 0, mz = 0;
     TrianglePoint cp2;
-    const auto facing_wall = [&](std::uint32_t at) {
-        const std::int32_t t = triangles[at];
-        if (t == wall) return;
+    for (const std::int32_t t : cell) {
+        if (t == wall) continue;
         // Not facing it (by the x and z of its face normal), or beyond
         // reach: each only drops, the cheaper first. The normals' x and z
         // weighed over a positive length are at most -0.5 only when their
@@ -415,24 +398,17 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const CellAt& found, 
         const ShapeTriangle& other = records[t];
         const double ux = other.n[0], uz = other.n[2];
         const double facing = uz * nz + ux * nx;
-        if (!(facing < 0)) return;
-        if (box_beyond(other, p, limitReach)) return;
+        if (!(facing < 0)) continue;
+        if (box_beyond(other, p, limitReach)) continue;
         const double l = other.nxz;
-        if (!(l > 1e-9) || !(facing / l <= -0.5)) return;
+        if (!(l > 1e-9) || !(facing / l <= -0.5)) continue;
         TrianglePoint r;
         closest_on_triangle(other.corners, p, r);
         const double d2 = distance2(p, r.point);
-        if (d2 < limit || (d2 == limit && opposite && at < oppositeAt)) {
-            limit = d2, opposite = true, oppositeAt = at, mx = ux / l, mz = uz / l, cp2 = r;
+        if (d2 < limit) {
+            limit = d2, opposite = true, mx = ux / l, mz = uz / l, cp2 = r;
             limitReach = reach_of(limit);
         }
-    };
-    if (!near.listed) {
-        for (std::uint32_t at = 0; at < size; ++at) facing_wall(at);
-    } else {
-        // Every wall within reach of 16 units is listed before the first
-        // bound beyond it (kNearReach2 lies far beyond).
-        for (std::uint32_t e = 0; e < near.count && !(near.bounds[e] > limitReach); ++e) facing_wall(near.positions[e]);
     }
 
     out.distance = std::sqrt(best);
@@ -464,7 +440,6 @@ void finish_shape_geometry(ShapeGeometry& g) {
     build_near_lists(g, g.index3d, g.near3d);
     g.index3dBuilt = true;
     if (!walls.empty()) build_mesh_cell_index_2(g, walls, false, g.wallIndex);
-    build_near_lists(g, g.wallIndex, g.nearWalls);
     g.wallIndexBuilt = true;
 }
 
@@ -575,9 +550,9 @@ bool shape_wall_contact(const ShapeGeometry* g, const Vec3& p, ShapeWallHit& out
     if (!g || g->q != 3 || g->w == 0) return false;
     const ShapeIndex& index = g->wallIndex;
     if (index.cells.empty()) return false;
-    const CellAt found = locate_3d(index, p);
-    if (!found.triangles || found.triangles->empty()) return false;
-    return has_own_records(*g) ? wall_in_cell(*g, OwnRecords(*g), found, p, out)
-                               : wall_in_cell(*g, MadeRecords(*g), found, p, out);
+    const std::vector<std::int32_t>* cell = cell_3d(index, p);
+    if (!cell || cell->empty()) return false;
+    return has_own_records(*g) ? wall_in_cell(*g, OwnRecords(*g), *cell, p, out)
+                               : wall_in_cell(*g, MadeRecords(*g), *cell, p, out);
 }
 }  // namespace rivlox
