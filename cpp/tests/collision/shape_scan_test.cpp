@@ -290,6 +290,42 @@ TEST(ShapeScan, TwoThreadsAskingAtOnceGetThePlainScansHits) {
 // whichever of them the memory names. Two copies of a floor triangle with
 // their own surfaces; two walls meeting at a corner, the point as far from
 // each (their normals tell them apart).
+// Points a hair's breadth inside and outside an edge of an upward face, by
+// weights about the 1e-9 that the over-the-face test admits, a little above
+// the face: the face must be kept or left as the plain scan does.
+TEST(ShapeScan, PointsByTheEdgesOfUpwardFacesGiveThePlainScansHits) {
+    const BuiltinShape* table = builtin_shape_table();
+    const double weights[] = {-1e-6, -3e-9, -2e-9, -1.1e-9, -0.9e-9, -0.4e-9, 0.0, 0.5e-9, 1e-6};
+    int upward = 0;
+    for (int i = 0; i < kBuiltinShapeCount; ++i) {
+        const ShapeGeometry* g = builtin_shape_geometry(table[i].name);
+        ASSERT_NE(g, nullptr);
+        const std::int32_t step = std::max<std::int32_t>(1, g->triangleCount / 40);
+        for (std::int32_t t = 0; t < g->triangleCount; t += step) {
+            const Vec3 c[3] = {vertex(*g, g->indices[3 * t]), vertex(*g, g->indices[3 * t + 1]),
+                               vertex(*g, g->indices[3 * t + 2])};
+            const Vec3 u{c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};
+            const Vec3 v{c[2].x - c[0].x, c[2].y - c[0].y, c[2].z - c[0].z};
+            const Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            if (!(n.y > 0.3 * std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z))) continue;
+            ++upward;
+            for (int k = 0; k < 3; ++k)
+                for (const double w : weights) {
+                    // Corner k at weight w, the other two sharing the rest.
+                    double at[3] = {(1 - w) / 2, (1 - w) / 2, (1 - w) / 2};
+                    at[k] = w;
+                    const Vec3 p{at[0] * c[0].x + at[1] * c[1].x + at[2] * c[2].x,
+                                 at[0] * c[0].y + at[1] * c[1].y + at[2] * c[2].y + 0.25,
+                                 at[0] * c[0].z + at[1] * c[1].z + at[2] * c[2].z};
+                    if (k == 1) forget_shape_hints();
+                    expect_plain_hits(g, table[i].name, p);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+        }
+    }
+    EXPECT_GT(upward, 100);
+}
+
 TEST(ShapeScan, TiesGoToTheFirstTriangleInCellOrderWhateverIsRemembered) {
     auto registry = std::make_shared<MeshRegistry>();
     use_mesh_registry(registry);
@@ -526,6 +562,11 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     register_custom_mesh("lean", parse_json(R"({"q":3,"w":1,
         "v":[0,0,-50, 0,0,50, 2,20,50, 2,20,-50, 12,0,50, 8,0,-50, 6,20,-50, 10,20,50],
         "t":[0,1,2, 0,2,3, 4,5,6, 4,6,7]})"));
+    // An upright wall and one turned 135 degrees to face it: their normals'
+    // x and z meet at -0.71, between the facing limit and head-on.
+    register_custom_mesh("wedg", parse_json(R"({"q":3,"w":1,
+        "v":[0,0,-50, 0,0,50, 0,20,50, 0,20,-50, 30,0,-20, 2,0,8, 2,20,8, 30,20,-20],
+        "t":[0,1,2, 0,2,3, 4,6,5, 4,7,6]})"));
     // A comb of 40 upright walls 1.5 units apart, turned every other one and
     // a little askew: 80 wall triangles in each cell, and a facing wall
     // within reach of each, nearer ones after farther ones.
@@ -546,6 +587,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     const ShapeGeometry* diagonal = find_shape_mesh("diag");
     const ShapeGeometry* leaning = find_shape_mesh("lean");
     const ShapeGeometry* combed = find_shape_mesh("comb");
+    const ShapeGeometry* wedged = find_shape_mesh("wedg");
     ASSERT_NE(combed, nullptr);
     ASSERT_FALSE(combed->wallIndex.cells.empty());
     EXPECT_EQ(combed->wallIndex.cells[0].size(), 80u);
@@ -555,6 +597,11 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     EXPECT_LT(facing.normal.x, -0.9);
     EXPECT_NE(facing.normal.z, 0);  // turned by the facing wall
     expect_plain_hits(leaning, "lean", Vec3{4, 8, 3});
+    ASSERT_NE(wedged, nullptr);
+    ASSERT_TRUE(shape_wall_contact(wedged, Vec3{3, 8, 0}, facing));
+    EXPECT_LT(facing.normal.x, -0.9);
+    EXPECT_LT(facing.normal.z, -0.3);  // turned by the wall at an angle
+    expect_plain_hits(wedged, "wedg", Vec3{3, 8, 0});
     ASSERT_NE(mixed, nullptr);
     ASSERT_NE(diagonal, nullptr);
     ShapeWallHit between;
@@ -567,7 +614,7 @@ TEST(ShapeScan, SceneMeshesAndAGeometryWithoutRecordsGiveThePlainScansHits) {
     bareRoad.triangles.clear();
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const Vec3 odd[] = {{nan, 0, 0}, {0, nan, 0}, {inf, 0, 0}, {-inf, 10, 10}, {1e300, 0, 0}, {-5000, 0, 0}};
-    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, combed, &bare, &bareRoad};
+    const ShapeGeometry* geometries[] = {mixed, diagonal, leaning, wedged, combed, &bare, &bareRoad};
     for (const ShapeGeometry* g : geometries) {
         for (const Vec3& p : seeded_points(*g, 7, 800)) {
             expect_plain_hits(g, "scene", p);

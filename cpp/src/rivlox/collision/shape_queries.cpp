@@ -101,8 +101,9 @@ Vec3 corner_normal(const ShapeGeometry& g, std::int32_t t, int k, const Vec3& fa
 }
 
 // A normal made unit, or the triangle's unit face normal when it has no
-// length: interpolated corner normals can cancel.
-Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
+// length: interpolated corner normals can cancel. Inlined: every contact
+// ends with it, and its root and quotients then overlap the caller's work.
+[[gnu::always_inline]] inline Vec3 unit_or_face(const Vec3& n, const Vec3& face) {
     const double len = length(n);
     if (len > 0 && std::isfinite(len)) return Vec3{n.x / len, n.y / len, n.z / len};
     const double f = length(face);
@@ -389,13 +390,18 @@ bool wall_in_cell(const ShapeGeometry& g, Records records, const std::vector<std
     TrianglePoint cp2;
     for (const std::int32_t t : cell) {
         if (t == wall) continue;
-        // Beyond reach, or not facing it (by the x and z of its face
-        // normal): both only drop, the cheaper first.
+        // Not facing it (by the x and z of its face normal), or beyond
+        // reach: each only drops, the cheaper first. The normals' x and z
+        // weighed over a positive length are at most -0.5 only when their
+        // sum is below 0, which the walls beside it (most of a cell) miss
+        // before the quotient is taken.
         const ShapeTriangle& other = records[t];
-        if (box_beyond(other, p, limitReach)) continue;
         const double ux = other.n[0], uz = other.n[2];
+        const double facing = uz * nz + ux * nx;
+        if (!(facing < 0)) continue;
+        if (box_beyond(other, p, limitReach)) continue;
         const double l = other.nxz;
-        if (!(l > 1e-9) || !((uz * nz + ux * nx) / l <= -0.5)) continue;
+        if (!(l > 1e-9) || !(facing / l <= -0.5)) continue;
         TrianglePoint r;
         closest_on_triangle(other.corners, p, r);
         const double d2 = distance2(p, r.point);
