@@ -171,6 +171,33 @@ TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints
     }
 }
 
+// The second wider pass is left out where the first has scored every point
+// it could take: its solved component then stays within the first pass's
+// columns. Normals about the bound of that (the larger minor component near
+// (5 |n[a]| + 81 |n[s]|) / 79, either side), with coordinates on a coarse
+// grid, half-integers among them, so that both passes' residuals are exact
+// and the solved components reach the window's corners.
+TEST(LatticeSearch, SecondPassesAboutTheFirstPassesColumnsGiveTheScansPoints) {
+    Draw draw(0xC0BE5);
+    for (int k = 0; k < 30000; ++k) {
+        LatticeInput in{};
+        for (double& x : in.p) {
+            // Now and then a coordinate of any digits, where the passes' residuals round.
+            const double grid[] = {1, 0.5, 0.125, 1.0 / 64};
+            x = k % 4 == 0 ? draw.coordinate(8000) : double(draw.integer(-8000, 8000)) * grid[draw.integer(0, 3)];
+        }
+        const int a = draw.integer(0, 2), s = (a + draw.integer(1, 2)) % 3, t = 3 - a - s;
+        const std::int32_t na = draw.integer(0, 1) == 0 ? 8192 : draw.integer(200, 32768);
+        // Small components solved by the first pass leave it residuals near half their size.
+        const std::int32_t ns = k % 8 == 0 ? 1 : draw.integer(2, k % 3 == 0 ? 4 : std::max(2, na / 60));
+        const std::int32_t nt = std::clamp<std::int32_t>((5 * na + 81 * ns) / draw.integer(70, 100), ns, na);
+        const auto sign = [&] { return draw.integer(0, 1) == 0 ? 1 : -1; };
+        in.n[a] = na * sign(), in.n[s] = ns * sign(), in.n[t] = nt * sign();
+        expect_same_search(in);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
 // The nearest search takes its residue classes from 16-bit lanes up to a
 // major component of 2^15, and small majors make classes of many members;
 // beyond a norm of 50000 it ranks every candidate. Majors about those sizes

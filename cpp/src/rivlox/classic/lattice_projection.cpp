@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_pass_cover.hpp"
 #include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "rivlox/det_math.hpp"
@@ -205,13 +206,16 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         e = score(out);
     }
     // Most often the first pass reaches a point as near the plane as any,
-    // and the second, whose residuals are exact, has nothing to improve.
+    // and the second, whose residuals are exact, has nothing to improve;
+    // else, on a normal whose larger minor component is not far below the
+    // major one, the first pass has scored every point the second could
+    // take already.
     for (int k = next; k < 2; ++k) {
         const WiderPass w = pass(k);
         if (n[w.u] == 0) continue;
         if (!fast)
             wider_scan(w, out, e);
-        else if (!optimum.pass_keeps(w, e))
+        else if (!optimum.pass_keeps(w, e) && !(next == 1 && first_pass_covers(optimum, pass(0), w, e)))
             wider_ranked(w, out, e);
     }
 }
