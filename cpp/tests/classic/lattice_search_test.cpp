@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "classic/lattice_run_extremes.hpp"
 #include "classic/lattice_unit_rows.hpp"
@@ -286,8 +287,9 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 // to (so every window's choice shows), from the nearest search's and from
 // the pass's own least score and its neighbouring doubles (where a pass
 // whose classes cannot beat its start skips its sure candidates, a start
-// one bit either side of a score shows a wrong skip): the ranked pass
-// against the scan on normals chosen for the ranked paths:
+// one bit either side of a score shows a wrong skip), the ranked pass told
+// nothing of the plane and told its least score as the projection tells it
+// (where it stops early), against the scan on normals chosen for the ranked paths:
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
@@ -338,6 +340,7 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             const double L = lattice::norm_of(in.n);
             const double d = ((double(in.n[1]) * in.p[1]) + (double(in.n[0]) * in.p[0])) + (double(in.n[2]) * in.p[2]);
             const lattice::WiderPass w{in.p, in.n, a, u, v, d, L, js_round(in.p[a]), js_round(in.p[v])};
+            const lattice::PlaneOptimum optimum(d, L);
             ASSERT_TRUE(lattice::fast_inputs(in.p, in.n, a)) << family.name << ", " << describe(in);
             std::int32_t start[3];
             nearest_lattice_point_on_plane(in.p, in.n, start);
@@ -349,13 +352,19 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             lattice::wider_scan(w, scanned, least);
             for (const double e0 : {double(INFINITY), nearestE, least, std::nextafter(least, 0.0),
                                     std::nextafter(least, double(INFINITY))}) {
-                std::int32_t got[3] = {start[0], start[1], start[2]}, want[3] = {start[0], start[1], start[2]};
-                double eGot = e0, eWant = e0;
-                lattice::wider_ranked(w, got, eGot);
+                std::int32_t want[3] = {start[0], start[1], start[2]};
+                double eWant = e0;
                 lattice::wider_scan(w, want, eWant);
-                ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
-                            std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
-                    << family.name << ", pass u " << u << ", " << describe(in);
+                // Ranked on its own and told the least score a candidate can
+                // have, as the projection tells it.
+                for (const double settled : {-double(INFINITY), optimum.pass_floor(w)}) {
+                    std::int32_t got[3] = {start[0], start[1], start[2]};
+                    double eGot = e0;
+                    lattice::wider_ranked(w, got, eGot, settled);
+                    ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
+                                std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
+                        << family.name << ", pass u " << u << ", settled " << settled << ", " << describe(in);
+                }
             }
         }
     }

@@ -190,7 +190,7 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         // nearest integer, leaves the search nothing to decide.
         out[0] = out[1] = out[2] = 0;
         double e1 = INFINITY;
-        wider_ranked(pass(0), out, e1);
+        wider_ranked(pass(0), out, e1, optimum.pass_floor(pass(0)));
         e = e1;
         if (!(e1 < 0.5 / L) || nearest_window_meets(n, nearest, optimum.nearest_integer())) {
             const std::int32_t first[3] = {out[0], out[1], out[2]};
@@ -216,7 +216,7 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         if (!fast)
             wider_scan(w, out, e);
         else if (!optimum.pass_keeps(w, e) && !(next == 1 && first_pass_covers(optimum, pass(0), w, e)))
-            wider_ranked(w, out, e);
+            wider_ranked(w, out, e, optimum.pass_floor(w));
     }
 }
 

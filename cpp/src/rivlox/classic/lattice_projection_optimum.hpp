@@ -46,6 +46,10 @@ public:
     // Whether pass `w` (inputs inside the ranked bounds) keeps a point of score e.
     bool pass_keeps(const WiderPass& w, double e) const { return e <= least_ && pass_exact(w); }
 
+    // The least score a candidate of pass `w` can have: the plane's least
+    // where the pass's residuals are exact, -infinity else.
+    double pass_floor(const WiderPass& w) const { return pass_exact(w) ? least_ : -INFINITY; }
+
     // Whether the three intermediates of every residual of pass `w` (inputs
     // inside the ranked bounds) are doubles: every e2 of the pass is then
     // the correctly rounded |d - K| / L.
