@@ -29,20 +29,19 @@
 #include <cmath>
 #include <cstdint>
 
-#include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 
 namespace rivlox::lattice {
 
-// Whether the second pass `second` (inputs inside the ranked bounds), handed
-// a score e no more than the score the first pass `first` left, keeps its point.
-inline bool first_pass_covers(const PlaneOptimum& optimum, const WiderPass& first, const WiderPass& second, double e) {
+// Whether the second pass (inputs inside the ranked bounds), handed a score
+// e no more than the score the first pass `first` left, keeps its point,
+// where both passes' residuals are exact.
+inline bool first_pass_covers(const WiderPass& first, double e) {
     const std::int32_t* n = first.n;
     const std::int64_t na = std::abs(std::int64_t(n[first.a])), ns = std::abs(std::int64_t(n[first.u])),
                        nt = std::abs(std::int64_t(n[first.v]));
     if (!(5 * na + 81 * ns <= 79 * nt)) return false;
-    if (!(e * first.L <= 0.4999 * double(ns))) return false;
-    return optimum.pass_exact(first) && optimum.pass_exact(second);
+    return e * first.L <= 0.4999 * double(ns);
 }
 
 }  // namespace rivlox::lattice

@@ -42,13 +42,12 @@ public:
 
     // The integer nearest d.
     double nearest_integer() const { return nearest_; }
+    // |d - js_round(d)| / L: no candidate of a pass whose residuals are
+    // exact scores less.
+    double least() const { return least_; }
 
     // Whether pass `w` (inputs inside the ranked bounds) keeps a point of score e.
     bool pass_keeps(const WiderPass& w, double e) const { return e <= least_ && pass_exact(w); }
-
-    // The least score a candidate of pass `w` can have: the plane's least
-    // where the pass's residuals are exact, -infinity else.
-    double pass_floor(const WiderPass& w) const { return pass_exact(w) ? least_ : -INFINITY; }
 
     // Whether the three intermediates of every residual of pass `w` (inputs
     // inside the ranked bounds) are doubles: every e2 of the pass is then
