@@ -357,8 +357,8 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
                 lattice::wider_scan(w, want, eWant);
                 // Ranked on its own and told the least score a candidate can
                 // have, as the projection tells it.
-                const double floor = optimum.pass_exact(w) ? optimum.least() : -INFINITY;
-                for (const double settled : {-double(INFINITY), floor}) {
+                const double leastOfPass = optimum.pass_exact(w) ? optimum.least() : -INFINITY;
+                for (const double settled : {-double(INFINITY), leastOfPass}) {
                     std::int32_t got[3] = {start[0], start[1], start[2]};
                     double eGot = e0;
                     lattice::wider_ranked(w, got, eGot, settled);
