@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "classic/lattice_run_extremes.hpp"
 #include "classic/lattice_unit_rows.hpp"
@@ -171,6 +172,33 @@ TEST(LatticeSearch, RowsCutByTheReachLimitAndRepeatingResiduesGiveTheScansPoints
     }
 }
 
+// The second wider pass is left out where the first has scored every point
+// it could take: its solved component then stays within the first pass's
+// columns. Normals about the bound of that (the larger minor component near
+// (5 |n[a]| + 81 |n[s]|) / 79, either side), with coordinates on a coarse
+// grid, half-integers among them, so that both passes' residuals are exact
+// and the solved components reach the window's corners.
+TEST(LatticeSearch, SecondPassesAboutTheFirstPassesColumnsGiveTheScansPoints) {
+    Draw draw(0xC0BE5);
+    for (int k = 0; k < 30000; ++k) {
+        LatticeInput in{};
+        for (double& x : in.p) {
+            // Now and then a coordinate of any digits, where the passes' residuals round.
+            const double grid[] = {1, 0.5, 0.125, 1.0 / 64};
+            x = k % 4 == 0 ? draw.coordinate(8000) : double(draw.integer(-8000, 8000)) * grid[draw.integer(0, 3)];
+        }
+        const int a = draw.integer(0, 2), s = (a + draw.integer(1, 2)) % 3, t = 3 - a - s;
+        const std::int32_t na = draw.integer(0, 1) == 0 ? 8192 : draw.integer(200, 32768);
+        // Small components solved by the first pass leave it residuals near half their size.
+        const std::int32_t ns = k % 8 == 0 ? 1 : draw.integer(2, k % 3 == 0 ? 4 : std::max(2, na / 60));
+        const std::int32_t nt = std::clamp<std::int32_t>((5 * na + 81 * ns) / draw.integer(70, 100), ns, na);
+        const auto sign = [&] { return draw.integer(0, 1) == 0 ? 1 : -1; };
+        in.n[a] = na * sign(), in.n[s] = ns * sign(), in.n[t] = nt * sign();
+        expect_same_search(in);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
 // The nearest search takes its residue classes from 16-bit lanes up to a
 // major component of 2^15, and small majors make classes of many members;
 // beyond a norm of 50000 it ranks every candidate. Majors about those sizes
@@ -259,8 +287,9 @@ TEST(LatticeSearch, LevelPlanesAtHeightZeroGiveTheScansPoints) {
 // to (so every window's choice shows), from the nearest search's and from
 // the pass's own least score and its neighbouring doubles (where a pass
 // whose classes cannot beat its start skips its sure candidates, a start
-// one bit either side of a score shows a wrong skip): the ranked pass
-// against the scan on normals chosen for the ranked paths:
+// one bit either side of a score shows a wrong skip), the ranked pass told
+// nothing of the plane and told its least score as the projection tells it
+// (where it stops early), against the scan on normals chosen for the ranked paths:
 // a unit solved component with coordinates from the origin out (the rows
 // whose residuals are alike and those whose roundings differ), small moduli
 // (classes of many columns, steps sharing a factor with the modulus) and
@@ -311,6 +340,7 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             const double L = lattice::norm_of(in.n);
             const double d = ((double(in.n[1]) * in.p[1]) + (double(in.n[0]) * in.p[0])) + (double(in.n[2]) * in.p[2]);
             const lattice::WiderPass w{in.p, in.n, a, u, v, d, L, js_round(in.p[a]), js_round(in.p[v])};
+            const lattice::PlaneOptimum optimum(d, L);
             ASSERT_TRUE(lattice::fast_inputs(in.p, in.n, a)) << family.name << ", " << describe(in);
             std::int32_t start[3];
             nearest_lattice_point_on_plane(in.p, in.n, start);
@@ -322,13 +352,20 @@ TEST(LatticeSearch, WiderPassesGiveTheScansChoice) {
             lattice::wider_scan(w, scanned, least);
             for (const double e0 : {double(INFINITY), nearestE, least, std::nextafter(least, 0.0),
                                     std::nextafter(least, double(INFINITY))}) {
-                std::int32_t got[3] = {start[0], start[1], start[2]}, want[3] = {start[0], start[1], start[2]};
-                double eGot = e0, eWant = e0;
-                lattice::wider_ranked(w, got, eGot);
+                std::int32_t want[3] = {start[0], start[1], start[2]};
+                double eWant = e0;
                 lattice::wider_scan(w, want, eWant);
-                ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
-                            std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
-                    << family.name << ", pass u " << u << ", " << describe(in);
+                // Ranked on its own and told the least score a candidate can
+                // have, as the projection tells it.
+                const double leastOfPass = optimum.pass_exact(w) ? optimum.least() : -INFINITY;
+                for (const double settled : {-double(INFINITY), leastOfPass}) {
+                    std::int32_t got[3] = {start[0], start[1], start[2]};
+                    double eGot = e0;
+                    lattice::wider_ranked(w, got, eGot, settled);
+                    ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
+                                std::memcmp(&eGot, &eWant, sizeof eGot) == 0)
+                        << family.name << ", pass u " << u << ", settled " << settled << ", " << describe(in);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "classic/exact_element.hpp"
+#include "classic/lattice_pass_cover.hpp"
 #include "classic/lattice_projection_optimum.hpp"
 #include "classic/lattice_ranking.hpp"
 #include "rivlox/det_math.hpp"
@@ -178,6 +179,7 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
     };
     double e;
     int next = 0;
+    bool firstExact = false;  // the first pass ran, its residuals exact
     if (fast && nearest.fast && n[s] != 0) {
         // The first pass, run from no point at all, ends on the first of its
         // least scores e1; from the nearest search's point it ends on the
@@ -188,8 +190,10 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         // (rounded alike): there e1 < 0.5 / L, as where the pass reaches d's
         // nearest integer, leaves the search nothing to decide.
         out[0] = out[1] = out[2] = 0;
+        const WiderPass w = pass(0);
+        firstExact = optimum.pass_exact(w);
         double e1 = INFINITY;
-        wider_ranked(pass(0), out, e1);
+        wider_ranked(w, out, e1, firstExact ? optimum.least() : -INFINITY);
         e = e1;
         if (!(e1 < 0.5 / L) || nearest_window_meets(n, nearest, optimum.nearest_integer())) {
             const std::int32_t first[3] = {out[0], out[1], out[2]};
@@ -205,14 +209,21 @@ void project_to_lattice_plane(const double p[3], std::int32_t n[3], std::int32_t
         e = score(out);
     }
     // Most often the first pass reaches a point as near the plane as any,
-    // and the second, whose residuals are exact, has nothing to improve.
+    // and the second, whose residuals are exact, has nothing to improve;
+    // else, on a normal whose larger minor component is not far below the
+    // major one, the first pass has scored every point the second could
+    // take already. A ranked pass with exact residuals is told the least
+    // score any of its candidates can have.
     for (int k = next; k < 2; ++k) {
         const WiderPass w = pass(k);
         if (n[w.u] == 0) continue;
-        if (!fast)
+        if (!fast) {
             wider_scan(w, out, e);
-        else if (!optimum.pass_keeps(w, e))
-            wider_ranked(w, out, e);
+            continue;
+        }
+        const bool exact = optimum.pass_exact(w);
+        if (exact && (e <= optimum.least() || (firstExact && first_pass_covers(pass(0), e)))) continue;
+        wider_ranked(w, out, e, exact ? optimum.least() : -INFINITY);
     }
 }
 

@@ -42,10 +42,17 @@ public:
 
     // The integer nearest d.
     double nearest_integer() const { return nearest_; }
+    // |d - js_round(d)| / L: no candidate of a pass whose residuals are
+    // exact scores less.
+    double least() const { return least_; }
 
     // Whether pass `w` (inputs inside the ranked bounds) keeps a point of score e.
-    bool pass_keeps(const WiderPass& w, double e) const {
-        if (!(e <= least_)) return false;
+    bool pass_keeps(const WiderPass& w, double e) const { return e <= least_ && pass_exact(w); }
+
+    // Whether the three intermediates of every residual of pass `w` (inputs
+    // inside the ranked bounds) are doubles: every e2 of the pass is then
+    // the correctly rounded |d - K| / L.
+    bool pass_exact(const WiderPass& w) const {
         const std::int32_t* n = w.n;
         const double major = std::fabs(w.d - n[w.a] * w.ra) + 2 * abs_of(n[w.a]);
         const double rest = abs_of(n[w.u]) + abs_of(n[w.v]) * (std::fabs(w.rv) + 40);

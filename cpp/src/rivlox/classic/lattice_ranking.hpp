@@ -165,8 +165,10 @@ struct WiderPass {
 };
 
 // The wider search's pass over its whole window, and the same ranked first
-// (for inputs inside the ranked bounds only).
+// (for inputs inside the ranked bounds only). `settled` is a score no
+// candidate of the pass scores below (the plane's least, where the pass's
+// residuals are exact); the ranked pass may stop scoring once e reaches it.
 void wider_scan(const WiderPass& w, std::int32_t out[3], double& e);
-void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e);
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e, double settled = -INFINITY);
 
 }  // namespace rivlox::lattice

@@ -93,10 +93,13 @@ bool window_within_reach(double reach0, double stepA, double stepV, int columns)
 }
 
 // The scan's own formula on the listed candidates, in window order: the
-// scan's choice among them, its score kept as the scan keeps it.
-void score_in_window_order(const WiderPass& w, const Candidate* list, int count, std::int32_t out[3], double& e) {
+// scan's choice among them, its score kept as the scan keeps it. Once e has
+// come down to `settled`, which no candidate scores below, none after can
+// take the point.
+void score_in_window_order(const WiderPass& w, const Candidate* list, int count, std::int32_t out[3], double& e,
+                           double settled = -INFINITY) {
     const std::int32_t* n = w.n;
-    for (int q = 0; q < count; ++q) {
+    for (int q = 0; q < count && !(e <= settled); ++q) {
         const double xa = (list[q].i - 2) + w.ra, xv = (list[q].j - 40) + w.rv;
         const double xu = js_round(divided(((w.d - n[w.a] * xa) - n[w.v] * xv), n[w.u]));
         if (!(std::fabs(xu - w.p[w.u]) <= 8000)) continue;
@@ -147,21 +150,34 @@ int row_by_row(const RowReach* rows, bool near, Candidate* list, const Run& run)
 // scored first, leaving e at most its score, and this row's score, its
 // residual over L, is no less (the division keeps the order), so it cannot
 // take the point on the scan's strict `<`.
-int unit_modulus_candidates(const WiderPass& w, const RowReach* rows, bool near, Candidate* list) {
+//
+// The rows are scored one by one, in window order, each as soon as its
+// reach (`row_of(i, row)`) is known: where e has come down to `settled`,
+// which no candidate of the pass scores below, the rows after it are left
+// out, their reach not taken.
+template <typename RowOf>
+void unit_modulus_pass(const WiderPass& w, const RowOf& row_of, double settled, std::int32_t out[3], double& e) {
     const std::int32_t* n = w.n;
     double listed = INFINITY;  // the least residual of an alike row listed
-    return row_by_row(rows, near, list, [&](int i, const RowReach& row, const auto& add) {
-        const double A = w.d - n[w.a] * ((i - 2) + w.ra);
-        const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
-        if (unit_row_alike(A, q0, q1)) {
-            const double residual = unit_row_residual(A);
-            if (!(residual < listed)) return;
-            listed = residual;
-            add(row.j0);
-            return;
+    for (int i = 0; i < kRows && !(e <= settled); ++i) {
+        RowReach row;
+        row_of(i, row);
+        Candidate list[kColumns];
+        int count = 0;
+        for (int j = row.n0; j < row.j0; ++j) list[count++] = Candidate{i, j};
+        if (row.j0 <= row.j1) {
+            const double A = w.d - n[w.a] * ((i - 2) + w.ra);
+            const double q0 = n[w.v] * ((row.j0 - 40) + w.rv), q1 = n[w.v] * ((row.j1 - 40) + w.rv);
+            if (!unit_row_alike(A, q0, q1)) {
+                for (int j = row.j0; j <= row.j1; ++j) list[count++] = Candidate{i, j};
+            } else if (const double residual = unit_row_residual(A); residual < listed) {
+                listed = residual;
+                list[count++] = Candidate{i, row.j0};
+            }
         }
-        for (int j = row.j0; j <= row.j1; ++j) add(j);
-    });
+        for (int j = row.j1 + 1; j <= row.n1; ++j) list[count++] = Candidate{i, j};
+        score_in_window_order(w, list, count, out, e, settled);
+    }
 }
 
 // The least and the greatest x = (c[i] + j s) mod m over the rows' sure
@@ -357,7 +373,7 @@ int nearest_class_candidates(const WiderPass& w, std::int64_t m, double r0, int 
 
 }  // namespace
 
-void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
+void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e, double settled) {
     const double* p = w.p;
     const std::int32_t* n = w.n;
     // The residual d - n[a] xa - n[v] xv steps by -(i n[a] + j n[v]) over the
@@ -381,9 +397,21 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
     RowReach cut[kRows];
     const bool whole = window_within_reach(reach0, stepA, stepV, columns);
     const RowReach* rows = whole ? kWhole[columns == kColumns] : cut;
+    const double inverse = whole || stepV == 0 ? 0 : 1 / stepV;
+    if (m == 1) {
+        unit_modulus_pass(
+            w,
+            [&](int i, RowReach& row) {
+                if (whole)
+                    row = rows[i];
+                else
+                    row_reach(reach0 - stepA * i, stepV, inverse, columns, row);
+            },
+            settled, out, e);
+        return;
+    }
     bool anySure = whole, near = false;
     if (!whole) {
-        const double inverse = stepV == 0 ? 0 : 1 / stepV;
         for (int i = 0; i < kRows; ++i) row_reach(reach0 - stepA * i, stepV, inverse, columns, cut[i]);
         for (const RowReach& row : cut) {
             anySure = anySure || row.j0 <= row.j1;
@@ -393,13 +421,11 @@ void wider_ranked(const WiderPass& w, std::int32_t out[3], double& e) {
 
     Candidate list[kRows * kColumns];
     int count;
-    if (m == 1)
-        count = unit_modulus_candidates(w, rows, near, list);
-    else if (anySure)
+    if (anySure)
         count = nearest_class_candidates(w, m, r0, columns, whole, rows, near, e, list);
     else
         count = row_by_row(rows, near, list, [](int, const RowReach&, const auto&) {});
-    score_in_window_order(w, list, count, out, e);
+    score_in_window_order(w, list, count, out, e, settled);
 }
 
 }  // namespace rivlox::lattice
