@@ -111,7 +111,7 @@ echo "== Other machines: the core on 32-bit x86 and AArch64"
 echo "== Clang ThreadSanitizer: the test areas that start threads"
 tsan_areas="game_audio;game_render;game_net;sockets;standin_render;standin_world;classic;collision;reference;rigid;session"
 tsan_core='ConcurrentRaces\.|RigidScratch\.WorldsOnTwoThreads|MeshIsolation\.RacesOnTwoThreads'
-tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEveryThread|ARegisteredShapeReplaces)'
+tsan_core+='|ExactElementSurface\.(RepeatedContactsWriteTheSameScratchPlaneOnEveryThread|ARegisteredShapeReplaces|WholePointsOfTwoElementsMetAgainWriteWhatAFreshQueryWrites)'
 tsan_core+='|ShapeScan\.TwoThreadsAskingAtOnceGetThePlainScansHits'
 "$root/scripts/build.sh" build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DYELK_BUILD_BENCH=OFF \
